@@ -11,6 +11,11 @@
 // - sessions of N commands: createModel of N = 3000 and 30000 models into one
 //   package, and addComponent, deleteComponent and createModel on a package
 //   of N = 2000 and 20000 models, each command on another class;
+// - the same edits through the server loops' road, one command at a time
+//   (Main::handleOwnedCommand, each reply read before the next command):
+//   addComponent, deleteComponent, createModel and a class definition
+//   within the package, on a package of N = 2000 and 20000 models, and
+//   createModel, a class definition and addComponent on N top-level models;
 // - getClassNamesRecursive of a package of N = 10^4 and 10^5 packages.
 // The edits should cost about ten times as much at ten times N, the rename no
 // more than a hundred times as much.
@@ -23,6 +28,7 @@
 #include "frontend/Inst.hpp"
 #include "interactive/ClassLoader.hpp"
 #include "interactive/Interactive.hpp"
+#include "interactive/Main.hpp"
 #include "parser/Parser.hpp"
 #include "base/ErrorQueue.hpp"
 #include "base/OptionsMap.hpp"
@@ -122,6 +128,35 @@ int main(int argc, char** argv) {
     std::printf("package of %6ld models: addComponent %8.3f s", n, timed([&] { st = session(adds, st); }));
     std::printf(", deleteComponent %8.3f s", timed([&] { st = session(deletes, st); }));
     std::printf(", createModel %8.3f s\n", timed([&] { st = session(creates, st); }));
+  }
+  // One command per call, as a client of the server sends them.
+  for (long n : {2000L, 20000L}) {
+    Interactive::Symboltable st = Interactive::emptySymboltable();
+    st.program = parse(package(n));
+    size_t replies = 0;
+    auto commands = [&](auto&& text) {
+      return timed([&] {
+        for (long i = 0; i < n; ++i) {
+          auto [keep, reply, next] = Main::handleOwnedCommand(text(std::to_string(i)), st);
+          replies += reply.size();
+          st = std::move(next);
+        }
+      });
+    };
+    std::printf("server, package of %6ld: addComponent %7.3f s", n,
+                commands([](const std::string& i) { return "addComponent(y, Real, P.M" + i + ")"; }));
+    std::printf(", deleteComponent %7.3f s",
+                commands([](const std::string& i) { return "deleteComponent(y, P.M" + i + ")"; }));
+    std::printf(", createModel %7.3f s", commands([](const std::string& i) { return "createModel(P.N" + i + ")"; }));
+    std::printf(", within P; model %7.3f s (%zu reply bytes)\n",
+                commands([](const std::string& i) { return "within P; model K" + i + " end K" + i + ";"; }), replies);
+    // Top-level classes: each new one goes in front, a definition again of
+    // one replaces it in its place.
+    std::printf("server, %6ld top-level models: createModel %7.3f s", n,
+                commands([](const std::string& i) { return "createModel(T" + i + ")"; }));
+    std::printf(", model again %7.3f s, addComponent %7.3f s\n",
+                commands([](const std::string& i) { return "model T" + i + " Real z; end T" + i + ";"; }),
+                commands([](const std::string& i) { return "addComponent(w, Real, T" + i + ")"; }));
   }
   // The recursive class listing of a package of N classes, each with one
   // local class: every class is found below its parent, not from the top.

@@ -140,6 +140,37 @@ class StoredProgramScope {
  private:
   const void* previous_;
 };
+// Marks, for the time of one command of the server loop, the program of the
+// loop's own table, whose handle gives way to the command's result: that one
+// handle does not keep updateStoredProgram from changing the program in
+// place. Every change made in place while the mark stands is noted, so that
+// a command that fails can be undone (see StoredEditsCheckpoint) and the
+// loop's table is the one from before it. Scopes nest.
+class LentProgramScope {
+ public:
+  explicit LentProgramScope(const Absyn::Program& program);
+  ~LentProgramScope();
+  LentProgramScope(const LentProgramScope&) = delete;
+  LentProgramScope& operator=(const LentProgramScope&) = delete;
+
+ private:
+  const void* previous_;
+  size_t mark_, topMark_;
+};
+// The changes made in place since the checkpoint are undone at its end
+// unless keep() was called (the command that made them has succeeded).
+class StoredEditsCheckpoint {
+ public:
+  StoredEditsCheckpoint();
+  ~StoredEditsCheckpoint();
+  StoredEditsCheckpoint(const StoredEditsCheckpoint&) = delete;
+  StoredEditsCheckpoint& operator=(const StoredEditsCheckpoint&) = delete;
+  void keep() { kept_ = true; }
+
+ private:
+  size_t mark_, topMark_;
+  bool kept_ = false;
+};
 // Inserts the class into the package that the within clause names; reports
 // on standard output and fails when it cannot be placed.
 Absyn::Program insertClassInProgram(const Absyn::Class& cls, const Absyn::Within& within,

@@ -43,6 +43,13 @@ void serverLoop(long connection, const Interactive::Symboltable& st);
 // (keep serving, reply, symbol table for the next command).
 std::tuple<bool, std::string, Interactive::Symboltable> handleCommand(const std::string& command,
                                                                       const Interactive::Symboltable& st);
+// handleCommand for a caller whose table gives way to the one returned (the
+// server loops): the program the table holds may be changed in place, so
+// that an edit costs its own work and not the program's size; a command that
+// fails leaves it as it was. The caller keeps no other handle of it that
+// must stay unchanged.
+std::tuple<bool, std::string, Interactive::Symboltable> handleOwnedCommand(const std::string& command,
+                                                                           const Interactive::Symboltable& st);
 std::string makeClassDefResult(const Absyn::Program& program);
 std::string makeDebugResult(const std::string& flag, const std::string& text);
 

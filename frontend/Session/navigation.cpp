@@ -71,6 +71,7 @@ const Absyn::Class* findLocalClass(const Absyn::Class& cls, const std::string& n
 }
 
 const Absyn::Class* findTopClass(const std::string& name, const Absyn::Program& program) {
+  if (std::optional<const Absyn::Class*> c = tables::topClass(program, name)) return *c;
   NameSearch search{name};
   for (const Absyn::Class& c : program->classes)
     if (search.offer(c)) return &c;

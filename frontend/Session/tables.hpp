@@ -15,5 +15,9 @@ namespace Session::tables {
 // shape than one public section and no protected one, or one not looked up
 // twice in a row): the caller walks the items.
 std::optional<const Absyn::Class*> localClass(const Absyn::Class& cls, const std::string& name);
+// The same for a top-level class of the program, from the table of the
+// program that the server loop edits in place; nullopt when the program has
+// no table or holds a class-extends entry.
+std::optional<const Absyn::Class*> topClass(const Absyn::Program& program, const std::string& name);
 
 }  // namespace Session::tables

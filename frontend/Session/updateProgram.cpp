@@ -5,6 +5,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "model/Dump.hpp"
 #include "base/Builtin.hpp"
@@ -62,6 +63,88 @@ Absyn::Program withClasses(const Absyn::Program& p, std::vector<Absyn::Class> cl
 
 // The program of the session's table during one statement (nullptr: none).
 const void* ownedProgram = nullptr;
+// The program of the server loop's table during one command (nullptr: none):
+// its one handle there does not count as another holder.
+const void* lentProgram = nullptr;
+
+// A change made in place while a program is lent, for its undoing: the item
+// list and the position changed, with the item that stood there (none: the
+// item was added at the end). The old item keeps the classes it replaced,
+// and with them the lists below them, alive until the change is kept or
+// undone; the lent program itself is held by the loop's table.
+struct InPlaceChange {
+  std::vector<Absyn::ElementItem>* items;
+  size_t index;
+  std::optional<Absyn::ElementItem> old;
+};
+
+std::vector<InPlaceChange>& inPlaceChanges() {
+  static auto* changes = new std::vector<InPlaceChange>();
+  return *changes;
+}
+
+void noteChange(std::vector<Absyn::ElementItem>* items, size_t index, std::optional<Absyn::ElementItem> old) {
+  inPlaceChanges().push_back(InPlaceChange{items, index, std::move(old)});
+}
+
+// The same for the top-level class list: the class that stood at the
+// position, or none when the class was put in front.
+struct TopLevelChange {
+  std::vector<Absyn::Class>* classes;
+  size_t index;
+  std::optional<Absyn::Class> old;
+};
+
+std::vector<TopLevelChange>& topLevelChanges() {
+  static auto* changes = new std::vector<TopLevelChange>();
+  return *changes;
+}
+
+// The top-level classes of one stored program by name, each at its position
+// counted from the end (which a class put in front leaves as it is): the
+// first class of a name (for the merge) and the first class found by a name
+// (getClassInProgram's rule: a class-extends entry by its base class name
+// as well). The table holds a handle of its program, so that another program
+// cannot take its address while the table is kept.
+struct TopLevelTable {
+  Absyn::Program program;
+  size_t indexed = 0;
+  std::unordered_map<std::string, size_t> first, found;
+  // Whether a class-extends entry is among the classes (whose names are
+  // found in another order by the lookups of paths).
+  bool classExtends = false;
+};
+
+TopLevelTable& topLevelTable() {
+  static auto* table = new TopLevelTable();
+  return *table;
+}
+
+uint32_t topLevelTableHolds(const Absyn::Program& program) {
+  return topLevelTable().program.sameNode(program) ? 1 : 0;
+}
+
+// The table of the program, brought up to its classes (which change only
+// through placeTopLevelInPlace while the table holds the program).
+TopLevelTable& topLevelTableOf(const Absyn::Program& program) {
+  TopLevelTable& t = topLevelTable();
+  const std::vector<Absyn::Class>& classes = program.as<Absyn::PROGRAM>().classes;
+  if (t.program.sameNode(program) && t.indexed == classes.size()) return t;
+  t = TopLevelTable{program, classes.size(), {}, {}};
+  for (size_t i = 0; i < classes.size(); ++i) {
+    const Absyn::Class& c = classes[i];
+    const size_t fromEnd = classes.size() - 1 - i;
+    t.first.emplace(c->name, fromEnd);
+    t.found.emplace(c->name, fromEnd);
+    if (const auto* ce = c->body.is<Absyn::CLASS_EXTENDS>()) {
+      t.found.emplace(ce->baseClassName, fromEnd);
+      t.classExtends = true;
+    }
+  }
+  return t;
+}
+
+void forgetTopLevelTable() { topLevelTable() = TopLevelTable{}; }
 
 // The class defined by a list item, nullptr when it is none (a constraining
 // clause or not).
@@ -188,7 +271,9 @@ const Absyn::Class* ownedInnerClass(const Absyn::Class& package, const std::stri
 // would, changing the stored program in place; false (with nothing changed)
 // when that is not possible.
 bool insertInPlace(const Absyn::Class& cls, const Absyn::Within& within, const Absyn::Program& stored) {
-  if (stored.holders() != 1 || stored.identity() != ownedProgram || !stored.recordInPlace<Absyn::PROGRAM>())
+  const uint32_t lent = lentProgram && stored.identity() == lentProgram ? 1 : 0;
+  if (stored.holders() > 1 + lent + topLevelTableHolds(stored) || stored.identity() != ownedProgram ||
+      !stored.recordInPlace<Absyn::PROGRAM>())
     return false;
   const auto* w = within.is<Absyn::WITHIN>();
   if (!w) return false;
@@ -223,12 +308,14 @@ bool insertInPlace(const Absyn::Class& cls, const Absyn::Within& within, const A
   NameTable& table = nameTable(*package, *items);
   const auto at = table.first.find(cls->name);
   if (at == table.first.end()) {
+    if (lent) noteChange(items, items->size(), std::nullopt);
     items->push_back(Absyn::ELEMENTITEM{Absyn::ELEMENT{false, std::nullopt, Absyn::InnerOuter::UNSPECIFIED, "",
                                                        Absyn::CLASSDEF{false, cls}, Absyn::dummyInfo,
                                                        std::nullopt}});
     nameTable(*package, *items);
   } else {
     Absyn::ElementItem& item = (*items)[at->second];
+    if (lent) noteChange(items, at->second, item);
     Absyn::ELEMENT el = item.as<Absyn::ELEMENTITEM>().element.as<Absyn::ELEMENT>();
     // A class-extends entry on either side changes the names it is found by.
     const bool renames = cls->body.is<Absyn::CLASS_EXTENDS>() ||
@@ -242,9 +329,52 @@ bool insertInPlace(const Absyn::Class& cls, const Absyn::Within& within, const A
   return true;
 }
 
+// Places one class at top level as the copying merge would (in the place of
+// the first class of its name, or in front), changing the stored program in
+// place; false (with nothing changed) when that is not possible.
+bool placeTopLevelInPlace(const Absyn::Class& cls, const Absyn::Program& stored) {
+  if (stored.empty()) return false;
+  const uint32_t lent = lentProgram && stored.identity() == lentProgram ? 1 : 0;
+  if (stored.holders() > 1 + lent + topLevelTableHolds(stored) || stored.identity() != ownedProgram) return false;
+  Absyn::PROGRAM* p = stored.recordInPlace<Absyn::PROGRAM>();
+  if (!p) return false;
+  TopLevelTable& table = topLevelTableOf(stored);
+  std::vector<Absyn::Class>& classes = p->classes;
+  const auto at = table.first.find(cls->name);
+  if (at == table.first.end()) {
+    if (lent) topLevelChanges().push_back(TopLevelChange{&classes, 0, std::nullopt});
+    classes.insert(classes.begin(), cls);
+    const size_t fromEnd = classes.size() - 1;
+    table.indexed = classes.size();
+    table.first[cls->name] = fromEnd;
+    table.found[cls->name] = fromEnd;
+    if (const auto* ce = cls->body.is<Absyn::CLASS_EXTENDS>()) {
+      table.found[ce->baseClassName] = fromEnd;
+      table.classExtends = true;
+    }
+    return true;
+  }
+  const size_t index = classes.size() - 1 - at->second;
+  // A class-extends entry on either side changes the names it is found by.
+  const bool renames = cls->body.is<Absyn::CLASS_EXTENDS>() || classes[index]->body.is<Absyn::CLASS_EXTENDS>();
+  if (lent) topLevelChanges().push_back(TopLevelChange{&classes, index, classes[index]});
+  classes[index] = cls;
+  if (renames) forgetTopLevelTable();
+  return true;
+}
+
 }  // namespace
 
 namespace tables {
+
+std::optional<const Absyn::Class*> topClass(const Absyn::Program& program, const std::string& name) {
+  const TopLevelTable& t = topLevelTable();
+  const std::vector<Absyn::Class>& classes = prog(program).classes;
+  if (!t.program.sameNode(program) || t.indexed != classes.size() || t.classExtends) return std::nullopt;
+  const auto at = t.first.find(name);
+  if (at == t.first.end()) return nullptr;
+  return &classes[classes.size() - 1 - at->second];
+}
 
 std::optional<const Absyn::Class*> localClass(const Absyn::Class& cls, const std::string& name) {
   const std::vector<Absyn::ElementItem>* items = plainItems(cls);
@@ -294,6 +424,7 @@ Absyn::Program mergeFrom(const std::vector<Absyn::Class>& classes, const Absyn::
     PrintBuffer::append("Further program merging not implemented yet\n");
     return stored;
   }
+  if (inPlace && classes.size() == 1 && placeTopLevelInPlace(classes.front(), stored)) return stored;
   const auto& storedClasses = prog(stored).classes;
   std::unordered_set<std::string> present;
   present.reserve(storedClasses.size() + classes.size());
@@ -334,6 +465,58 @@ StoredProgramScope::StoredProgramScope(const Absyn::Program& program) : previous
 
 StoredProgramScope::~StoredProgramScope() { ownedProgram = previous_; }
 
+LentProgramScope::LentProgramScope(const Absyn::Program& program)
+    : previous_(lentProgram), mark_(inPlaceChanges().size()), topMark_(topLevelChanges().size()) {
+  lentProgram = program.empty() ? nullptr : program.identity();
+}
+
+LentProgramScope::~LentProgramScope() {
+  lentProgram = previous_;
+  // The changes of the command stay: their notes go, as the lists they
+  // point into live only as long as the table that lent its program.
+  std::vector<InPlaceChange>& changes = inPlaceChanges();
+  if (changes.size() > mark_) changes.erase(changes.begin() + static_cast<std::ptrdiff_t>(mark_), changes.end());
+  std::vector<TopLevelChange>& top = topLevelChanges();
+  if (top.size() > topMark_) top.erase(top.begin() + static_cast<std::ptrdiff_t>(topMark_), top.end());
+}
+
+StoredEditsCheckpoint::StoredEditsCheckpoint()
+    : mark_(inPlaceChanges().size()), topMark_(topLevelChanges().size()) {}
+
+StoredEditsCheckpoint::~StoredEditsCheckpoint() {
+  if (kept_) return;
+  // The classes taken out stay alive until the lists below them, which the
+  // notes of the packages point into, are undone as well.
+  std::vector<Absyn::Class> takenOut;
+  std::vector<TopLevelChange>& top = topLevelChanges();
+  if (top.size() > topMark_) {
+    while (top.size() > topMark_) {
+      TopLevelChange& c = top.back();
+      if (c.old) {
+        takenOut.push_back(std::exchange((*c.classes)[c.index], std::move(*c.old)));
+      } else {
+        takenOut.push_back(c.classes->front());
+        c.classes->erase(c.classes->begin());
+      }
+      top.pop_back();
+    }
+    forgetTopLevelTable();
+  }
+  std::vector<InPlaceChange>& changes = inPlaceChanges();
+  if (changes.size() <= mark_) return;
+  // The last change first; the name tables of the lists forget what they
+  // indexed, and are built again when they are next used.
+  while (changes.size() > mark_) {
+    InPlaceChange& c = changes.back();
+    if (c.old)
+      (*c.items)[c.index] = std::move(*c.old);
+    else
+      c.items->erase(c.items->begin() + static_cast<std::ptrdiff_t>(c.index), c.items->end());
+    changes.pop_back();
+  }
+  for (NameTable& t : nameTables()) forget(t);
+}
+
 Absyn::Program updateStoredProgram(const Absyn::Program& newProgram, const Absyn::Program& storedProgram) {
   RuntimeOptions::enter("Interactive.updateProgram");
   const auto& n = prog(newProgram);
@@ -359,7 +542,14 @@ Absyn::Program replaceClassInProgram(const Absyn::Class& cls, const Absyn::Progr
 }
 
 Absyn::Class getClassInProgram(const std::string& name, const Absyn::Program& program) {
-  for (const auto& c : prog(program).classes) {
+  const TopLevelTable& t = topLevelTable();
+  const std::vector<Absyn::Class>& classes = prog(program).classes;
+  if (t.program.sameNode(program) && t.indexed == classes.size()) {
+    const auto at = t.found.find(name);
+    if (at == t.found.end()) fail();
+    return classes[classes.size() - 1 - at->second];
+  }
+  for (const auto& c : classes) {
     if (c->name == name) return c;
     if (auto ext = c->body.is<Absyn::CLASS_EXTENDS>(); ext && ext->baseClassName == name) return c;
   }

@@ -205,7 +205,7 @@ Reply getClassNames(const Call& c, const Symboltable& st) {
 Reply createModel(const Call& c, const Symboltable& st) {
   const Absyn::ComponentRef& ref = c.cref(0);
   if (const auto* id = ref.is<Absyn::CREF_IDENT>())
-    return {"true", withProgram(st, updateProgram(oneClassProgram(newModelClass(id->name), Absyn::TOP{}), st.program))};
+    return {"true", withProgram(st, updateStoredProgram(oneClassProgram(newModelClass(id->name), Absyn::TOP{}), st.program))};
   if (!ref.is<Absyn::CREF_QUAL>()) fail();
   const Absyn::Path path = c.path(0);
   const Absyn::Program one = oneClassProgram(newModelClass(Absyn::pathLastIdent(path)),

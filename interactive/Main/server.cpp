@@ -29,7 +29,11 @@ Result classDefinitions(const std::string& command, const Interactive::Symboltab
   require(status == "Ok");
   steps::typeCheckFunction(parsed, st);
   Absyn::Program scoped = steps::addScope(parsed, st);
-  Absyn::Program merged = Interactive::updateProgram(scoped, st.program);
+  // The table's program and this handle: changed in place only where the
+  // caller's table has lent it (see handleOwnedCommand).
+  const Absyn::Program stored = st.program;
+  const Interactive::StoredProgramScope owned(stored);
+  Absyn::Program merged = Interactive::updateStoredProgram(scoped, stored);
   Debug::fprint("dump", "\n--------------- Parsed program ---------------\n");
   Debug::fcall("dumpgraphviz", [](const Absyn::Program& p) { steps::dumpGraphviz(p); }, merged);
   Debug::fcall("dump", [](const Absyn::Program& p) { steps::dump(p); }, merged);
@@ -59,6 +63,16 @@ Result noParserAccepts(const std::string& command, const Interactive::Symboltabl
   return {true, makeDebugResult("failtrace", classStatus), st};
 }
 
+// One way of reading the command; what it changed in place is undone when
+// it fails, so that the next way starts from the table as it was.
+template <class F>
+Result attempt(F&& way, const std::string& command, const Interactive::Symboltable& st) {
+  Interactive::StoredEditsCheckpoint edits;
+  Result r = way(command, st);
+  edits.keep();
+  return r;
+}
+
 }  // namespace
 
 std::tuple<bool, std::string, Interactive::Symboltable> handleCommand(const std::string& command,
@@ -66,19 +80,25 @@ std::tuple<bool, std::string, Interactive::Symboltable> handleCommand(const std:
   RuntimeOptions::enter("Main.handleCommand");
   if (Util::strncmp(command, "quit()", 6)) return {false, "Ok\n", st};
   try {
-    return classDefinitions(command, st);
+    return attempt(classDefinitions, command, st);
   } catch (const Failure&) {
   }
   try {
-    return statements(command, st);
+    return attempt(statements, command, st);
   } catch (const Failure&) {
   }
   try {
-    return noParserAccepts(command, st);
+    return attempt(noParserAccepts, command, st);
   } catch (const Failure&) {
   }
   PrintBuffer::append("Error occured building AST\n");
   return {true, PrintBuffer::contents() + "Syntax Error\n", st};
+}
+
+std::tuple<bool, std::string, Interactive::Symboltable> handleOwnedCommand(const std::string& command,
+                                                                           const Interactive::Symboltable& st) {
+  const Interactive::LentProgramScope lent(st.program);
+  return handleCommand(command, st);
 }
 
 std::string makeClassDefResult(const Absyn::Program& program) {
@@ -113,7 +133,7 @@ void serverLoop(long connection, const Interactive::Symboltable& start) {
     Debug::fprint("interactivedump", command);
     Debug::fprint("interactivedump", "------- End recieved Data-----\n");
     PrintBuffer::clear();
-    auto [keep, reply, next] = handleCommand(command, st);
+    auto [keep, reply, next] = handleOwnedCommand(command, st);
     if (!keep) {
       PrintBuffer::append("Exiting\n");
       ServerSocket::sendReply(connection, "quit requested, shutting server down\n");
@@ -122,7 +142,7 @@ void serverLoop(long connection, const Interactive::Symboltable& start) {
       return;
     }
     ServerSocket::sendReply(connection, reply);
-    st = next;
+    st = std::move(next);
   }
 }
 
@@ -133,7 +153,7 @@ void serverLoopCorba(const Interactive::Symboltable& start) {
   for (;;) {
     const std::string command = steps::corbaWaitForCommand();
     PrintBuffer::clear();
-    auto [keep, reply, next] = handleCommand(command, st);
+    auto [keep, reply, next] = handleOwnedCommand(command, st);
     if (!keep) {
       PrintBuffer::append("Exiting\n");
       steps::corbaSendReply("quit requested, shutting server down\n");
@@ -141,7 +161,7 @@ void serverLoopCorba(const Interactive::Symboltable& start) {
       return;
     }
     steps::corbaSendReply(reply);
-    st = next;
+    st = std::move(next);
   }
 }
 

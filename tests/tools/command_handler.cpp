@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interactive/Interactive.hpp"
@@ -23,11 +24,11 @@ void run(const std::vector<std::string>& args) {
   Interactive::Symboltable st = Interactive::emptySymboltable();
   for (std::string command; std::getline(std::cin, command);) {
     PrintBuffer::clear();
-    auto [keep, reply, next] = Main::handleCommand(command, st);
+    auto [keep, reply, next] = Main::handleOwnedCommand(command, st);
     std::fputs(reply.c_str(), stdout);
     std::fflush(stdout);
     if (!keep) return;
-    st = next;
+    st = std::move(next);
   }
 }
 

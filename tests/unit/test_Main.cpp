@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "base/ErrorQueue.hpp"
+#include "base/OptionsMap.hpp"
 #include "base/PrintBuffer.hpp"
 #include "base/Union.hpp"
 #include "base/ZubOptions.hpp"
@@ -150,6 +153,77 @@ TEST_F(MainTest, HandleCommandThatNoParserAccepts) {
   EXPECT_NE(reply2.find("\n---DEBUG(failtrace)---\n"), std::string::npos);
   EXPECT_NE(PrintBuffer::errorContents().find("\nBoth parser and expression parser failed: \nparser: \n"),
             std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The server loops' road: the table gives way to the one returned, so edits
+// change the program in place; replies and tables are those of the copying
+// road, and a command that fails after an edit leaves the table as it was.
+TEST_F(MainTest, OwnedCommandsAnswerAsCopiedOnes) {
+  OptionsMap::initModule();
+  const std::vector<std::string> commands = {
+      "package P model A Real x; end A; model B end B; end P;",
+      "createModel(P.C)",
+      "addComponent(y, Real, P.A)",
+      "within P; model D end D;",
+      "within P; model B Real b; end B;",
+      "createModel(P.E); if 1 then end if;",  // edits, then fails
+      "deleteComponent(x, P.A)",
+      "addComponent(z, Real, P.Q)",  // no such class
+      "getClassNames(P)",
+      "model T Real t; end T;",
+      "createModel(U)",
+      "addComponent(w, Real, T)",
+      "model U Real u; end U;",
+      "createModel(V); if 1 then end if;",
+      "addComponent(v, Real, U); if 1 then end if;",
+      "deleteComponent(t, T)",
+      "getClassNames()",
+      "getComponentCount(U)",
+  };
+  auto copied = Interactive::emptySymboltable();
+  auto owned = Interactive::emptySymboltable();
+  for (const std::string& c : commands) {
+    PrintBuffer::clear();
+    auto [k1, r1, n1] = Main::handleCommand(c, copied);
+    const std::string p1 = PrintBuffer::contents();
+    PrintBuffer::clear();
+    auto [k2, r2, n2] = Main::handleOwnedCommand(c, owned);
+    EXPECT_EQ(r2, r1) << c;
+    EXPECT_EQ(PrintBuffer::contents(), p1) << c;
+    EXPECT_EQ(n2.program, n1.program) << c;
+    copied = std::move(n1);
+    owned = std::move(n2);
+  }
+  // P.E went with the command that failed.
+  EXPECT_EQ(std::get<1>(Main::handleCommand("getClassNames(P)", owned)), "{A,B,C,D}\n");
+  EXPECT_EQ(std::get<1>(Main::handleCommand("getClassNames()", owned)), "{U,T,P}\n");
+  EXPECT_EQ(std::get<1>(Main::handleCommand("getComponentCount(U)", owned)), "1\n");
+}
+
+TEST_F(MainTest, OwnedEditsChangeTheProgramInPlace) {
+  OptionsMap::initModule();
+  auto st = Interactive::emptySymboltable();
+  st = std::get<2>(Main::handleOwnedCommand("package P model A end A; end P;", st));
+  const void* node = st.program.identity();
+  for (const char* c : {"createModel(P.B)", "addComponent(y, Real, P.B)", "within P; model C end C;",
+                        "createModel(T)", "addComponent(y, Real, T)", "model T Real z; end T;"}) {
+    auto [keep, reply, next] = Main::handleOwnedCommand(c, st);
+    st = std::move(next);
+    EXPECT_EQ(st.program.identity(), node) << c;
+  }
+  // A program that the caller holds elsewhere as well is copied, never
+  // changed.
+  const Interactive::Symboltable before = st;
+  const std::string listed = std::get<1>(Main::handleCommand("getClassNames(P)", st));
+  auto [keep, reply, next] = Main::handleOwnedCommand("createModel(P.D)", st);
+  EXPECT_EQ(reply, "true\n");
+  EXPECT_NE(next.program.identity(), node);
+  EXPECT_EQ(std::get<1>(Main::handleCommand("getClassNames(P)", before)), listed);
+  EXPECT_EQ(listed, "{A,B,C}\n");
 }
 
 }  // namespace
