@@ -543,6 +543,20 @@ Variables listVarSlots(std::vector<VarSlot>&& slots, const std::string* texts = 
                        const std::string* names = nullptr);
 std::vector<Var> varList(const Variables& vars);
 long varsSize(const Variables& vars);
+// The values computed at the start from other values: the non-constant
+// binding of each variable (of parameters only when parametersOnly), and the
+// non-constant start value of each unbound parameter, which is its value; in
+// the order of the list. fromStart tells which are start values.
+struct StartAssignment {
+  const Var* var;
+  DAE::Exp exp;
+  bool fromStart;
+};
+std::vector<StartAssignment> startAssignments(const std::vector<Var>& vars, bool parametersOnly);
+// Each assignment after the ones it reads, whatever the order of
+// declaration (depth first, post order, without recursion); a cycle is cut
+// where the walk meets it again.
+std::vector<StartAssignment> orderedByReads(std::vector<StartAssignment> items);
 // The variables a reference names and their numbers: a scalar, or the
 // elements of a vector, a matrix or one matrix row. Fails when none.
 std::pair<std::vector<Var>, std::vector<long>> getVar(const DAE::ComponentRef& cr, const Variables& vars);

@@ -393,20 +393,9 @@ void initialLeastSquares(DATA* d) {
 // Parts of the model's code run with a jump point: an error exit of the
 // model's code (a division by zero at a first guess) ends the part, not the
 // run; the values it computed before stay.
-int residualsPart(type_description*, type_description*) {
-  initial_residual();
-  return modelErrorCode ? 1 : 0;
-}
-int odePart(type_description*, type_description*) {
-  functionODE();
-  return modelErrorCode ? 1 : 0;
-}
-int outputPart(type_description*, type_description*) {
-  functionDAE_output();
-  return modelErrorCode ? 1 : 0;
-}
-int output2Part(type_description*, type_description*) {
-  functionDAE_output2();
+template <int (*modelPart)()>
+int part(type_description*, type_description*) {
+  modelPart();
   return modelErrorCode ? 1 : 0;
 }
 
@@ -434,9 +423,9 @@ bool firstSortedPass(DATA* d) {
     outputs();
     return true;
   }
-  bool whole = guarded(odePart);
-  whole = guarded(outputPart) && whole;
-  whole = guarded(output2Part) && whole;
+  bool whole = guarded(part<functionODE>);
+  whole = guarded(part<functionDAE_output>) && whole;
+  whole = guarded(part<functionDAE_output2>) && whole;
   return whole;
 }
 
@@ -531,7 +520,7 @@ void initialGuessFromWholeSystem(DATA* d) {
   std::vector<double> before;
   for (double* p : free) before.push_back(*p);
   auto eval = [&](std::vector<double>& r) {
-    if (!guarded(residualsPart)) return std::numeric_limits<double>::quiet_NaN();
+    if (!guarded(part<initial_residual>)) return std::numeric_limits<double>::quiet_NaN();
     r.assign(d->initialResiduals, d->initialResiduals + nr);
     double s = 0;
     for (double v : r) s += v * v;

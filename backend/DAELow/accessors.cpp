@@ -1,6 +1,10 @@
 // Small questions asked of one variable: its fields, kind tests, the
 // top-level rule for inputs and outputs, the fixed, nominal and stateSelect
 // attributes, and the conversions of its base type.
+#include <string>
+#include <unordered_map>
+#include <utility>
+
 #include "backend/DAELow.hpp"
 #include "model/DAEUtil.hpp"
 #include "model/Exp.hpp"
@@ -191,6 +195,55 @@ Types::Type generateDaeType(const Type& t) {
   const auto& x = t.as<EXTERNAL_OBJECT>();
   return Types::Type{Types::T_COMPLEX{ClassInf::EXTERNAL_OBJ{x.fullClassName}, {}, std::nullopt, std::nullopt},
                      std::nullopt};
+}
+
+std::vector<StartAssignment> startAssignments(const std::vector<Var>& vars, bool parametersOnly) {
+  std::vector<StartAssignment> items;
+  for (const Var& v : vars) {
+    const bool parameter = v.varKind.is<PARAM>();
+    if (parametersOnly && !parameter) continue;
+    if (v.bindExp) {
+      if (!Exp::isConst(*v.bindExp)) items.push_back(StartAssignment{&v, *v.bindExp, false});
+    } else if (parameter) {
+      DAE::Exp start = DAEUtil::getStartAttr(v.values);
+      if (!Exp::isConst(start)) items.push_back(StartAssignment{&v, std::move(start), true});
+    }
+  }
+  return items;
+}
+
+std::vector<StartAssignment> orderedByReads(std::vector<StartAssignment> items) {
+  std::unordered_map<std::string, size_t> byName;
+  for (size_t k = 0; k < items.size(); ++k) byName.emplace(Exp::printComponentRefStr(items[k].var->varName), k);
+  std::vector<std::vector<size_t>> reads(items.size());
+  for (size_t k = 0; k < items.size(); ++k)
+    for (const DAE::ComponentRef& r : Exp::getCrefFromExp(items[k].exp)) {
+      auto it = byName.find(Exp::printComponentRefStr(r));
+      if (it != byName.end() && it->second != k) reads[k].push_back(it->second);
+    }
+  std::vector<char> seen(items.size(), 0);
+  std::vector<StartAssignment> out;
+  out.reserve(items.size());
+  for (size_t root = 0; root < items.size(); ++root) {
+    if (seen[root]) continue;
+    seen[root] = 1;
+    std::vector<std::pair<size_t, size_t>> stack{{root, 0}};
+    while (!stack.empty()) {
+      const size_t k = stack.back().first;
+      size_t& next = stack.back().second;
+      if (next < reads[k].size()) {
+        const size_t d = reads[k][next++];
+        if (!seen[d]) {
+          seen[d] = 1;
+          stack.emplace_back(d, 0);
+        }
+        continue;
+      }
+      out.push_back(std::move(items[k]));
+      stack.pop_back();
+    }
+  }
+  return out;
 }
 
 }  // namespace DAELow

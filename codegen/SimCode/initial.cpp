@@ -127,52 +127,10 @@ std::vector<DAELow::Equation> createInitialParamAssignments(const std::vector<DA
   // The values computed from others: the non-constant bindings, and the
   // non-constant start values of unbound parameters, which are their values
   // (bound_parameters runs before initial_function, so a binding that reads
-  // such a parameter needs it set here). Each comes after the values it
-  // reads, whatever the order of declaration; a cycle is cut where the walk
-  // meets it again.
-  std::vector<DAELow::SOLVED_EQUATION> items;
-  std::unordered_map<std::string, size_t> byName;
-  for (const DAELow::Var& v : vars) {
-    if (v.bindExp) {
-      if (Exp::isConst(*v.bindExp)) continue;
-      items.push_back(DAELow::SOLVED_EQUATION{v.varName, *v.bindExp, v.source});
-    } else {
-      if (!v.varKind.is<DAELow::PARAM>()) continue;
-      DAE::Exp start = DAEUtil::getStartAttr(v.values);
-      if (Exp::isConst(start)) continue;
-      items.push_back(DAELow::SOLVED_EQUATION{v.varName, std::move(start), v.source});
-    }
-    byName.emplace(Exp::printComponentRefStr(v.varName), items.size() - 1);
-  }
-  std::vector<std::vector<size_t>> reads(items.size());
-  for (size_t k = 0; k < items.size(); ++k)
-    for (const DAE::ComponentRef& r : Exp::getCrefFromExp(items[k].exp)) {
-      auto it = byName.find(Exp::printComponentRefStr(r));
-      if (it != byName.end() && it->second != k) reads[k].push_back(it->second);
-    }
-  // Depth first, post order, with an explicit stack.
-  std::vector<char> seen(items.size(), 0);
+  // such a parameter needs it set here), each after the values it reads.
   std::vector<DAELow::Equation> out;
-  out.reserve(items.size());
-  for (size_t root = 0; root < items.size(); ++root) {
-    if (seen[root]) continue;
-    seen[root] = 1;
-    std::vector<std::pair<size_t, size_t>> stack{{root, 0}};
-    while (!stack.empty()) {
-      const size_t k = stack.back().first;
-      size_t& next = stack.back().second;
-      if (next < reads[k].size()) {
-        const size_t d = reads[k][next++];
-        if (!seen[d]) {
-          seen[d] = 1;
-          stack.emplace_back(d, 0);
-        }
-        continue;
-      }
-      out.push_back(std::move(items[k]));
-      stack.pop_back();
-    }
-  }
+  for (DAELow::StartAssignment& a : DAELow::orderedByReads(DAELow::startAssignments(vars, false)))
+    out.push_back(DAELow::SOLVED_EQUATION{a.var->varName, std::move(a.exp), a.var->source});
   return out;
 }
 

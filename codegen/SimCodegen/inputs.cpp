@@ -58,66 +58,18 @@ std::pair<Codegen::CFunction, long> generateBoundParameterAssignments(const std:
                                                                       long cgId) {
   // The values computed from other parameters: non-constant bindings, and
   // the non-constant start values of unbound parameters (which are their
-  // values). Each comes after the values it reads, whatever the order of
-  // declaration; a cycle keeps the declaration order.
-  struct Item {
-    const DAELow::Var* var;
-    const DAE::Exp exp;
-    bool isStart;
-  };
-  std::vector<Item> items;
-  std::unordered_map<std::string, size_t> byName;
-  for (const DAELow::Var& v : known) {
-    if (!v.varKind.is<DAELow::PARAM>()) continue;
-    if (v.bindExp) {
-      if (Exp::isConst(*v.bindExp)) continue;
-      items.push_back(Item{&v, *v.bindExp, false});
-    } else {
-      const DAE::Exp start = DAEUtil::getStartAttr(v.values);
-      if (Exp::isConst(start)) continue;
-      items.push_back(Item{&v, start, true});
-    }
-    byName.emplace(Exp::printComponentRefStr(v.varName), items.size() - 1);
-  }
-  std::vector<std::vector<size_t>> reads(items.size());
-  for (size_t k = 0; k < items.size(); ++k)
-    for (const DAE::ComponentRef& r : Exp::getCrefFromExp(items[k].exp)) {
-      auto it = byName.find(Exp::printComponentRefStr(r));
-      if (it != byName.end() && it->second != k) reads[k].push_back(it->second);
-    }
-  // Depth-first, post order, with an explicit stack.
-  std::vector<char> state(items.size(), 0);  // 0 new, 1 open, 2 placed
-  std::vector<size_t> order;
-  for (size_t root = 0; root < items.size(); ++root) {
-    if (state[root]) continue;
-    std::vector<std::pair<size_t, size_t>> stack{{root, 0}};
-    state[root] = 1;
-    while (!stack.empty()) {
-      auto& [k, next] = stack.back();
-      if (next < reads[k].size()) {
-        const size_t d = reads[k][next++];
-        if (!state[d]) {
-          state[d] = 1;
-          stack.emplace_back(d, 0);
-        }
-        continue;
-      }
-      state[k] = 2;
-      order.push_back(k);
-      stack.pop_back();
-    }
-  }
+  // values), each after the values it reads.
+  const std::vector<DAELow::StartAssignment> order = DAELow::orderedByReads(DAELow::startAssignments(known, true));
   std::vector<Codegen::CFunction> parts;
-  for (size_t k : order) {
-    const Item& item = items[k];
+  for (const DAELow::StartAssignment& item : order) {
     try {
       auto [fn, value, next] = Codegen::generateExpression(item.exp, cgId, Codegen::simContext);
       parts.push_back(
           Codegen::cAddStatements(fn, {Exp::printComponentRefStr(item.var->varName) + " = " + value + ";"}));
       cgId = next;
     } catch (const Failure&) {
-      filetext::internalError(item.isStart ? "generateInitialAssignmentsFromStart failed"
-                                           : "generateParameterAssignments failed");
+      filetext::internalError(item.fromStart ? "generateInitialAssignmentsFromStart failed"
+                                             : "generateParameterAssignments failed");
       fail();
     }
   }
