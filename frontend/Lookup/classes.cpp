@@ -281,11 +281,14 @@ std::optional<ClassResult> inEnclosingScope(const Env::Cache& cache, const Env::
                                             const Absyn::Path& path, bool msg, bool absolute) {
   const Absyn::QUALIFIED* q = path.is<Absyn::QUALIFIED>();
   if (q == nullptr || env.size() < 2) return std::nullopt;
-  const Absyn::Path qualifier = Absyn::stripLast(path);
-  const Absyn::IDENT last{Absyn::pathLastIdent(path)};
   if (!absolute)
     for (size_t i = 0; i + 1 < env.size(); ++i)
       if (Env::avlTreeFind(env[i]->classesAndVars, q->name) != nullptr) return std::nullopt;
+  // Made only past the test above: a package path is looked up one name at
+  // a time, and copying the rest of a long path at every step costs the
+  // square of its length.
+  const Absyn::Path qualifier = Absyn::stripLast(path);
+  const Absyn::IDENT last{Absyn::pathLastIdent(path)};
   for (size_t i = 0; i + 1 < env.size(); ++i) {
     const Env::Env here = detail::envFrom(env, i);
     const std::optional<Absyn::Path> scope = Env::getEnvPath(here);
