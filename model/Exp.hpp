@@ -209,6 +209,9 @@ bool isInverseCref(const DAE::Exp& e, const DAE::ComponentRef& cr);
 DAE::ComponentRef convertEnumCref(const DAE::ComponentRef& cref);
 // The literal index of the last part's ET_ENUM type; fails without one.
 long getEnumIndexfromCref(const DAE::ComponentRef& cref);
+// The same, or nothing when the reference is not an enumeration literal
+// (E.b, a.E.b): never fails.
+std::optional<long> enumLiteralIndex(const DAE::ComponentRef& cref);
 
 // ---------------------------------------------------------------------------
 // Predicates (never fail, but isExpReal) and extractors (fail on other forms).

@@ -241,6 +241,41 @@ void reportRefusedCallEquation(const DAE::NORETCALL& call) {
   }
 }
 
+void reportRefusedWhenElement(const DAE::Element& refused, const DAE::ElementSource& when) {
+  try {
+    std::string kind = "an equation";
+    std::string text;
+    const DAE::Exp* lhs = nullptr;
+    const DAE::Exp* rhs = nullptr;
+    if (const auto* q = refused.is<DAE::EQUATION>()) lhs = &q->lhs, rhs = &q->rhs;
+    if (const auto* c = refused.is<DAE::COMPLEX_EQUATION>()) lhs = &c->lhs, rhs = &c->rhs;
+    if (lhs) {
+      kind = "an equation whose left side is not a variable";
+      text = Exp::printExpStr(*lhs) + " = " + Exp::printExpStr(*rhs) + " in ";
+    } else if (refused.is<DAE::IF_EQUATION>()) {
+      kind = "an if-equation";
+    } else if (refused.is<DAE::WHEN_EQUATION>()) {
+      kind = "a nested when-equation";
+    } else if (refused.is<DAE::ARRAY_EQUATION>()) {
+      kind = "an array equation";
+    } else if (refused.is<DAE::ASSERT>()) {
+      kind = "assert";
+    } else if (refused.is<DAE::TERMINATE>()) {
+      kind = "terminate";
+    } else if (const auto* n = refused.is<DAE::NORETCALL>()) {
+      kind = "a call equation";
+      text = Exp::printExpStr(DAE::CALL{n->path, n->args, false, false, DAE::ET_NORETCALL{},
+                                        DAE::InlineType::NO_INLINE}) + " in ";
+    }
+    std::string place = placeText(when, false);
+    place.replace(0, std::string("the equation").size(), "the when-equation");
+    const std::string feature = kind + " (" + text + place + ")";
+    Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE,
+                      {feature, "assign one variable in each equation of the when-equation"});
+  } catch (const Failure&) {
+  }
+}
+
 void reportRefusedStatement(const Variables& vars, const std::vector<Algorithm::Algorithm>& algs,
                             const std::vector<DAE::Element>& elements) {
   try {

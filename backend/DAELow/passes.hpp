@@ -26,6 +26,12 @@ void reportRefusedStatement(const Variables& vars, const std::vector<Algorithm::
 // section, instance and class it is in; never fails.
 void reportRefusedCallEquation(const DAE::NORETCALL& call);
 
+// Queues error 35 for an element of a when-equation's branch that the
+// lowering does not take (an equation whose left side is not a variable, an
+// if-equation, a nested when ...), naming it and the when-equation's place;
+// never fails.
+void reportRefusedWhenElement(const DAE::Element& refused, const DAE::ElementSource& when);
+
 // calcPlace's position, or none (without its line) where calcPlace fails.
 std::optional<long> flatPlace(const std::vector<long>& subscripts, const std::vector<long>& dimensions);
 

@@ -101,7 +101,10 @@ bool isDiscreteCref(const DAE::ComponentRef& cr, const Variables& vars, const Va
     if (isInput(v)) return false;
     return isKindDiscrete(v.varKind);
   }
-  return ident && ident->type.is<DAE::ET_ENUM>();
+  if (ident) return ident->type.is<DAE::ET_ENUM>() != nullptr;
+  // An enumeration literal under its path (E.b, as when conditions keep it)
+  // is a constant too.
+  return Exp::enumLiteralIndex(cr).has_value();
 }
 
 }  // namespace

@@ -14,28 +14,39 @@ namespace {
 DAE::Exp lowered(const DAE::Exp& e) { return Exp::stringifyCrefs(Exp::simplify(e)); }
 
 // The equations of one branch numbered from first, and its reinits.
+// Unless quiet, an element it does not take is reported (error 35) with the
+// place of the when-equation (source).
 std::pair<std::vector<Equation>, std::vector<ReinitStatement>> lowerWhenEqn2(const std::vector<DAE::Element>& eqs,
-                                                                           long first) {
+                                                                           long first, const DAE::ElementSource& source,
+                                                                           bool quiet) {
   std::pair<std::vector<Equation>, std::vector<ReinitStatement>> out;
   long i = first;
   for (const DAE::Element& e : eqs) {
     const DAE::Exp* lhs = nullptr;
     const DAE::Exp* rhs = nullptr;
-    const DAE::ElementSource* source = nullptr;
+    const DAE::ElementSource* eqSource = nullptr;
     if (auto q = e.is<DAE::EQUATION>()) {
-      lhs = &q->lhs, rhs = &q->rhs, source = &q->source;
+      lhs = &q->lhs, rhs = &q->rhs, eqSource = &q->source;
+    } else if (auto d = e.is<DAE::DEFINE>()) {
+      // The front end gives an assignment of an enumeration variable as a
+      // definition of the reference; it is assigned like any other.
+      out.first.push_back(WHEN_EQUATION{
+          WHEN_EQ{i, Exp::stringifyComponentRef(d->componentRef), lowered(d->exp), std::nullopt}, d->source});
+      ++i;
+      continue;
     } else if (auto c = e.is<DAE::COMPLEX_EQUATION>()) {
-      lhs = &c->lhs, rhs = &c->rhs, source = &c->source;
+      lhs = &c->lhs, rhs = &c->rhs, eqSource = &c->source;
     } else if (auto r = e.is<DAE::REINIT>()) {
       out.second.push_back(ReinitStatement{Exp::stringifyComponentRef(r->componentRef), lowered(r->exp), r->source});
       continue;
-    } else {
+    }
+    const auto* x = lhs ? lhs->is<DAE::CREF>() : nullptr;
+    if (!x) {
+      if (!quiet) reportRefusedWhenElement(e, source);
       fail();
     }
-    auto x = lhs->is<DAE::CREF>();
-    if (!x) fail();
     out.first.push_back(
-        WHEN_EQUATION{WHEN_EQ{i, Exp::stringifyComponentRef(x->componentRef), lowered(*rhs), std::nullopt}, *source});
+        WHEN_EQUATION{WHEN_EQ{i, Exp::stringifyComponentRef(x->componentRef), lowered(*rhs), std::nullopt}, *eqSource});
     ++i;
   }
   return out;
@@ -74,7 +85,11 @@ std::tuple<std::vector<Equation>, long, std::vector<WhenClause>> mergeClauses(
     merged.push_back(WHEN_EQUATION{WHEN_EQ{we.index, we.left, we.right, elseWeq}, w->source});
     elseEqs = std::move(rest);
   }
-  if (!elseEqs.empty()) fail();
+  if (!elseEqs.empty()) {
+    // An else-when branch assigns a variable that the first branch does not.
+    if (!quiet) Error::addMessage(Error::DIFFERENT_VARIABLES_SOLVED_IN_ELSEWHEN, {});
+    fail();
+  }
   std::vector<WhenClause> clauses = trueClauses;
   clauses.insert(clauses.end(), elseClauses.begin(), elseClauses.end());
   return {merged, next, clauses};
@@ -98,7 +113,7 @@ std::tuple<std::vector<Equation>, Variables, long, std::vector<WhenClause>> lowe
   try {
     Variables vars = emptyVars();
     if (!w->elsewhen) {
-      auto [weqs, reinits] = lowerWhenEqn2(w->equations, first);
+      auto [weqs, reinits] = lowerWhenEqn2(w->equations, first, w->source, quiet);
       const long neqs = static_cast<long>(weqs.size());
       const long nreinit = reinits.empty() ? 0 : 1;
       std::vector<WhenClause> out = makeWhenClauses(nreinit, w->condition, reinits);
@@ -108,7 +123,7 @@ std::tuple<std::vector<Equation>, Variables, long, std::vector<WhenClause>> lowe
     }
     auto [elseEqs, ignored, i2, elseClauses] = lowerWhenEqnNew(*w->elsewhen, first, quiet);
     (void)ignored;
-    auto [weqs, reinits] = lowerWhenEqn2(w->equations, i2);
+    auto [weqs, reinits] = lowerWhenEqn2(w->equations, i2, w->source, quiet);
     const long neqs = static_cast<long>(weqs.size());
     const long nreinit = reinits.empty() ? 0 : 1;
     std::vector<WhenClause> trueClauses = makeWhenClauses(nreinit, w->condition, reinits);

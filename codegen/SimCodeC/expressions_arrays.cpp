@@ -141,6 +141,12 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
       Text p = lit(text(lit(p1, "transpose_alloc_"), at), "(&");
       return {text(txt, t), nl(lit(text(lit(text(p, a), ", &"), t), ");")), d};
     }
+    if (isIdent(*c, "Integer", 1)) {
+      // The ordinal of an enumeration value, which the code holds as its
+      // ordinal already.
+      auto [x, p1, d1] = expr(args[0], context, preExp, varDecls);
+      return {lit(text(lit(txt, "((modelica_integer)("), x), "))"), p1, d1};
+    }
     if (isIdent(*c, "max", 1)) {
       auto [a, p1, d1] = expr(args[0], context, preExp, varDecls);
       const Text at = expTypeFromExpArray(empty(), args[0]);

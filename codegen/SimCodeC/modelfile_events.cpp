@@ -26,6 +26,13 @@ Text zeroCrossingOpFunc(const Text& txt, const DAE::Operator& op) {
 
 Text2 zeroCrossingTpl(const Text& txt, long index, const DAE::Exp& relation, const Text& varDecls) {
   try {
+    if (const auto* r = relation.is<DAE::RELATION>(); r && (r->op.is<DAE::EQUAL>() || r->op.is<DAE::NEQUAL>())) {
+      // An equality has no crossing function: its value changes at events
+      // only, where the conditions are evaluated again. The crossing stays
+      // (the numbering of the others depends on it) and never changes sign.
+      return {lit(num(lit(txt, "ZEROCROSSING("), index), ", 1.0 /* an equality changes at events only */);"),
+              varDecls};
+    }
     if (const auto* r = relation.is<DAE::RELATION>()) {
       auto [left, pre1, d1] = daeExp(empty(), r->left, SimCode::contextOther, empty(), varDecls);
       const Text op = zeroCrossingOpFunc(empty(), r->op);

@@ -40,6 +40,10 @@ std::optional<std::string> cref(const DAE::ComponentRef& cr, long p) {
   if (const auto* i = cr.is<DAE::CREF_IDENT>()) {
     if (const auto* e = i->type.is<DAE::ET_ENUM>(); e != nullptr && e->index) return intString(*e->index);
   }
+  // An enumeration literal is its ordinal also when its path is kept (E.b
+  // in a when condition, which is not flattened).
+  if (cr.is<DAE::CREF_QUAL>())
+    if (const std::optional<long> ordinal = Exp::enumLiteralIndex(cr)) return intString(*ordinal);
   if (const auto* q = cr.is<DAE::CREF_QUAL>()) {
     if (q->type.is<DAE::ET_COMPLEX>() || isEnumType(q->type)) return printExp2Str(DAE::CREF{q->rest, q->type}, p);
   }

@@ -9,6 +9,8 @@
 #include "platform/System.hpp"
 #include "util/Util.hpp"
 
+#include <optional>
+
 namespace SimCodegen {
 
 namespace {
@@ -19,11 +21,21 @@ std::string line(const std::string& value, const DAELow::Var& v) {
   return value + " // " + Exp::printComponentRefStr(v.origVarName);
 }
 
+// The ordinal of an enumeration literal (E.b), which is how the generated
+// code and the run hold an enumeration value; nothing for anything else.
+std::optional<long> enumLiteralOrdinal(const DAE::Exp& e) {
+  const auto* c = e.is<DAE::CREF>();
+  if (!c || !c->type.is<DAE::ET_ENUM>()) return std::nullopt;
+  return Exp::enumLiteralIndex(c->componentRef);
+}
+
 // The start value printed when it is constant, else "0.0"; a String's is
-// its start text or "", which the run reads as a String.
+// its start text or "", which the run reads as a String. An enumeration
+// literal is written as its ordinal: the run reads numbers only.
 std::string startLine(const DAELow::Var& v) {
   const DAE::Exp start = DAEUtil::getStartAttr(v.values);
   if (isString(v)) return line(start.is<DAE::SCONST>() ? Exp::printExpStr(start) : "\"\"", v);
+  if (const std::optional<long> ordinal = enumLiteralOrdinal(start)) return line(intString(*ordinal), v);
   return line(Exp::isConst(start) ? Exp::printExpStr(start) : "0.0", v);
 }
 

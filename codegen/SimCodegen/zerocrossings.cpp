@@ -24,6 +24,11 @@ std::string dumpZeroCrossingStr(const DAE::Exp& relation) {
                        : r->op.is<DAE::GREATEREQ>() ? "GreaterEq"
                                                     : nullptr;
     if (name != nullptr) return std::string(name) + "(" + a + "," + b + ")";
+    // An equality has no crossing function: its value changes at events
+    // only, where the conditions are evaluated again. The crossing keeps its
+    // number and never changes sign.
+    if (r->op.is<DAE::EQUAL>() || r->op.is<DAE::NEQUAL>())
+      return "1.0 /* " + Codegen::cCommentText(printExpCppStr(relation)) + ": changes at events only */";
   }
   if (const auto* c = relation.is<DAE::CALL>()) {
     const auto* id = c->path.is<Absyn::IDENT>();

@@ -154,16 +154,6 @@ bool identSubsEqualsText(const std::string& text, const std::string& ident,
   return text == ident + "[" + printListStr(subs, printSubscriptStr, ",") + "]";
 }
 
-// getEnumIndexfromCref, or nothing where it fails.
-std::optional<long> enumIndexOf(const ComponentRef& cref) {
-  const ComponentRef* c = &cref;
-  while (auto q = c->is<CREF_QUAL>()) c = &q->rest;
-  const CREF_IDENT* i = c->is<CREF_IDENT>();
-  const ET_ENUM* e = i ? i->type.is<ET_ENUM>() : nullptr;
-  if (!e) return std::nullopt;
-  return e->index;
-}
-
 // The reference with its single enumeration-literal subscript converted, or
 // nothing when convertEnumCref would return it unchanged.
 std::optional<ComponentRef> convertedEnumCref(const ComponentRef& cref) {
@@ -173,7 +163,7 @@ std::optional<ComponentRef> convertedEnumCref(const ComponentRef& cref) {
   if (!idx) return std::nullopt;
   const CREF* c = idx->exp.is<CREF>();
   if (!c) return std::nullopt;
-  auto n = enumIndexOf(c->componentRef);
+  auto n = enumLiteralIndex(c->componentRef);
   if (!n) return std::nullopt;
   return ComponentRef(CREF_IDENT{i->ident, i->type, {INDEX{ICONST{*n}}}});
 }
@@ -354,6 +344,15 @@ bool isInverseCref(const DAE::Exp& e, const ComponentRef& cr) {
   if (!b || !b->op.is<DIV>()) return false;
   auto c = b->right.is<CREF>();
   return c && crefEqual(cr, c->componentRef) && isConstOne(b->left);
+}
+
+std::optional<long> enumLiteralIndex(const ComponentRef& cref) {
+  const ComponentRef* c = &cref;
+  while (auto q = c->is<CREF_QUAL>()) c = &q->rest;
+  const CREF_IDENT* i = c->is<CREF_IDENT>();
+  const ET_ENUM* e = i ? i->type.is<ET_ENUM>() : nullptr;
+  if (!e) return std::nullopt;
+  return e->index;
 }
 
 long getEnumIndexfromCref(const ComponentRef& cref) {

@@ -353,6 +353,62 @@ TEST_F(Lowering, ElsewhenBranchesMergeByVariable) {
             std::string::npos);
 }
 
+// E.b as the front end gives it: the path kept, the literal's type on its
+// last part.
+Exp enumLiteral(const std::string& name, long index) {
+  const DAE::ExpType t = DAE::ET_ENUM{index, Absyn::IDENT{"E"}, {"a", "b", "c"}, {}};
+  return DAE::CREF{DAE::CREF_QUAL{"E", DAE::ET_OTHER{}, {}, DAE::CREF_IDENT{name, t, {}}}, t};
+}
+
+TEST_F(Lowering, WhenBranchesTakeEnumerationAssignmentsAndReportWhatTheyRefuse) {
+  // An enumeration variable's assignment comes as a definition of the
+  // reference: assigned like any other.
+  Element define = DAE::WHEN_EQUATION{gt(rx("x"), real(0)),
+                                      {DAE::DEFINE{cr("e"), enumLiteral("c", 3), DAE::emptyElementSource},
+                                       eq(rx("y"), real(1))},
+                                      std::nullopt, DAE::emptyElementSource};
+  testing::internal::CaptureStdout();
+  auto [eqs, vars, next, clauses] = DAELow::lowerWhenEqn(define, 2, {});
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(next, 4);
+  ASSERT_EQ(eqs.size(), 2u);
+  const DAELow::WhenEquation& e = eqs[0].as<DAELow::WHEN_EQUATION>().whenEquation;
+  EXPECT_EQ(e->index, 2);
+  EXPECT_EQ(ExpM::printComponentRefStr(e->left), "e");
+  EXPECT_EQ(eqs[1].as<DAELow::WHEN_EQUATION>().whenEquation->index, 3);
+  EXPECT_EQ(clauses.size(), 2u);
+
+  // A refused element fails the when-equation with the printed line and a
+  // queued reason; quiet, with neither.
+  const Exp tuple = DAE::TUPLE{{rx("a"), rx("b")}};
+  Element refused = DAE::WHEN_EQUATION{gt(rx("x"), real(0)), {eq(tuple, call("f", {rx("x")}, false))},
+                                       std::nullopt, DAE::emptyElementSource};
+  ErrorQueue::resetState();
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(DAELow::lowerWhenEqnNew(refused, 0, true), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(DAELow::lowerWhenEqn(refused, 0, {}), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "- DAELow.lowerWhenEqn: Error in lowerWhenEqn.\n");
+  EXPECT_EQ(ErrorQueue::printMessagesStr(),
+            "Error: The language feature an equation whose left side is not a variable ((a,b) = f(x) in the "
+            "when-equation) is not supported. Suggested workaround: assign one variable in each equation of the "
+            "when-equation\n");
+
+  // An else-when branch that assigns a variable the first branch does not
+  // says so as well.
+  Element elseOnly = DAE::WHEN_EQUATION{gt(rx("c2"), real(0)), {eq(rx("x"), real(2)), eq(rx("z"), real(2))},
+                                        std::nullopt, DAE::emptyElementSource};
+  Element first = DAE::WHEN_EQUATION{gt(rx("c1"), real(0)), {eq(rx("x"), real(1))}, elseOnly,
+                                     DAE::emptyElementSource};
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(DAELow::lowerWhenEqn(first, 0, {}), Failure);
+  testing::internal::GetCapturedStdout();
+  EXPECT_NE(ErrorQueue::printMessagesStr().find("The same variables must me solved in elsewhen clause"),
+            std::string::npos);
+}
+
 TEST_F(Lowering, LowerTakesWhenEquationsWithElsewhenBranches) {
   Element inner = DAE::WHEN_EQUATION{gt(rx("x"), real(2)), {eq(rx("y"), real(2))}, std::nullopt, DAE::emptyElementSource};
   Element outer = DAE::WHEN_EQUATION{gt(rx("x"), real(1)), {eq(rx("y"), real(1))}, inner, DAE::emptyElementSource};
@@ -924,6 +980,11 @@ TEST_F(Lowering, StatesInsertionOrderAndDiscreteness) {
   EXPECT_TRUE(DAELow::isDiscreteExp(add(rx("i"), real(1)), vars, none));
   EXPECT_FALSE(DAELow::isDiscreteExp(rx("time"), vars, none));
   EXPECT_FALSE(DAELow::isDiscreteExp(rx("nowhere"), vars, none));
+  // A literal under its path, as when conditions keep it: so i == E.b is no
+  // zero crossing.
+  EXPECT_TRUE(DAELow::isDiscreteExp(enumLiteral("b", 2), vars, none));
+  EXPECT_FALSE(DAELow::isDiscreteExp(DAE::CREF{DAE::CREF_QUAL{"E", DAE::ET_OTHER{}, {}, cr("b")}, DAE::ET_REAL{}},
+                                     vars, none));
 }
 
 TEST_F(Lowering, StatesAndVarsUnionOrder) {

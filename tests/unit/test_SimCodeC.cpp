@@ -378,6 +378,10 @@ TEST_F(SimCodeCTest, Calls) {
       {ucall("String", {x, ic(0), bc(true), ic(6)}, false, true), "tmp1",
        "modelica_real_to_modelica_string(&tmp1, x, 0, (1), 6);\n", "modelica_string tmp1;\n"},
       {ucall("sin", {x}, false, true), "tmp1", "tmp1 = sin(x);\n", "sin_rettype tmp1;\n"},
+      // The ordinal of an enumeration value is the value the code holds (an
+      // Integer_rettype temporary did not build).
+      {ucall("Integer", {cr("e", ET_ENUM{std::nullopt, path("E"), {"a", "b"}, {}})}, false, true),
+       "((modelica_integer)(e))", "", ""},
       {ucall("abs", {x}), "tmp1.abs_rettype_1", "tmp1 = _abs(x);\n", "abs_rettype tmp1;\n"},
       {CALL{Absyn::QUALIFIED{"my_pkg", Absyn::IDENT{"my_fun"}}, {x, ic(2)}, false, false, tReal(),
             InlineType::NO_INLINE},

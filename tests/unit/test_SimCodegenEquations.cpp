@@ -522,6 +522,8 @@ TEST_F(SimEqs, ZeroCrossingRelationTexts) {
       CALL{path("sample"), {cr("a"), cr("b"), cr("c")}, false, true, tReal(), InlineType::NO_INLINE};
   const DAE::Exp qualified = CALL{Absyn::QUALIFIED{"M", Absyn::IDENT{"sample"}}, {cr("a"), cr("b")}, false, true,
                                   tReal(), InlineType::NO_INLINE};
+  const DAE::ExpType b = ET_ENUM{2, Absyn::IDENT{"E"}, {"a", "b"}, {}};
+  const DAE::Exp enumB = CREF{CREF_QUAL{"E", ET_OTHER{}, {}, CREF_IDENT{"b", b, {}}}, b};
   const struct {
     DAE::Exp relation;
     std::string text;
@@ -529,9 +531,15 @@ TEST_F(SimEqs, ZeroCrossingRelationTexts) {
       {lt(cr("a"), cr("b")), "Less(a,b)"},
       {rel(cr("a"), LESSEQ{tReal()}, rc(0.0)), "LessEq(a,0.0)"},
       {rel(cr("a"), GREATEREQ{tReal()}, cr("b")), "GreaterEq(a,b)"},
-      {rel(cr("a"), EQUAL{tReal()}, cr("b")), "/*Unknown zero crossing: a == b */"},
+      // An equality has no crossing function: a constant that never
+      // changes sign keeps the C valid (an empty argument did not build).
+      {rel(cr("a"), EQUAL{tReal()}, cr("b")), "1.0 /* a == b: changes at events only */"},
+      {rel(cr("a"), NEQUAL{tReal()}, cr("b")), "1.0 /* a != b: changes at events only */"},
       // The text cannot end the comment early.
-      {rel(cr("s", ET_STRING{}), EQUAL{ET_STRING{}}, sc("*/x")), "/*Unknown zero crossing: s == \"* /x\" */"},
+      {rel(cr("s", ET_STRING{}), EQUAL{ET_STRING{}}, sc("*/x")), "1.0 /* s == \"* /x\": changes at events only */"},
+      // An enumeration literal under its path (a when condition keeps it)
+      // is its ordinal.
+      {rel(cr("e"), GREATER{tReal()}, enumB), "Greater(e,2)"},
       {sample3, "/*Unknown zero crossing: sample(a,b,c) */"},
       {qualified, "/*Unknown zero crossing: M_sample(a,b) */"},
   };

@@ -298,6 +298,22 @@ TEST_F(SimCodegenFiles, InitialValueLines) {
             "1.5 // x\n0.0\n0.0 // y\n2.0 // p\n3 // k\n0.0 // q");
 }
 
+TEST_F(SimCodegenFiles, EnumerationStartValuesAreOrdinals) {
+  // The run reads numbers and the code holds an enumeration value as its
+  // ordinal: a literal start is written so, under its path (E.b) or
+  // flattened to one identifier ("E.c"); the text E.b made the run stop.
+  const DAE::ExpType b = DAE::ET_ENUM{2, Absyn::IDENT{"E"}, {"a", "b", "c"}, {}};
+  const DAE::ExpType c = DAE::ET_ENUM{3, Absyn::IDENT{"E"}, {"a", "b", "c"}, {}};
+  const Exp qualified = DAE::CREF{DAE::CREF_QUAL{"E", DAE::ET_OTHER{}, {}, DAE::CREF_IDENT{"b", b, {}}}, b};
+  const Exp flat = DAE::CREF{DAE::CREF_IDENT{"E.c", c, {}}, c};
+  const DAELow::ENUMERATION type{{"a", "b", "c"}};
+  const DAELow::DAELow dae = systemOf(
+      {{"e", DAELow::DISCRETE{}, 0, type, std::nullopt, DAE::VarDirection::BIDIR, qualified},
+       {"g", DAELow::VARIABLE{}, 1, type, std::nullopt, DAE::VarDirection::BIDIR, flat}},
+      {});
+  EXPECT_EQ(SimCodegen::generateInitData2(dae, 0, 2, 0, 0, 0), "2 // e\n3 // g");
+}
+
 TEST_F(SimCodegenFiles, UnboundRealParameterKeepsItsOwnLine) {
   // A Real parameter without binding at index 0 beside a String parameter
   // at index 0: each line stays in the table of its type, so the runtime

@@ -1,0 +1,79 @@
+package En
+  type E = enumeration(a, b, c);
+
+  function weight
+    input E x;
+    output Integer y;
+  algorithm
+    y := if x == E.c then 10 * Integer(x) else Integer(x);
+  end weight;
+
+  // A when-equation assigns an enumeration variable; its start value and a
+  // parameter go through the initial-values file.
+  model Assign
+    parameter E p = E.c;
+    discrete E e(start = E.b);
+    discrete E g[2](start = {E.c, E.a});
+    Integer k;
+    Integer kp;
+    Integer kg;
+  equation
+    when time > 0.5 then
+      e = E.c;
+      g[1] = E.b;
+      g[2] = E.c;
+    end when;
+    k = weight(e);
+    kp = weight(p);
+    kg = Integer(g[1]) * 10 + Integer(g[2]);
+  end Assign;
+
+  // Relations on enumeration values in when conditions: e is discrete, f is
+  // not declared so.
+  model Relations
+    discrete E e(start = E.a);
+    E f;
+    Real x(start = 0);
+    Real y(start = 0);
+    Real w(start = 0);
+    Integer n(start = 0);
+    Integer m(start = 0);
+  equation
+    der(x) = 1;
+    when x > 0.5 then
+      e = E.b;
+    end when;
+    f = if x > 0.25 then E.c else E.a;
+    when e == E.b then
+      y = x;
+    end when;
+    when e > E.a then
+      n = 5;
+    end when;
+    when f == E.c then
+      w = x;
+    end when;
+    when f >= E.c then
+      m = 3;
+    end when;
+  end Relations;
+
+  function two
+    input Real u;
+    output Real a;
+    output Real b;
+  algorithm
+    a := u;
+    b := 2 * u;
+  end two;
+
+  // A tuple assigned in a when-equation is refused, with what and where.
+  model Refused
+    Real a(start = 0);
+    Real b(start = 0);
+  equation
+    when time > 0.5 then
+      (a, b) = two(time);
+    end when;
+  end Refused;
+end En;
