@@ -272,6 +272,19 @@ void eventIteration(DATA* d, std::vector<long> pending) {
   outputs();
 }
 
+// An event at a sample instant or a crossing: the iteration of its clauses,
+// then the values after it, with sample conditions back to false once their
+// instant has passed; the pre values are the values after it.
+void eventAtInstant(DATA* d, std::vector<long> pending) {
+  eventIteration(d, std::move(pending));
+  setSampleInstant(std::numeric_limits<double>::quiet_NaN());
+  function_updateDependents();
+  checkModelError("function_updateDependents");
+  savePre();
+  takeEvents();
+  outputs();
+}
+
 // Levenberg-Marquardt on a finite-difference Jacobian: moves the unknowns
 // to lower the sum of squares of the nr residuals that eval fills in (and
 // whose sum it returns: a value that is not finite where they cannot be
@@ -614,13 +627,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
     if (c.zeroCrossing >= 0 && atInstant(c, t0) &&
         std::find(initialEvents.begin(), initialEvents.end(), c.zeroCrossing) == initialEvents.end())
       initialEvents.push_back(c.zeroCrossing);
-  eventIteration(d, initialEvents);
-  setSampleInstant(std::numeric_limits<double>::quiet_NaN());
-  function_updateDependents();
-  checkModelError("function_updateDependents");
-  savePre();
-  takeEvents();
-  outputs();
+  eventAtInstant(d, initialEvents);
   setInitial(false);
   out.add(d);
 
@@ -703,14 +710,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
       if (sameTimeEvents >= maxEventRounds)
         error("more than %d events at time %.15g without time passing", maxEventRounds, t);
       // The output point at an event shows the values after it.
-      eventIteration(d, pending);
-      setSampleInstant(std::numeric_limits<double>::quiet_NaN());
-      // Sample conditions fall back to false once their instant has passed.
-      function_updateDependents();
-      checkModelError("function_updateDependents");
-      savePre();
-      takeEvents();
-      outputs();
+      eventAtInstant(d, pending);
       fromRecord(s);
       check(IDAReInit(s.mem, t, s.yy, s.yp), "IDAReInit");
     }
