@@ -7,7 +7,8 @@
 //   steps timed apart: the collection, the rule derivation and the walks;
 // - the Modelica Standard Library 3.0.1 (given as the argument, the folder
 //   that holds Modelica/): setParameterValue and addComponent in a deep class,
-//   and renameComponent of the electrical pin's potential;
+//   and renameComponent of the electrical pin's potential (with the number
+//   of function instantiations its collection makes, a count of its work);
 // - sessions of N commands: createModel of N = 3000 and 30000 models into one
 //   package, and addComponent, deleteComponent and createModel on a package
 //   of N = 2000 and 20000 models, each command on another class;
@@ -210,7 +211,9 @@ int main(int argc, char** argv) {
                 }));
     std::printf("  reply of %zu bytes\n", r3.size());
     Interactive::Components cs{{}, 0};
+    const long functionsBefore = Inst::functionInstantiations();
     const double tc = timed([&] { cs = Interactive::extractAllComponents(msl); });
+    const long functions = Inst::functionInstantiations() - functionsBefore;
     Interactive::ComponentReplacementRules rules{{}, 0};
     const double tr = timed([&] {
       rules = Interactive::getComponentreplacementsrules(
@@ -222,8 +225,8 @@ int main(int argc, char** argv) {
           0);
     });
     const double tw = timed([&] { Interactive::renameComponentFromComponentreplacements(msl, rules); });
-    std::printf("  collection %.3f s (%ld entries), %ld rules %.3f s, walks %.3f s\n", tc, cs.count, rules.count, tr,
-                tw);
+    std::printf("  collection %.3f s (%ld entries, %ld function instantiations), %ld rules %.3f s, walks %.3f s\n", tc,
+                cs.count, functions, rules.count, tr, tw);
   }
   ErrorQueue::clearMessages();
   return 0;
