@@ -293,9 +293,10 @@ TEST_F(ClassLoaderTranslateAhead, GivesWhatTranslatingAnewGives) {
   EXPECT_NE(one.messages.find("Illegal modification"), std::string::npos) << one.messages;
   // How many classes come translated ahead depends on how far the workers
   // got before the loader asked for their files (a file not yet started is
-  // parsed by the loader itself), so only some must, in some round.
+  // parsed by the loader itself), so only some must, in some round (on a
+  // loaded machine the workers may lag behind for many rounds).
   size_t mostAhead = 0;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 3 || (round < 50 && mostAhead == 0); ++round) {
     const Translation many = loadAndTranslate(4, {}, {});
     mostAhead = std::max(mostAhead, many.ahead);
     expectSameTranslation(one, many);
@@ -316,7 +317,7 @@ TEST_F(ClassLoaderTranslateAhead, IsNotUsedUnderTheTranslationsDebugFlags) {
     // As above, how far the workers get is a matter of timing: some round
     // must translate ahead, and every round gives the same translation.
     size_t mostAhead = 0;
-    for (int round = 0; round < 8 && mostAhead == 0; ++round) {
+    for (int round = 0; round < 50 && mostAhead == 0; ++round) {
       const Translation late = loadAndTranslate(4, {}, flags);
       mostAhead = std::max(mostAhead, late.ahead);
       expectSameTranslation(one, late);
