@@ -20,6 +20,10 @@ namespace {
 
 DATA* current = nullptr;
 bool initialPhase = false;
+// The terminal event at the end of the run, and whether the model's code
+// asked for terminal() at all.
+bool terminalPhase = false;
+bool terminalAsked = false;
 
 // The pre value of each double slot of the record, by array.
 std::vector<double> preStates, preDerivatives, preAlgebraics, preParameters, preHelp;
@@ -147,6 +151,10 @@ void setStringValues(const std::vector<std::string>& values) {
 
 void setInitial(bool on) { initialPhase = on; }
 
+void setTerminal(bool on) { terminalPhase = on; }
+
+bool terminalAskedFor() { return terminalAsked; }
+
 std::vector<long> takeEvents() {
   std::vector<long> out;
   out.swap(events);
@@ -191,6 +199,11 @@ void checkModelError(const char* where) {
 using namespace sim;
 
 int initial() { return initialPhase ? 1 : 0; }
+
+int terminal() {
+  terminalAsked = true;
+  return terminalPhase ? 1 : 0;
+}
 
 double pre(const double& v) {
   double* p = preSlot(&v);

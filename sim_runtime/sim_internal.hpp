@@ -35,6 +35,10 @@ void setStringValues(const std::vector<std::string>& values);
 
 // The initialisation phase (initial() is true inside it).
 void setInitial(bool on);
+// The terminal event (terminal() is true inside it), and whether the
+// model's code has asked for terminal() in the run.
+void setTerminal(bool on);
+bool terminalAskedFor();
 
 // Event queue of AddEvent, in the order the events were added, each once.
 std::vector<long> takeEvents();

@@ -720,6 +720,17 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
       ++next;
     }
   }
+  // The terminal event, for a model that asks for terminal(): the clauses
+  // whose conditions it makes true fire, and the last row holds the values
+  // after it.
+  if (terminalAskedFor() && !out.names.empty() && out.rows.size() >= out.names.size()) {
+    setTerminal(true);
+    outputs();
+    eventAtInstant(d, {});
+    out.rows.resize(out.rows.size() - out.names.size());
+    out.add(d);
+    setTerminal(false);
+  }
   IDAFree(&s.mem);
   SUNLinSolFree(s.LS);
   SUNMatDestroy(s.A);

@@ -13,6 +13,8 @@
 
 #include <vector>
 
+#include "modelica.h"
+
 /* Integers passed through the solver's argument lists. long, the type the
  * template road's model files write in these argument lists, so that both
  * roads define the one declared function. */
@@ -105,6 +107,9 @@ extern int sim_verbose;
 extern int inUpdate;
 /* True during the initialisation, before the first step. */
 int initial();
+/* True in the terminal event, at the end of a run that reached its stop
+ * time. */
+int terminal();
 
 /* noEvent(e) and smooth(p, e) are e in the code: the relations inside them
  * were kept out of the zero crossings when the model was lowered. */
@@ -290,5 +295,9 @@ typedef bool edge_rettype;
 typedef bool change_rettype;
 typedef bool sample_rettype;
 typedef bool initial_rettype;
+typedef bool terminal_rettype;
+typedef modelica_integer integer_rettype;
+/* integer(x), called by its name: the largest Integer not greater than x. */
+inline modelica_integer integer(modelica_real x) { return modelica_integer_floor(x); }
 
 #endif
