@@ -1,5 +1,7 @@
 // Expressions: the dispatch, references, operators, relations, if-expressions
 // and casts.
+#include <algorithm>
+
 #include "backend/DAELow.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/SimCodeC/internal.hpp"
@@ -76,7 +78,8 @@ Text3 daeExpReduction(const Text& txt, const REDUCTION& r, const Context& contex
                       const Text& varDecls) {
   const auto* name = r.path.is<Absyn::IDENT>();
   if (!name) fail();
-  const ExpType et = ::Exp::typeof(r.body);
+  // A subscripted array variable as the body carries the array's type.
+  const ExpType et = ::Exp::unliftArray(::Exp::typeof(r.body));
   const bool isInt = et.is<ET_INT>() != nullptr;
   if (!isInt && !et.is<ET_REAL>()) fail();
   const char* start = nullptr;
@@ -139,12 +142,21 @@ Text3 daeExp(const Text& txt, const DAE::Exp& exp, const Context& context, const
 
 // --- references --------------------------------------------------------------------
 
+// The box (an array structure over the variable's values) of a whole array
+// variable of model code; the text unchanged when it cannot be made.
+static Text3 arrayVariableBox(const Text& txt, const DAE::CREF& whole, const Text& preExp, const Text& varDecls);
+
 Text3 daeExpCrefRhsArrayBox(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
                             const Text& varDecls) {
   // Only an array variable in simulation code has a box (tested first: the
   // common scalar reference costs no failure).
   const auto* cp = exp.is<CREF>();
   if (!cp || !cp->type.is<ET_ARRAY>() || !isSimulation(context)) return {txt, preExp, varDecls};
+  return arrayVariableBox(txt, *cp, preExp, varDecls);
+}
+
+static Text3 arrayVariableBox(const Text& txt, const DAE::CREF& whole, const Text& preExp, const Text& varDecls) {
+  const CREF* cp = &whole;
   try {
     const CREF& c = *cp;
     const ET_ARRAY& a = c.type.as<ET_ARRAY>();
@@ -216,6 +228,30 @@ Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context
           Text p2 = str(lit(p, "index_alloc_"), a);
           p2 = nl(lit(text(lit(text(lit(text(lit(p2, "(&"), n), ", &"), s), ", &"), t), ");"));
           return {text(txt, t), p2, d2};
+        } catch (const Failure&) {
+        }
+      }
+      // An element of a model array variable read with subscripts that are
+      // not constants: the variable's values are no array structure in model
+      // code, so the element is read from a box of the whole variable.
+      const ExpType& wholeType = c->type.is<ET_ARRAY>() ? c->type : id.type;
+      if ((isSimulation(context) || writingModelFile()) && wholeType.is<ET_ARRAY>() &&
+          SimCode::crefSubIsScalar(c->componentRef) &&
+          std::any_of(id.subscripts.begin(), id.subscripts.end(), [](const Subscript& s) {
+            const auto* ix = s.is<INDEX>();
+            return ix && !::Exp::isConst(ix->exp);
+          })) {
+        try {
+          const CREF whole{CREF_IDENT{id.ident, wholeType, {}}, wholeType};
+          auto [b, bp2, bd2] = arrayVariableBox(empty(), whole, bp, bd);
+          if (!isEmpty(b)) {
+            const Text a = expTypeArray(empty(), wholeType.as<ET_ARRAY>().elementType);
+            auto [ix, d, p] = lm_227(Tpl::pushIter(empty(), commaSep()), id.subscripts, bd2, bp2, context);
+            Text o = lit(text(lit(txt, "(*"), a), "_element_addr(&");
+            o = num(lit(text(o, b), ", "), static_cast<long>(id.subscripts.size()));
+            o = lit(text(lit(o, ", "), Tpl::popIter(ix)), "))");
+            return {o, p, d};
+          }
         } catch (const Failure&) {
         }
       }
