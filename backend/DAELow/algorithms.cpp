@@ -241,6 +241,16 @@ void reportRefusedCallEquation(const DAE::NORETCALL& call) {
   }
 }
 
+void reportRefusedRecordEquation(const COMPLEX_EQUATION& eq) {
+  try {
+    const std::string feature = "an equation between records (" + Exp::printExpStr(eq.lhs) + " = " +
+                                Exp::printExpStr(eq.rhs) + " in " + placeText(eq.source, false) + ")";
+    Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE,
+                      {feature, "write an equation for each field of the record"});
+  } catch (const Failure&) {
+  }
+}
+
 void reportRefusedWhenElement(const DAE::Element& refused, const DAE::ElementSource& when) {
   try {
     std::string kind = "an equation";

@@ -32,6 +32,11 @@ void reportRefusedCallEquation(const DAE::NORETCALL& call);
 // never fails.
 void reportRefusedWhenElement(const DAE::Element& refused, const DAE::ElementSource& when);
 
+// Queues error 35 for an equation between records that the translation to
+// simulation code does not take (r = f(x), a record-valued call), naming it
+// and the instance and class it is in; never fails.
+void reportRefusedRecordEquation(const COMPLEX_EQUATION& eq);
+
 // calcPlace's position, or none (without its line) where calcPlace fails.
 std::optional<long> flatPlace(const std::vector<long>& subscripts, const std::vector<long>& dimensions);
 

@@ -11,6 +11,7 @@
 // applied, and the search goes on from the next pair number. Pairs whose
 // source does not occur change nothing, so the result is the same.
 #include "backend/DAELow.hpp"
+#include "backend/DAELow/passes.hpp"
 #include "backend/DAELow/translate.hpp"
 #include "model/Exp.hpp"
 #include "model/Exp/hash.hpp"
@@ -1251,6 +1252,7 @@ void eachStatesExpression(const std::vector<Equation>& eqns, F&& f) {
       pending.push_back(&e);
     } else if (!e.is<WHEN_EQUATION>()) {
       for (size_t n = 0; n <= k; ++n) ::print("-states_eqns failed\n");
+      if (const auto* c = e.is<COMPLEX_EQUATION>()) reportRefusedRecordEquation(*c);
       fail();
     }
   }
