@@ -2,6 +2,7 @@
 // function_onlyZeroCrossings, handleZeroCrossing and function_when, and the
 // zero-crossing lines they hold.
 #include "codegen/SimCodeC/files_internal.hpp"
+#include "model/Exp.hpp"
 
 namespace SimCodeC {
 
@@ -27,9 +28,13 @@ Text zeroCrossingOpFunc(const Text& txt, const DAE::Operator& op) {
 Text2 zeroCrossingTpl(const Text& txt, long index, const DAE::Exp& relation, const Text& varDecls) {
   try {
     if (const auto* r = relation.is<DAE::RELATION>(); r && (r->op.is<DAE::EQUAL>() || r->op.is<DAE::NEQUAL>())) {
-      // An equality has no crossing function: its value changes at events
-      // only, where the conditions are evaluated again. The crossing stays
-      // (the numbering of the others depends on it) and never changes sign.
+      // An equality of Reals is refused, as on the default road (it is
+      // allowed in functions only): a crossing of it would never fire.
+      if (::Exp::typeof(r->left).is<DAE::ET_REAL>() || ::Exp::typeof(r->right).is<DAE::ET_REAL>()) fail();
+      // An equality of discrete values has no crossing function: its value
+      // changes at events only, where the conditions are evaluated again. The
+      // crossing stays (the numbering of the others depends on it) and never
+      // changes sign.
       return {lit(num(lit(txt, "ZEROCROSSING("), index), ", 1.0 /* an equality changes at events only */);"),
               varDecls};
     }

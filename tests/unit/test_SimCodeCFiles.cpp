@@ -818,10 +818,16 @@ TEST(SimCodeCEvents, ZeroCrossingLines) {
   };
   const std::vector<Case> cases = {
       {rel(cr("x"), DAE::LESSEQ{r}, rc(0.0)), "ZEROCROSSING(0, LessEq(x, 0.0));"},
-      // An equality has no crossing function; the comma expression it gave
-      // made the crossing the value of the right operand.
-      {rel(cr("x"), DAE::EQUAL{r}, rc(1.0)), "ZEROCROSSING(0, 1.0 /* an equality changes at events only */);"},
-      {rel(cr("x"), DAE::NEQUAL{r}, cr("y")), "ZEROCROSSING(0, 1.0 /* an equality changes at events only */);"},
+      // An equality of discrete values has no crossing function; the comma
+      // expression it gave made the crossing the value of the right operand.
+      {rel(cr("n", DAE::ET_INT{}), DAE::EQUAL{DAE::ET_INT{}}, ic(1)),
+       "ZEROCROSSING(0, 1.0 /* an equality changes at events only */);"},
+      {rel(cr("n", DAE::ET_INT{}), DAE::NEQUAL{DAE::ET_INT{}}, cr("m", DAE::ET_INT{})),
+       "ZEROCROSSING(0, 1.0 /* an equality changes at events only */);"},
+      // One of Reals is refused (as the default road refuses it): its
+      // crossing would never fire.
+      {rel(cr("x"), DAE::EQUAL{r}, rc(1.0)), "ZERO CROSSING ERROR"},
+      {rel(cr("x"), DAE::NEQUAL{r}, cr("y")), "ZERO CROSSING ERROR"},
       {call("sample", {rc(0.0), rc(0.1)}), "ZEROCROSSING(0, Sample(*t, 0.0, 0.1));"},
       {call("sample", {rc(0.0)}), "ZERO CROSSING ERROR"},
       {call("f", {rc(0.0), rc(0.1)}), "ZERO CROSSING ERROR"},
