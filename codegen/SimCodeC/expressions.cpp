@@ -144,21 +144,9 @@ Text3 daeExp(const Text& txt, const DAE::Exp& exp, const Context& context, const
 
 // The box (an array structure over the variable's values) of a whole array
 // variable of model code; the text unchanged when it cannot be made.
-static Text3 arrayVariableBox(const Text& txt, const DAE::CREF& whole, const Text& preExp, const Text& varDecls);
-
-Text3 daeExpCrefRhsArrayBox(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
-                            const Text& varDecls) {
-  // Only an array variable in simulation code has a box (tested first: the
-  // common scalar reference costs no failure).
-  const auto* cp = exp.is<CREF>();
-  if (!cp || !cp->type.is<ET_ARRAY>() || !isSimulation(context)) return {txt, preExp, varDecls};
-  return arrayVariableBox(txt, *cp, preExp, varDecls);
-}
-
 static Text3 arrayVariableBox(const Text& txt, const DAE::CREF& whole, const Text& preExp, const Text& varDecls) {
-  const CREF* cp = &whole;
   try {
-    const CREF& c = *cp;
+    const CREF& c = whole;
     const ET_ARRAY& a = c.type.as<ET_ARRAY>();
     const std::string at = typeArrayStr(a.elementType);
     auto [t, d] = tempDecl(empty(), at, varDecls);
@@ -171,6 +159,15 @@ static Text3 arrayVariableBox(const Text& txt, const DAE::CREF& whole, const Tex
   } catch (const Failure&) {
     return {txt, preExp, varDecls};
   }
+}
+
+Text3 daeExpCrefRhsArrayBox(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
+                            const Text& varDecls) {
+  // Only an array variable in simulation code has a box (tested first: the
+  // common scalar reference costs no failure).
+  const auto* cp = exp.is<CREF>();
+  if (!cp || !cp->type.is<ET_ARRAY>() || !isSimulation(context)) return {txt, preExp, varDecls};
+  return arrayVariableBox(txt, *cp, preExp, varDecls);
 }
 
 Text3 daeExpCrefRhsIndexSpec(const Text& txt, const std::vector<Subscript>& subs, const Context& context,
@@ -231,6 +228,14 @@ Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context
         } catch (const Failure&) {
         }
       }
+      // The element of the array that the text names, at the subscripts.
+      auto elementRead = [&](const Text& array, const ExpType& elementType, const Text& p0, const Text& d0) {
+        auto [ix, d, p] = lm_227(Tpl::pushIter(empty(), commaSep()), id.subscripts, d0, p0, context);
+        Text o = lit(text(lit(txt, "(*"), expTypeArray(empty(), elementType)), "_element_addr(&");
+        o = num(lit(text(o, array), ", "), static_cast<long>(id.subscripts.size()));
+        o = lit(text(lit(o, ", "), Tpl::popIter(ix)), "))");
+        return Text3{o, p, d};
+      };
       // An element of a model array variable read with subscripts that are
       // not constants: the variable's values are no array structure in model
       // code, so the element is read from a box of the whole variable.
@@ -245,25 +250,14 @@ Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context
           const CREF whole{CREF_IDENT{id.ident, wholeType, {}}, wholeType};
           auto [b, bp2, bd2] = arrayVariableBox(empty(), whole, bp, bd);
           if (!isEmpty(b)) {
-            const Text a = expTypeArray(empty(), wholeType.as<ET_ARRAY>().elementType);
-            auto [ix, d, p] = lm_227(Tpl::pushIter(empty(), commaSep()), id.subscripts, bd2, bp2, context);
-            Text o = lit(text(lit(txt, "(*"), a), "_element_addr(&");
-            o = num(lit(text(o, b), ", "), static_cast<long>(id.subscripts.size()));
-            o = lit(text(lit(o, ", "), Tpl::popIter(ix)), "))");
-            return {o, p, d};
+            return elementRead(b, wholeType.as<ET_ARRAY>().elementType, bp2, bd2);
           }
         } catch (const Failure&) {
         }
       }
       if (!SimCode::crefNoSub(c->componentRef)) {
         try {
-          const Text n = cref(empty(), c->componentRef);
-          const Text a = expTypeArray(empty(), c->type);
-          auto [ix, d, p] = lm_227(Tpl::pushIter(empty(), commaSep()), id.subscripts, bd, bp, context);
-          Text o = lit(text(lit(txt, "(*"), a), "_element_addr(&");
-          o = num(lit(text(o, n), ", "), static_cast<long>(id.subscripts.size()));
-          o = lit(text(lit(o, ", "), Tpl::popIter(ix)), "))");
-          return {o, p, d};
+          return elementRead(cref(empty(), c->componentRef), c->type, bp, bd);
         } catch (const Failure&) {
         }
       }
