@@ -36,6 +36,24 @@ std::string rowText(const DAE::Exp& e, const DAELow::Variables& vars) {
   return getIncidenceRow(row);
 }
 
+// A number literal, possibly negated or cast, whose text the script reads as
+// a number.
+bool isNumberLiteral(const DAE::Exp& e) {
+  if (e.is<ICONST>() || e.is<RCONST>()) return true;
+  if (auto u = e.is<UNARY>()) return u->op.is<UMINUS>() && isNumberLiteral(u->operand);
+  if (auto c = e.is<CAST>()) return isNumberLiteral(c->operand);
+  return false;
+}
+
+// The right operand of a relational head: a number as its text, anything
+// else (a parameter, a component's value, a negated name) as a quoted text,
+// so that the script loads whatever the names are.
+std::string relationOperand(const DAE::Exp& e) {
+  const std::string text = printExpStr(e);
+  if (isNumberLiteral(e)) return text;
+  return "'" + quote(text) + "'";
+}
+
 // "{'if', " head separator "{" C "},{" T "}," F "}".
 std::string conditionalEntry(const IFEXP& i, const DAELow::Variables& vars) {
   std::string head = "'true','=='", separator = " ";
@@ -44,7 +62,7 @@ std::string conditionalEntry(const IFEXP& i, const DAELow::Variables& vars) {
   } else if (auto r = c.is<RELATION>()) {
     const auto symbol = tryCall([&] { return ::Exp::relopSymbol(r->op); });
     if (symbol)
-      head = printExpStr(r->right) + ",'" + quote(*symbol) + "'";
+      head = relationOperand(r->right) + ",'" + quote(*symbol) + "'";
     else
       head = "'" + quote(printExpStr(c)) + "'";
   } else if (c.is<LBINARY>()) {

@@ -33,6 +33,32 @@ void writeApply(const std::string& name, const std::vector<DAE::Exp>& args) {
   dumpStrCloseTag("apply");
 }
 
+// Whether a function's name can stand as an element name as it is: a letter
+// or underscore, then letters, digits, underscores, dots and hyphens. A
+// quoted Modelica name or a name with a leading dot cannot.
+bool isXmlName(const std::string& name) {
+  if (name.empty()) return false;
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (!letter(name[0])) return false;
+  for (char c : name)
+    if (!letter(c) && !(c >= '0' && c <= '9') && c != '.' && c != '-') return false;
+  return true;
+}
+
+// A call of a function of any other name: the name is the operator element
+// where it is an element name, else the operator is a "ci" of its text.
+void writeGenericCall(const CALL& c) {
+  const std::string name = Absyn::pathString(c.path);
+  if (isXmlName(name)) {
+    writeApply(name, c.arguments);
+    return;
+  }
+  dumpStrOpenTag("apply");
+  dumpStrMathMLVariable(name);
+  writeArgs(c.arguments);
+  dumpStrCloseTag("apply");
+}
+
 void writeMo(const std::string& text) {
   dumpStrOpenTag("mo");
   PrintBuffer::append(escapeText(text));
@@ -187,7 +213,7 @@ bool writeForm(const DAE::Exp& e) {
     case ctorIndex<DAE::Exp, CALL>(): {
       const CALL& c = e.as<CALL>();
       if (writeKnownCall(c)) return true;
-      writeApply(Absyn::pathString(c.path), c.arguments);
+      writeGenericCall(c);
       return true;
     }
     case ctorIndex<DAE::Exp, ARRAY>():

@@ -4,9 +4,14 @@
 # python3's parser, their structure checked. Exits 77 (skipped) when octave,
 # xmllint or python3 is not there.
 #
-# Usage: export_checks.sh ZUB
+# With the library folder given, the matrix scripts of library examples
+# whose conditions compare with parameters and negated names load as well.
+#
+# Usage: export_checks.sh ZUB [LIBRARY_DIR]
 zub=$1
+lib=$2
 case $zub in /*) ;; *) zub=$(pwd)/$zub ;; esac
+case $lib in /* | "") ;; *) lib=$(pwd)/$lib ;; esac
 for tool in octave-cli xmllint python3; do
   if ! command -v $tool > /dev/null 2>&1; then
     echo "$tool not found: skipped"
@@ -76,12 +81,32 @@ package G
   algorithm
     b := if a < 1 then 2 * a else a;
   end f;
+  function 'f g'
+    input Real a;
+    output Real b;
+  algorithm
+    b := 3 * a;
+  end 'f g';
   model M
     Real x(start = 1);
+    Real w;
   equation
     der(x) = -f(x);
+    w = 'f g'(x);
   end M;
 end G;
+EOF
+cat > H.mo <<'EOF'
+model H
+  parameter Real c = 0.5;
+  Real x(start = 0, fixed = true);
+  Real y;
+  Real z;
+equation
+  der(x) = 1;
+  y = if x > c then 1 else 2;
+  z = if x <= -c then 3 else if x < 0.25 then 4 else 5;
+end H;
 EOF
 cat > s.mos <<'EOF'
 loadFile("G.mo");
@@ -91,6 +116,8 @@ loadFile("Q.mo");
 loadFile("X.mo");
 exportDAEtoMatlab(F, fileNamePrefix = "rules");
 exportDAEtoMatlab(Q);
+loadFile("H.mo");
+exportDAEtoMatlab(H);
 r := dumpXMLDAE(X, addOriginalIncidenceMatrix = true, addSolvingInfo = true, addMathMLCode = true);
 r := dumpXMLDAE(X, fileNamePrefix = "q", dumpResiduals = true);
 b := true;
@@ -116,6 +143,35 @@ temp=$(echo "$dirs" | sed -n 3p)
 [ -e "$temp/intemp.xml" ] || fail "storeInTemp wrote no $temp/intemp.xml"
 [ -e intemp.xml ] && fail "storeInTemp wrote into the current directory"
 
+# The relations of the conditional entries of a script, as octave reads
+# them: one line "operand|symbol" each, a number operand written %g.
+cat > relations.m <<'EOF'
+function relations(file)
+  source(file);
+  walk(IM);
+end
+function walk(c)
+  if !iscell(c)
+    return;
+  end
+  if numel(c) >= 3 && ischar(c{1}) && strcmp(c{1}, "if") && !strcmp(c{2}, "true")
+    if ischar(c{2})
+      printf("%s|%s\n", c{2}, c{3});
+    else
+      printf("%g|%s\n", c{2}, c{3});
+    end
+  end
+  for k = 1:numel(c)
+    walk(c{k});
+  end
+end
+EOF
+relations() {
+  octave-cli -q --no-window-system --eval "relations('$1')" 2> /dev/null | sort
+}
+[ "$(relations H_imatrix.m)" = "$(printf '%s\n' '-c| <= ' '0.25| < ' 'c| > ')" ] ||
+  fail "relations of H: $(relations H_imatrix.m)"
+
 # The scripts load, and read back what the models hold.
 octave-cli -q --no-window-system --eval '
   source("rules_imatrix.m");
@@ -131,6 +187,23 @@ octave-cli -q --no-window-system --eval '
   disp("octave ok");
 ' > octave.txt 2> octave.err
 grep -qx 'octave ok' octave.txt || { fail "octave"; cat octave.txt octave.err; }
+
+if [ -n "$lib" ] && [ -d "$lib/Modelica" ]; then
+  cat > lib.mos <<'EOF'
+loadModel(Modelica);
+exportDAEtoMatlab(Modelica.Mechanics.Rotational.Examples.First, fileNamePrefix = "First");
+exportDAEtoMatlab(Modelica.Electrical.Analog.Examples.ChuaCircuit, fileNamePrefix = "Chua");
+exportDAEtoMatlab(Modelica.Electrical.Analog.Examples.CauerLowPassAnalog, fileNamePrefix = "Cauer");
+EOF
+  KESTOVALIBRARY="$lib" "$zub" lib.mos > lib.txt 2>&1 || fail "zub lib.mos exited with $?"
+  [ "$(relations First_imatrix.m)" = "sine.startTime| < " ] || fail "relations of First: $(relations First_imatrix.m)"
+  [ "$(relations Chua_imatrix.m)" = "$(printf '%s\n' '-Nr.Ve| < ' 'Nr.Ve| > ')" ] ||
+    fail "relations of ChuaCircuit: $(relations Chua_imatrix.m)"
+  [ "$(relations Cauer_imatrix.m)" = "V.signalSource.startTime| < " ] ||
+    fail "relations of CauerLowPassAnalog: $(relations Cauer_imatrix.m)"
+else
+  echo "library folder not given: library scripts not checked"
+fi
 
 for f in X.xml q.xml sim.xml G.M.xml "$temp/intemp.xml"; do
   xmllint --noout "$f" || fail "xmllint $f"

@@ -89,7 +89,16 @@ TEST_F(DAEQueryTest, RowsOfExpressions) {
       {IFEXP{b, u, w}, "{'if', 'true','==' {3},{4},5}"},
       {IFEXP{LBINARY{b, AND{}, cr("c")}, u, w}, "{'if', 'true','==',{3,6},{4},5}"},
       {IFEXP{rel(x, GREATER{ET_REAL{}}, rc(0.5)), y, ic(0)}, "{'if', 0.5,' > ' {-1},{2},}"},
-      {IFEXP{rel(x, GREATER{ET_REAL{}}, sc("it's")), y, ic(0)}, "{'if', 'it''s',' > ' {-1},{2},}"},
+      // The right operand of a relation: a number as it is, anything else as
+      // a quoted text, so that the script loads whatever it names.
+      {IFEXP{rel(x, LESS{ET_INT{}}, ic(3)), y, ic(0)}, "{'if', 3,' < ' {-1},{2},}"},
+      {IFEXP{rel(x, GREATER{ET_REAL{}}, neg(rc(1.5))), y, ic(0)}, "{'if', -1.5,' > ' {-1},{2},}"},
+      {IFEXP{rel(x, GREATER{ET_REAL{}}, cr("p")), y, ic(0)}, "{'if', 'p',' > ' {-1},{2},}"},
+      {IFEXP{rel(x, GREATER{ET_REAL{}}, neg(cr("p"))), y, ic(0)}, "{'if', '-p',' > ' {-1},{2},}"},
+      {IFEXP{rel(x, GREATER{ET_REAL{}}, cr(qual("a", id("'q v'")))), y, ic(0)},
+       "{'if', 'a.''q v''',' > ' {-1},{2},}"},
+      {IFEXP{rel(x, LESSEQ{ET_REAL{}}, u), y, ic(0)}, "{'if', 'u',' <= ' {-1,4},{2},}"},
+      {IFEXP{rel(x, GREATER{ET_REAL{}}, sc("it's")), y, ic(0)}, "{'if', '''it''''s''',' > ' {-1},{2},}"},
       {IFEXP{LUNARY{NOT{}, b}, u, IFEXP{b, w, ic(1)}}, "{'if', ' NOT b' {3},{4},{'if', 'true','==' {3},{5},}}"},
       {IFEXP{call("f", {sc("a'b")}), u, w}, "{'if', 'f(''a''''b'')' {},{4},5}"},
       {RANGE{ET_INT{}, ic(1), std::nullopt, y}, ""},

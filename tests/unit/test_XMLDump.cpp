@@ -165,6 +165,12 @@ TEST_F(XMLDumpTest, MathMLForms) {
       {call("sin", {x}), "\n<apply>\n<sin/>" + ciX + "\n</apply>"},
       {CALL{Absyn::QUALIFIED{"M", path("asin")}, {x}, false, false, ET_REAL{}, InlineType::NO_INLINE},
        "\n<apply>\n<M.asin/>" + ciX + "\n</apply>"},
+      // A name that cannot be an element name is the "ci" of its text.
+      {call("'f g'", {x, y}), "\n<apply>\n<ci> 'f g' \n</ci>" + ciX + ciY + "\n</apply>"},
+      {CALL{Absyn::QUALIFIED{"P", path("'a<b'")}, {x}, false, false, ET_REAL{}, InlineType::NO_INLINE},
+       "\n<apply>\n<ci> P.'a&lt;b' \n</ci>" + ciX + "\n</apply>"},
+      {call("'f'", {}), "\n<apply>\n<ci> 'f' \n</ci>\n</apply>"},
+      {call("_f2", {}), "\n<apply>\n<_f2/>\n</apply>"},
       {call("atan2", {y, x}),
        "\n<apply>\n<mo>atan2\n</mo>\n<mo>(\n</mo>" + ciY + ciX +
            "<!--atan2 is not a MathML element it could be possible to use arg in future-->\n<mo>)\n</mo>\n</apply>"},
