@@ -224,7 +224,7 @@ TextPair daeExpCrefRhsArrayBox(const Text& txt, const DAE::Exp& exp, const Conte
     const std::string typeStr = Tpl::textString(expTypeArray(Tpl::emptyTxt(), arr->elementType));
     auto [p, name] = tempDecl(str(preExp, "!!!TODO:"), typeStr, Tpl::emptyTxt());
     p = str(expShortType(str(p, " = "), arr->elementType), "_array_create(&");
-    p = str(cref(str(Tpl::writeText(p, name), ", &"), c->componentRef), ", ");
+    p = str(varRef(str(Tpl::writeText(p, name), ", &"), c->componentRef), ", ");
     p = str(Tpl::writeText(str(Tpl::writeText(p, dimsLen), ", "), dimsValues), ");");
     p = nl(p);
     return {Tpl::writeText(txt, name), p};
@@ -372,7 +372,7 @@ TextPair daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& cont
     }
     if (scalarKnown && !scalar) {
       try {
-        const Text arrName = cref(Tpl::emptyTxt(), c->componentRef);
+        const Text arrName = varRef(Tpl::emptyTxt(), c->componentRef);
         const Text arrayType = expTypeArray(Tpl::emptyTxt(), c->type);
         auto [spec, p2] = daeExpCrefRhsIndexSpec(Tpl::emptyTxt(), id->subscripts, context, preExp1);
         auto [p3, tmp] = tempDecl(str(p2, "!!!TODO: "), Tpl::textString(arrayType), Tpl::emptyTxt());
@@ -385,7 +385,7 @@ TextPair daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& cont
     }
     if (scalarKnown) {
       try {
-        const Text arrName = cref(Tpl::emptyTxt(), c->componentRef);
+        const Text arrName = varRef(Tpl::emptyTxt(), c->componentRef);
         const Text arrayType = expTypeArray(Tpl::emptyTxt(), c->type);
         Text vals = Tpl::pushIter(Tpl::emptyTxt(), commaIter());
         auto [vals2, p2] = lm_95(vals, id->subscripts, preExp1, context);
@@ -401,13 +401,14 @@ TextPair daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& cont
   }
   if (c->type.is<DAE::ET_BOOL>()) return {readBool(txt, "", c->componentRef), preExp1};
   Text t = c->type.is<DAE::ET_INT>() ? str(txt, "(int)") : txt;
-  return {cref(t, c->componentRef), preExp1};
+  return {varRef(t, c->componentRef), preExp1};
 }
 
 namespace detail {
 
 Text readBool(const Text& txt, const char* prefix, const DAE::ComponentRef& cr) {
-  return str(cref(str(str(txt, "("), prefix), cr), " != 0.0)");
+  const Text open = str(str(txt, "("), prefix);
+  return str(*prefix ? cref(open, cr) : varRef(open, cr), " != 0.0)");
 }
 
 Text writeAsDouble(const Text& txt, const DAE::Exp& exp, const Text& expText) {

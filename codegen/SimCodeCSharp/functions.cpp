@@ -72,20 +72,20 @@ Text lm_47(const Text& txt, const std::vector<DAELow::ZeroCrossing>& z) { return
 Text lm_32(const Text& txt, const std::vector<SimVar>& vars) {
   return eachElement(txt, vars, [](const Text& t, const SimVar& v) {
     const long i0 = Tpl::getIteri_i0(t);
-    return str(num(str(cref(t, v.sourceName), " = inputVars["), i0), "];");
+    return str(num(str(varRef(t, v.sourceName), " = inputVars["), i0), "];");
   });
 }
 
 Text lm_34(const Text& txt, const std::vector<SimVar>& vars) {
   return eachElement(txt, vars, [](const Text& t, const SimVar& v) {
     const long i0 = Tpl::getIteri_i0(t);
-    return str(cref(str(num(str(t, "outputVars["), i0), "] = "), v.sourceName), ";");
+    return str(varRef(str(num(str(t, "outputVars["), i0), "] = "), v.sourceName), ";");
   });
 }
 
 Text lm_38(const Text& txt, const std::vector<SimVar>& vars) {
   return eachElement(txt, vars, [](const Text& t, const SimVar& v) {
-    return str(cref(str(cref(str(t, "Pre_"), v.name), " = "), v.name), "; //save()");
+    return str(varRef(str(cref(str(t, "Pre_"), v.name), " = "), v.name), "; //save()");
   });
 }
 
@@ -101,7 +101,7 @@ Text lm_39(const Text& txt, const std::vector<std::vector<SimVar>>& saves) {
 Text lm_52(const Text& txt, const std::vector<DAELow::ReinitStatement>& reinits) {
   return eachElement(txt, reinits, [](const Text& t, const DAELow::ReinitStatement& r) {
     auto [e, p] = expTexts(r.value, SimCode::contextSimulationDescrete);
-    return str(Tpl::writeText(str(cref(soft(Tpl::writeText(t, p)), r.stateVar), " = "), e), ";");
+    return str(Tpl::writeText(str(varRef(soft(Tpl::writeText(t, p)), r.stateVar), " = "), e), ";");
   });
 }
 
@@ -152,6 +152,7 @@ Text lm_65(const Text& txt, const std::vector<SimEqSystem>& eqs) {
   return eachElement(txt, eqs, [](const Text& t, const SimEqSystem& eq) {
     const auto* n = eq.is<SimCode::SIMEQ_NONLINEAR>();
     if (!n) fail();
+    const MethodNames names{"n", "xloc", "res", "iflag"};
     Text out = lines(num(str(t, "void ResidualFun"), n->index), {"(int n, double[] xloc, double[] res, int iflag)\n", "{\n"}, true);
     out = soft(eachLine(indent(out, 3), [&](const Text& in) { return lm_64(in, n->equations); }));
     return str(Tpl::popBlock(out), "}");
@@ -170,7 +171,7 @@ Text lm_70(const Text& txt, const std::vector<SimCode::HelpVarInfo>& hvs) {
 
 Text lm_71(const Text& txt, const std::vector<DAE::ComponentRef>& crefs) {
   return eachElement(txt, crefs, [](const Text& t, const DAE::ComponentRef& r) {
-    Text out = cref(str(cref(str(t, "if (Pre_"), r), " != "), r);
+    Text out = varRef(str(cref(str(t, "if (Pre_"), r), " != "), r);
     return str(str(out, ")"), " return true; /*needToIterate = true; */");
   });
 }
@@ -215,6 +216,7 @@ Text functionOutput(const Text& txt, const SimCode::ModelInfo& modelInfo) {
 
 Text functionZeroCrossing(const Text& txt, const std::vector<DAELow::ZeroCrossing>& zcs) {
   System::tmpTickReset(1);
+  const MethodNames names{"t", "x", "xd", "gout", "timeBackup"};
   Text t = lines(txt,
                  {"public override void FunZeroCrossing(double t, double[] x, double[] xd, double[] gout)\n", "{\n",
                   "  var timeBackup = time;\n", "  time = t;\n", "\n", "  FunODE();\n", "  FunDAEOutput();\n", "\n"},
@@ -225,6 +227,7 @@ Text functionZeroCrossing(const Text& txt, const std::vector<DAELow::ZeroCrossin
 }
 
 Text functionHandleZeroCrossing(const Text& txt, const std::vector<std::vector<SimVar>>& saves) {
+  const MethodNames names{"index"};
   Text t = lines(txt, {"public override void FunHandleZeroCrossing(int index)\n", "{\n", "  switch(index) {\n"}, true);
   t = soft(eachLine(indent(t, 4), [&](const Text& in) { return lm_39(in, saves); }));
   t = Tpl::popBlock(lines(t, {"default:\n", "   break;\n"}, true));
@@ -254,6 +257,7 @@ Text functionOnlyZeroCrossing(const Text& txt, const std::vector<DAELow::ZeroCro
 
 Text functionWhen(const Text& txt, const std::vector<SimCode::SimWhenClause>& whenClauses) {
   System::tmpTickReset(1);
+  const MethodNames names{"i"};
   Text t = lines(txt, {"public override void FunWhen(int i)\n", "{\n", "  switch(i) {\n"}, true);
   t = soft(eachLine(indent(t, 4), [&](const Text& in) { return lm_53(in, whenClauses); }));
   t = Tpl::popBlock(lines(t, {"default:\n", "  break;\n"}, true));
@@ -265,8 +269,8 @@ Text functionWhen_caseEquation(const Text& txt, const std::optional<DAELow::When
   try {
     const DAELow::WHEN_EQ& w = whenEquation->as<DAELow::WHEN_EQ>();
     auto [e, p] = expTexts(w.right, SimCode::contextSimulationDescrete);
-    const Text r = cref(Tpl::emptyTxt(), w.left);
-    Text t = line(Tpl::writeText(str(Tpl::writeText(str(txt, "Pre_"), r), " = "), r), "; //save()\n");
+    const Text r = varRef(Tpl::emptyTxt(), w.left);
+    Text t = line(Tpl::writeText(str(cref(str(txt, "Pre_"), w.left), " = "), r), "; //save()\n");
     t = soft(Tpl::writeText(t, p));
     return str(writeAsDouble(str(Tpl::writeText(t, r), " = "), w.right, e), ";");
   } catch (const Failure&) {
@@ -293,6 +297,7 @@ Text functionInitial(const Text& txt, const std::vector<SimEqSystem>& initialEqu
 
 Text functionInitialResidual(const Text& txt, const std::vector<SimEqSystem>& residualEquations) {
   System::tmpTickReset(1);
+  const MethodNames names{"_i"};
   Text t = lines(txt, {"public override void InitialResidual()\n", "{\n", "  int _i = 0;\n", "\n"}, true);
   t = soft(eachLine(indent(t, 2), [&](const Text& in) { return lm_62(in, residualEquations); }));
   return str(Tpl::popBlock(t), "}");
@@ -312,6 +317,7 @@ Text functionBoundParameters(const Text& txt, const std::vector<SimEqSystem>& pa
 
 Text functionCheckForDiscreteVarChanges(const Text& txt, const std::vector<SimCode::HelpVarInfo>& helpVarInfo,
                                         const std::vector<DAE::ComponentRef>& discreteModelVars) {
+  const MethodNames names{"needToIterate", "_hvs", "_shvs", "i"};
   Text t = lines(txt,
                  {"public override bool CheckForDiscreteVarChanges()\n", "{\n", "  var needToIterate = false;\n", "\n",
                   "  //edge(helpVars[i])\n"},
@@ -339,6 +345,8 @@ Text zeroCrossingOpFunc(const Text& txt, const DAE::Operator& op) {
 
 Text zeroCrossing(const Text& txt, const DAE::Exp& exp, long index) {
   using Tpl::writeText;
+  // The block's own local, and the parameters of both methods it stands in.
+  const MethodNames names{"_zen", "t", "gout"};
   try {
     if (const auto* r = exp.is<DAE::RELATION>()) {
       auto [t1, p1] = daeExp(Tpl::emptyTxt(), r->left, SimCode::contextOther, Tpl::emptyTxt());

@@ -1,6 +1,7 @@
 // Writing helpers shared by the files of the C# target.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +74,25 @@ Text readBool(const Text& txt, const char* prefix, const DAE::ComponentRef& cr);
 bool writesBool(const DAE::Exp& exp);
 // The expression's text, converted when it is a Boolean.
 Text writeAsDouble(const Text& txt, const DAE::Exp& exp, const Text& expText);
+
+// The parameters and locals of the method (or block) being written, for as
+// long as the object lives.
+class MethodNames {
+ public:
+  MethodNames(std::initializer_list<const char*> names);
+  ~MethodNames();
+  MethodNames(const MethodNames&) = delete;
+  MethodNames& operator=(const MethodNames&) = delete;
+
+ private:
+  size_t count_;
+};
+
+// A model variable read or assigned inside a method: its name, qualified as
+// "this." where the method (a parameter such as FunZeroCrossing's t, x, xd,
+// gout, or a local) or any method (a temporary, a local of a relation's
+// block) has a name of its own that would hide the variable.
+Text varRef(const Text& txt, const DAE::ComponentRef& cr);
 
 // The expression on an empty text and an empty pre-expression text.
 inline TextPair expTexts(const DAE::Exp& e, const Context& c) { return daeExp(Tpl::emptyTxt(), e, c, Tpl::emptyTxt()); }

@@ -3,6 +3,8 @@
 #include "codegen/SimCodeCSharp/internal.hpp"
 #include "platform/System.hpp"
 
+#include <algorithm>
+
 namespace SimCodeCSharp {
 
 using namespace detail;
@@ -20,6 +22,49 @@ Text cref(const Text& txt, const DAE::ComponentRef& cr) {
   }
   return str(txt, "CREF_NOT_IDENT");
 }
+
+namespace detail {
+
+namespace {
+
+// The names of the method being written, innermost scope last.
+std::vector<std::string>& methodNames() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+// Names that any method can declare: the temporaries "_tmp" followed by
+// digits, and the locals of the blocks of relations in the simulation.
+bool isLocalName(const std::string& name) {
+  static const char* const fixed[] = {"res1", "res2", "timeBackup", "statesBackup", "statesDerivativesBackup",
+                                      "algebraicsBackup"};
+  for (const char* f : fixed)
+    if (name == f) return true;
+  if (name.size() > 4 && name.compare(0, 4, "_tmp") == 0)
+    return name.find_first_not_of("0123456789", 4) == std::string::npos;
+  return false;
+}
+
+}  // namespace
+
+MethodNames::MethodNames(std::initializer_list<const char*> names) : count_(names.size()) {
+  for (const char* n : names) methodNames().emplace_back(n);
+}
+
+MethodNames::~MethodNames() { methodNames().resize(methodNames().size() - count_); }
+
+Text varRef(const Text& txt, const DAE::ComponentRef& cr) {
+  const Text name = cref(Tpl::emptyTxt(), cr);
+  if (cr.is<DAE::CREF_IDENT>()) {
+    const std::string text = Tpl::textString(name);
+    const auto& scope = methodNames();
+    if (isLocalName(text) || std::find(scope.begin(), scope.end(), text) != scope.end())
+      return Tpl::writeText(str(txt, "this."), name);
+  }
+  return Tpl::writeText(txt, name);
+}
+
+}  // namespace detail
 
 Text underscorePath(const Text& txt, const Absyn::Path& path) {
   // A loop over the parts: "_" between them, a "_" inside a part doubled.

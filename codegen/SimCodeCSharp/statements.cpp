@@ -10,7 +10,7 @@ Text equation_(const Text& txt, const SimEqSystem& eq, const Context& context) {
   if (const auto* a = eq.is<SimCode::SIMEQ_ASSIGN>()) {
     try {
       auto [e, p] = expTexts(a->exp, context);
-      Text t = cref(soft(Tpl::writeText(txt, p)), a->cref);
+      Text t = varRef(soft(Tpl::writeText(txt, p)), a->cref);
       return str(writeAsDouble(str(t, " = "), a->exp, e), ";");
     } catch (const Failure&) {
     }
@@ -81,7 +81,7 @@ TextPair scalarLhsCref(const Text& txt, const DAE::Exp& exp, const Context& cont
     if (!SimCode::crefNoSub(c->componentRef)) return daeExpCrefRhs(txt, exp, context, preExp);
   } catch (const Failure&) {
   }
-  return {cref(txt, c->componentRef), preExp};
+  return {varRef(txt, c->componentRef), preExp};
 }
 
 Text foo(const Text& txt, const std::vector<DAE::Exp>& exps, const std::vector<long>& indices) {

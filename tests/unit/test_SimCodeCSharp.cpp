@@ -510,6 +510,55 @@ TEST_F(CSharpTest, WhenClauses) {
             "    case 1:\n      Pre_s = s; //save()\n      break;\n    default:\n       break;\n  }\n}");
 }
 
+// A model variable whose name a generated method gives a parameter or a
+// local of its own is read and assigned through "this."; the same name in a
+// method where nothing hides it, and every other name, stays as it is.
+TEST_F(CSharpTest, AModelVariableIsNeverHiddenByAMethodsOwnName) {
+  const std::string zc = render(cs::functionZeroCrossing(
+      Tpl::emptyTxt(), {DAELow::ZeroCrossing{rel(cr("t"), GREATER{ET_REAL{}}, cr("x")), {}, {}},
+                        DAELow::ZeroCrossing{rel(cr("gout"), LESS{ET_REAL{}}, add(cr("xd"), cr("tt"))), {}, {}}}));
+  EXPECT_NE(zc.find("  {//ZEROCROSSING(0, Greater(this.t, this.x));\n   var _zen = zeroCrossingEnabled[0];\n"
+                    "   gout[0] = (_zen != 0) ? _zen * (this.x-this.t) : 1.0;\n  }"),
+            std::string::npos)
+      << zc;
+  EXPECT_NE(zc.find("gout[1] = (_zen != 0) ? _zen * (this.gout-(this.xd + tt)) : 1.0;"), std::string::npos) << zc;
+  const std::string only = render(cs::functionOnlyZeroCrossing(
+      Tpl::emptyTxt(), {DAELow::ZeroCrossing{rel(cr("t"), LESSEQ{ET_REAL{}}, cr("_zen")), {}, {}}}));
+  EXPECT_NE(only.find("gout[0] = (_zen != 0) ? _zen * (this.t-this._zen) : 1.0;"), std::string::npos) << only;
+  // x is FunZeroCrossing's only; in a block written on its own it is the variable.
+  EXPECT_NE(render(cs::zeroCrossing(Tpl::emptyTxt(), rel(cr("x"), GREATER{ET_REAL{}}, cr("t")), 0))
+                .find("_zen * (this.t-x)"),
+            std::string::npos);
+
+  const SimCode::SimWhenClause toI{{}, {}, DAELow::WhenEquation{DAELow::WHEN_EQ{0, id("i"), cr("t"), std::nullopt}}};
+  const SimCode::SimWhenClause reinitI{{}, {DAELow::ReinitStatement{id("i"), neg(cr("i")), DAE::emptyElementSource}},
+                                       std::nullopt};
+  EXPECT_NE(render(cs::functionWhen(Tpl::emptyTxt(), {toI, reinitI}))
+                .find("      Pre_i = this.i; //save()\n      this.i = t;\n      break;\n    case 1:\n"
+                      "      this.i = (-this.i);\n"),
+            std::string::npos);
+  EXPECT_NE(render(cs::functionHandleZeroCrossing(Tpl::emptyTxt(), {{simVar("index", 0), simVar("i", 1)}}))
+                .find("      Pre_index = this.index; //save()\n      Pre_i = i; //save()\n"),
+            std::string::npos);
+  EXPECT_NE(render(cs::functionCheckForDiscreteVarChanges(Tpl::emptyTxt(), {}, {id("i"), id("_hvs"), id("index")}))
+                .find("  if (Pre_i != this.i) return true; /*needToIterate = true; */\n"
+                      "  if (Pre__hvs != this._hvs) return true; /*needToIterate = true; */\n"
+                      "  if (Pre_index != index) return true; /*needToIterate = true; */\n"),
+            std::string::npos);
+  EXPECT_NE(render(cs::functionInitialResidual(Tpl::emptyTxt(), {residual(sub(cr("_i"), cr("i")))}))
+                .find("  initialResiduals[_i++] = (this._i - i);\n"),
+            std::string::npos);
+  const SimCode::SimEqSystem sys = SimCode::SIMEQ_NONLINEAR{2, {residual(sub(cr("res"), cr("n")))}, {}};
+  EXPECT_NE(render(cs::functionExtraResudials(Tpl::emptyTxt(), {sys})).find("   res[0] = (this.res - this.n);\n"),
+            std::string::npos);
+  // The temporaries and the locals of a relation's block are declared in any
+  // method; a name that only looks like them is left alone.
+  EXPECT_EQ(render(cs::functionOde(Tpl::emptyTxt(), {assign("_tmp1", add(cr("res1"), cr("_tmp2x")))})),
+            "public override void FunODE()\n{\n  this._tmp1 = (this.res1 + _tmp2x);\n}");
+  // Inputs and outputs: the variables of the model, whatever they are named.
+  EXPECT_EQ(inLines([](const Text& t) { return cs::lm_32(t, {simVar("_tmp3", 0)}); }), "this._tmp3 = inputVars[0];");
+}
+
 TEST_F(CSharpTest, MethodsKeepTheirFixedLinesWhenEmpty) {
   EXPECT_EQ(render(cs::functionOde(Tpl::emptyTxt(), {})), "public override void FunODE()\n{\n}");
   EXPECT_EQ(render(cs::functionDaeOutput2(Tpl::emptyTxt(), {}, {})),
@@ -654,10 +703,15 @@ class CSharpRoad : public testing::Test {
                                         "  der(x) = -x;\nend Decay;\n"
                                         "model WhenCount\n  Boolean b;\n  Integer c(start = 0);\nequation\n"
                                         "  b = time > 0.5;\n  when b then\n    c = pre(c) + 1;\n  end when;\n"
-                                        "end WhenCount;\n";
+                                        "end WhenCount;\n"
+                                        "model TVar\n  Real t(start = 0, fixed = true);\n  Boolean b;\nequation\n"
+                                        "  der(t) = 2;\n  b = t > 1;\nend TVar;\n"
+                                        "record R\n  Real a;\n  Real b;\nend R;\n"
+                                        "model Rec2\n  R r(a(start = 1, fixed = true));\nequation\n"
+                                        "  der(r.a) = -r.a;\n  r.b = 2 * r.a;\nend Rec2;\n";
     std::ofstream(dir / "s.mos") << "loadFile(\"BouncingBall.mo\");\ntranslateModel(BouncingBall);\n"
                                     "loadFile(\"models.mo\");\ntranslateModel(P.M);\ntranslateModel(Decay);\n"
-                                    "translateModel(WhenCount);\n";
+                                    "translateModel(WhenCount);\ntranslateModel(TVar);\ntranslateModel(Rec2);\n";
     run("cd " + dir.string() + " && VORAZAZOVAV=" + buildDir() + " " + buildDir() +
         "/bin/zub +d=tplmode,CSharp s.mos > reply.txt 2>&1");
     reply = System::readFile((dir / "reply.txt").string());
@@ -671,7 +725,7 @@ class CSharpRoad : public testing::Test {
   static const std::string& driver() {
     static const std::string messages = [] {
       if (run("cd " + dir.string() + " && mcs -out:models.exe " + standIn() +
-              " BouncingBall.cs Decay.cs WhenCount.cs > driver.txt 2>&1") == 0)
+              " BouncingBall.cs Decay.cs WhenCount.cs TVar.cs Rec2.cs > driver.txt 2>&1") == 0)
         return std::string();
       return "mcs failed:\n" + file("driver.txt");
     }();
@@ -716,6 +770,7 @@ class CSharpRoad : public testing::Test {
 TEST_F(CSharpRoad, BouncingBallIsTranslatedIntoOneFile) {
   EXPECT_EQ(reply,
             "true\n\"SimCode: The model has been translated\"\ntrue\n\"SimCode: The model has been translated\"\n"
+            "\"SimCode: The model has been translated\"\n\"SimCode: The model has been translated\"\n"
             "\"SimCode: The model has been translated\"\n\"SimCode: The model has been translated\"\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "BouncingBall.cpp"));
   EXPECT_FALSE(std::filesystem::exists(dir / "BouncingBall.makefile"));
@@ -739,7 +794,7 @@ TEST_F(CSharpRoad, TheFilesCompileAgainstTheStandIn) {
             0)
       << file("mcs.txt");
   // Booleans, when clauses and pre of a state and of an Integer among them.
-  for (const char* model : {"BouncingBall.cs", "P.M.cs", "Decay.cs", "WhenCount.cs"}) {
+  for (const char* model : {"BouncingBall.cs", "P.M.cs", "Decay.cs", "WhenCount.cs", "TVar.cs", "Rec2.cs"}) {
     EXPECT_EQ(run("cd " + dir.string() + " && mcs -target:library -r:DAESystem.dll -out:m.dll " + model +
                   " > mcs.txt 2>&1"),
               0)
@@ -783,6 +838,31 @@ TEST_F(CSharpRoad, TheBallBouncesOnTheGround) {
   const auto first = std::find_if(v.begin(), v.end(), [](double x) { return x > 0; });
   ASSERT_NE(first, v.end());
   EXPECT_NEAR(t[first - v.begin()], 0.4515, 0.01);
+}
+
+// The crossing of b = t > 1 is 1 - t of the state t, whatever the time the
+// solver asks at; the methods' parameter t does not hide it.
+TEST_F(CSharpRoad, AZeroCrossingReadsTheModelsVariableNamedT) {
+  if (!haveMcs()) GTEST_SKIP() << "mcs not installed";
+  ASSERT_EQ(driver(), "");
+  ASSERT_EQ(run("cd " + dir.string() + " && mono models.exe Corvane.Models.TVar crossings 0.1 t=2 > out.txt 2>&1"), 0)
+      << file("out.txt");
+  EXPECT_EQ(file("out.txt"), "-1\n-1\n");
+  const Run r = simulate("TVar", "1 1e-3 200");
+  EXPECT_EQ(r.column("b"), (std::vector<double>{0, 0, 0, 1, 1, 1}));
+}
+
+// The start value of r.a is fixed; r.b follows it from the start.
+TEST_F(CSharpRoad, ARecordsFixedStartHoldsBesideItsAlgebraicPart) {
+  if (!haveMcs()) GTEST_SKIP() << "mcs not installed";
+  ASSERT_EQ(driver(), "");
+  const Run r = simulate("Rec2", "1 1e-4 10000");
+  const std::vector<double> a = r.column("rPa"), b = r.column("rPb");
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_NEAR(a[0], 1.0, 1e-9);
+  EXPECT_NEAR(b[0], 2.0, 1e-9);
+  EXPECT_NEAR(a[1], std::exp(-1.0), 1e-3);
+  EXPECT_NEAR(b[1], 2 * std::exp(-1.0), 2e-3);
 }
 
 TEST_F(CSharpRoad, AWhenClauseCountsTheRisingEdgeOfABoolean) {
