@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -202,24 +203,42 @@ void runOrb() {
   }
 }
 
-// The servant active under its object id and the reference text of it.
+// The number of random octets in the object id: the server runs commands of
+// anyone who can name its object, so the name must be known only to those
+// who can read the reference file.
+constexpr size_t secretOctets = 32;
+
+// Random octets from the operating system; fails when it gives none.
+std::string randomOctets(size_t n) {
+  std::string out(n, '\0');
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t got = ::getrandom(out.data() + done, n - done, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) fail();
+    done += static_cast<size_t>(got);
+  }
+  return out;
+}
+
+// The servant active under its object id and the reference text of it. The
+// id is the session name's characters (when there is one) followed by the
+// random octets, in a POA that takes the ids it is given.
 std::string activateServant(const std::optional<std::string>& session) {
   Server& s = server();
+  const std::string secret = randomOctets(secretOctets);
+  const std::string idText = session.value_or("") + secret;
   s.servant = new ZubCommunication_impl;
-  CORBA::Object_var ref;
-  if (!session) {
-    PortableServer::ObjectId_var id = s.rootPoa->activate_object(s.servant);
-    ref = s.rootPoa->id_to_reference(id);
-  } else {
-    PortableServer::POAManager_var manager = s.rootPoa->the_POAManager();
-    CORBA::PolicyList policies;
-    policies.length(1);
-    policies[0] = s.rootPoa->create_id_assignment_policy(PortableServer::USER_ID);
-    PortableServer::POA_var poa = s.rootPoa->create_POA("ZUBPOA", manager, policies);
-    PortableServer::ObjectId_var id = PortableServer::string_to_ObjectId(session->c_str());
-    poa->activate_object_with_id(id, s.servant);
-    ref = poa->id_to_reference(id);
-  }
+  PortableServer::POAManager_var manager = s.rootPoa->the_POAManager();
+  CORBA::PolicyList policies;
+  policies.length(1);
+  policies[0] = s.rootPoa->create_id_assignment_policy(PortableServer::USER_ID);
+  PortableServer::POA_var poa = s.rootPoa->create_POA("ZUBPOA", manager, policies);
+  PortableServer::ObjectId id(static_cast<CORBA::ULong>(idText.size()));
+  id.length(static_cast<CORBA::ULong>(idText.size()));
+  for (size_t i = 0; i < idText.size(); ++i) id[static_cast<CORBA::ULong>(i)] = static_cast<CORBA::Octet>(idText[i]);
+  poa->activate_object_with_id(id, s.servant);
+  CORBA::Object_var ref = poa->id_to_reference(id);
   CORBA::String_var text = s.orb->object_to_string(ref);
   return std::string(text.in());
 }
@@ -243,12 +262,18 @@ void initialize() {
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     int argc = static_cast<int>(words.size());
-    s.orb = CORBA::ORB_init(argc, argv.data(), "omniORB4");
+    // Commands and replies pass whatever their size: the message limit is
+    // the largest the protocol's lengths can state.
+    const char* options[][2] = {{"giopMaxMsgSize", "4294967295"}, {nullptr, nullptr}};
+    s.orb = CORBA::ORB_init(argc, argv.data(), "omniORB4", options);
     CORBA::Object_var root = s.orb->resolve_initial_references("RootPOA");
     s.rootPoa = PortableServer::POA::_narrow(root);
     s.referencePath = temp + (session ? "kestova.objid." + *session : std::string("kestova.objid"));
     reference = activateServant(session);
   } catch (const CORBA::Exception&) {
+    releaseServer();
+    fail();
+  } catch (const Failure&) {
     releaseServer();
     fail();
   }

@@ -156,7 +156,9 @@ class Server {
 // that hangs fails the test instead of stopping the suite).
 CORBA::ORB_ptr clientOrb() {
   static CORBA::ORB_var orb = [] {
-    const char* options[][2] = {{"clientCallTimeOutPeriod", "30000"}, {nullptr, nullptr}};
+    // Texts of any size, as the server takes them.
+    const char* options[][2] = {
+        {"clientCallTimeOutPeriod", "30000"}, {"giopMaxMsgSize", "4294967295"}, {nullptr, nullptr}};
     int argc = 1;
     char name[] = "test_Corba";
     char* argv[] = {name, nullptr};
@@ -223,12 +225,21 @@ struct Cdr {
   }
 };
 
-// The type id and the object key of the first IIOP profile of an IOR text.
-std::pair<std::string, std::string> typeAndKey(const std::string& ior) {
+// The first IIOP profile of an IOR text: the type id, the address, the
+// object key and where the key's octets stand among the IOR's octets.
+struct Profile {
+  std::string type, host;
+  unsigned port = 0;
+  std::string key;
+  size_t keyAt = 0;
+};
+
+Profile profileOf(const std::string& ior) {
   const std::vector<unsigned char> bytes = hexBytes(ior.substr(4));
+  Profile out;
   Cdr outer(bytes, 0);
-  std::string type = outer.octets();
-  type.pop_back();  // the NUL
+  out.type = outer.octets();
+  out.type.pop_back();  // the NUL
   const uint32_t profiles = outer.ulong();
   for (uint32_t i = 0; i < profiles; ++i) {
     const uint32_t tag = outer.ulong();
@@ -236,15 +247,62 @@ std::pair<std::string, std::string> typeAndKey(const std::string& ior) {
     const size_t body = outer.pos;
     if (tag == 0) {
       Cdr p(bytes, body);
-      p.pos += 2;       // version
-      p.octets();       // host
+      p.pos += 2;  // version
+      out.host = p.octets();
+      out.host.pop_back();
       p.align(2);
-      p.pos += 2;       // port
-      return {type, p.octets()};
+      out.port = p.little ? bytes.at(p.pos) | bytes.at(p.pos + 1) << 8 : bytes.at(p.pos) << 8 | bytes.at(p.pos + 1);
+      p.pos += 2;
+      const uint32_t n = p.ulong();
+      out.keyAt = p.pos;
+      out.key.assign(bytes.begin() + p.pos, bytes.begin() + p.pos + n);
+      return out;
     }
     outer.pos = body + length;
   }
-  return {type, ""};
+  return out;
+}
+
+std::pair<std::string, std::string> typeAndKey(const std::string& ior) {
+  const Profile p = profileOf(ior);
+  return {p.type, p.key};
+}
+
+// The IOR text with one octet of its object key changed.
+std::string withKeyOctetChanged(const std::string& ior, size_t index) {
+  const Profile p = profileOf(ior);
+  std::string out = ior;
+  const size_t at = 4 + 2 * (p.keyAt + index);
+  char hex[3];
+  std::snprintf(hex, sizeof hex, "%02x", (std::stoi(ior.substr(at, 2), nullptr, 16) ^ 0x5a) & 0xff);
+  out.replace(at, 2, hex);
+  return out;
+}
+
+// A corbaloc reference to the server's address with the object key given.
+std::string corbalocOf(const Profile& p, const std::string& key) {
+  std::string out = "corbaloc:iiop:1.2@" + p.host + ":" + std::to_string(p.port) + "/";
+  for (unsigned char c : key) {
+    char esc[4];
+    std::snprintf(esc, sizeof esc, "%%%02x", c);
+    out += esc;
+  }
+  return out;
+}
+
+// Whether a call through the reference text is refused as naming no object.
+bool namesNoObject(const std::string& reference) {
+  try {
+    CORBA::Object_var obj = clientOrb()->string_to_object(reference.c_str());
+    ZubCommunication_var z = ZubCommunication::_unchecked_narrow(obj);
+    CORBA::String_var reply = z->sendExpression("1+2");
+    return false;
+  } catch (const CORBA::OBJECT_NOT_EXIST&) {
+    return true;
+  } catch (const CORBA::SystemException& e) {
+    ADD_FAILURE() << "refused with " << e._name() << " instead";
+    return false;
+  }
 }
 
 std::string startupLines(const fs::path& file, long thread, const std::string& session) {
@@ -289,6 +347,20 @@ TEST(CorbaServer, AnEditorSessionWithASessionName) {
   const auto [type, key] = typeAndKey(ior.substr(0, ior.size() - 1));
   EXPECT_EQ(type, "IDL:ZubCommunication:1.0");
   EXPECT_NE(key.find(name), std::string::npos) << "object key without the session name";
+  // Only a reader of the file can name the object: besides the session
+  // name the key holds random octets, and a key that differs in any of them,
+  // or the key without them, names no object.
+  const Profile profile = profileOf(ior.substr(0, ior.size() - 1));
+  const size_t nameEnd = key.find(name) + name.size();
+  ASSERT_GE(key.size() - nameEnd, 16u) << "too few octets beyond the session name";
+  EXPECT_TRUE(namesNoObject(withKeyOctetChanged(ior.substr(0, ior.size() - 1), key.size() - 1)));
+  EXPECT_TRUE(namesNoObject(withKeyOctetChanged(ior.substr(0, ior.size() - 1), nameEnd)));
+  EXPECT_TRUE(namesNoObject(corbalocOf(profile, key.substr(0, nameEnd))));
+  EXPECT_TRUE(namesNoObject(corbalocOf(profile, name)));
+  EXPECT_EQ(expression(ZubCommunication_var(ZubCommunication::_narrow(CORBA::Object_var(
+                           clientOrb()->string_to_object(corbalocOf(profile, key).c_str())))),
+                       "1+2"),
+            "3\n");
 
   CORBA::Object_var obj = referenceFrom(file);
   EXPECT_TRUE(obj->_is_a("IDL:ZubCommunication:1.0"));
@@ -419,6 +491,27 @@ TEST(CorbaServer, ACallThatArrivesWhileQuittingIsRefusedAndTheServerEnds) {
   quitAndExpectEnd(server, clientOf(file), file);
   busy.join();
   EXPECT_TRUE(refused);
+}
+
+// The ORB's message limit is lifted: a 10 MB class is taken, and the text
+// of it listed back arrives whole.
+TEST(CorbaServer, TextsOfAnySizePassBothWays) {
+  const fs::path dir = testDir();
+  const std::string name = sessionName("big");
+  Server server(dir, {"+d=interactiveCorba", "+c=" + name}, "server");
+  ASSERT_TRUE(server.started()) << server.err();
+  const fs::path file = dir / ("kestova.objid." + name);
+  ZubCommunication_var client = clientOf(file);
+
+  std::string comment;
+  comment.reserve(10u << 20);
+  for (size_t i = 0; comment.size() < (10u << 20); ++i) comment += "part " + std::to_string(i) + " of the text, ";
+  const std::string text = "model Big \"" + comment + "\"\n  Real x;\nend Big;\n";
+  EXPECT_EQ(classText(client, text), "{Big}");
+  const std::string listed = expression(client, "list(Big)");
+  EXPECT_EQ(listed.size(), text.size() + 4);
+  EXPECT_TRUE(listed == "\"" + text + "\n\"\n") << listed.substr(0, 200);
+  quitAndExpectEnd(server, client, file);
 }
 
 TEST(CorbaServer, AReferenceFileThatCannotBeWrittenFailsTheStart) {
