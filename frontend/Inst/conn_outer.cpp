@@ -1,6 +1,9 @@
 // Outer connections resolved where their inner declaration is visible, and
 // the reference operations of connectors: faces from types, the references
 // of connect equations, and the types of unconnected connectors' variables.
+#include <string>
+#include <unordered_set>
+
 #include "model/DAEUtil.hpp"
 #include "model/Exp.hpp"
 #include "frontend/Inst.hpp"
@@ -53,7 +56,18 @@ OuterConnectionsResult retrieveOuterConnections2(
     const Connect::SetList& sets, const Connect::RefList& connectionRefs,
     bool topCall) {
   OuterConnectionsResult out{{}, sets, connectionRefs, {}};
+  std::unordered_set<std::string> done;
   for (const auto& oc : outerConnects) {
+    // A connection of the same two references recorded in the same scope
+    // is the same connect clause that reached this list twice (an instance
+    // met again on the way up, as in a model that extends the one declaring
+    // it): it is resolved once, as a scope records one connection of two
+    // references, so that no connector counts twice in its set.
+    if (!done.insert(Prefix::printPrefixStr(oc.scope) + '\n' + Exp::printComponentRefStr(oc.ref1) + '\n' +
+                     std::to_string(static_cast<int>(oc.innerOuter1)) + Exp::printComponentRefStr(oc.ref2) + '\n' +
+                     std::to_string(static_cast<int>(oc.innerOuter2)))
+             .second)
+      continue;
     // The inner declaration is visible here.
     bool resolved = false;
     try {
@@ -99,10 +113,27 @@ OuterConnectionsResult retrieveOuterConnections2(
         auto added = Connect::addOuterConnectToSets(s1, s2, p1, p2, g1, g2, out.sets, out.connectionRefs);
         Connect::SetList next = added.sets;
         if (!added.added) {
-          // Both sides take the type of the first reference, else of the
-          // second.
+          // Each side takes its own type and attributes when both can be
+          // looked up: a connector and its counterpart of opposite
+          // directions (an input port connected to an output port) are not
+          // two inputs. Otherwise both take the type of the reference found,
+          // the first else the second.
           bool done = false;
+          std::optional<std::pair<Lookup::VarResult, Lookup::VarResult>> both;
+          try {
+            Lookup::VarResult v1 = Lookup::lookupVar(cache, env, s1);
+            Lookup::VarResult v2 = Lookup::lookupVar(v1.cache, env, s2);
+            both.emplace(std::move(v1), std::move(v2));
+          } catch (const Failure&) {
+          }
+          if (both) {
+            const auto& [v1, v2] = *both;
+            next = connectIntoNewSets(v2.cache, env, ih, Prefix::NOPRE{}, added.sets, s1, g1, v1.type,
+                                      v1.attributes, s2, g2, v2.type, v2.attributes, p1, p2);
+            done = true;
+          }
           for (const DAE::ComponentRef* s : {&s1, &s2}) {
+            if (done) break;
             try {
               Lookup::VarResult v = Lookup::lookupVar(cache, env, *s);
               next = connectIntoNewSets(v.cache, env, ih, Prefix::NOPRE{}, added.sets, s1, g1, v.type,

@@ -47,20 +47,6 @@ MatchResult recordingMatch(const DAE::Exp& e, const Type&, const Type& expected,
   return {e, expected, b1};
 }
 
-// The tests that need the type system's own operations (subtyping,
-// conversion, type texts, constness) run once those are built; until then
-// the operations are stand-ins that fail.
-bool typeSystemBuilt() {
-  try {
-    const Type t{T_INTEGER{{}}, std::nullopt};
-    return subtype(t, t);
-  } catch (const Failure&) {
-    return false;
-  }
-}
-#define REQUIRE_TYPE_SYSTEM() \
-  if (!typeSystemBuilt()) GTEST_SKIP() << "the type system's operations are not built yet"
-
 std::vector<std::string> bindingNames(const PolymorphicBindings& b) {
   std::vector<std::string> names;
   for (const auto& [n, t] : b) names.push_back(n);
@@ -85,7 +71,6 @@ class TypesElementOps : public testing::Test {
 // Element-wise coercion.
 
 TEST_F(TypesElementOps, TupleElementsThatFitStayUnchanged) {
-  REQUIRE_TYPE_SYSTEM();
   // Integer and Real to Real and Real: the Real element needs no conversion.
   auto [es, ts, b] = typeConvertList({ic(1), rc(2.0)}, {INT, REAL_}, {REAL_, REAL_}, start, recordingMatch, false);
   EXPECT_EQ(es, (std::vector<DAE::Exp>{toReal(ic(1)), rc(2.0)}));
@@ -99,7 +84,6 @@ TEST_F(TypesElementOps, TupleElementsThatFitStayUnchanged) {
 }
 
 TEST_F(TypesElementOps, TupleElementsLastToFirst) {
-  REQUIRE_TYPE_SYSTEM();
   flags("+g=Tarsk");
   const Type from = optionOf(INT), to = optionOf(REAL_);
   // Two expressions, three types of each kind: the extra types are ignored.
@@ -119,7 +103,6 @@ TEST_F(TypesElementOps, TupleElementsLastToFirst) {
 }
 
 TEST_F(TypesElementOps, MatrixEntriesLastToFirst) {
-  REQUIRE_TYPE_SYSTEM();
   flags("+g=Tarsk");
   const std::vector<std::vector<DAE::MatrixEntry>> rows = {{{some(ic(1)), false}, {some(ic(2)), false}},
                                                            {{some(ic(3)), false}}};
@@ -149,7 +132,6 @@ TEST_F(TypesElementOps, MatrixEntriesLastToFirst) {
 }
 
 TEST_F(TypesElementOps, MatrixToListInReadingOrder) {
-  REQUIRE_TYPE_SYSTEM();
   const Type actual = arrayOf(2, arrayOf(2, INT));
   const Type expected = listOf(listOf(INT));
   auto [lists, t, b] = typeConvertMatrixToList({{ic(1), ic(2)}, {ic(3)}}, actual, expected, start,
@@ -244,7 +226,6 @@ Var var(const std::string& name, const Type& t, Absyn::Direction dir = Absyn::Di
 }
 
 TEST_F(TypesElementOps, SubtypesOfLists) {
-  REQUIRE_TYPE_SYSTEM();
   EXPECT_TRUE(subtypeTypelist({}, {}));
   EXPECT_TRUE(subtypeTypelist({INT, REAL_}, {INT, REAL_}));
   EXPECT_FALSE(subtypeTypelist({INT}, {INT, INT}));
@@ -341,7 +322,6 @@ TEST_F(TypesElementOps, TupleConstness) {
 }
 
 TEST_F(TypesElementOps, LeastConstantLeaf) {
-  REQUIRE_TYPE_SYSTEM();
   EXPECT_EQ(elabTypePropToConst2(tc({tc({sc(C), sc(P)}), sc(C)})), P);
   EXPECT_EQ(elabTypePropToConst2(tc({sc(C), sc(V), sc(P)})), V);
   EXPECT_THROW(elabTypePropToConst2(tc({sc(V), tc({})})), Failure);
@@ -350,7 +330,6 @@ TEST_F(TypesElementOps, LeastConstantLeaf) {
 }
 
 TEST_F(TypesElementOps, TupleConstnessFailureTrace) {
-  REQUIRE_TYPE_SYSTEM();
   flags("+d=failtrace");
   // Each element is evaluated once: the nested empty tuple writes its line
   // once, then each level of the walk over the outer tuple writes its own
@@ -385,7 +364,6 @@ TEST_F(TypesElementOps, TupleConstnessFailureTrace) {
 // The variables of types.
 
 TEST_F(TypesElementOps, VariableConversions) {
-  REQUIRE_TYPE_SYSTEM();
   const Var v = convertFromExpToTypesVar(DAE::ExpVar{"x", DAE::ET_REAL{}});
   EXPECT_EQ(v, var("x", expTypetoTypesType(DAE::ET_REAL{})));
   EXPECT_EQ(convertFromTypesToExpVar(var("y", INT)), (DAE::ExpVar{"y", DAE::ET_INT{}}));
@@ -401,7 +379,6 @@ TEST_F(TypesElementOps, VariableConversions) {
 }
 
 TEST_F(TypesElementOps, InputAndOutputVariables) {
-  REQUIRE_TYPE_SYSTEM();
   EXPECT_NO_THROW(isInputVar(var("u", REAL_, Absyn::Direction::INPUT)));
   EXPECT_THROW(isInputVar(var("u", REAL_, Absyn::Direction::INPUT, true)), Failure);
   EXPECT_THROW(isInputVar(var("y", REAL_, Absyn::Direction::OUTPUT)), Failure);
@@ -456,7 +433,6 @@ TEST_F(TypesElementOps, ExpressionsOfATypeInOrder) {
 }
 
 TEST_F(TypesElementOps, ExpressionsOfATypeFailureTrace) {
-  REQUIRE_TYPE_SYSTEM();
   flags("+d=failtrace");
   EXPECT_THROW(getAllExpsTt(T_ANYTYPE{std::nullopt}), Failure);
   EXPECT_EQ(PrintBuffer::errorContents(),
@@ -473,7 +449,6 @@ TEST_F(TypesElementOps, ExpressionsOfATypeFailureTrace) {
 // The failure report.
 
 TEST_F(TypesElementOps, FailureReport) {
-  REQUIRE_TYPE_SYSTEM();
   const DAE::Exp e = cref("x", DAE::ET_INT{});
   printFailure("types", "matchTypeRegular", e, INT, BOOL_);
   EXPECT_EQ(PrintBuffer::errorContents(), "");
