@@ -250,10 +250,13 @@ Text functionInitial(const Text& txt, const std::vector<SimCode::SimEqSystem>& i
 Text functionInitialResidual(const Text& txt, const std::vector<SimCode::SimEqSystem>& residualEquations);
 Text functionBoundParameters(const Text& txt, const std::vector<SimCode::SimEqSystem>& parameterEquations);
 Text functionDaeOutput(const Text& txt, const std::vector<SimCode::SimEqSystem>& outputContEquations,
-                       const std::vector<SimCode::SimEqSystem>& removedEquations,
-                       const std::vector<Algorithm::Statement>& asserts);
+                       const std::vector<SimCode::SimEqSystem>& removedEquations);
+// The discrete blocks, the removed equations and last the asserts: the
+// runtime calls it after functionDAE_output, so the checks read the values
+// of the instant.
 Text functionDaeOutput2(const Text& txt, const std::vector<SimCode::SimEqSystem>& outputDiscEquations,
-                        const std::vector<SimCode::SimEqSystem>& removedEquations);
+                        const std::vector<SimCode::SimEqSystem>& removedEquations,
+                        const std::vector<Algorithm::Statement>& asserts);
 Text functionUpdateDependents(const Text& txt, const std::vector<SimCode::SimEqSystem>& allEquations,
                               const std::vector<SimCode::HelpVarInfo>& helpVarInfo);
 Text functionUpdateDepend(const Text& txt, const std::vector<SimCode::SimEqSystem>& allEquations,

@@ -254,7 +254,9 @@ std::string generateOdeCode(const DAE::DAElist& flatModel, const DAELow::DAELow&
 // The fixed text of "functionDAE_res".
 std::string generateComputeResidualState();
 // The auxiliary functions of the output blocks, "functionDAE_output" and
-// "functionDAE_output2". Queues error 63 "generate_compute_output failed".
+// "functionDAE_output2"; the second, which the runtime calls last, ends with
+// the checks of the model's asserts. Queues error 63 "generate_compute_output
+// failed".
 std::string generateComputeOutput(const DAE::DAElist& flatModel, const DAELow::DAELow& dae,
                                   const std::vector<long>& varToEqn, const std::vector<long>& eqnToVar,
                                   const DAELow::IncidenceMatrix& m, const DAELow::IncidenceMatrixT& mt,

@@ -29,9 +29,10 @@ std::string tableName(const DAE::ComponentRef& cr) {
   return Exp::printComponentRefStr(cr);
 }
 
-// The names table: the declared names, or the comments.
+// The names table: the declared names, or the comments. The entries are
+// string literals: the table is of const char*.
 Text namesTable(const Text& txt, const std::string& arrayName, const SimVarList& items, bool comments) {
-  Text t = str(lit(txt, "char* "), arrayName);
+  Text t = str(lit(txt, "const char* "), arrayName);
   if (items.empty()) return lit(t, "[1] = {\"\"};");
   t = lit(num(lit(t, "["), static_cast<long>(items.size())), "] = {");
   t = iterate(t, stringSep(", "), comments ? lm_36 : lm_33, items);
@@ -180,8 +181,8 @@ Text globalData(const Text& txt, const SimCode::ModelInfo& modelInfo) {
     t = line(t, "#define time localData->timeValue");
     t = line(t, "extern \"C\" { /* vemlo: this is needed for Visual C++ compilation to work! */");
     t = Tpl::pushBlock(t, Tpl::BT_INDENT{2});
-    t = nl(lit(str(lit(t, "char *model_name=\""), SimCodegen::filetext::literal(modelInfo.name)), "\";"));
-    t = nl(lit(str(lit(t, "char *model_dir=\""), SimCodegen::filetext::literal(modelInfo.directory)), "\";"));
+    t = nl(lit(str(lit(t, "const char *model_name=\""), SimCodegen::filetext::literal(modelInfo.name)), "\";"));
+    t = nl(lit(str(lit(t, "const char *model_dir=\""), SimCodegen::filetext::literal(modelInfo.directory)), "\";"));
     t = Tpl::popBlock(t);
     t = nl(line(t, "}"));
 

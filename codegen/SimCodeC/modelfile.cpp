@@ -56,8 +56,8 @@ Text simulationFile(const Text& txt, const SimCode::SimCode& s) {
     t = functionInitializeDataStruc(next(t), s.extObjInfo);
     t = functionDeInitializeDataStruc(next(t), s.extObjInfo);
     t = functionExtraResudials(next(t), s.allEquations);
-    t = functionDaeOutput(next(t), s.outputContEquations, s.removedEquations, s.algorithmAndEquationAsserts);
-    t = functionDaeOutput2(next(t), s.outputDiscEquations, s.removedEquations);
+    t = functionDaeOutput(next(t), s.outputContEquations, s.removedEquations);
+    t = functionDaeOutput2(next(t), s.outputDiscEquations, s.removedEquations, s.algorithmAndEquationAsserts);
     t = functionInput(next(t), s.modelInfo);
     t = functionOutput(next(t), s.modelInfo);
     t = functionDaeRes(next(t));

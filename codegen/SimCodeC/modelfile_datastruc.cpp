@@ -122,7 +122,7 @@ Text functionDivisionError(const Text& txt) {
 Text functionGetName(const Text& txt, const SimCode::ModelInfo& modelInfo) {
   try {
     const SimCode::SimVars& v = modelInfo.vars;
-    Text t = ln(ln(txt, "char* getName(double* ptr)"), "{");
+    Text t = ln(ln(txt, "const char* getName(double* ptr)"), "{");
     t = indent(t, 2);
     t = soft(iterate(t, newLineSep(), lm_43, v.states));
     t = soft(iterate(t, newLineSep(), lm_44, v.derivatives));

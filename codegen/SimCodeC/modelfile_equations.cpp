@@ -168,24 +168,26 @@ Text functionInitial(const Text& txt, const Eqs& initialEquations) {
   return lit(t, "}");
 }
 
-Text functionDaeOutput(const Text& txt, const Eqs& outputContEquations, const Eqs& removedEquations,
-                       const std::vector<Algorithm::Statement>& asserts) {
+Text functionDaeOutput(const Text& txt, const Eqs& outputContEquations, const Eqs& removedEquations) {
   auto [a, d1] = equationBody(outputContEquations, SimCode::contextSimulationNonDescrete, empty());
-  auto [b, d2] =
-      bodyOf(asserts, d1, newLineSep(), [](const Text& t, const Algorithm::Statement& s, const Text& d) {
-        return algStatement(t, s, SimCode::contextSimulationNonDescrete, d);
-      });
-  auto [c, d3] = equationBody(removedEquations, SimCode::contextSimulationNonDescrete, d2);
-  return outputFrame(txt, "/* for continuous time variables */", "int functionDAE_output()", d3, {a, b, c});
+  auto [b, d2] = equationBody(removedEquations, SimCode::contextSimulationNonDescrete, d1);
+  return outputFrame(txt, "/* for continuous time variables */", "int functionDAE_output()", d2, {a, b});
 }
 
-Text functionDaeOutput2(const Text& txt, const Eqs& outputDiscEquations, const Eqs& removedEquations) {
+Text functionDaeOutput2(const Text& txt, const Eqs& outputDiscEquations, const Eqs& removedEquations,
+                        const std::vector<Algorithm::Statement>& asserts) {
   // The output functions run at every output point and root search: a when
   // statement written here would fire outside the event iteration (the
   // update functions run the when statements).
   auto [a, d1] = equationBody(outputDiscEquations, SimCode::contextSimulationNonDescrete, empty());
   auto [b, d2] = equationBody(removedEquations, SimCode::contextSimulationDescrete, d1);
-  return outputFrame(txt, "/* for discrete time variables */", "int functionDAE_output2()", d2, {a, b});
+  // The asserts come after every block of the instant, continuous (in
+  // functionDAE_output, which runs first), discrete and removed.
+  auto [c, d3] =
+      bodyOf(asserts, d2, newLineSep(), [](const Text& t, const Algorithm::Statement& s, const Text& d) {
+        return algStatement(t, s, SimCode::contextSimulationNonDescrete, d);
+      });
+  return outputFrame(txt, "/* for discrete time variables */", "int functionDAE_output2()", d3, {a, b, c});
 }
 
 Text functionUpdateDependents(const Text& txt, const Eqs& allEquations,

@@ -88,16 +88,17 @@ std::string generateComputeOutput(const DAE::DAElist& flatModel, const DAELow::D
     Codegen::CFunction f1 = detail::withMemoryState(detail::intFunction("functionDAE_output", {""}));
     f1 = Codegen::cAddCleanups(f1, {"return 0;"});
     BlockCode b1 = buildSolvedBlocks(flatModel, dae, varToEqn, eqnToVar, continuous, 0);
-    auto [asserts, cg] = generateAlgorithmAsserts(dae.algorithms, b1.cgId);
-    // The checks come last: an assertion may read any variable the blocks or
-    // the removed simple equations compute.
     f1 = Codegen::cAddStatements(Codegen::cMergeFns({f1, b1.code}), generateComputeRemovedEqns(dae));
-    f1 = Codegen::cMergeFns({f1, asserts});
 
     Codegen::CFunction f2 = detail::withMemoryState(detail::intFunction("functionDAE_output2", {""}));
     f2 = Codegen::cAddCleanups(f2, {"return 0;"});
     BlockCode b2 = buildSolvedBlocks(flatModel, dae, varToEqn, eqnToVar, discrete, 0);
     f2 = Codegen::cAddStatements(Codegen::cMergeFns({f2, b2.code}), generateComputeRemovedEqns(dae));
+    // The checks come last in the function the runtime calls last: an
+    // assertion reads the values of this instant, continuous and discrete,
+    // and those of the removed simple equations.
+    auto [asserts, cg] = generateAlgorithmAsserts(dae.algorithms, b2.cgId);
+    f2 = Codegen::cMergeFns({f2, asserts});
 
     std::vector<Codegen::CFunction> all = b1.extra;
     all.insert(all.end(), b2.extra.begin(), b2.extra.end());

@@ -2,6 +2,7 @@
 // the makefile, on hand-built data models.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -53,27 +54,27 @@ TEST(SimCodeCGlobalData, WholeSectionWithStatesArrayAndQuotedNames) {
       "static DATA* localData = 0;\n"
       "#define time localData->timeValue\n"
       "extern \"C\" { /* vemlo: this is needed for Visual C++ compilation to work! */\n"
-      "  char *model_name=\"M\";\n"
-      "  char *model_dir=\"d\\\"q\\\\\";\n"
+      "  const char *model_name=\"M\";\n"
+      "  const char *model_dir=\"d\\\"q\\\\\";\n"
       "}\n"
       "\n"
-      "char* state_names[2] = {\"x\", \"y[1]\"};\n"
-      "char* derivative_names[2] = {\"der(x)\", \"der(y[1])\"};\n"
-      "char* algvars_names[1] = {\"\"};\n"
-      "char* input_names[1] = {\"\"};\n"
-      "char* output_names[1] = {\"\"};\n"
-      "char* param_names[1] = {\"'a*/b'\"};\n"
-      "char* string_alg_names[1] = {\"\"};\n"
-      "char* string_param_names[1] = {\"\"};\n"
+      "const char* state_names[2] = {\"x\", \"y[1]\"};\n"
+      "const char* derivative_names[2] = {\"der(x)\", \"der(y[1])\"};\n"
+      "const char* algvars_names[1] = {\"\"};\n"
+      "const char* input_names[1] = {\"\"};\n"
+      "const char* output_names[1] = {\"\"};\n"
+      "const char* param_names[1] = {\"'a*/b'\"};\n"
+      "const char* string_alg_names[1] = {\"\"};\n"
+      "const char* string_param_names[1] = {\"\"};\n"
       "\n"
-      "char* state_comments[2] = {\"a\\nb\", \"\"};\n"
-      "char* derivative_comments[2] = {\"\", \"\"};\n"
-      "char* algvars_comments[1] = {\"\"};\n"
-      "char* input_comments[1] = {\"\"};\n"
-      "char* output_comments[1] = {\"\"};\n"
-      "char* param_comments[1] = {\"say \\\"hi\\\"\"};\n"
-      "char* string_alg_comments[1] = {\"\"};\n"
-      "char* string_param_comments[1] = {\"\"};\n"
+      "const char* state_comments[2] = {\"a\\nb\", \"\"};\n"
+      "const char* derivative_comments[2] = {\"\", \"\"};\n"
+      "const char* algvars_comments[1] = {\"\"};\n"
+      "const char* input_comments[1] = {\"\"};\n"
+      "const char* output_comments[1] = {\"\"};\n"
+      "const char* param_comments[1] = {\"say \\\"hi\\\"\"};\n"
+      "const char* string_alg_comments[1] = {\"\"};\n"
+      "const char* string_param_comments[1] = {\"\"};\n"
       "\n"
       "#define x localData->states[0]\n"
       "#define y localData->states[1]\n"
@@ -100,8 +101,8 @@ TEST(SimCodeCGlobalData, WholeSectionWithStatesArrayAndQuotedNames) {
 
 TEST(SimCodeCGlobalData, EmptyModelHasOneElementTablesAndEmptyAttributeTables) {
   const std::string out = render(SimCodeC::globalData(Tpl::emptyTxt(), emptyInfo("E", "")));
-  EXPECT_NE(out.find("char* state_names[1] = {\"\"};\n"), std::string::npos);
-  EXPECT_NE(out.find("char* string_param_comments[1] = {\"\"};\n\n\n"
+  EXPECT_NE(out.find("const char* state_names[1] = {\"\"};\n"), std::string::npos);
+  EXPECT_NE(out.find("const char* string_param_comments[1] = {\"\"};\n\n\n"
                      "static char init_fixed[NX+NX+NY+NP] = {\n};\n\nchar var_attr[NX+NY+NP] = {\n};"),
             std::string::npos)
       << out;
@@ -117,9 +118,9 @@ TEST(SimCodeCGlobalData, ComponentNamesAreDottedInTablesAndComments) {
   info.vars.algebraics = {simVar(id("b"), qual("a", id("b"), {ix(2)}), 0, false, "", DAE::ET_BOOL{}, true),
                           simVar(id("e"), id("e"), 1, false, "", DAE::ET_ENUM{}, true)};
   const std::string out = render(SimCodeC::globalData(Tpl::emptyTxt(), info));
-  EXPECT_NE(out.find("char* state_names[1] = {\"s.x\"};\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("char* derivative_names[1] = {\"der(s.x)\"};\n"), std::string::npos);
-  EXPECT_NE(out.find("char* algvars_names[2] = {\"a[2].b\", \"e\"};\n"), std::string::npos);
+  EXPECT_NE(out.find("const char* state_names[1] = {\"s.x\"};\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("const char* derivative_names[1] = {\"der(s.x)\"};\n"), std::string::npos);
+  EXPECT_NE(out.find("const char* algvars_names[2] = {\"a[2].b\", \"e\"};\n"), std::string::npos);
   EXPECT_NE(out.find("  1+0 /* s.x */,\n  8+16 /* a.b */,\n  +16 /* e */\n};"), std::string::npos);
   EXPECT_NE(out.find("#define s$Px localData->states[0]\n"), std::string::npos);
 }
@@ -257,13 +258,13 @@ namespace {
 TEST(SimCodeCDataStruc, GetNameInputOutputAndSetLocalData) {
   SimCode::ModelInfo info = emptyInfo("M", "");
   EXPECT_EQ(render(SimCodeC::functionGetName(Tpl::emptyTxt(), info)),
-            "char* getName(double* ptr)\n{\n  return \"\";\n}");
+            "const char* getName(double* ptr)\n{\n  return \"\";\n}");
   info.vars.states = {simVar(id("x"), id("x"), 4)};
   info.vars.parameters = {simVar(id("p"), qual("a", id("p")), 2)};
   info.vars.inputs = {simVar(id("u"), id("u"), 7), simVar(id("w"), id("w"), 3)};
   info.vars.outputs = {simVar(id("y"), id("y"), 5)};
   EXPECT_EQ(render(SimCodeC::functionGetName(Tpl::emptyTxt(), info)),
-            "char* getName(double* ptr)\n{\n  if (&x == ptr) return state_names[4];\n"
+            "const char* getName(double* ptr)\n{\n  if (&x == ptr) return state_names[4];\n"
             "  if (&p == ptr) return param_names[2];\n  return \"\";\n}");
   EXPECT_EQ(render(SimCodeC::functionInput(Tpl::emptyTxt(), info)),
             "int input_function()\n{\n  u = localData->inputVars[0];\n  w = localData->inputVars[1];\n"
@@ -354,6 +355,24 @@ TEST(SimCodeCEquationFunctions, KeptKindsResidualsAndSystems) {
             "  restore_memory_state(mem_state);\n}\n\n"
             "void residualFunc7(int *n, double* xloc, double* res, int* iflag)\n{\n  state mem_state;\n"
             "  mem_state = get_memory_state();\n  res[0] = y;\n  restore_memory_state(mem_state);\n}");
+}
+
+// The asserts stand last in functionDAE_output2, which the runtime calls
+// after functionDAE_output: after the continuous, the discrete and the
+// removed equations of the instant.
+TEST(SimCodeCEquationFunctions, OutputFunctionsCheckTheAssertsLast) {
+  const SimCode::SimEqSystem removed = SimCode::SIMEQ_ASSIGN{id("a"), cr("b")};
+  EXPECT_EQ(render(SimCodeC::functionDaeOutput(Tpl::emptyTxt(), {SimCode::SIMEQ_ASSIGN{id("y"), cr("x")}}, {removed})),
+            "/* for continuous time variables */\nint functionDAE_output()\n{\n  state mem_state;\n\n"
+            "  mem_state = get_memory_state();\n  y = x;\n  a = b;\n  restore_memory_state(mem_state);\n\n"
+            "  return 0;\n}");
+  const Algorithm::Statement check = Algorithm::STMT_ASSERT{cr("ok", DAE::ET_BOOL{}), sc("d too large")};
+  EXPECT_EQ(render(SimCodeC::functionDaeOutput2(Tpl::emptyTxt(), {SimCode::SIMEQ_ASSIGN{id("d"), cr("y")}}, {removed},
+                                                {check})),
+            "/* for discrete time variables */\nint functionDAE_output2()\n{\n  state mem_state;\n"
+            "  modelica_string tmp0;\n\n  mem_state = get_memory_state();\n  d = y;\n  a = b;\n"
+            "  init_modelica_string(&tmp0,\"d too large\");\n  MODELICA_ASSERT(ok, tmp0);\n"
+            "  restore_memory_state(mem_state);\n\n  return 0;\n}");
 }
 
 TEST(SimCodeCEquationFunctions, CheckForDiscreteVarChangesSkipsHelpVarsOfNoClause) {
@@ -618,6 +637,28 @@ equation
     c = b + 1;
   end when;
 end WhenOrder;
+model Asserts
+  parameter Integer c = 0 "the check that may fail: 1 or 2";
+  Integer i;
+  Integer x = 2;
+  Real u(start = 0, fixed = true);
+  Real y;
+  Real v(start = 300, fixed = true);
+  Real w;
+  Integer k;
+equation
+  i = rem(27, 6);
+  assert(i == 3, "i is not 3");
+  assert(x == 2, "x is not 2");
+  der(u) = 1;
+  y = u;
+  assert(c <> 1 or y < 0.9995, "y too large");
+  der(v) = -v;
+  w = v;
+  assert(w > 100, "w too small");
+  k = integer(10 * time);
+  assert(c <> 2 or k < 5, "k reached 5");
+end Asserts;
 model BoundChain
   parameter Real a(start = 2);
   parameter Real b(start = 2 * a);
@@ -644,6 +685,7 @@ end BoundChain;
         "simulate(BoundChain, stopTime=1); val(g.y, 1.0);\n"
         "simulate(ElseWhen, stopTime=1); val(mode, 0.5); val(mode, 1.0); val(last, 1.0); val(c, 1.0);\n"
         "simulate(WhenOrder, stopTime=1); val(a, 1.0); val(b, 1.0); val(c, 1.0); val(e, 1.0);\n"
+        "simulate(Asserts, stopTime=1); val(i, 1.0); val(k, 1.0); val(w, 1.0);\n"
         "simulate(BouncingBall, stopTime=3); val(h, 1.0); val(v, 1.0); val(vNew, 1.0);\n";
     const std::string cmd = "cd '" + dir.string() + "' && VORAZAZOVAV='" + build + "' '" + build +
                             "/bin/zub' +d=tplmode s.mos > out.txt 2>&1";
@@ -702,6 +744,9 @@ TEST_F(TemplateRoad, ModelsSimulateWithAnalyticValues) {
       // When equations of one instant read each other's new values, also
       // through an equation (e = y + 1, y = 4 a).
       {"WhenOrder", {0.5, 1.0, 2.0, 3.0}},
+      // The asserts read the discrete values (i, x, k) and the removed
+      // equations' (y = u, w = v) of the instant: none fails.
+      {"Asserts", {3.0, 10.0, 300 * std::exp(-1.0)}},
       {"BouncingBall", {0.22506, -2.27994, 3.10061}},
   };
   for (const Case& c : cases) {
@@ -711,6 +756,27 @@ TEST_F(TemplateRoad, ModelsSimulateWithAnalyticValues) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "PWNED"));
   EXPECT_FALSE(std::filesystem::exists(dir.parent_path() / "PWNED"));
+}
+
+// The violated asserts end the run with their text: the parameter c of the
+// initial-values file picks the check that may fail.
+TEST_F(TemplateRoad, ViolatedAssertsEndTheRun) {
+  ASSERT_TRUE(ran) << readAll(dir / "out.txt");
+  const std::string init = readAll(dir / "Asserts_init.txt");
+  const struct {
+    const char* c;
+    const char* message;
+  } cases[] = {{"1", "Error: y too large\n"}, {"2", "Error: k reached 5\n"}};
+  for (const auto& k : cases) {
+    std::istringstream in(init);
+    std::string text;
+    for (std::string l; std::getline(in, l);) text += (l.size() > 5 && l.substr(l.size() - 5) == " // c" ? k.c + std::string(" // c") : l) + "\n";
+    std::ofstream(dir / "Asserts_init.txt") << text;
+    const int rc = std::system(("cd '" + dir.string() + "' && ./Asserts >run.out 2>&1").c_str());
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << k.c;
+    EXPECT_EQ(readAll(dir / "run.out"), k.message) << k.c;
+  }
+  std::ofstream(dir / "Asserts_init.txt") << init;
 }
 
 TEST_F(TemplateRoad, TheModelFileIsTheTemplateRoads) {
@@ -725,9 +791,9 @@ TEST_F(TemplateRoad, TheModelFileIsTheTemplateRoads) {
   // The mends: the directory and the comment as C literals, the quoted name
   // unable to close its comment.
   const std::string comp = readAll(dir / "Comp.cpp");
-  EXPECT_NE(comp.find("char* state_names[1] = {\"s.x\"};"), std::string::npos);
-  EXPECT_NE(comp.find("char* state_comments[1] = {\"a state\\nin a component\"};"), std::string::npos);
-  EXPECT_NE(comp.find("char *model_dir=\"" + dir.string() + "\";"), std::string::npos);
+  EXPECT_NE(comp.find("const char* state_names[1] = {\"s.x\"};"), std::string::npos);
+  EXPECT_NE(comp.find("const char* state_comments[1] = {\"a state\\nin a component\"};"), std::string::npos);
+  EXPECT_NE(comp.find("const char *model_dir=\"" + dir.string() + "\";"), std::string::npos);
   EXPECT_NE(readAll(dir / "Quoted.cpp").find("/* 'a* /b' */"), std::string::npos);
   EXPECT_NE(readAll(dir / "Comp.makefile").find("-L\"" + std::string(dir.parent_path()) + "/d\\`touch PWNED\\`x\""),
             std::string::npos);

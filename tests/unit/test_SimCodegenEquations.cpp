@@ -172,15 +172,25 @@ std::string outputFunction(const std::string& name, const std::string& body) {
 }
 
 TEST_F(SimEqs, OutputFunctions) {
-  // y is continuous, d discrete; the removed equation a = b ends both.
+  // y is continuous, d discrete; the removed equation a = b ends both. The
+  // assert (a section of its own) comes after all of them, at the end of the
+  // function the runtime calls last; the assert among other statements gets
+  // no check here. Its temporary counts from 0 in this function.
   const auto removed = DAELow::SOLVED_EQUATION{id("a"), cr("b"), DAE::emptyElementSource};
+  const std::vector<Algorithm::Algorithm> algs = {
+      Algorithm::Algorithm{{Algorithm::STMT_ASSERT{boolRef("ok"), sc("d too large")}}},
+      Algorithm::Algorithm{{Algorithm::STMT_ASSERT{boolRef("no"), sc("not here")},
+                            Algorithm::STMT_ASSIGN{DAE::ET_REAL{}, cr("z"), cr("y")}}}};
   const auto dae = system({var("y"), var("d", DAELow::DISCRETE{})}, {eq(cr("y"), cr("x")), eq(cr("d"), cr("y"))}, {},
-                          {}, {removed});
+                          algs, {removed});
   const DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(dae);
   const DAELow::IncidenceMatrixT mt = DAELow::transposeMatrix(m);
   EXPECT_EQ(SimCodegen::generateComputeOutput(noModel, dae, {1, 2}, {1, 2}, m, mt, {{2}, {1}}),
             outputFunction("functionDAE_output", "  y = x;\n  a = b;\n") +
-                outputFunction("functionDAE_output2", "  d = y;\n  a = b;\n"));
+                "int functionDAE_output2()\n{\n  state mem_state;\n  modelica_string tmp0;\n"
+                "  mem_state = get_memory_state();\n  d = y;\n  a = b;\n"
+                "  init_modelica_string(&tmp0,\"d too large\");\n  MODELICA_ASSERT(ok, tmp0);\n"
+                "  restore_memory_state(mem_state);\n  return 0;\n}\n\n");
   // Without states the ODE function only keeps the memory state.
   EXPECT_EQ(SimCodegen::generateOdeCode(noModel, dae, {1, 2}, {1, 2}, m, mt, {{1}, {2}}),
             outputFunction("functionODE", ""));

@@ -1021,4 +1021,40 @@ TEST_F(Road, RunTimeErrorsKeepTheRowsSoFar) {
   std::ofstream(dir / "Guards_init.txt") << init;
 }
 
+// The asserts read the values of the instant they are checked at: the
+// discrete ones (i, x and k solved in functionDAE_output2) and those of the
+// removed simple equations (y = u, w = v). One build: the parameter c of the
+// initial-values file picks the check that may fail (0: none).
+const char* const assertsModel =
+    "model Asserts parameter Integer c = 0; Integer i; Integer x = 2; Real u(start = 0, fixed = true); Real y;"
+    " Real v(start = 300, fixed = true); Real w; Integer k;"
+    " equation i = rem(27, 6); assert(i == 3, \"i is not 3\"); assert(x == 2, \"x is not 2\");"
+    " der(u) = 1; y = u; assert(c <> 1 or y < 0.9995, \"y too large\");"
+    " der(v) = -v; w = v; assert(w > 100, \"w too small\");"
+    " k = integer(10 * time); assert(c <> 2 or k < 5, \"k reached 5\"); end Asserts;";
+
+TEST_F(Road, AssertsReadTheValuesOfTheInstant) {
+  if (!available()) GTEST_SKIP() << "zub and the runtime are not built";
+  ASSERT_EQ(run("Asserts", assertsModel), 0) << file("Asserts", ".log") << slurp(work / "Asserts" / "run.out");
+  EXPECT_EQ(last("Asserts", "i"), 3.0);
+  EXPECT_EQ(last("Asserts", "k"), 10.0);
+  EXPECT_NEAR(last("Asserts", "w"), 300 * std::exp(-1.0), 1e-2);
+  const fs::path dir = work / "Asserts";
+  const std::string init = slurp(dir / "Asserts_init.txt");
+  const struct {
+    const char* c;
+    const char* message;
+  } cases[] = {{"1", "Error: y too large\n"}, {"2", "Error: k reached 5\n"}};
+  for (const auto& k : cases) {
+    std::istringstream in(init);
+    std::string text;
+    for (std::string l; std::getline(in, l);) text += (l.size() > 5 && l.substr(l.size() - 5) == " // c" ? k.c + std::string(" // c") : l) + "\n";
+    std::ofstream(dir / "Asserts_init.txt") << text;
+    const int rc = std::system(("cd '" + dir.string() + "' && ./Asserts >run.out 2>&1").c_str());
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << k.c;
+    EXPECT_EQ(slurp(dir / "run.out"), k.message) << k.c;
+  }
+  std::ofstream(dir / "Asserts_init.txt") << init;
+}
+
 }  // namespace
