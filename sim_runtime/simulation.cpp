@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -17,11 +18,11 @@
 namespace sim {
 namespace {
 
-// The error exit of the model's code at a division by zero: the text with
-// the time, the rows so far kept. Other errors (an index out of range, an
-// Integer overflow, a failed assert of a function) take the plain exit.
+// The error exit of the model's code at a division by zero or a failed
+// assert: the text with the time, the rows so far kept. Other errors (an
+// index out of range, an Integer overflow) take the plain exit.
 void modelErrorExit(const char* text, int kind) {
-  if (kind == MODELICA_ERROR_DIVISION_BY_ZERO)
+  if (kind == MODELICA_ERROR_DIVISION_BY_ZERO || kind == MODELICA_ERROR_ASSERT)
     failKeepingRows("%s at time %.15g", text, data() ? data()->timeValue : 0.0);
 }
 
@@ -803,6 +804,9 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
 
 int main(int argc, char** argv) {
   if (argc < 1 || !argv[0] || !*argv[0]) sim::error("no program name to derive the file names from");
+  // A limit on the file size makes a write fail instead of ending the
+  // process (the result file is then left as it was).
+  std::signal(SIGXFSZ, SIG_IGN);
   std::string prefix = argv[0];
   if (prefix.size() > 4 && prefix.compare(prefix.size() - 4, 4, ".exe") == 0)
     prefix.resize(prefix.size() - 4);
