@@ -69,6 +69,7 @@ void modelica_runtime_error(const char* text) MODELICA_NORETURN;
  * the plain exit follows. Null restores the plain exit. */
 #define MODELICA_ERROR_PLAIN 0
 #define MODELICA_ERROR_DIVISION_BY_ZERO 1
+#define MODELICA_ERROR_ASSERT 2
 typedef void (*modelica_error_exit_fn)(const char* text, int kind);
 void modelica_set_error_exit(modelica_error_exit_fn fn);
 
@@ -108,11 +109,12 @@ modelica_real modelica_mod_real(modelica_real x, modelica_real y);
 modelica_real modelica_rem_real(modelica_real x, modelica_real y);
 modelica_integer modelica_integer_floor(modelica_real x);
 
-/* The assert statement of a function body: when the condition is false the
- * error exit with the message. */
+/* The assert of a model or a function body: when the condition is false the
+ * error exit with the message, of the kind MODELICA_ERROR_ASSERT. */
+void modelica_assert_failed(const char* text) MODELICA_NORETURN;
 #define MODELICA_ASSERT(cond, msg) \
   do {                             \
-    if (!(cond)) modelica_runtime_error(msg); \
+    if (!(cond)) modelica_assert_failed(msg); \
   } while (0)
 
 /* The two-argument max and min of generated code, on reals (Integer

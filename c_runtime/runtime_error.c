@@ -52,6 +52,14 @@ void modelica_runtime_error(const char* text) {
   error_exit_owned(copy, MODELICA_ERROR_PLAIN);
 }
 
+void modelica_assert_failed(const char* text) {
+  if (!text) text = "";
+  size_t n = strlen(text);
+  char* copy = (char*)malloc(n + 1);
+  if (copy) memcpy(copy, text, n + 1);
+  error_exit_owned(copy, MODELICA_ERROR_ASSERT);
+}
+
 int call_compiled_function_guarded(modelica_wrapper_fn fn, type_description* inArgs,
                                    type_description* outVar, const char** error_text) {
   jmp_buf point;

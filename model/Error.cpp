@@ -186,6 +186,7 @@ const std::vector<Message>& errorMessages() {
     {EVALUATION_TOO_DEEP, MessageType::TRANSLATION, Severity::WARNING, "The evaluation of %s was given up: more than %s nested function calls"},
     {EVALUATION_TOO_LONG, MessageType::TRANSLATION, Severity::WARNING, "The evaluation of %s was given up: more than %s calls and loop passes"},
     {ALIAS_FIXED_START_CONFLICT, MessageType::SYMBOLIC, Severity::ERROR, "The alias variables %s and %s have different fixed start values %s and %s"},
+    {SIMULATION_RUN_ERROR, MessageType::SIMULATION, Severity::ERROR, "The simulation stopped: %s"},
   };
   return table;
 }

@@ -198,8 +198,10 @@ inline constexpr ErrorID EVALUATION_TOO_DEEP = 570;
 inline constexpr ErrorID EVALUATION_TOO_LONG = 571;
 // Two variables made one by an alias equation, each with its own fixed start.
 inline constexpr ErrorID ALIAS_FIXED_START_CONFLICT = 580;
+// The simulation program ended with an error: its reason.
+inline constexpr ErrorID SIMULATION_RUN_ERROR = 590;
 
-// The 163 rows in table order. Ids repeat: lookup takes the first row.
+// The 164 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
 
 // Runs once, then initialises the modules Error uses (emptying the queue).

@@ -11,6 +11,13 @@ if [ $# -eq 2 ] && [ -n "$2" ] && [ "$2" != "noclean" ]; then
   echo "Compile: unknown argument: $2" >&2
   exit 2
 fi
+# The makefile links the plot data sender through SENDDATALIBS, which zub
+# sets for the builds it starts; a build started by hand gets the
+# installation's own link line (the same as zub's).
+if [ -z "${SENDDATALIBS+set}" ]; then
+  SENDDATALIBS="-lsendData -lQt6Network -lQt6Gui -lQt6Core"
+fi
+export SENDDATALIBS
 # The prefix is a file name of the current directory, never an option.
 exec >"./$prefix.log" 2>&1
 make -f "./$prefix.makefile" -- "$prefix"

@@ -106,7 +106,11 @@ void failKeepingRows(const char* format, ...) {
   // Once: a failure while the rows are written ends plainly.
   const Results* r = keptRows;
   keptRows = nullptr;
-  if (r) writeResults(keptPath, *r, keptModel);
+  std::string why;
+  if (r && !writeResultsFile(keptPath, *r, keptModel, why)) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "Error: cannot write the result file %s: %s\n", keptPath.c_str(), why.c_str());
+  }
   error("%s", text.c_str());
 }
 

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <fstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "sim_internal.hpp"
 
 namespace sim {
@@ -197,20 +201,99 @@ void Results::add(DATA* d) {
   streamRow(d, names);
 }
 
+namespace {
+
+// The file that replaces the result file: a new file beside the one the
+// path leads to (the file a symbolic link names; the link stays a link),
+// with that file's permissions, renamed over it once written whole. Empty
+// when the path leads to something other than a regular file (a pipe, a
+// device), which is then written in place.
+struct Target {
+  std::string file;       // what the new file replaces
+  std::string temporary;  // the new file, or empty: write in place
+  int fd = -1;
+};
+
+bool openTarget(const std::string& path, Target& t, std::string& why) {
+  struct stat st;
+  bool replace = true;
+  bool keepMode = false;
+  mode_t mode = 0;
+  t.file = path;
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) {
+      char* resolved = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? ::realpath(path.c_str(), nullptr) : nullptr;
+      if (resolved) {
+        t.file = resolved;
+        std::free(resolved);
+      } else {
+        replace = false;
+      }
+    } else if (!S_ISREG(st.st_mode)) {
+      replace = false;
+    }
+    keepMode = replace;
+    mode = st.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    why = std::strerror(errno);
+    return false;
+  }
+  if (replace) {
+    const size_t slash = t.file.rfind('/');
+    const std::string dir = slash == std::string::npos ? "" : t.file.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? t.file : t.file.substr(slash + 1);
+    for (int attempt = 0; attempt < 100 && t.fd < 0; ++attempt) {
+      t.temporary = dir + "." + base + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+      t.fd = ::open(t.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (t.fd < 0 && errno != EEXIST) break;
+    }
+    if (t.fd >= 0 && keepMode && ::fchmod(t.fd, mode) != 0) {
+      why = std::strerror(errno);
+      ::close(t.fd);
+      ::unlink(t.temporary.c_str());
+      return false;
+    }
+    if (t.fd >= 0) return true;
+    // A folder that takes no new file: the file itself is written.
+    if (errno != EACCES && errno != EPERM) {
+      why = std::strerror(errno);
+      return false;
+    }
+  }
+  t.temporary.clear();
+  t.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (t.fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 // Numbers are written as "%.15g" in the C locale; std::to_chars gives
 // the same text without printf's multi-precision digit loop, which took
 // most of the writing time of a large model. The time column's text is
-// made once per line and reused by every set.
-void writeResults(const std::string& path, const Results& r, const std::string& model) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) error("cannot write the result file %s: %s", path.c_str(), std::strerror(errno));
+// made once per line and reused by every set. The file is replaced whole or
+// not at all: a disk that fills up, or a limit on the file size, leaves the
+// file of an earlier run as it was.
+bool writeResultsFile(const std::string& path, const Results& r, const std::string& model, std::string& why) {
+  Target target;
+  if (!openTarget(path, target, why)) return false;
+  std::FILE* f = ::fdopen(target.fd, "wb");
+  if (!f) {
+    why = std::strerror(errno);
+    ::close(target.fd);
+    if (!target.temporary.empty()) ::unlink(target.temporary.c_str());
+    return false;
+  }
+  errno = 0;
   size_t width = r.names.size();
   size_t lines = width ? r.rows.size() / width : 0;
-  std::fprintf(f, "#Ptolemy Plot file\n#IntervalSize=%zu\nTitleText: %s\n\n", lines, model.c_str());
+  bool ok = std::fprintf(f, "#Ptolemy Plot file\n#IntervalSize=%zu\nTitleText: %s\n\n", lines, model.c_str()) >= 0;
   auto number = [](char* at, char* end, double v) {
     std::to_chars_result c = std::to_chars(at, end, v, std::chars_format::general, 15);
-    if (c.ec != std::errc()) error("cannot format the result value %.15g", v);
-    return c.ptr;
+    return c.ec == std::errc() ? c.ptr : at;
   };
   // "%.15g" of a double needs at most 24 bytes ("-1.23456789012345e-308").
   const size_t field = 32;
@@ -222,14 +305,13 @@ void writeResults(const std::string& path, const Results& r, const std::string& 
   }
   std::vector<char> buffer(1 << 16);
   size_t used = 0;
-  bool ok = true;
   auto flush = [&] {
     if (used && std::fwrite(buffer.data(), 1, used, f) != used) ok = false;
     used = 0;
   };
   for (size_t v = 0; v < width && ok; ++v) {
-    std::fprintf(f, "DataSet: %s\n", r.names[v].c_str());
-    for (size_t i = 0; i < lines; ++i) {
+    if (std::fprintf(f, "DataSet: %s\n", r.names[v].c_str()) < 0) ok = false;
+    for (size_t i = 0; i < lines && ok; ++i) {
       if (buffer.size() - used < 2 * field + 4) flush();
       char* at = buffer.data() + used;
       std::memcpy(at, times.data() + i * field, timeLength[i]);
@@ -242,8 +324,30 @@ void writeResults(const std::string& path, const Results& r, const std::string& 
     }
     flush();
   }
-  if (!ok || std::fflush(f) != 0 || std::ferror(f) || std::fclose(f) != 0)
-    error("cannot write the result file %s", path.c_str());
+  if (ok && (std::fflush(f) != 0 || std::ferror(f))) ok = false;
+  if (!ok) why = errno ? std::strerror(errno) : "write error";
+  if (ok && !target.temporary.empty() && ::fsync(fileno(f)) != 0) {
+    ok = false;
+    why = std::strerror(errno);
+  }
+  if (std::fclose(f) != 0 && ok) {
+    ok = false;
+    why = std::strerror(errno);
+  }
+  if (!target.temporary.empty()) {
+    if (ok && ::rename(target.temporary.c_str(), target.file.c_str()) != 0) {
+      ok = false;
+      why = std::strerror(errno);
+    }
+    if (!ok) ::unlink(target.temporary.c_str());
+  }
+  return ok;
+}
+
+void writeResults(const std::string& path, const Results& r, const std::string& model) {
+  std::string why;
+  if (!writeResultsFile(path, r, model, why))
+    error("cannot write the result file %s: %s", path.c_str(), why.c_str());
 }
 
 }  // namespace sim

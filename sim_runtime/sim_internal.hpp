@@ -73,6 +73,10 @@ struct Results {
   void add(DATA* d);
 };
 std::vector<std::string> resultNames(DATA* d);
+// Replaces the file whole (a new file beside it renamed over it) or leaves
+// it as it was; false with the reason when it cannot.
+bool writeResultsFile(const std::string& path, const Results& r, const std::string& model, std::string& why);
+// The same; a failure ends the run as error() does.
 void writeResults(const std::string& path, const Results& r, const std::string& model);
 
 // The result file that an error of the model's run still writes, with the

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -17,11 +18,11 @@
 namespace sim {
 namespace {
 
-// The error exit of the model's code at a division by zero: the text with
-// the time, the rows so far kept. Other errors (an index out of range, an
-// Integer overflow, a failed assert of a function) take the plain exit.
+// The error exit of the model's code at a division by zero or a failed
+// assert: the text with the time, the rows so far kept. Other errors (an
+// index out of range, an Integer overflow) take the plain exit.
 void modelErrorExit(const char* text, int kind) {
-  if (kind == MODELICA_ERROR_DIVISION_BY_ZERO)
+  if (kind == MODELICA_ERROR_DIVISION_BY_ZERO || kind == MODELICA_ERROR_ASSERT)
     failKeepingRows("%s at time %.15g", text, data() ? data()->timeValue : 0.0);
 }
 
@@ -152,13 +153,45 @@ void passRoots(Solver& s, double troot, double stop, const std::vector<int>& fou
   N_VDestroy(yp);
 }
 
+// The values of every variable at the record's time. The blocks of
+// functionDAE_output may read values that functionDAE_output2 computes (a
+// Real h = i / 4 of an Integer i = integer(10 * time)): when
+// functionDAE_output2 changes a value, the derivatives and the other blocks
+// are computed again from it, until they no longer change, so that every
+// row of the result satisfies the equations together.
+const int maxOutputPasses = 4;
+
 void outputs() {
   functionODE();
   checkModelError("functionODE");
   functionDAE_output();
   checkModelError("functionDAE_output");
+  DATA* d = data();
+  const size_t nx = (size_t)d->nStates, na = (size_t)d->nAlgebraic;
+  std::vector<double> before(d->algebraics, d->algebraics + na);
   functionDAE_output2();
   checkModelError("functionDAE_output2");
+  auto same = [](const std::vector<double>& v, const double* now) {
+    for (size_t i = 0; i < v.size(); ++i)
+      if (!(v[i] == now[i]) && !(std::isnan(v[i]) && std::isnan(now[i]))) return false;
+    return true;
+  };
+  if (same(before, d->algebraics)) return;
+  for (int pass = 1; pass < maxOutputPasses; ++pass) {
+    std::vector<double> values(d->statesDerivatives, d->statesDerivatives + nx);
+    values.insert(values.end(), d->algebraics, d->algebraics + na);
+    functionODE();
+    checkModelError("functionODE");
+    functionDAE_output();
+    checkModelError("functionDAE_output");
+    std::vector<double> now(d->statesDerivatives, d->statesDerivatives + nx);
+    now.insert(now.end(), d->algebraics, d->algebraics + na);
+    if (same(values, now.data())) return;
+    before.assign(d->algebraics, d->algebraics + na);
+    functionDAE_output2();
+    checkModelError("functionDAE_output2");
+    if (same(before, d->algebraics)) return;
+  }
 }
 
 // The event iteration at the record's time, with the events already queued.
@@ -588,6 +621,33 @@ void checkInitialResiduals(DATA* d) {
         d->initialResiduals[worst]);
 }
 
+// A when-clause fires in the initial event only where its condition
+// becomes true there: through initial() (when initial(), or an element
+// initial() of a condition vector) or through a sample instant at the start.
+// A condition that already holds at the start (when time >= 0) is not an
+// edge: it fires when it becomes true later. The conditions' values before
+// the event are therefore their values at the start with initial() false
+// and no sample instant active; every other value stays as it was.
+void conditionsBeforeStart(DATA* d) {
+  if (d->nHelpVars <= 0 || !d->helpVars) return;
+  const size_t nx = (size_t)d->nStates, na = (size_t)d->nAlgebraic;
+  const std::vector<double> states(d->states, d->states + nx);
+  const std::vector<double> derivatives(d->statesDerivatives, d->statesDerivatives + nx);
+  const std::vector<double> algebraics(d->algebraics, d->algebraics + na);
+  const std::vector<std::string> texts = stringValues();
+  setInitial(false);
+  setSampleInstant(std::numeric_limits<double>::quiet_NaN());
+  function_updateDependents();
+  checkModelError("function_updateDependents");
+  setInitial(true);
+  takeEvents();
+  std::copy(states.begin(), states.end(), d->states);
+  std::copy(derivatives.begin(), derivatives.end(), d->statesDerivatives);
+  std::copy(algebraics.begin(), algebraics.end(), d->algebraics);
+  setStringValues(texts);
+  savePre();
+}
+
 }  // namespace
 
 void simulate(DATA* d, const InitFile& settings, Results& out) {
@@ -618,10 +678,11 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
   // Pre values at the start are the start values.
   savePre();
   function_storeDelayed();
+  std::vector<long> initialEvents = takeEvents();
+  conditionsBeforeStart(d);
   // Sample instants at the start time belong to the initial event: a clock
   // sample(0, dt) ticks at 0, dt, 2 dt, ... (the integrator's next sample
   // time is the one after the start).
-  std::vector<long> initialEvents = takeEvents();
   setSampleInstant(t0);
   for (const SampleClock& c : sampleClocks())
     if (c.zeroCrossing >= 0 && atInstant(c, t0) &&
@@ -743,6 +804,9 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
 
 int main(int argc, char** argv) {
   if (argc < 1 || !argv[0] || !*argv[0]) sim::error("no program name to derive the file names from");
+  // A limit on the file size makes a write fail instead of ending the
+  // process (the result file is then left as it was).
+  std::signal(SIGXFSZ, SIG_IGN);
   std::string prefix = argv[0];
   if (prefix.size() > 4 && prefix.compare(prefix.size() - 4, 4, ".exe") == 0)
     prefix.resize(prefix.size() - 4);

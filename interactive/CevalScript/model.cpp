@@ -16,6 +16,9 @@
 #include "base/Union.hpp"
 #include "util/Debug.hpp"
 #include "model/ModUtil.hpp"
+#include "model/Error.hpp"
+
+#include <fstream>
 
 namespace CevalScript::detail {
 
@@ -63,16 +66,45 @@ const Types::Type& simulationResultType() {
   return t;
 }
 
+// The reasons a simulation program that failed gives in its log: each
+// line "Error: " of the last part of the log, without that start; else the
+// program's status.
+std::vector<std::string> runFailureReasons(const std::string& log, int status) {
+  std::vector<std::string> reasons;
+  std::ifstream in(log, std::ios::binary);
+  if (in) {
+    const std::streamoff tail = 1 << 16;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(size > tail ? size - tail : 0);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.compare(0, 7, "Error: ") == 0 && line.size() > 7) reasons.push_back(line.substr(7));
+    }
+  }
+  if (reasons.empty())
+    reasons.push_back(status >= 0 ? "the program ended with status " + std::to_string(status)
+                                  : "the program did not start or did not end normally");
+  return reasons;
+}
+
 // Runs the built executable by its absolute path in the directory the build
 // ran in, with its output in output.log there (no shell); status 0 is
 // success. The result file lies beside it: named by the prefix alone when
-// that is the current directory, by its full path otherwise.
+// that is the current directory, by its full path otherwise. A failed run
+// queues its reasons.
 Answer runSimulation(const Command& c, const BuiltModel& built) {
   const std::string d = System::pathDelimiter();
   const std::string cwd = System::pwd();
   const std::string dir = built.directory.empty() ? cwd : built.directory;
   const std::string exe = dir + d + built.prefix + System::getExeExt();
-  require(System::runProgram({exe}, dir + d + "output.log") == 0);
+  const std::string log = dir + d + "output.log";
+  const int status = System::runProgram({exe}, log);
+  if (status != 0) {
+    for (const std::string& reason : runFailureReasons(log, status))
+      Error::addMessage(Error::SIMULATION_RUN_ERROR, {reason});
+    fail();
+  }
   const std::string resultFile =
       dir == cwd ? built.prefix + "_res.plt" : dir + d + built.prefix + "_res.plt";
   const Values::Value value = simulationResult(resultFile);

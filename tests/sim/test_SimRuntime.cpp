@@ -365,6 +365,49 @@ TEST_F(SimRuntime, FailureRoads) {
   }
 }
 
+// A result file that cannot be written whole (here a limit on the file
+// size, as a full disk would) leaves the file of the earlier run as it was,
+// or no file, and no new file beside it; the run fails naming the file.
+TEST_F(SimRuntime, ResultFileReplacedWholeOrNotAtAll) {
+  ASSERT_EQ(run("Decay").runStatus, 0) << run("Decay").err;
+  const fs::path dir = work / "Limited";
+  fs::create_directories(dir);
+  for (const char* ending : {"", "_init.txt"})
+    fs::copy_file(work / "Decay" / (std::string("Decay") + ending), dir / (std::string("Decay") + ending),
+                  fs::copy_options::overwrite_existing);
+  const std::string q = "'" + dir.string() + "'";
+  auto limited = [&] {
+    return status(std::system(("cd " + q + " && (ulimit -f 4; ./Decay) 2>Decay.err >/dev/null").c_str()));
+  };
+  auto others = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      const std::string n = e.path().filename().string();
+      if (n != "Decay" && n != "Decay_init.txt" && n != "Decay_res.plt" && n != "Decay.err") names.push_back(n);
+    }
+    return names;
+  };
+  // No earlier file: none afterwards.
+  fs::remove(dir / "Decay_res.plt");
+  EXPECT_EQ(limited(), 1);
+  EXPECT_NE(slurp(dir / "Decay.err").find("Error: cannot write the result file ./Decay_res.plt"), std::string::npos)
+      << slurp(dir / "Decay.err");
+  EXPECT_FALSE(fs::exists(dir / "Decay_res.plt"));
+  EXPECT_EQ(others(), std::vector<std::string>{});
+  // An earlier file: untouched.
+  const std::string earlier = "#Ptolemy Plot file\n#IntervalSize=1\nTitleText: Decay\n\nDataSet: time\n0, 0\n";
+  std::ofstream(dir / "Decay_res.plt", std::ios::binary) << earlier;
+  EXPECT_EQ(limited(), 1);
+  EXPECT_EQ(slurp(dir / "Decay_res.plt"), earlier);
+  EXPECT_EQ(others(), std::vector<std::string>{});
+  // Without the limit the file is replaced, keeping its permissions.
+  fs::permissions(dir / "Decay_res.plt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(status(std::system(("cd " + q + " && ./Decay 2>Decay.err >/dev/null").c_str())), 0);
+  EXPECT_EQ(slurp(dir / "Decay_res.plt"), slurp(result("Decay")));
+  EXPECT_EQ(fs::status(dir / "Decay_res.plt").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 // Where generated code is built with AddressSanitizer (the sanitizer build
 // of the suite gives the flags in MODELICAUSERCFLAGS) the pool's released
 // areas are poisoned: a model that reads a String of a restored state stops
