@@ -158,7 +158,8 @@ void passRoots(Solver& s, double troot, double stop, const std::vector<int>& fou
 // Real h = i / 4 of an Integer i = integer(10 * time)): when
 // functionDAE_output2 changes a value, the derivatives and the other blocks
 // are computed again from it, until they no longer change, so that every
-// row of the result satisfies the equations together.
+// row of the result satisfies the equations together; values that still
+// change after the last pass stop the run.
 const int maxOutputPasses = 4;
 
 void outputs() {
@@ -192,6 +193,10 @@ void outputs() {
     checkModelError("functionDAE_output2");
     if (same(before, d->algebraics)) return;
   }
+  // A row whose values still change between the passes would not satisfy
+  // the equations: the run stops rather than write it.
+  error("the values at time %.15g did not settle after %d passes of the output equations",
+        d->timeValue, maxOutputPasses);
 }
 
 // The event iteration at the record's time, with the events already queued.

@@ -1044,7 +1044,7 @@ TEST_F(Road, AssertsReadTheValuesOfTheInstant) {
   const struct {
     const char* c;
     const char* message;
-  } cases[] = {{"1", "Error: y too large\n"}, {"2", "Error: k reached 5\n"}};
+  } cases[] = {{"1", "Error: y too large at time 1\n"}, {"2", "Error: k reached 5 at time 0.5\n"}};
   for (const auto& k : cases) {
     std::istringstream in(init);
     std::string text;
