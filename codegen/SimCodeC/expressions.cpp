@@ -142,6 +142,16 @@ Text3 daeExp(const Text& txt, const DAE::Exp& exp, const Context& context, const
 
 // --- references --------------------------------------------------------------------
 
+// The C name of a whole model variable. The back end gives every reference
+// of the model its C name, but not one read at subscripts that are not
+// constants (x[k]): that one still has its Modelica name, and the whole
+// variable's C name is made from it in the same way.
+static std::string modelVariableName(const DAE::ComponentRef& cr) {
+  const std::string name = render(cref(empty(), cr));
+  if (name.starts_with("$")) return name;
+  return DAELow::generatedName(::Exp::printComponentRefStr(::Exp::crefStripSubs(cr)));
+}
+
 // The box (an array structure over the variable's values) of a whole array
 // variable of model code; the text unchanged when it cannot be made.
 static Text3 arrayVariableBox(const Text& txt, const DAE::CREF& whole, const Text& preExp, const Text& varDecls) {
@@ -152,7 +162,7 @@ static Text3 arrayVariableBox(const Text& txt, const DAE::CREF& whole, const Tex
     auto [t, d] = tempDecl(empty(), at, varDecls);
     Text dims = Tpl::popIter(lm_236(Tpl::pushIter(empty(), commaSep()), a.dimensions));
     Text p = lit(expTypeShort(preExp, a.elementType), "_array_create(&");
-    p = lit(cref(lit(text(p, t), ", &"), c.componentRef), ", ");
+    p = lit(str(lit(text(p, t), ", &"), modelVariableName(c.componentRef)), ", ");
     p = num(p, static_cast<long>(a.dimensions.size()));
     p = nl(lit(text(lit(p, ", "), dims), ");"));
     return {text(txt, t), p, d};
