@@ -269,7 +269,6 @@ Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context
             return ix && !::Exp::isConst(ix->exp);
           })) {
         try {
-          const CREF whole{CREF_IDENT{id.ident, wholeType, {}}, wholeType};
           const CREF named{CREF_IDENT{modelVariableName(c->componentRef), wholeType, {}}, wholeType};
           auto [b, bp2, bd2] = arrayVariableBox(empty(), named, bp, bd);
           if (!isEmpty(b)) {

@@ -170,9 +170,6 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
   } catch (const Failure&) {
   }
   const Text name = underscorePath(empty(), c->path);
-  // In model code a record argument is assembled from its fields'
-  // variables: as the callee's input structure, so that a model instance
-  // (medium) given for a record input (its state) passes the input's fields.
   // An empty array literal has no element type of its own: it is an empty
   // array of the input's element type, in every context.
   std::optional<Exps> retyped;
@@ -185,6 +182,9 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
         if (!retyped) retyped = c->arguments;
         (*retyped)[k] = DAE::ARRAY{DAE::ET_ARRAY{target->elementType, {0L}}, a->scalar, {}};
       }
+  // In model code a record argument is assembled from its fields'
+  // variables: as the callee's input structure, so that a model instance
+  // (medium) given for a record input (its state) passes the input's fields.
   if (isSimulation(context) || writingModelFile())
     if (const auto inputs = Codegen::functionInputTypes(c->path))
       for (size_t k = 0; k < c->arguments.size() && k < inputs->size(); ++k) {
