@@ -377,7 +377,13 @@ long genRhsCref(const ComponentRef& cref, const ExpType& type, long t, const Con
         std::vector<std::string> sizes;
         for (const auto& d : a.dimensions)
           if (d) sizes.push_back(intString(*d));
-        const std::string x = modelVariableCName(cref);
+        // An element read at an index known at run time names the variable
+        // by its C name.
+        const std::vector<Subscript> subs = compRefCstr(cref).second;
+        const bool indexed = !subs.empty() && subsToScalar(subs) &&
+                             std::any_of(subs.begin(), subs.end(),
+                                         [](const Subscript& s) { return !::Exp::isConst(s.as<INDEX>().exp); });
+        const std::string x = indexed ? modelVariableCName(cref) : compRefCstr(cref).first;
         code.stmts.push_back(w + "_array_create(&" + r + ", &" + x + ", " +
                              intString(static_cast<long>(a.dimensions.size())) + ", " + join(sizes, ", ") + ");");
         code.inits.push_back(at + " " + r + ";");

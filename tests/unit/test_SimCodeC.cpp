@@ -660,7 +660,7 @@ TEST_F(SimCodeCTest, GeneratedCodeCompilesAndSolves) {
   fn("checks", SimCode::SIMEQ_ALGORITHM{{Algorithm::STMT_ASSERT{rel(cr("x"), GREATER{tReal()}, rc(0)), sc("a \"b\"\nc")}}},
      disc);
   // The array families and the loops: in functions (v, u real arrays) and in
-  // simulation code (xs an array of model variables), and a String stored
+  // simulation code (xs an array of model variables, its C name $xs), and a String stored
   // by every pass of a loop.
   const ExpType v3 = tArr(tReal(), {3});
   const std::vector<Statement> arrays = {
@@ -711,7 +711,7 @@ TEST_F(SimCodeCTest, GeneratedCodeCompilesAndSolves) {
         << "static DATA* localData = 0;\n"
         << "double x = 0, y = 0, z = 0.5, b = 0, s = 0, w = 0, q = 0, zero = 0;\n"
         << "modelica_integer k = 1, big = 100000, two = 2;\nmodelica_string txt = \"\", kept = \"\";\n"
-        << "real_array v, u, mm, row;\ninteger_array iv;\ndouble a = 1;\ndouble acc = 0, w2 = 0, w3 = 0, n2 = 0, w4 = 0, w5 = 0;\ndouble xsdata[3] = {7, 8, 9};\n#define xs xsdata[0]\n"
+        << "real_array v, u, mm, row;\ninteger_array iv;\ndouble a = 1;\ndouble acc = 0, w2 = 0, w3 = 0, n2 = 0, w4 = 0, w5 = 0;\ndouble xsdata[3] = {7, 8, 9};\n#define $xs xsdata[0]\n"
         << code
         << "int main(int argc, char** argv) {\n"
         << "  static double help[1] = {0};\n  static DATA data;\n  data.helpVars = help;\n  data.nHelpVars = 1;\n"
