@@ -279,6 +279,10 @@ modelica_real* real_array_element_addr_vec(int ndims, const int* idx, const real
 modelica_real* real_array_element_addr_va(const real_array* a, int ndims, va_list ap);
 modelica_real* real_array_element_addr1(const real_array* a, int ndims, int i);
 modelica_real* real_array_element_addr2(const real_array* a, int ndims, int i, int j);
+/* An element of an array variable of the simulation code (its values one
+ * after the other from the first element), the indexes checked. */
+modelica_real* model_element_addr1(modelica_real* first, int n, int i);
+modelica_real* model_element_addr2(modelica_real* first, int n1, int n2, int i, int j);
 modelica_real* real_array_element_addr(const real_array* a, int ndims, ...);
 void put_real_element(modelica_real value, int i, real_array* dest);
 void put_real_matrix_element(modelica_real value, int i, int j, real_array* dest);

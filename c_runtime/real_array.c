@@ -40,3 +40,17 @@ void cast_real_array_to_integer(const real_array* a, integer_array* dest) {
     put_integer_element((modelica_integer)t, i, dest);
   }
 }
+
+/* An element of a variable of the simulation code that is an array, read at
+ * indexes that are known at run time only: the variable's values stand one
+ * after the other from its first element, the last index running fastest. */
+modelica_real* model_element_addr1(modelica_real* first, int n, int i) {
+  RT_CHECK_INDEX1(i, n);
+  return first + (i - 1);
+}
+
+modelica_real* model_element_addr2(modelica_real* first, int n1, int n2, int i, int j) {
+  RT_CHECK_INDEX1(i, n1);
+  RT_CHECK_INDEX1(j, n2);
+  return first + (i - 1) * n2 + (j - 1);
+}

@@ -192,6 +192,10 @@ std::string expTypeStr(const DAE::ExpType& type, bool isArray);
 // The identifiers joined by "." (an enumeration literal: its index) and all
 // subscripts in order; fails for WILD.
 std::pair<std::string, std::vector<DAE::Subscript>> compRefCstr(const DAE::ComponentRef& cref);
+// The C name of the whole model variable a reference reads: its C name, or,
+// for a reference that still has its Modelica name (one read at subscripts
+// that are not constants), the name the back end gives the variable.
+std::string modelVariableCName(const DAE::ComponentRef& cref);
 DAE::ComponentRef buildCrefFromAsub(const DAE::ComponentRef& cref, const std::vector<DAE::Exp>& indices);
 std::string generateSimpleType(const Types::Type& type);
 std::string generateType(const Types::Type& type, bool isArray);

@@ -312,6 +312,9 @@ struct SIMULATION_CODE {
   std::vector<DAE::ComponentRef> discreteModelVars;
   ExtObjInfo extObjInfo;
   MakefileParams makefileParams;
+  // The delay calls of the model (delay(k, x, d, dmax), numbered by the
+  // back end), whose values function_storeDelayed keeps at every step.
+  std::vector<DAE::Exp> delayedExps = {};
   bool operator==(const SIMULATION_CODE&) const = default;
 };
 using SimCode = SIMULATION_CODE;

@@ -272,6 +272,7 @@ Text functionZeroCrossing(const Text& txt, const std::vector<DAELow::ZeroCrossin
 Text functionOnlyZeroCrossing(const Text& txt, const std::vector<DAELow::ZeroCrossing>& zeroCrossings);
 Text functionHandleZeroCrossing(const Text& txt, const std::vector<std::vector<SimCode::SimVar>>& needSave);
 Text functionWhen(const Text& txt, const std::vector<SimCode::SimWhenClause>& whenClauses);
+Text functionStoreDelayed(const Text& txt, const std::vector<DAE::Exp>& delayedExps);
 Text2 functionWhenCaseEquation(const Text& txt, const std::optional<DAELow::WhenEquation>& whenEq,
                                const Text& varDecls);
 Text3 functionWhenReinitStatement(const Text& txt, const DAELow::ReinitStatement& reinit, const Text& preExp,

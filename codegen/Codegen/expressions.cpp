@@ -2,6 +2,8 @@
 // constants, conditional expressions, calls and casts, the reading of
 // component references, subscripts and index specifications, and the targets
 // of assignments.
+#include <algorithm>
+
 #include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/Codegen/internal.hpp"
@@ -375,7 +377,13 @@ long genRhsCref(const ComponentRef& cref, const ExpType& type, long t, const Con
         std::vector<std::string> sizes;
         for (const auto& d : a.dimensions)
           if (d) sizes.push_back(intString(*d));
-        const std::string x = compRefCstr(cref).first;
+        // An element read at an index known at run time names the variable
+        // by its C name.
+        const std::vector<Subscript> subs = compRefCstr(cref).second;
+        const bool indexed = !subs.empty() && subsToScalar(subs) &&
+                             std::any_of(subs.begin(), subs.end(),
+                                         [](const Subscript& s) { return !::Exp::isConst(s.as<INDEX>().exp); });
+        const std::string x = indexed ? modelVariableCName(cref) : compRefCstr(cref).first;
         code.stmts.push_back(w + "_array_create(&" + r + ", &" + x + ", " +
                              intString(static_cast<long>(a.dimensions.size())) + ", " + join(sizes, ", ") + ");");
         code.inits.push_back(at + " " + r + ";");
@@ -391,6 +399,29 @@ long genRhsCref(const ComponentRef& cref, const ExpType& type, long t, const Con
     }
   });
   if (done) return t2;
+  // An element of a model array variable read at subscripts that are not all
+  // constants: the variable's values are no array structure in model code, so
+  // the element is read from a box of the whole variable.
+  const auto* id = cref.is<CREF_IDENT>();
+  if (id && isSimulationContext(context) && !packageConstantName(cref) && !id->subscripts.empty() &&
+      subsToScalar(id->subscripts) && std::any_of(id->subscripts.begin(), id->subscripts.end(), [](const Subscript& s) {
+        return !::Exp::isConst(s.as<INDEX>().exp);
+      })) {
+    const ExpType& whole = type.is<ET_ARRAY>() ? type : id->type;
+    const auto* a = whole.is<ET_ARRAY>();
+    if (a && a->dimensions.size() == id->subscripts.size() &&
+        std::all_of(a->dimensions.begin(), a->dimensions.end(), [](const auto& d) { return d.has_value(); }) &&
+        attempt(code, out, t2, [&] {
+          std::vector<std::string> sizes;
+          for (const auto& d : a->dimensions) sizes.push_back(intString(*d));
+          const std::string r = declareTemp(code, expTypeStr(a->elementType, true), t2++);
+          code.stmts.push_back(expShortTypeStr(a->elementType) + "_array_create(&" + r + ", &" +
+                               modelVariableCName(cref) + ", " + intString(static_cast<long>(sizes.size())) + ", " +
+                               join(sizes, ", ") + ");");
+          t2 = genScalarRhsCref(r, a->elementType, id->subscripts, t2, context, code, out);
+        }))
+      return t2;
+  }
   return genRhsCrefGeneral(cref, type, t, context, code, out);
 }
 

@@ -1,5 +1,6 @@
 // C names of functions, result structures and references; C type words of
 // expression types and of types; temporaries; small builders.
+#include "backend/DAELow.hpp"
 #include "model/DAEUtil.hpp"
 #include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
@@ -106,6 +107,12 @@ std::pair<std::string, std::vector<Subscript>> compRefCstr(const ComponentRef& c
     if (auto constant = packageConstantName(cref)) return {*constant, subs};
     return {text, subs};
   }
+}
+
+std::string modelVariableCName(const ComponentRef& cref) {
+  const std::string name = compRefCstr(cref).first;
+  if (name.starts_with("$")) return name;
+  return DAELow::generatedName(::Exp::printComponentRefStr(::Exp::crefStripSubs(cref)));
 }
 
 ComponentRef buildCrefFromAsub(const ComponentRef& cref, const std::vector<DAE::Exp>& indices) {

@@ -124,8 +124,12 @@ std::vector<Absyn::Path> getCalledFunctionsInFunction(const Absyn::Path& path, c
   };
   try {
     const std::vector<DAE::Element> elements = DAEUtil::getNamedFunction(path, dae.elements);
+    // A function the searched one calls is not in its flat model: it is
+    // recorded as found by its full path and instantiated and searched in its
+    // own turn of the worklist. Nothing is wrong, so nothing is queued.
     if (elements.empty()) {
-      Error::addMessage(Error::LOOKUP_ERROR, {Absyn::pathString(path), "global scope"});
+      Debug::fprintln("failtrace", "SimCode.getCalledFunctionsInFunction: Class " + Absyn::pathString(path) +
+                                       " not found in global scope.");
       return withPath();
     }
     if (std::find(visited.begin(), visited.end(), path) != visited.end()) return visited;

@@ -81,6 +81,9 @@ SimCode createSimCode(const DAE::DAElist& flatModel, const DAELow::DAELow& dlow,
     std::vector<SimWhenClause> whenClauses = createSimWhenClausesWithEqs(dlow2.eventInfo.whenClauseLst, dlow2, 0);
     std::vector<DAE::ComponentRef> discreteModelVars = extractDiscreteModelVars(dlow2, mt);
     MakefileParams makefileParams = createMakefileParams(libs);
+    std::vector<DAE::Exp> delayedExps;
+    for (const DAE::Exp& e : DAELow::getAllExps(dlow2))
+      for (DAE::Exp& d : DAELow::findDelaySubExpressions(e)) delayedExps.push_back(std::move(d));
     return SIMULATION_CODE{std::move(modelInfo),
                            functions,
                            std::move(allEquations),
@@ -98,7 +101,8 @@ SimCode createSimCode(const DAE::DAElist& flatModel, const DAELow::DAELow& dlow,
                            std::move(whenClauses),
                            std::move(discreteModelVars),
                            std::move(extObjInfo),
-                           std::move(makefileParams)};
+                           std::move(makefileParams),
+                           std::move(delayedExps)};
   } catch (const Failure&) {
     Error::addMessage(Error::INTERNAL_ERROR, {"Generation of simulation using code using templates failed"});
     fail();

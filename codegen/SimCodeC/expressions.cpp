@@ -142,9 +142,30 @@ Text3 daeExp(const Text& txt, const DAE::Exp& exp, const Context& context, const
 
 // --- references --------------------------------------------------------------------
 
+// Whether a reference is read at index subscripts of which some are not
+// constants (x[k]).
+static bool runtimeIndexed(const DAE::ComponentRef& cr) {
+  const auto* id = cr.is<CREF_IDENT>();
+  return id && !id->subscripts.empty() && SimCode::subsToScalar(id->subscripts) &&
+         std::any_of(id->subscripts.begin(), id->subscripts.end(),
+                     [](const Subscript& s) { return !::Exp::isConst(s.as<INDEX>().exp); });
+}
+
+// The C name of the whole model variable that a reference read at subscripts
+// that are not constants names. The back end gives every other reference of
+// the model its C name; this one still has its Modelica name, from which the
+// variable's C name is made in the same way.
+static std::string modelVariableName(const DAE::ComponentRef& cr) {
+  const std::string name = render(cref(empty(), cr));
+  if (name.starts_with("$")) return name;
+  return DAELow::generatedName(::Exp::printComponentRefStr(::Exp::crefStripSubs(cr)));
+}
+
 // The box (an array structure over the variable's values) of a whole array
-// variable of model code; the text unchanged when it cannot be made.
-static Text3 arrayVariableBox(const Text& txt, const DAE::CREF& whole, const Text& preExp, const Text& varDecls) {
+// variable of model code; the text unchanged when it cannot be made. An
+// element read names the variable by its C name (indexed).
+static Text3 arrayVariableBox(const Text& txt, const DAE::CREF& whole, const Text& preExp, const Text& varDecls,
+                              bool indexed = false) {
   try {
     const CREF& c = whole;
     const ET_ARRAY& a = c.type.as<ET_ARRAY>();
@@ -152,7 +173,8 @@ static Text3 arrayVariableBox(const Text& txt, const DAE::CREF& whole, const Tex
     auto [t, d] = tempDecl(empty(), at, varDecls);
     Text dims = Tpl::popIter(lm_236(Tpl::pushIter(empty(), commaSep()), a.dimensions));
     Text p = lit(expTypeShort(preExp, a.elementType), "_array_create(&");
-    p = lit(cref(lit(text(p, t), ", &"), c.componentRef), ", ");
+    const std::string name = indexed ? modelVariableName(c.componentRef) : render(cref(empty(), c.componentRef));
+    p = lit(str(lit(text(p, t), ", &"), name), ", ");
     p = num(p, static_cast<long>(a.dimensions.size()));
     p = nl(lit(text(lit(p, ", "), dims), ");"));
     return {text(txt, t), p, d};
@@ -167,7 +189,7 @@ Text3 daeExpCrefRhsArrayBox(const Text& txt, const DAE::Exp& exp, const Context&
   // common scalar reference costs no failure).
   const auto* cp = exp.is<CREF>();
   if (!cp || !cp->type.is<ET_ARRAY>() || !isSimulation(context)) return {txt, preExp, varDecls};
-  return arrayVariableBox(txt, *cp, preExp, varDecls);
+  return arrayVariableBox(txt, *cp, preExp, varDecls, runtimeIndexed(cp->componentRef));
 }
 
 Text3 daeExpCrefRhsIndexSpec(const Text& txt, const std::vector<Subscript>& subs, const Context& context,
@@ -247,8 +269,8 @@ Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context
             return ix && !::Exp::isConst(ix->exp);
           })) {
         try {
-          const CREF whole{CREF_IDENT{id.ident, wholeType, {}}, wholeType};
-          auto [b, bp2, bd2] = arrayVariableBox(empty(), whole, bp, bd);
+          const CREF named{CREF_IDENT{modelVariableName(c->componentRef), wholeType, {}}, wholeType};
+          auto [b, bp2, bd2] = arrayVariableBox(empty(), named, bp, bd);
           if (!isEmpty(b)) {
             return elementRead(b, wholeType.as<ET_ARRAY>().elementType, bp2, bd2);
           }

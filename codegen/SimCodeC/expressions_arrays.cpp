@@ -147,20 +147,44 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
       auto [x, p1, d1] = expr(args[0], context, preExp, varDecls);
       return {lit(text(lit(txt, "((modelica_integer)("), x), "))"), p1, d1};
     }
-    if (isIdent(*c, "max", 1)) {
-      auto [a, p1, d1] = expr(args[0], context, preExp, varDecls);
-      const Text at = expTypeFromExpArray(empty(), args[0]);
-      auto [t, d] = tempDecl(empty(), render(expTypeFromExpModelica(empty(), args[0])), d1);
-      Text p = lit(text(lit(text(p1, t), " = max_"), at), "(&");
-      return {text(txt, t), nl(lit(text(p, a), ");")), d};
+    // The greatest or least element of an array.
+    for (const char* extremum : {"max", "min"})
+      if (isIdent(*c, extremum, 1)) {
+        auto [a, p1, d1] = expr(args[0], context, preExp, varDecls);
+        const Text at = expTypeFromExpArray(empty(), args[0]);
+        auto [t, d] = tempDecl(empty(), render(expTypeFromExpModelica(empty(), args[0])), d1);
+        Text p = lit(text(lit(str(lit(text(p1, t), " = "), extremum), "_"), at), "(&");
+        return {text(txt, t), nl(lit(text(p, a), ");")), d};
+      }
+    // delay(k, x, d, dmax) as the backend numbers it: the value of x at
+    // time - d from the run's store of delayed values (filled by
+    // function_storeDelayed), as on the default road.
+    if (isIdent(*c, "delay", 4) && args[0].is<DAE::ICONST>()) {
+      auto [x, p1, d1] = expr(args[1], context, preExp, varDecls);
+      auto [dt, p2, d2] = expr(args[2], context, p1, d1);
+      auto [t, d] = tempDecl(empty(), "modelica_real", d2);
+      Text p = lit(text(p2, t), " = delayImpl(");
+      p = lit(text(lit(text(lit(str(p, intString(args[0].as<DAE::ICONST>().value)), ", "), x), ", time, "), dt), ");");
+      return {text(txt, t), nl(p), d};
     }
   } catch (const Failure&) {
   }
   const Text name = underscorePath(empty(), c->path);
+  // An empty array literal has no element type of its own: it is an empty
+  // array of the input's element type, in every context.
+  std::optional<Exps> retyped;
+  if (!c->builtin)
+    if (const auto inputs = Codegen::functionInputTypes(c->path))
+      for (size_t k = 0; k < c->arguments.size() && k < inputs->size(); ++k) {
+        const auto* a = c->arguments[k].is<DAE::ARRAY>();
+        const auto* target = (*inputs)[k].is<DAE::ET_ARRAY>();
+        if (!a || !a->elements.empty() || !target) continue;
+        if (!retyped) retyped = c->arguments;
+        (*retyped)[k] = DAE::ARRAY{DAE::ET_ARRAY{target->elementType, {0L}}, a->scalar, {}};
+      }
   // In model code a record argument is assembled from its fields'
   // variables: as the callee's input structure, so that a model instance
   // (medium) given for a record input (its state) passes the input's fields.
-  std::optional<Exps> retyped;
   if (isSimulation(context) || writingModelFile())
     if (const auto inputs = Codegen::functionInputTypes(c->path))
       for (size_t k = 0; k < c->arguments.size() && k < inputs->size(); ++k) {
@@ -181,10 +205,29 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
     } catch (const Failure&) {
     }
   }
+  // A built-in whose C routine has another name (mod, div, rem, integer,
+  // the second names arctan, ln, arcsin, arccos): the runtime's routine,
+  // with its checks (an Integer division by zero stops the run), into a
+  // temporary of the call's own type, as on the default road.
+  if (const auto* id = c->path.is<Absyn::IDENT>(); id && c->builtin && !c->tuple)
+    if (const std::string routine = Codegen::builtinCallName(id->name, c->type);
+        routine != id->name && routine.front() != '(') {
+      try {
+        auto [a, d, p] = argList(callArgs, varDecls, preExp, context);
+        auto [t, d2] = tempDecl(empty(), render(expTypeModelica(empty(), c->type)), d);
+        Text p2 = nl(lit(text(lit(str(lit(text(p, t), " = "), routine), "("), a), ");"));
+        return {text(txt, t), p2, d2};
+      } catch (const Failure&) {
+      }
+    }
   try {
     auto [a, d, p] = argList(callArgs, varDecls, preExp, context);
     const Text retType = lit(text(empty(), name), "_rettype");
-    auto [t, d2] = tempDecl(empty(), render(retType), d);
+    // A built-in of an Integer result (min and max of Integers among them,
+    // which the runtime computes on Reals) is an Integer: its value serves as
+    // an index or an Integer argument.
+    const bool integerBuiltin = c->builtin && !c->tuple && c->type.is<DAE::ET_INT>();
+    auto [t, d2] = tempDecl(empty(), integerBuiltin ? "modelica_integer" : render(retType), d);
     Text p2 = daeExpCallBuiltinPrefix(lit(text(p, t), " = "), c->builtin);
     p2 = nl(lit(text(lit(text(p2, name), "("), a), ");"));
     Text o = text(txt, t);
@@ -193,6 +236,44 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
   } catch (const Failure&) {
     return {txt, preExp, varDecls};
   }
+}
+
+// The store of the delayed expressions, called by the runtime after every
+// step: each delay call's value now, under the call's number, which delayImpl
+// reads back at the delayed time. Without delay calls the function does
+// nothing.
+Text functionStoreDelayed(const Text& txt, const Exps& delayedExps) {
+  Text body = Tpl::pushIter(empty(), newLineSep());
+  Text decls = empty();
+  for (const DAE::Exp& e : delayedExps) {
+    const auto* c = e.is<DAE::CALL>();
+    const auto* id = c ? c->path.is<Absyn::IDENT>() : nullptr;
+    if (!id || id->name != "delay" || c->arguments.size() != 4 || !c->arguments[0].is<DAE::ICONST>()) fail();
+    auto [x, pre, d] = expr(c->arguments[1], SimCode::contextSimulationNonDescrete, empty(), decls);
+    Text line = lit(str(lit(soft(text(body, pre)), "storeDelayedExpression("),
+                        intString(c->arguments[0].as<DAE::ICONST>().value)),
+                    ", ");
+    body = Tpl::nextIter(lit(text(line, x), ");"));
+    decls = d;
+  }
+  body = Tpl::popIter(body);
+  if (delayedExps.empty())
+    return Tpl::writeTok(txt, Tpl::ST_STRING_LIST{{"\n", "// New runtime function. What should it do?\n",
+                                                   "int function_storeDelayed()\n", "{\n", "  return 0;\n", "}\n",
+                                                   "\n"},
+                                                  true});
+  Text t = lit(nl(txt), "int function_storeDelayed()");
+  t = lit(nl(t), "{");
+  t = lit(nl(t), "  state mem_state;");
+  t = nl(t);
+  t = Tpl::popBlock(soft(text(indent2(t), decls)));
+  t = lit(t, "  mem_state = get_memory_state();");
+  t = nl(t);
+  t = Tpl::popBlock(soft(text(indent2(t), body)));
+  t = lit(t, "  restore_memory_state(mem_state);");
+  t = lit(nl(t), "  return 0;");
+  t = lit(nl(t), "}");
+  return nl(nl(t));
 }
 
 // --- subscripts and arrays -------------------------------------------------------------------
@@ -285,7 +366,9 @@ Text3 daeExpArray(const Text& txt, const DAE::Exp& exp, const Context& context, 
     Text p2 = lit(p, "array_alloc_");
     if (a.scalar) p2 = lit(p2, "scalar_");
     p2 = num(lit(text(lit(text(p2, at), "(&"), t), ", "), static_cast<long>(a.elements.size()));
-    p2 = nl(lit(text(lit(p2, ", "), Tpl::popIter(el)), ");"));
+    // An empty array has no element list (nor its separator).
+    if (!a.elements.empty()) p2 = text(lit(p2, ", "), Tpl::popIter(el));
+    p2 = nl(lit(p2, ");"));
     return {text(txt, t), p2, d};
   } catch (const Failure&) {
     return {txt, preExp, varDecls};

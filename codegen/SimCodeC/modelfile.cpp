@@ -66,10 +66,7 @@ Text simulationFile(const Text& txt, const SimCode::SimCode& s) {
     t = functionUpdateDependents(next(t), s.allEquations, s.helpVarInfo);
     t = functionUpdateDepend(next(t), s.allEquations, s.helpVarInfo);
     t = functionOnlyZeroCrossing(next(t), s.zeroCrossings);
-    t = strList(soft(t),
-                {"\n", "// New runtime function. What should it do?\n", "int function_storeDelayed()\n", "{\n",
-                 "  return 0;\n", "}\n", "\n"},
-                true);
+    t = functionStoreDelayed(soft(t), s.delayedExps);
     t = functionWhen(t, s.whenClauses);
     t = functionOde(next(t), s.stateEquations);
     t = functionInitial(next(t), s.initialEquations);

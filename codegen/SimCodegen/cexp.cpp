@@ -3,6 +3,7 @@
 // the DIVISION macro, powers as products or pow calls, if-expressions as the
 // conditional operator and calls of functions by their generated names.
 #include "model/Exp.hpp"
+#include "codegen/Codegen.hpp"
 #include "codegen/SimCodegen.hpp"
 #include "base/Builtin.hpp"
 #include "platform/System.hpp"
@@ -48,6 +49,33 @@ std::optional<std::string> cref(const DAE::ComponentRef& cr, long p) {
     if (q->type.is<DAE::ET_COMPLEX>() || isEnumType(q->type)) return printExp2Str(DAE::CREF{q->rest, q->type}, p);
   }
   return Exp::printComponentRefStr(cr);
+}
+
+// An element of a model array variable read at subscripts that are not all
+// constants (tab[k]): the variable's values are no array in model code, so the
+// element is read at its place from the whole variable's first value, the
+// subscripts checked against the sizes. Nothing for any other reference.
+std::optional<std::string> variableElementRead(const DAE::CREF& c) {
+  const auto* id = c.componentRef.is<DAE::CREF_IDENT>();
+  if (!id || id->subscripts.empty() || Codegen::packageConstantName(c.componentRef)) return std::nullopt;
+  bool variable = false;
+  for (const DAE::Subscript& s : id->subscripts) {
+    const auto* ix = s.is<DAE::INDEX>();
+    if (!ix) return std::nullopt;
+    variable = variable || !Exp::isConst(ix->exp);
+  }
+  if (!variable) return std::nullopt;
+  const DAE::ExpType& whole = c.type.is<DAE::ET_ARRAY>() ? c.type : id->type;
+  const auto* a = whole.is<DAE::ET_ARRAY>();
+  if (!a || a->dimensions.size() != id->subscripts.size() || a->dimensions.size() > 2) return std::nullopt;
+  std::string sizes, indexes;
+  for (size_t k = 0; k < a->dimensions.size(); ++k) {
+    if (!a->dimensions[k]) return std::nullopt;
+    sizes += ", " + intString(*a->dimensions[k]);
+    indexes += ", (int)(" + printExpCppStr(id->subscripts[k].as<DAE::INDEX>().exp) + ")";
+  }
+  return "(*model_element_addr" + intString(static_cast<long>(a->dimensions.size())) + "(&" +
+         Codegen::modelVariableCName(c.componentRef) + sizes + indexes + "))";
 }
 
 std::optional<std::string> binary(const DAE::BINARY& b, long p) {
@@ -98,7 +126,10 @@ std::optional<std::string> print2(const DAE::Exp& e, long p) {
   if (const auto* r = e.is<DAE::RCONST>()) return realString(r->value);
   if (const auto* s = e.is<DAE::SCONST>()) return "\"" + s->value + "\"";
   if (const auto* b = e.is<DAE::BCONST>()) return std::string(b->value ? "true" : "false");
-  if (const auto* c = e.is<DAE::CREF>()) return cref(c->componentRef, p);
+  if (const auto* c = e.is<DAE::CREF>()) {
+    if (std::optional<std::string> element = variableElementRead(*c)) return element;
+    return cref(c->componentRef, p);
+  }
   if (const auto* b = e.is<DAE::BINARY>()) return binary(*b, p);
   if (const auto* u = e.is<DAE::UNARY>()) {
     Parens r = parens(p, 37);

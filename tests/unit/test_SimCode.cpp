@@ -635,8 +635,9 @@ TEST_F(SimCodeFunctions, FunctionsOfAModelInReverseProcessingOrder) {
   const auto [functions, libs] = SimCode::createFunctions(program, callingSystem({"P.f", "P.g", "P.r", "P.f"}));
   EXPECT_EQ(functionNames(functions), (Strings{"P.h", "P.r", "P.g", "P.f"}));
   EXPECT_TRUE(libs.empty());
-  // h, called from f, is not in f's own flat model; r calling itself leaves nothing.
-  EXPECT_EQ(takeMessages(), Strings{"Error: Class P.h not found in scope global scope."});
+  // h, called from f, is not in f's own flat model: it is found in its own
+  // turn, and nothing is queued for it; r calling itself leaves nothing.
+  EXPECT_EQ(takeMessages(), Strings{});
   EXPECT_TRUE(SimCode::createFunctions(program, callingSystem({})).first.empty());
 }
 

@@ -247,9 +247,10 @@ TEST_F(SimCodeCTest, RightHandReferences) {
   // size(x, 1).
   const R3 sz = exp3(SIZE{cr("x", tArr(tReal(), {3})), ic(1)}, other, 5);
   EXPECT_EQ(sz.out + "|" + sz.pre + "|" + sz.decls, "tmp5|tmp5 = size_of_dimension_real_array(x, 1);\n|size_t tmp5;\n");
-  // An element of an array variable through its box.
+  // An element of an array variable through its box, which names the
+  // variable by its C name (the reference read at i keeps its Modelica name).
   const R3 el = exp3(ASUB{cr("x", tArr(tReal(), {10})), {cr("i")}}, sim, 4);
-  EXPECT_EQ(el.out + "|" + el.pre, "(*real_array_element_addr(&tmp4, 1, i))|real_array_create(&tmp4, &x, 1, 10);\n");
+  EXPECT_EQ(el.out + "|" + el.pre, "(*real_array_element_addr(&tmp4, 1, i))|real_array_create(&tmp4, &$x, 1, 10);\n");
 }
 
 TEST_F(SimCodeCTest, Operators) {
@@ -388,6 +389,23 @@ TEST_F(SimCodeCTest, Calls) {
        "tmp1.my__pkg_my__fun_rettype_1", "tmp1 = _my__pkg_my__fun(x, 2);\n", "my__pkg_my__fun_rettype tmp1;\n"},
       {ucall("g", {x}, true, true), "tmp1", "tmp1 = g(x);\n", "g_rettype tmp1;\n"},
       {ucall("print", {}, false, false, ET_NORETCALL{}), "/* NORETCALL */", "_print();\n", ""},
+      // Built-ins whose runtime routines have other names, with their checks,
+      // into a temporary of the call's type.
+      {ucall("div", {icr("n"), ic(3)}, false, true, tInt()), "tmp1",
+       "tmp1 = modelica_div_integer((modelica_integer)n, 3);\n", "modelica_integer tmp1;\n"},
+      {ucall("mod", {icr("n"), icr("k")}, false, true, tInt()), "tmp1",
+       "tmp1 = modelica_mod_integer((modelica_integer)n, (modelica_integer)k);\n", "modelica_integer tmp1;\n"},
+      {ucall("rem", {x, rc(3)}, false, true), "tmp1", "tmp1 = modelica_rem_real(x, 3.0);\n", "modelica_real tmp1;\n"},
+      {ucall("arctan", {x}, false, true), "tmp1", "tmp1 = atan(x);\n", "modelica_real tmp1;\n"},
+      {ucall("ln", {x}, false, true), "tmp1", "tmp1 = log(x);\n", "modelica_real tmp1;\n"},
+      // min of an array; min of Integers is an Integer (it serves as an index).
+      {ucall("min", {cr("v", tArr(tReal(), {3}))}, false, true), "tmp1", "tmp1 = min_real_array(&v);\n",
+       "modelica_real tmp1;\n"},
+      {ucall("min", {icr("k"), ic(4)}, false, true, tInt()), "tmp1", "tmp1 = min((modelica_integer)k, 4);\n",
+       "modelica_integer tmp1;\n"},
+      // delay(k, x, d, dmax) reads the run's store of delayed values.
+      {ucall("delay", {ic(0), x, rc(0.25), rc(0.25)}, false, true), "tmp1", "tmp1 = delayImpl(0, x, time, 0.25);\n",
+       "modelica_real tmp1;\n"},
   };
   for (const auto& r : rows) {
     const R3 c = exp3(r.call);
@@ -405,7 +423,8 @@ TEST_F(SimCodeCTest, CastsArraysMatricesStrings) {
   EXPECT_EQ(exp3(CAST{ET_BOOL{}, icr("i")}).out, "");
   const R3 a = exp3(ARRAY{tArr(tReal(), {3}), true, {rc(1), cr("y"), ic(3)}}, other, 7);
   EXPECT_EQ(a.out + "|" + a.pre, "tmp7|array_alloc_scalar_real_array(&tmp7, 3, 1.0, y, 3);\n");
-  EXPECT_EQ(exp3(ARRAY{tArr(tReal(), {0}), false, {}}).pre, "array_alloc_real_array(&tmp1, 0, );\n");
+  // An empty array has no element list.
+  EXPECT_EQ(exp3(ARRAY{tArr(tReal(), {0}), false, {}}).pre, "array_alloc_real_array(&tmp1, 0);\n");
   // [a, b; c, d].
   const ExpType mt = tArr(tReal(), {2, 2});
   const R3 m = exp3(MATRIX{mt, 2, {{{cr("a"), true}, {cr("b"), true}}, {{cr("c"), true}, {cr("d"), true}}}});
@@ -641,7 +660,7 @@ TEST_F(SimCodeCTest, GeneratedCodeCompilesAndSolves) {
   fn("checks", SimCode::SIMEQ_ALGORITHM{{Algorithm::STMT_ASSERT{rel(cr("x"), GREATER{tReal()}, rc(0)), sc("a \"b\"\nc")}}},
      disc);
   // The array families and the loops: in functions (v, u real arrays) and in
-  // simulation code (xs an array of model variables), and a String stored
+  // simulation code (xs an array of model variables, its C name $xs), and a String stored
   // by every pass of a loop.
   const ExpType v3 = tArr(tReal(), {3});
   const std::vector<Statement> arrays = {
@@ -692,7 +711,7 @@ TEST_F(SimCodeCTest, GeneratedCodeCompilesAndSolves) {
         << "static DATA* localData = 0;\n"
         << "double x = 0, y = 0, z = 0.5, b = 0, s = 0, w = 0, q = 0, zero = 0;\n"
         << "modelica_integer k = 1, big = 100000, two = 2;\nmodelica_string txt = \"\", kept = \"\";\n"
-        << "real_array v, u, mm, row;\ninteger_array iv;\ndouble a = 1;\ndouble acc = 0, w2 = 0, w3 = 0, n2 = 0, w4 = 0, w5 = 0;\ndouble xsdata[3] = {7, 8, 9};\n#define xs xsdata[0]\n"
+        << "real_array v, u, mm, row;\ninteger_array iv;\ndouble a = 1;\ndouble acc = 0, w2 = 0, w3 = 0, n2 = 0, w4 = 0, w5 = 0;\ndouble xsdata[3] = {7, 8, 9};\n#define $xs xsdata[0]\n"
         << code
         << "int main(int argc, char** argv) {\n"
         << "  static double help[1] = {0};\n  static DATA data;\n  data.helpVars = help;\n  data.nHelpVars = 1;\n"
