@@ -22,6 +22,7 @@
 #include <stdarg.h>
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h> /* generated code compares Strings with strcmp */
 
 #ifdef __cplusplus
 extern "C" {

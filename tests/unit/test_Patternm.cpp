@@ -444,9 +444,6 @@ TEST_F(DfaTest, PathVariablesOfOneRow) {
        {assign("x_1__1", call("qvx_get_field", {ref("x"), Absyn::INTEGER{1}})),
         assign("x_1__2", call("qvx_get_field", {ref("x"), Absyn::INTEGER{2}})),
         breakIf(rel(ref("x_1__2"), Absyn::Operator::NEQUAL, Absyn::STRING{"a"}))}},
-      // A tuple pattern of another size than its type generates nothing.
-      {"tuple of three", PP_TUPLE{"x", {PP_WILDCARD{"a"}, PP_WILDCARD{"b"}, PP_INTEGER{"c", 1}}},
-       generic("tuple", {I, S}), {}, {}},
       {"record", PP_CALL{"x", Absyn::CREF_IDENT{"R", {}}, {PP_WILDCARD{"x_1__1"}, PP_WILDCARD{"x_1__2"}, PP_WILDCARD{"x_1__3"}}},
        named("R"), {decl("x_1__1", I), decl("x_1__2", I), decl("x_1__3", I)},
        {assign("x_1__1", Absyn::CREF{Absyn::CREF_QUAL{"x", {}, Absyn::CREF_IDENT{"a", {}}}}),
@@ -465,6 +462,46 @@ TEST_F(DfaTest, PathVariablesOfOneRow) {
     const DFA::PathVarCode code = DFA::generatePathVarDeclarationsList({c.pattern}, {ref("x")}, cache, env, types);
     EXPECT_EQ(code.declarations, c.decls) << c.name;
     EXPECT_EQ(code.statements, c.stmts) << c.name;
+  }
+}
+
+// A pattern that cannot be tested on the value it stands for never becomes a
+// case without a test: it throws the fault that names it and, when it does
+// not fit the value's type, that type.
+TEST_F(PatternmTest, PatternsThatCannotBeTestedAreFaults) {
+  const Absyn::TypeSpec I = named("Integer");
+  const Absyn::TypeSpec S = named("String");
+  struct Case {
+    std::string name;
+    PathPattern pattern;
+    Absyn::TypeSpec type;
+    std::string text;
+    std::optional<std::string> typeText;
+  } cases[] = {
+      {"tuple of three", PP_TUPLE{"x", {PP_WILDCARD{"a"}, PP_WILDCARD{"b"}, PP_INTEGER{"c", 1}}},
+       generic("tuple", {I, S}), "(_, _, 1)", "tuple<Integer, String>"},
+      {"tuple on Integer", PP_TUPLE{"x", {PP_INTEGER{"a", 1}, PP_INTEGER{"b", 2}}}, I, "(1, 2)", "Integer"},
+      {"some on Integer", PP_SOME{"x", PP_INTEGER{"x_1__1", 1}}, I, "SOME(1)", "Integer"},
+      {"cons on Integer", PP_CONS{"x", PP_INTEGER{"x_1__1", 1}, PP_WILDCARD{"x_1__2"}}, I, "1 :: _", "Integer"},
+      {"cons on an option", PP_CONS{"x", PP_WILDCARD{"x_1__1"}, PP_EMPTY_LIST{"x_1__2"}}, generic("Option", {S}),
+       "_ :: {}", "Option<String>"},
+      {"record on Integer", PP_CALL{"x", Absyn::CREF_IDENT{"A", {}}, {PP_WILDCARD{"x_1__1"}}}, I, "A(_)", "Integer"},
+      {"empty list on Integer", PP_EMPTY_LIST{"x"}, I, "{}", "Integer"},
+      {"none on a list", PP_NONE{"x"}, generic("list", {I}), "NONE()", "list<Integer>"},
+      {"unknown constructor", PP_CALL{"x", Absyn::CREF_IDENT{"FOO", {}}, {}}, named("U"), "FOO()", std::nullopt},
+      // Inside a pattern that fits: the inner pattern is the fault.
+      {"inner", PP_SOME{"x", PP_SOME{"x_1__1", PP_STRING{"x_1__1_1__1", "a"}}}, generic("Option", {S}),
+       "SOME(\"a\")", "String"},
+  };
+  for (const auto& c : cases) {
+    DFA::DfaEnv types = typesOf("x", c.type);
+    try {
+      DFA::generatePathVarDeclarationsList({c.pattern}, {ref("x")}, cache, env, types);
+      ADD_FAILURE() << c.name << ": no fault";
+    } catch (const DFA::PatternFault& f) {
+      EXPECT_EQ(f.pattern, c.text) << c.name;
+      EXPECT_EQ(f.type, c.typeText) << c.name;
+    }
   }
 }
 
