@@ -468,7 +468,7 @@ TEST_F(DfaTest, PathVariablesOfOneRow) {
 // A pattern that cannot be tested on the value it stands for never becomes a
 // case without a test: it throws the fault that names it and, when it does
 // not fit the value's type, that type.
-TEST_F(PatternmTest, PatternsThatCannotBeTestedAreFaults) {
+TEST_F(DfaTest, PatternsThatCannotBeTestedAreFaults) {
   const Absyn::TypeSpec I = named("Integer");
   const Absyn::TypeSpec S = named("String");
   struct Case {
@@ -660,3 +660,48 @@ TEST(MatchCompiled, UniontypeListAndOptionFunctionsCompileAsCxxAndRun) {
 }  // namespace compiled
 
 }  // namespace
+
+// A value keeps its record's position plus 3 in 8 bits of its header, and
+// 255 stands for an array: a uniontype of 252 records is the largest one;
+// one more record refuses it with a message naming it and the limit.
+TEST_F(PatternmTest, UniontypeOfMoreRecordsThanAValueTellsApartIsRefused) {
+  const std::string refused = "Error: The uniontype P.T has 253 records; a uniontype can have at most 252.\n";
+  for (const long n : {252L, 253L}) {
+    std::string source = "package P uniontype T\n";
+    for (long i = 1; i <= n; ++i) source += "record R" + std::to_string(i) + " Integer a; end R" + std::to_string(i) + ";\n";
+    source += "end T;\nfunction F input T t; output Integer y; algorithm y := 1; end F;\nend P;\n"
+              "model M Integer y = P.F(P.R1(1)); end M;\n";
+    auto [program, status] = Parser::parseString(source);
+    ASSERT_EQ(status, "Ok");
+    ErrorQueue::resetState();
+    try {
+      Inst::instantiateClass(Env::emptyCache(), InstanceHierarchy::emptyInstHierarchy,
+                             SCodeUtil::translateAbsyn2SCode(program), Absyn::IDENT{"M"});
+    } catch (const Failure&) {
+    }
+    const std::string messages = ErrorQueue::printMessagesStr();
+    EXPECT_EQ(messages.find(refused) != std::string::npos, n == 253) << n << "\n" << messages;
+    if (n == 252) EXPECT_EQ(messages, "");
+  }
+}
+
+// A pattern that cannot match its value's type fails the match with a message
+// naming it: the whole pattern as written, or the inner pattern that does not
+// fit, with the type of the value it stands for.
+TEST_F(DfaTest, PatternOfAnotherTypeFailsTheMatchNamingIt) {
+  const struct {
+    std::string source;
+    std::string message;
+  } cases[] = {
+      {"match x case SOME(1) then 1; case _ then 2; end match",
+       "Error: The pattern SOME(1) cannot match a value of type Integer.\n"},
+      {"match l case (1, 2) :: _ then 1; end match", "Error: The pattern (1, 2) cannot match a value of type Integer.\n"},
+      {"match o case FOO() then 1; end match", "Error: Class FOO not found in scope M.\n"},
+  };
+  for (const auto& c : cases) {
+    ErrorQueue::resetState();
+    EXPECT_THROW(matchMain(parse(c.source), {ref("y")}, cache, env), Failure) << c.source;
+    EXPECT_NE(ErrorQueue::printMessagesStr().find(c.message), std::string::npos)
+        << c.source << "\n" << ErrorQueue::printMessagesStr();
+  }
+}
