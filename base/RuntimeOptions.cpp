@@ -197,6 +197,27 @@ struct StackArea {
   uintptr_t overflowAt = 0;
 };
 
+const std::string* volatile pendingOutput = nullptr;
+
+// Standard output first: what waits in its buffer, then the session's
+// pending output. Safe in the fault handler: the pending text is not being
+// changed, and the faulting thread is the only one that writes standard
+// output (its stream lock is recursive, so flushing cannot wait on itself).
+void writePendingOutput() {
+  std::fflush(stdout);
+  const std::string* text = pendingOutput;
+  pendingOutput = nullptr;
+  if (text == nullptr) return;
+  const char* p = text->data();
+  size_t left = text->size();
+  while (left > 0) {
+    ssize_t n = write(1, p, left);
+    if (n <= 0) break;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
 // Set once "Stack overflow!" is written, so that a fault in the guard region
 // while the report is written cannot report the overflow a second time.
 volatile sig_atomic_t overflowReported = 0;
@@ -238,6 +259,8 @@ struct Seconds {
 }  // namespace
 
 Params& params() { return paramsStorage(); }
+
+void setPendingOutput(const std::string* text) { pendingOutput = text; }
 
 void setUpProcess() {
 #ifdef ZUB_MIMALLOC
@@ -451,6 +474,7 @@ namespace {
 // too small for writing them, so this runs on a stack of its own.
 [[noreturn]] void reportOverflow() {
   overflowReported = 1;
+  writePendingOutput();
   std::fputs("Stack overflow!\n", stderr);
   std::fflush(stderr);
   runtime_exit(1);
@@ -517,6 +541,8 @@ void onSegv(int sig, siginfo_t* info, void* context) {
   const StackArea& s = stackArea();
   uintptr_t addr = reinterpret_cast<uintptr_t>(info->si_addr);
   if (s.high != 0 && addr >= s.guardLow && addr < s.low + overflowMargin) {
+    // What the session printed before the overflow is kept.
+    writePendingOutput();
     static const char msg[] = "Stack overflow!\n";
     ssize_t ignored = 0;
     if (!overflowReported) ignored = write(2, msg, sizeof msg - 1);

@@ -64,6 +64,12 @@ extern bool traceOn;
 void enterSlow(const char* qualifiedName, uintptr_t sp);
 }  // namespace detail
 
+// Output the session has produced but prints later (the replies of a
+// script's statements so far), or null. A stack overflow writes it on
+// standard output before its report, so that it is not lost. The text must
+// not change while code that may overflow runs.
+void setPendingOutput(const std::string* text);
+
 // Called on entry to the compiler's functions that recurse over trees: prints
 // the name when tracing, records the deepest stack use and ends the program
 // with "Stack overflow!" before the stack runs out.

@@ -1,6 +1,7 @@
 // Benchmark: instantiation of a function whose match has N cases over a
 // uniontype of N records (two Integer fields each, every case a constructor
-// pattern binding both), at N = 300 and 10N = 3000. The pattern naming looks
+// pattern binding both), at N = 25 and 10N = 250 (a uniontype has at most
+// 252 records; match_bench_calls.py runs the cases). The pattern naming looks
 // up a constructor tag and the case code a path variable's type for every
 // pattern: both go through an index, so the cost grows linearly. It prints
 // the best time of a few runs for each size and the ratio (about 10 when
@@ -36,16 +37,20 @@ std::string source(long n) {
 }
 
 // The parsed program's simplified classes and the instantiation of M.
+// A run that queues an error (a refused uniontype, a pattern without test)
+// fails.
 void instantiate(const Absyn::Program& program) {
   const SCode::Program classes = SCodeUtil::translateAbsyn2SCode(program);
   Inst::instantiateClass(Env::emptyCache(), InstanceHierarchy::emptyInstHierarchy, classes, Absyn::IDENT{"M"});
+  const long errors = ErrorQueue::getNumErrorMessages();
   ErrorQueue::clearMessages();
+  if (errors != 0) throw Failure{};
 }
 
 void body(const std::vector<std::string>&) {
   OptionsMap::initModule();
   ZubOptions::parseArgs({"+g=Tarsk"});
-  const long n = 300;
+  const long n = 25;
   const std::pair<Absyn::Program, std::string> parsedSmall = Parser::parseString(source(n));
   const std::pair<Absyn::Program, std::string> parsedLarge = Parser::parseString(source(10 * n));
   const Absyn::Program& small = parsedSmall.first;

@@ -22,6 +22,12 @@
 #include <stdarg.h>
 #include <stddef.h>
 #include <stdint.h>
+#ifdef __cplusplus
+/* Generated code compares Strings with strcmp; C++ has no implicit
+ * declarations. C keeps its name space free for external functions that
+ * declare library names with types of their own. */
+#include <string.h>
+#endif
 
 #ifdef __cplusplus
 extern "C" {

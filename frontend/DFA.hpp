@@ -78,18 +78,35 @@ std::vector<Absyn::AlgorithmItem> createLastAssignments(const std::vector<Absyn:
 // ---------------------------------------------------------------------------
 // Path-variable declarations and the tests and assignments of one row.
 
+// A pattern whose test cannot be written: it does not fit the type of the
+// value it stands for (type set), or its constructor gives no test (no
+// type). The translation of the match fails; matchMain reports it, naming
+// the pattern. A case is never left without the test of a pattern.
+struct PatternFault : Failure {
+  std::string pathVar;              // the pattern's path variable
+  std::string pattern;              // its text, pattern variables written _
+  std::optional<std::string> type;  // the type it does not fit
+  size_t row = 0;                   // the case (from 0), set by the case loop
+};
+// The text of a path pattern as it would be written, every wildcard and
+// pattern variable as _.
+std::string patternText(const Patternm::PathPattern& pattern);
+
 struct PathVarCode {
   Env::Cache cache;
   std::vector<Absyn::ElementItem> declarations;
   std::vector<Absyn::AlgorithmItem> statements;
 };
 // The declarations and statements of the patterns matched against exps;
-// dfaEnv gets the declared path variables.
+// dfaEnv gets the declared path variables. Throws PatternFault for a
+// constructor pattern that gives no code and for an empty-list or NONE
+// pattern on a value of another type.
 PathVarCode generatePathVarDeclarationsList(const std::vector<Patternm::PathPattern>& patterns,
                                             const std::vector<Absyn::Exp>& exps, const Env::Cache& cache,
                                             const Env::Env& env, DfaEnv& dfaEnv);
-// One constructor pattern (cons, tuple, SOME, record); fails for other forms
-// and when the path variable's type is not of the kind the form needs.
+// One constructor pattern (cons, tuple, SOME, record); fails for other forms;
+// throws PatternFault when the path variable's type is not of the kind the
+// form needs.
 PathVarCode generatePathVarDeclarationsNew(const Patternm::PathPattern& pattern, const Env::Cache& cache,
                                            const Env::Env& env, DfaEnv& dfaEnv);
 // The test of a constant, empty-list or NONE pattern (none for other forms):

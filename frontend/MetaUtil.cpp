@@ -308,6 +308,9 @@ std::string listToConsCell(const std::vector<std::string>& texts, const std::vec
 std::string listToBoxes(const std::vector<std::string>& texts, const std::vector<DAE::ExpType>& types, long index,
                         const std::string& pathText) {
   try {
+    // A constructor index that the header cannot hold is never written
+    // (it would build a value of another record).
+    if (index + 3 > static_cast<long>(maxUniontypeRecords) + 2) fail();
     const std::string args = intString(index + 3) + ",&" + recordCName(pathText) + "__desc" + createExpStr(texts, types);
     return qvx_mk_box(static_cast<long>(types.size()) + 1, args);
   } catch (const Failure&) {

@@ -14,6 +14,11 @@
 
 namespace MetaUtil {
 
+// The most records a uniontype can have: a value keeps its record's position
+// plus 3 as the constructor index, 8 bits of its header, and the index 255
+// stands for an array.
+inline constexpr size_t maxUniontypeRecords = 252;
+
 void initModule();
 
 // The program unchanged unless the Tarsk grammar is accepted ("+g=Tarsk");

@@ -180,6 +180,12 @@ inline constexpr ErrorID INTERACTIVE_ASSIGN = 5000;
 inline constexpr ErrorID MATCH_SHADOWING = 5001;
 inline constexpr ErrorID META_POLYMORPHIC = 5002;
 inline constexpr ErrorID META_FUNCTION_TYPE_NO_PARTIAL_PREFIX = 5003;
+// A pattern of a match that cannot be tested: of another type than the value
+// it matches, or naming a constructor that gives no test.
+inline constexpr ErrorID META_PATTERN_TYPE_MISMATCH = 5004;
+inline constexpr ErrorID META_PATTERN_UNTESTABLE = 5005;
+// A uniontype with more records than a value's constructor index can tell.
+inline constexpr ErrorID META_UNIONTYPE_TOO_MANY_RECORDS = 5006;
 inline constexpr ErrorID CLASS_NAME_VARIABLE = 102;
 inline constexpr ErrorID CONNECT_STREAM_TO_NONSTREAM = 109;
 inline constexpr ErrorID WHEN_IN_FUNCTION = 521;

@@ -56,6 +56,18 @@ bool isRecordType(const Types::Type& t) {
   return c && c->state.is<ClassInf::RECORD>();
 }
 
+// The value a scalar variable of a generated function starts with, so that
+// no run reads what the stack held before it: zero, false, the empty String,
+// the empty list (NONE for an option). Nothing for other kinds (records and
+// arrays are set up by their own initialisation).
+std::string startValue(const Types::Type& type, const std::string& cType) {
+  if (cType == "modelica_integer" || cType == "modelica_real" || cType == "modelica_boolean") return " = 0";
+  if (cType == "modelica_string") return " = \"\"";
+  if (cType == "modelica_metatype")
+    return type.kind.is<Types::T_METAOPTION>() ? " = qvx_mk_none()" : " = qvx_mk_nil()";
+  return "";
+}
+
 long genVar(const Element& element, long t, const Context& context, Code& code) {
   const VAR& v = asVar(element);
   const bool arr = isArray(element);
@@ -73,7 +85,7 @@ long genVar(const Element& element, long t, const Context& context, Code& code) 
       c.inits = s.inits;
       c.inits.insert(c.inits.end(), s.stmts.begin(), s.stmts.end());
       c.cleanups = s.cleanups;
-      c.decls.push_back(T + " " + x + ";" + (arr ? dimComment(v.dims) : ""));
+      c.decls.push_back(T + " " + x + (arr ? ";" + dimComment(v.dims) : startValue(v.type, T) + ";"));
       if (arr)
         c.inits.push_back("alloc_" + T + "(&" + x + ", " + intString(static_cast<long>(v.dims.size())) + ", " +
                           join(sizes, ", ") + ");");

@@ -261,9 +261,23 @@ Text varType(const Text& txt, const SimCode::Variable& var) {
   return var.dims.empty() ? expTypeArrayIf(txt, var.type) : expTypeArray(txt, var.type);
 }
 
+// The value a scalar variable of a function starts with, so that no run
+// reads what the stack held before it (nothing for other kinds).
+static std::string varStartValue(const SimCode::Variable& var) {
+  if (!var.dims.empty()) return "";
+  const DAE::ExpType& t = var.type;
+  if (t.is<DAE::ET_INT>() || t.is<DAE::ET_REAL>() || t.is<DAE::ET_BOOL>() || t.is<DAE::ET_ENUM>()) return " = 0";
+  if (t.is<DAE::ET_STRING>()) return " = \"\"";
+  if (t.is<DAE::ET_METAOPTION>()) return " = qvx_mk_none()";
+  if (t.is<DAE::ET_LIST>() || t.is<DAE::ET_METATUPLE>() || t.is<DAE::ET_UNIONTYPE>() || t.is<DAE::ET_BOXED>() ||
+      t.is<DAE::ET_POLYMORPHIC>() || t.is<DAE::ET_METATYPE>())
+    return " = qvx_mk_nil()";
+  return "";
+}
+
 Text3 varInit(const Text& txt, const SimCode::Variable& var, const std::string& structName, long index,
               const Text& varDecls, const Text& varInits) {
-  Text d = nl(lit(cref(lit(varType(varDecls, var), " "), var.name), ";"));
+  Text d = nl(str(cref(lit(varType(varDecls, var), " "), var.name), varStartValue(var) + ";"));
   Text inits = varInits;
   if (!var.dims.empty()) {
     Text target = structName.empty() ? cref(empty(), var.name) : num(lit(str(empty(), structName), ".targ"), index);

@@ -9,6 +9,7 @@
 #include "frontend/Lookup.hpp"
 #include "frontend/MetaUtil.hpp"
 #include "frontend/Patternm/trace.hpp"
+#include "model/Dump.hpp"
 #include "base/Builtin.hpp"
 #include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -81,13 +82,44 @@ void append(PathVarCode& to, PathVarCode&& from) {
                        std::make_move_iterator(from.statements.end()));
 }
 
+// The pattern cannot be tested on the value at its path variable: it does
+// not fit the variable's type (given), or its constructor gives no test.
+[[noreturn]] void untestable(const PathPattern& p, const Absyn::TypeSpec* type) {
+  PatternFault f;
+  f.pathVar = extractPathVar(p);
+  f.pattern = patternText(p);
+  if (type != nullptr) f.type = Dump::unparseTypeSpec(*type);
+  throw f;
+}
+
+// The type of a pattern's path variable; a pattern whose variable has none
+// cannot be tested.
+template <class Form>
+const Absyn::TypeSpec& typeOfPathVar(const Form& p, const DfaEnv& dfaEnv) {
+  const Absyn::TypeSpec* t = dfaEnv.find(p.pathVar);
+  if (t == nullptr) untestable(PathPattern(p), nullptr);
+  return *t;
+}
+
+// A type that is plainly no uniontype or record: a built-in scalar, a list,
+// a tuple or an option.
+bool plainlyNoRecord(const Absyn::TypeSpec& t) {
+  if (typeArgs(t, "list") || typeArgs(t, "tuple") || typeArgs(t, "Option")) return true;
+  const auto* p = t.is<Absyn::TPATH>();
+  if (p == nullptr || p->arrayDim) return false;
+  const auto* id = p->path.is<Absyn::IDENT>();
+  return id != nullptr &&
+         (id->name == "Integer" || id->name == "Real" || id->name == "String" || id->name == "Boolean");
+}
+
 bool isConstructor(const PathPattern& p) {
   return p.is<PP_CONS>() || p.is<PP_TUPLE>() || p.is<PP_SOME>() || p.is<PP_CALL>();
 }
 
 PathVarCode consCode(const PP_CONS& p, const Env::Cache& cache, const Env::Env& env, DfaEnv& dfaEnv) {
-  const auto* args = typeArgs(lookupTypeOfVar(dfaEnv, p.pathVar), "list");
-  if (args == nullptr || args->size() != 1) fail();
+  const Absyn::TypeSpec& type = typeOfPathVar(p, dfaEnv);
+  const auto* args = typeArgs(type, "list");
+  if (args == nullptr || args->size() != 1) untestable(PathPattern(p), &type);
   const Absyn::TypeSpec t = args->front();
   const std::string& hv = extractPathVar(p.head);
   const std::string& tv = extractPathVar(p.tail);
@@ -105,8 +137,11 @@ PathVarCode consCode(const PP_CONS& p, const Env::Cache& cache, const Env::Env& 
 }
 
 PathVarCode tupleCode(const PP_TUPLE& p, const Env::Cache& cache, const Env::Env& env, DfaEnv& dfaEnv) {
-  const auto* types = typeArgs(lookupTypeOfVar(dfaEnv, p.pathVar), "tuple");
-  if (types == nullptr) fail();
+  const Absyn::TypeSpec& type = typeOfPathVar(p, dfaEnv);
+  const auto* types = typeArgs(type, "tuple");
+  // A tuple pattern of another number of elements than the type fits no
+  // value of it.
+  if (types == nullptr || types->size() != p.elements.size()) untestable(PathPattern(p), &type);
   const std::vector<std::string> pvs = pathVarsOf(p.elements);
   const std::vector<Absyn::TypeSpec> ts = *types;
   addTypes(dfaEnv, pvs, ts);
@@ -117,8 +152,9 @@ PathVarCode tupleCode(const PP_TUPLE& p, const Env::Cache& cache, const Env::Env
 }
 
 PathVarCode someCode(const PP_SOME& p, const Env::Cache& cache, const Env::Env& env, DfaEnv& dfaEnv) {
-  const auto* types = typeArgs(lookupTypeOfVar(dfaEnv, p.pathVar), "Option");
-  if (types == nullptr) fail();
+  const Absyn::TypeSpec& type = typeOfPathVar(p, dfaEnv);
+  const auto* types = typeArgs(type, "Option");
+  if (types == nullptr || types->size() != 1) untestable(PathPattern(p), &type);
   const std::string& iv = extractPathVar(p.pattern);
   const std::vector<Absyn::TypeSpec> ts = *types;
   addTypes(dfaEnv, {iv}, ts);
@@ -134,27 +170,42 @@ PathVarCode someCode(const PP_SOME& p, const Env::Cache& cache, const Env::Env& 
 PathVarCode callCode(const PP_CALL& p, const Env::Cache& cache, const Env::Env& env, DfaEnv& dfaEnv) {
   const Absyn::Path path = Absyn::crefToPath(p.constructor);
   const std::vector<std::string> avs = pathVarsOf(p.arguments);
-  Lookup::ClassResult cls = Lookup::lookupClass(cache, env, path, true);
-  const SCode::Restriction restriction = cls.cls->restriction;
-  Lookup::TypeResult type = Lookup::lookupType(cls.cache, cls.env, path, true);
-  const std::string fullName = Absyn::pathString(Env::joinEnvPath(type.env, Absyn::IDENT{cls.cls->name}));
-  auto [fieldNames, fieldTypes] = MetaUtil::constructorCallTypeToNamesAndTypes(type.type);
+  const Absyn::TypeSpec& matched = typeOfPathVar(p, dfaEnv);
+  if (plainlyNoRecord(matched)) untestable(PathPattern(p), &matched);
+  std::optional<Lookup::ClassResult> cls;
+  std::optional<Lookup::TypeResult> type;
+  std::pair<std::vector<std::string>, std::vector<Types::Type>> fields;
+  try {
+    cls = Lookup::lookupClass(cache, env, path, true);
+    // The record's type in the scope where its class was found, by the
+    // class's own name (the pattern may name it through an import).
+    type = Lookup::lookupType(cls->cache, cls->env, Absyn::IDENT{cls->cls->name}, true);
+    fields = MetaUtil::constructorCallTypeToNamesAndTypes(type->type);
+  } catch (const Failure&) {
+    untestable(PathPattern(p), nullptr);
+  }
+  const SCode::Restriction restriction = cls->cls->restriction;
+  if (!restriction.is<SCode::METARECORD>() && !restriction.is<SCode::RECORD>()) untestable(PathPattern(p), nullptr);
+  const std::string fullName = Absyn::pathString(Env::joinEnvPath(type->env, Absyn::IDENT{cls->cls->name}));
+  auto& [fieldNames, fieldTypes] = fields;
   std::vector<Absyn::TypeSpec> fieldSpecs;
   fieldSpecs.reserve(fieldTypes.size());
   for (const Types::Type& t : fieldTypes) fieldSpecs.push_back(MetaUtil::typeConvert(t));
   addTypes(dfaEnv, avs, fieldSpecs);
   std::vector<Absyn::AlgorithmItem> fieldAssigns =
       createPathVarAssignmentsCall(p.pathVar, avs, fieldNames, {}, restriction, p.constructor);
-  PathVarCode out{type.cache, createPathVarDeclarations(avs, fieldSpecs, {}), {}};
-  PathVarCode inner = generatePathVarDeclarationsList(p.arguments, crefsOf(avs), out.cache, type.env, dfaEnv);
+  PathVarCode out{type->cache, createPathVarDeclarations(avs, fieldSpecs, {}), {}};
+  // The argument patterns name their constructors as the function body
+  // names them (the naming of the patterns found them there too), not from
+  // the scope of the record's type, where the function's imports do not
+  // reach.
+  PathVarCode inner = generatePathVarDeclarationsList(p.arguments, crefsOf(avs), out.cache, env, dfaEnv);
   if (const auto* m = restriction.is<SCode::METARECORD>()) {
     const long n = static_cast<long>(p.arguments.size());
     out.statements.push_back(leaveIf(negated(
         call("qvx_uniontype_metarecord_typedef_equal",
              {identToCrefExp(p.pathVar), Absyn::INTEGER{m->index}, Absyn::INTEGER{n}, Absyn::STRING{fullName}}),
         true)));
-  } else if (!restriction.is<SCode::RECORD>()) {
-    fail();
   }
   out.statements.insert(out.statements.end(), fieldAssigns.begin(), fieldAssigns.end());
   append(out, std::move(inner));
@@ -184,15 +235,21 @@ PathVarCode generatePathVarDeclarationsList(const std::vector<PathPattern>& patt
       fail();
     }
     if (isConstructor(p)) {
-      // A constructor whose path variable has no type of the kind it needs
-      // generates nothing, for itself or anything inside it.
-      const size_t mark = dfaEnv.size();
+      // A constructor pattern that gives no code would let the case match
+      // any value: it is a fault of the match, never a pattern without test.
       try {
         append(out, generatePathVarDeclarationsNew(p, out.cache, env, dfaEnv));
         continue;
+      } catch (const PatternFault&) {
+        throw;
       } catch (const Failure&) {
-        dfaEnv.truncate(mark);
+        untestable(p, nullptr);
       }
+    }
+    if (p.is<PP_EMPTY_LIST>() || p.is<PP_NONE>()) {
+      const Absyn::TypeSpec* t = dfaEnv.find(extractPathVar(p));
+      if (t != nullptr && plainlyNoRecord(*t) && !typeArgs(*t, p.is<PP_NONE>() ? "Option" : "list"))
+        untestable(p, t);
     }
     std::vector<Absyn::AlgorithmItem> tests = getPatternComp(p, exps[k], true);
     out.statements.insert(out.statements.end(), tests.begin(), tests.end());
@@ -283,6 +340,26 @@ std::vector<std::pair<std::string, Absyn::TypeSpec>> mergeLists(const std::vecto
   out.reserve(n);
   for (size_t k = 0; k < n; ++k) out.emplace_back(l1[k], l2[k]);
   return out;
+}
+
+std::string patternText(const PathPattern& pattern) {
+  auto list = [](const std::vector<PathPattern>& ps) {
+    std::string out;
+    for (size_t i = 0; i < ps.size(); ++i) out += (i ? ", " : "") + patternText(ps[i]);
+    return out;
+  };
+  if (const auto* i = pattern.is<PP_INTEGER>()) return intString(i->value);
+  if (const auto* r = pattern.is<PP_REAL>()) return realString(r->value);
+  if (const auto* s = pattern.is<PP_STRING>()) return "\"" + s->value + "\"";
+  if (const auto* b = pattern.is<PP_BOOL>()) return b->value ? "true" : "false";
+  if (const auto* c = pattern.is<PP_CALL>())
+    return Dump::printComponentRefStr(c->constructor) + "(" + list(c->arguments) + ")";
+  if (const auto* t = pattern.is<PP_TUPLE>()) return "(" + list(t->elements) + ")";
+  if (const auto* c = pattern.is<PP_CONS>()) return patternText(c->head) + " :: " + patternText(c->tail);
+  if (pattern.is<PP_EMPTY_LIST>()) return "{}";
+  if (pattern.is<PP_NONE>()) return "NONE()";
+  if (const auto* s = pattern.is<PP_SOME>()) return "SOME(" + patternText(s->pattern) + ")";
+  return "_";
 }
 
 std::string printPatternStr(const PathPattern& pattern) {

@@ -181,6 +181,10 @@ std::pair<Env::Cache, std::vector<Absyn::Exp>> matchContinueToSwitch2(
       std::vector<Absyn::ElementItem> blockDecls = std::move(code.declarations);
       blockDecls.insert(blockDecls.end(), caseLocalDecls[k].begin(), caseLocalDecls[k].end());
       blocks.push_back(caseBlock(std::move(blockDecls), std::move(code.statements), rhs.equations, std::move(last)));
+    } catch (PatternFault& f) {
+      f.row = k;
+      printLevels(k + 1, "- DFA.matchContinueToSwitch2 failed");
+      throw;
     } catch (const Failure&) {
       printLevels(k + 1, "- DFA.matchContinueToSwitch2 failed");
       throw;

@@ -12,6 +12,7 @@
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/MetaUtil.hpp"
 #include "frontend/Prefix/shared_reference.hpp"
 #include "model/Types.hpp"
 #include "frontend/UnitAbsyn.hpp"
@@ -210,6 +211,17 @@ Types::Type fixInstClassType(const SCode::Class& cls, const Types::Type& type,
   if (cls->restriction.is<SCode::UNIONTYPE>() && cls->classDef.is<SCode::PARTS>() && type.path &&
       !partialFunction) {
     if (!ZubOptions::acceptTarskGrammar()) return type;
+    // A value keeps its record's position plus 3 in 8 bits of its header,
+    // and the constructor index 255 stands for an array: a uniontype with
+    // more records would give some of them the index of another record (or
+    // of an array), and its patterns would test the wrong records.
+    const size_t records = cls->classDef.as<SCode::PARTS>().elements.size();
+    if (records > MetaUtil::maxUniontypeRecords) {
+      Error::addMessage(Error::META_UNIONTYPE_TOO_MANY_RECORDS,
+                        {Absyn::pathString(*type.path), intString(static_cast<long>(records)),
+                         intString(static_cast<long>(MetaUtil::maxUniontypeRecords))});
+      fail();
+    }
     try {
       std::vector<Absyn::Path> paths;
       for (const SCode::Element& e : cls->classDef.as<SCode::PARTS>().elements)

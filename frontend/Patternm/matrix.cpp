@@ -10,6 +10,7 @@
 #include "frontend/Patternm.hpp"
 #include "frontend/Patternm/trace.hpp"
 #include "model/Dump.hpp"
+#include "model/Error.hpp"
 #include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "util/Util.hpp"
@@ -159,8 +160,10 @@ std::pair<Env::Cache, Absyn::Exp> matchMain(const Absyn::Exp& exp, const std::ve
   std::vector<RightHandSide> rhs;
   std::optional<RightHandSide> elseBranch;
   std::vector<Absyn::Exp> inputs;
+  std::vector<Absyn::Exp> casePatterns;
   try {
     ExtractedCases cases = extractFromMatchAST(m->cases(), {}, {}, 1, cache, env);
+    casePatterns = cases.patterns;
     inputs = extractListFromTuple(m->inputExp, 0);
     if (inputs.empty()) fail();
     std::vector<std::vector<PathPattern>> columns(inputs.size());
@@ -180,6 +183,25 @@ std::pair<Env::Cache, Absyn::Exp> matchMain(const Absyn::Exp& exp, const std::ve
     const PatternMatrix matrix = Util::listlistTranspose(DFA::matrixFix(std::move(filled->columns)));
     return DFA::matchContinueToSwitch(matrix, caseDecls, inputs, m->localDecls(), lhs, rhs, filled->cache, env,
                                       elseBranch);
+  } catch (const DFA::PatternFault& f) {
+    // The pattern as written when it is a whole pattern of the case.
+    std::string text = f.pattern;
+    if (f.row < casePatterns.size()) {
+      const std::vector<Absyn::Exp> row =
+          extractListFromTuple(casePatterns[f.row], static_cast<long>(inputs.size()));
+      for (size_t c = 0; c < row.size() && c < inputs.size(); ++c) {
+        try {
+          if (rootPathVar(inputs[c]) == f.pathVar) text = Dump::printExpStr(row[c]);
+        } catch (const Failure&) {
+        }
+      }
+    }
+    if (f.type)
+      Error::addMessage(Error::META_PATTERN_TYPE_MISMATCH, {text, *f.type});
+    else
+      Error::addMessage(Error::META_PATTERN_UNTESTABLE, {text});
+    failed(false);
+    fail();
   } catch (const Failure&) {
     failed(false);
     fail();

@@ -12,6 +12,8 @@
 #include "frontend/Patternm.hpp"
 #include "frontend/Patternm/trace.hpp"
 #include "model/Dump.hpp"
+#include "model/Error.hpp"
+#include "base/ErrorQueue.hpp"
 #include "base/Builtin.hpp"
 #include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -87,7 +89,18 @@ PathPattern renameRecord(const Absyn::Exp& pattern, const Absyn::CALL& call, con
   if (fargs == nullptr) fail();
   const Absyn::Path path = Absyn::crefToPath(call.function_);
   const std::string prefix = v + "_" + intString(getUniqueConstTag(path, s.table));
-  Lookup::ClassResult found = Lookup::lookupClass(s.cache, s.env, path, true);
+  const ErrorQueue::QueueMark before = ErrorQueue::queueEnd();
+  std::optional<Lookup::ClassResult> lookedUp;
+  try {
+    lookedUp = Lookup::lookupClass(s.cache, s.env, path, true);
+  } catch (const Failure&) {
+    // A constructor that names no class is named in the messages (the
+    // lookup reports a miss only at an encapsulated scope).
+    if (!ErrorQueue::queuedSince(before, Error::LOOKUP_ERROR))
+      Error::addMessage(Error::LOOKUP_ERROR, {Absyn::pathString(path), Env::printEnvPathStr(s.env)});
+    throw;
+  }
+  Lookup::ClassResult& found = *lookedUp;
   s.cache = found.cache;
   const std::vector<std::string> fieldNames = DFA::extractFieldNamesAndTypes(found.cls).first;
   auto [positional, rest] = Util::listSplit(fieldNames, static_cast<long>(fargs->args.size()));

@@ -193,7 +193,20 @@ void scriptCase(const std::string& file, const std::vector<std::string>& librari
   Interactive::Symboltable st = loadLibs(libraries, Interactive::emptySymboltable());
   Interactive::InteractiveStmts statements = parseWithoutErrors([&] { return steps::parseExpFile(file); });
   showCollectedErrors();
-  print(steps::evaluate(statements, st, true).first);
+  // The replies are printed together at the end; until then a stack
+  // overflow in a statement writes those of the statements before it.
+  if (statements.statements.empty()) fail();
+  std::string reply;
+  struct Pending {
+    explicit Pending(const std::string& text) { RuntimeOptions::setPendingOutput(&text); }
+    ~Pending() { RuntimeOptions::setPendingOutput(nullptr); }
+  } pending(reply);
+  for (const Interactive::InteractiveStmt& stmt : statements.statements) {
+    auto [text, next] = steps::evaluate(Interactive::InteractiveStmts{{stmt}, statements.endsWithSemicolon}, st, true);
+    reply += text;
+    st = std::move(next);
+  }
+  print(reply);
 }
 
 void templateCase(const std::string& file) {

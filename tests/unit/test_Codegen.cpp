@@ -451,6 +451,33 @@ TEST_F(CodegenTest, ForLoops) {
 // ---------------------------------------------------------------------------
 // Variables and functions.
 
+// A scalar variable of a generated function starts at zero, false, the empty
+// String or the empty list (NONE for an option), so that no run reads what
+// the stack held; arrays and records keep their own set-up.
+TEST_F(CodegenTest, ScalarVariablesStartDefined) {
+  const Types::Type stringT{Types::T_STRING{{}}, std::nullopt};
+  const Types::Type boolT{Types::T_BOOL{{}}, std::nullopt};
+  const struct {
+    Types::Type type;
+    std::string decl;
+  } cases[] = {
+      {intT(), "modelica_integer v = 0;"},
+      {realT(), "modelica_real v = 0;"},
+      {boolT, "modelica_boolean v = 0;"},
+      {stringT, "modelica_string v = \"\";"},
+      {Types::Type{Types::T_LIST{intT()}, std::nullopt}, "modelica_metatype v = qvx_mk_nil();"},
+      {Types::Type{Types::T_METAOPTION{intT()}, std::nullopt}, "modelica_metatype v = qvx_mk_none();"},
+  };
+  for (const auto& c : cases) {
+    for (VarDirection dir : {VarDirection::BIDIR, VarDirection::OUTPUT}) {
+      auto [f, t] = generateVars({var("v", dir, c.type)}, isVarQ, 1, funContext);
+      EXPECT_EQ(d(f).variableDecls, (Lines{c.decl})) << c.decl;
+    }
+  }
+  auto [a, t] = generateVars({var("v", VarDirection::BIDIR, realT(), {ix(3)})}, isVarQ, 1, funContext);
+  EXPECT_EQ(d(a).variableDecls, (Lines{"real_array v; /* [3] */"}));
+}
+
 TEST_F(CodegenTest, VariablesInDeclarationOrder) {
   // Integer n = size(A, 1); Real B[n, n]: n is set before B is allocated.
   const std::vector<Element> vars{
@@ -458,7 +485,7 @@ TEST_F(CodegenTest, VariablesInDeclarationOrder) {
       var("B", VarDirection::BIDIR, realT(), {ix(cr("n", tInt())), ix(cr("n", tInt()))}),
       var("x", VarDirection::INPUT, realT())};
   auto [f, t] = generateVars(vars, isVarQ, 1, funContext);
-  EXPECT_EQ(d(f).variableDecls, (Lines{"modelica_integer n;", "modelica_integer tmp1;", "real_array B; /* [:, :] */"}));
+  EXPECT_EQ(d(f).variableDecls, (Lines{"modelica_integer n = 0;", "modelica_integer tmp1;", "real_array B; /* [:, :] */"}));
   EXPECT_EQ(d(f).initLines, (Lines{"tmp1 = size_of_dimension_real_array(A,1);", "n = tmp1;",
                                    "alloc_real_array(&B, 2, (modelica_integer)n, (modelica_integer)n);"}));
   EXPECT_TRUE(d(f).statementLines.empty());

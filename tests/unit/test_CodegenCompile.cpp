@@ -354,7 +354,7 @@ TEST(CodegenFunctionsFile, OneFunctionExactly) {
             "{\n"
             "  f_rettype tmp1;\n"
             "  struct state_s tmp2;\n"
-            "  modelica_real y;\n"
+            "  modelica_real y = 0;\n"
             "  tmp2 = get_memory_state();\n"
             "  y = (1.0 + (2.0 * x));\n"
             "  \n"

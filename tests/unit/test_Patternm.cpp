@@ -444,9 +444,6 @@ TEST_F(DfaTest, PathVariablesOfOneRow) {
        {assign("x_1__1", call("qvx_get_field", {ref("x"), Absyn::INTEGER{1}})),
         assign("x_1__2", call("qvx_get_field", {ref("x"), Absyn::INTEGER{2}})),
         breakIf(rel(ref("x_1__2"), Absyn::Operator::NEQUAL, Absyn::STRING{"a"}))}},
-      // A tuple pattern of another size than its type generates nothing.
-      {"tuple of three", PP_TUPLE{"x", {PP_WILDCARD{"a"}, PP_WILDCARD{"b"}, PP_INTEGER{"c", 1}}},
-       generic("tuple", {I, S}), {}, {}},
       {"record", PP_CALL{"x", Absyn::CREF_IDENT{"R", {}}, {PP_WILDCARD{"x_1__1"}, PP_WILDCARD{"x_1__2"}, PP_WILDCARD{"x_1__3"}}},
        named("R"), {decl("x_1__1", I), decl("x_1__2", I), decl("x_1__3", I)},
        {assign("x_1__1", Absyn::CREF{Absyn::CREF_QUAL{"x", {}, Absyn::CREF_IDENT{"a", {}}}}),
@@ -465,6 +462,46 @@ TEST_F(DfaTest, PathVariablesOfOneRow) {
     const DFA::PathVarCode code = DFA::generatePathVarDeclarationsList({c.pattern}, {ref("x")}, cache, env, types);
     EXPECT_EQ(code.declarations, c.decls) << c.name;
     EXPECT_EQ(code.statements, c.stmts) << c.name;
+  }
+}
+
+// A pattern that cannot be tested on the value it stands for never becomes a
+// case without a test: it throws the fault that names it and, when it does
+// not fit the value's type, that type.
+TEST_F(DfaTest, PatternsThatCannotBeTestedAreFaults) {
+  const Absyn::TypeSpec I = named("Integer");
+  const Absyn::TypeSpec S = named("String");
+  struct Case {
+    std::string name;
+    PathPattern pattern;
+    Absyn::TypeSpec type;
+    std::string text;
+    std::optional<std::string> typeText;
+  } cases[] = {
+      {"tuple of three", PP_TUPLE{"x", {PP_WILDCARD{"a"}, PP_WILDCARD{"b"}, PP_INTEGER{"c", 1}}},
+       generic("tuple", {I, S}), "(_, _, 1)", "tuple<Integer, String>"},
+      {"tuple on Integer", PP_TUPLE{"x", {PP_INTEGER{"a", 1}, PP_INTEGER{"b", 2}}}, I, "(1, 2)", "Integer"},
+      {"some on Integer", PP_SOME{"x", PP_INTEGER{"x_1__1", 1}}, I, "SOME(1)", "Integer"},
+      {"cons on Integer", PP_CONS{"x", PP_INTEGER{"x_1__1", 1}, PP_WILDCARD{"x_1__2"}}, I, "1 :: _", "Integer"},
+      {"cons on an option", PP_CONS{"x", PP_WILDCARD{"x_1__1"}, PP_EMPTY_LIST{"x_1__2"}}, generic("Option", {S}),
+       "_ :: {}", "Option<String>"},
+      {"record on Integer", PP_CALL{"x", Absyn::CREF_IDENT{"A", {}}, {PP_WILDCARD{"x_1__1"}}}, I, "A(_)", "Integer"},
+      {"empty list on Integer", PP_EMPTY_LIST{"x"}, I, "{}", "Integer"},
+      {"none on a list", PP_NONE{"x"}, generic("list", {I}), "NONE()", "list<Integer>"},
+      {"unknown constructor", PP_CALL{"x", Absyn::CREF_IDENT{"FOO", {}}, {}}, named("U"), "FOO()", std::nullopt},
+      // Inside a pattern that fits: the inner pattern is the fault.
+      {"inner", PP_SOME{"x", PP_SOME{"x_1__1", PP_STRING{"x_1__1_1__1", "a"}}}, generic("Option", {S}),
+       "SOME(\"a\")", "String"},
+  };
+  for (const auto& c : cases) {
+    DFA::DfaEnv types = typesOf("x", c.type);
+    try {
+      DFA::generatePathVarDeclarationsList({c.pattern}, {ref("x")}, cache, env, types);
+      ADD_FAILURE() << c.name << ": no fault";
+    } catch (const DFA::PatternFault& f) {
+      EXPECT_EQ(f.pattern, c.text) << c.name;
+      EXPECT_EQ(f.type, c.typeText) << c.name;
+    }
   }
 }
 
@@ -623,3 +660,48 @@ TEST(MatchCompiled, UniontypeListAndOptionFunctionsCompileAsCxxAndRun) {
 }  // namespace compiled
 
 }  // namespace
+
+// A value keeps its record's position plus 3 in 8 bits of its header, and
+// 255 stands for an array: a uniontype of 252 records is the largest one;
+// one more record refuses it with a message naming it and the limit.
+TEST_F(PatternmTest, UniontypeOfMoreRecordsThanAValueTellsApartIsRefused) {
+  const std::string refused = "Error: The uniontype P.T has 253 records; a uniontype can have at most 252.\n";
+  for (const long n : {252L, 253L}) {
+    std::string source = "package P uniontype T\n";
+    for (long i = 1; i <= n; ++i) source += "record R" + std::to_string(i) + " Integer a; end R" + std::to_string(i) + ";\n";
+    source += "end T;\nfunction F input T t; output Integer y; algorithm y := 1; end F;\nend P;\n"
+              "model M Integer y = P.F(P.R1(1)); end M;\n";
+    auto [program, status] = Parser::parseString(source);
+    ASSERT_EQ(status, "Ok");
+    ErrorQueue::resetState();
+    try {
+      Inst::instantiateClass(Env::emptyCache(), InstanceHierarchy::emptyInstHierarchy,
+                             SCodeUtil::translateAbsyn2SCode(program), Absyn::IDENT{"M"});
+    } catch (const Failure&) {
+    }
+    const std::string messages = ErrorQueue::printMessagesStr();
+    EXPECT_EQ(messages.find(refused) != std::string::npos, n == 253) << n << "\n" << messages;
+    if (n == 252) EXPECT_EQ(messages, "");
+  }
+}
+
+// A pattern that cannot match its value's type fails the match with a message
+// naming it: the whole pattern as written, or the inner pattern that does not
+// fit, with the type of the value it stands for.
+TEST_F(DfaTest, PatternOfAnotherTypeFailsTheMatchNamingIt) {
+  const struct {
+    std::string source;
+    std::string message;
+  } cases[] = {
+      {"match x case SOME(1) then 1; case _ then 2; end match",
+       "Error: The pattern SOME(1) cannot match a value of type Integer.\n"},
+      {"match l case (1, 2) :: _ then 1; end match", "Error: The pattern (1, 2) cannot match a value of type Integer.\n"},
+      {"match o case FOO() then 1; end match", "Error: Class FOO not found in scope M.\n"},
+  };
+  for (const auto& c : cases) {
+    ErrorQueue::resetState();
+    EXPECT_THROW(matchMain(parse(c.source), {ref("y")}, cache, env), Failure) << c.source;
+    EXPECT_NE(ErrorQueue::printMessagesStr().find(c.message), std::string::npos)
+        << c.source << "\n" << ErrorQueue::printMessagesStr();
+  }
+}

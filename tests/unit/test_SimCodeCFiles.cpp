@@ -836,8 +836,8 @@ TEST(SimCodeCFunctionsFile, BodyCountsTemporariesFromOneAndCopiesOutputsOnOneLin
       Absyn::IDENT{"f"}, {a}, {y, z}, {}, {a}, {y, z}, {Algorithm::ALGORITHM{stmts}}};
   for (int run = 0; run < 2; ++run) {
     EXPECT_EQ(render(SimCodeC::functionBody(Tpl::emptyTxt(), f)),
-              "f_rettype _f(modelica_real a)\n{\n  f_rettype tmp1;\n  struct state_s tmp2;\n  modelica_real y;\n"
-              "  modelica_real z;\n  tmp2 = get_memory_state();\n\n\n  y = (a * a);\n\n  _return:\n"
+              "f_rettype _f(modelica_real a)\n{\n  f_rettype tmp1;\n  struct state_s tmp2;\n  modelica_real y = 0;\n"
+              "  modelica_real z = 0;\n  tmp2 = get_memory_state();\n\n\n  y = (a * a);\n\n  _return:\n"
               "  tmp1.targ1 = y;tmp1.targ2 = z;\n  restore_memory_state(tmp2);\n  return tmp1;\n}");
   }
 }
