@@ -10,6 +10,7 @@
 #include "frontend/Session/instantiated.hpp"
 #include "frontend/Ceval/later.hpp"
 #include "model/Dump.hpp"
+#include "model/Error.hpp"
 #include "frontend/Static.hpp"
 #include "base/Builtin.hpp"
 #include "base/Settings.hpp"
@@ -142,6 +143,16 @@ Result buildAndRun(const Env::Cache& cache, const Env::Env& env, const Absyn::Pa
   // The settings are the session's as they stand (the driver set them up at
   // start): setting them up again here would undo the user's compile command
   // and temporary directory at every call.
+  // A call of the session cannot be built without the installation: it
+  // fails with the reason instead of an empty reply.
+  if (st) {
+    try {
+      Settings::getInstallationDirectoryPath();
+    } catch (const Failure&) {
+      Error::addMessage(Error::INSTALLATION_VARIABLE_NOT_SET, {"VORAZAZOVAV", Absyn::pathString(path)});
+      throw;
+    }
+  }
   std::vector<Session::CompiledCFunction> list;
   if (st) list = Session::removeCf(path, Session::compiledFunctionsOf(*st));
   const std::string directory = Settings::getTempDirectoryPath();
