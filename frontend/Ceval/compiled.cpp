@@ -11,6 +11,7 @@
 #include "frontend/Ceval/later.hpp"
 #include "model/Dump.hpp"
 #include "model/Error.hpp"
+#include "frontend/Lookup.hpp"
 #include "frontend/Static.hpp"
 #include "base/Builtin.hpp"
 #include "base/Settings.hpp"
@@ -143,13 +144,17 @@ Result buildAndRun(const Env::Cache& cache, const Env::Env& env, const Absyn::Pa
   // The settings are the session's as they stand (the driver set them up at
   // start): setting them up again here would undo the user's compile command
   // and temporary directory at every call.
-  // A call of the session cannot be built without the installation: it
-  // fails with the reason instead of an empty reply.
+  // A function called in the session cannot be built without the
+  // installation: the call fails with the reason instead of an empty reply.
+  // A name that is no function (a scripting command tried here first)
+  // fails as before, without a message.
   if (st) {
     try {
       Settings::getInstallationDirectoryPath();
     } catch (const Failure&) {
-      Error::addMessage(Error::INSTALLATION_VARIABLE_NOT_SET, {"VORAZAZOVAV", Absyn::pathString(path)});
+      const SCode::Restriction& r = Lookup::lookupClass(cache, env, path, false).cls->restriction;
+      if (r.is<SCode::FUNCTION>() || r.is<SCode::EXTFUNCTION>())
+        Error::addMessage(Error::INSTALLATION_VARIABLE_NOT_SET, {"VORAZAZOVAV", Absyn::pathString(path)});
       throw;
     }
   }
