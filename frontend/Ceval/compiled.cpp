@@ -149,13 +149,23 @@ Result buildAndRun(const Env::Cache& cache, const Env::Env& env, const Absyn::Pa
   // A name that is no function (a scripting command tried here first)
   // fails as before, without a message.
   if (st) {
+    bool installed = true;
     try {
       Settings::getInstallationDirectoryPath();
     } catch (const Failure&) {
-      const SCode::Restriction& r = Lookup::lookupClass(cache, env, path, false).cls->restriction;
-      if (r.is<SCode::FUNCTION>() || r.is<SCode::EXTFUNCTION>())
-        Error::addMessage(Error::INSTALLATION_VARIABLE_NOT_SET, {"VORAZAZOVAV", Absyn::pathString(path)});
-      throw;
+      installed = false;
+    }
+    bool function = false;
+    if (!installed) {
+      try {
+        const SCode::Restriction& r = Lookup::lookupClass(cache, env, path, false).cls->restriction;
+        function = r.is<SCode::FUNCTION>() || r.is<SCode::EXTFUNCTION>();
+      } catch (const Failure&) {
+      }
+    }
+    if (function) {
+      Error::addMessage(Error::INSTALLATION_VARIABLE_NOT_SET, {"VORAZAZOVAV", Absyn::pathString(path)});
+      fail();
     }
   }
   std::vector<Session::CompiledCFunction> list;
