@@ -768,6 +768,11 @@ std::vector<DAE::Exp> findZeroCrossings3(const DAE::Exp& e, const Variables& var
 std::vector<ZeroCrossing> makeZeroCrossings(const std::vector<DAE::Exp>& exps, const std::vector<long>& eqs,
                                             const std::vector<long>& whens);
 std::vector<ZeroCrossing> mergeZeroCrossings(const std::vector<ZeroCrossing>& zcs);
+// Queues error 585 naming the call and fails when a sample() among the zero
+// crossings has a start or an interval that is not a parameter expression
+// (it reads time, a variable, an input or a builtin that varies): the run
+// could not plan its events.
+void checkSampleArguments(const std::vector<ZeroCrossing>& zcs, const Variables& vars, const Variables& knownVars);
 std::vector<long> zeroCrossingsEquations(const DAELow& dlow);
 std::vector<long> whenEquationsIndices(const EquationArray& eqns);
 std::vector<long> getZeroCrossingIndicesFromWhenClause(const DAELow& dlow, long whenClause);
@@ -885,6 +890,11 @@ std::vector<long> varsInEqn(const IncidenceMatrix& m, long e);
 // One row per equation of the ordered equations, in equation order.
 // Prints its failure lines and fails when a row cannot be built.
 IncidenceMatrix incidenceMatrix(const DAELow& dlow);
+// The incidence matrix for the order of evaluation: each row of m with
+// the variables that its equation reads in subscripts (v[k] reads k)
+// added. Matching does not take them (the equation of y = v[k] solves for
+// y, never for k), but the variable must be computed before the equation.
+IncidenceMatrix sortingIncidenceMatrix(const DAELow& dlow, const IncidenceMatrix& m);
 // The entries of one equation; prints "-incidence_row failed\n" and fails
 // when its case fails (a when clause outside the list).
 std::vector<long> incidenceRow(const Variables& vars, const Equation& eq, const std::vector<WhenClause>& whenClauses);
@@ -1076,6 +1086,9 @@ void checkMatching(const DAELow& dlow, const MatchingOptions& opts);
 DAELow freeDefaultedStarts(const DAELow& dlow);
 MatchingResult matchingAlgorithm(const DAELow& dlow, const IncidenceMatrix& m, const IncidenceMatrixT& mt,
                                  const MatchingOptions& opts);
+// The blocks of the matched system in evaluation order: strongComponents
+// on the incidence for the order of evaluation.
+std::vector<std::vector<long>> sortedBlocks(const MatchingResult& matched);
 // Equations i .. r matched in turn, with index reduction where allowed.
 MatchingResult matchingAlgorithm2(const DAELow& dlow, const IncidenceMatrix& m, const IncidenceMatrixT& mt, long r,
                                   long c, long i, const Assignments& ass1, const Assignments& ass2,

@@ -376,6 +376,17 @@ bool queuedSince(const QueueMark& mark, long id) {
   return findQueuedSince(mark, id, [](const ErrorMessage&) { return true; });
 }
 
+bool errorQueuedSince(const QueueMark& mark) {
+  const QueueState& s = state();
+  for (size_t i = mark.messages; i < s.messages.size(); ++i)
+    if (isError(s.messages[i])) return true;
+  for (size_t i = mark.dropped; i < s.dropped.size(); ++i)
+    if (s.dropped[i].second < s.messages.size() && s.messages[s.dropped[i].second].id == s.dropped[i].first &&
+        isError(s.messages[s.dropped[i].second]))
+      return true;
+  return false;
+}
+
 std::vector<std::string> queuedTextsSince(const QueueMark& mark, long id) {
   std::vector<std::string> out;
   findQueuedSince(mark, id, [&](const ErrorMessage& m) {

@@ -96,6 +96,9 @@ QueueMark queueEnd();
 // (not rolled back): queued after the mark, or dropped as a repeat of the
 // newest message.
 bool queuedSince(const QueueMark& mark, long id);
+// Whether a message of severity "Error" arrived since the mark and is still
+// queued (not rolled back), a dropped repeat of one counted as well.
+bool errorQueuedSince(const QueueMark& mark);
 long getNumMessages();
 long getNumErrorMessages();
 // All messages in full form, newest first, in braces; empties the queue.

@@ -189,6 +189,8 @@ const std::vector<Message>& errorMessages() {
     {EVALUATION_TOO_DEEP, MessageType::TRANSLATION, Severity::WARNING, "The evaluation of %s was given up: more than %s nested function calls"},
     {EVALUATION_TOO_LONG, MessageType::TRANSLATION, Severity::WARNING, "The evaluation of %s was given up: more than %s calls and loop passes"},
     {ALIAS_FIXED_START_CONFLICT, MessageType::SYMBOLIC, Severity::ERROR, "The alias variables %s and %s have different fixed start values %s and %s"},
+    {SAMPLE_NOT_PARAMETER, MessageType::TRANSLATION, Severity::ERROR, "The start and the interval of %s must be parameter expressions"},
+    {INSTALLATION_VARIABLE_NOT_SET, MessageType::SCRIPTING, Severity::ERROR, "Environment variable %s not set: the call of %s needs compiled code and cannot be evaluated"},
     {SIMULATION_RUN_ERROR, MessageType::SIMULATION, Severity::ERROR, "The simulation stopped: %s"},
   };
   return table;

@@ -204,10 +204,14 @@ inline constexpr ErrorID EVALUATION_TOO_DEEP = 570;
 inline constexpr ErrorID EVALUATION_TOO_LONG = 571;
 // Two variables made one by an alias equation, each with its own fixed start.
 inline constexpr ErrorID ALIAS_FIXED_START_CONFLICT = 580;
+// A sample() whose start or interval varies: its events cannot be planned.
+inline constexpr ErrorID SAMPLE_NOT_PARAMETER = 585;
+// A call that needs compiled code, with no installation to build it with.
+inline constexpr ErrorID INSTALLATION_VARIABLE_NOT_SET = 586;
 // The simulation program ended with an error: its reason.
 inline constexpr ErrorID SIMULATION_RUN_ERROR = 590;
 
-// The 164 rows in table order. Ids repeat: lookup takes the first row.
+// The 169 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
 
 // Runs once, then initialises the modules Error uses (emptying the queue).

@@ -355,7 +355,162 @@ void appendIncidenceRow(const Variables& vars, const Equation& eq, const std::ve
   fail();
 }
 
+void scanSubscriptReads(const DAE::Exp& e, const Variables& vars, std::vector<long>& out);
+
+// What one subscript expression reads: its variables, and what it reads in
+// subscripts of its own.
+void scanSubscriptExp(const DAE::Exp& s, const Variables& vars, std::vector<long>& out) {
+  scanExp(s, vars, out);
+  scanSubscriptReads(s, vars, out);
+}
+
+void scanCrefSubscripts(const DAE::ComponentRef& cr, const Variables& vars, std::vector<long>& out) {
+  const DAE::ComponentRef* part = &cr;
+  while (part != nullptr) {
+    const std::vector<DAE::Subscript>* subs = nullptr;
+    const DAE::ComponentRef* next = nullptr;
+    if (const auto* q = part->is<DAE::CREF_QUAL>()) {
+      subs = &q->subscripts;
+      next = &q->rest;
+    } else if (const auto* i = part->is<DAE::CREF_IDENT>()) {
+      subs = &i->subscripts;
+    }
+    if (subs != nullptr)
+      for (const DAE::Subscript& s : *subs) {
+        if (const auto* x = s.is<DAE::INDEX>()) scanSubscriptExp(x->exp, vars, out);
+        if (const auto* x = s.is<DAE::SLICE>()) scanSubscriptExp(x->exp, vars, out);
+      }
+    part = next;
+  }
+}
+
+// The variables an expression reads in subscripts, of references and of
+// subscripted expressions, at any depth.
+void scanSubscriptReads(const DAE::Exp& e, const Variables& vars, std::vector<long>& out) {
+  auto all = [&](const std::vector<DAE::Exp>& es) {
+    for (const DAE::Exp& x : es) scanSubscriptReads(x, vars, out);
+  };
+  switch (e.ctor()) {
+    case ctorIndex<DAE::Exp, DAE::CREF>():
+      return scanCrefSubscripts(e.as<DAE::CREF>().componentRef, vars, out);
+    case ctorIndex<DAE::Exp, DAE::BINARY>():
+      scanSubscriptReads(e.as<DAE::BINARY>().left, vars, out);
+      return scanSubscriptReads(e.as<DAE::BINARY>().right, vars, out);
+    case ctorIndex<DAE::Exp, DAE::LBINARY>():
+      scanSubscriptReads(e.as<DAE::LBINARY>().left, vars, out);
+      return scanSubscriptReads(e.as<DAE::LBINARY>().right, vars, out);
+    case ctorIndex<DAE::Exp, DAE::RELATION>():
+      scanSubscriptReads(e.as<DAE::RELATION>().left, vars, out);
+      return scanSubscriptReads(e.as<DAE::RELATION>().right, vars, out);
+    case ctorIndex<DAE::Exp, DAE::UNARY>():
+      return scanSubscriptReads(e.as<DAE::UNARY>().operand, vars, out);
+    case ctorIndex<DAE::Exp, DAE::LUNARY>():
+      return scanSubscriptReads(e.as<DAE::LUNARY>().operand, vars, out);
+    case ctorIndex<DAE::Exp, DAE::IFEXP>(): {
+      const auto& i = e.as<DAE::IFEXP>();
+      scanSubscriptReads(i.condition, vars, out);
+      scanSubscriptReads(i.thenBranch, vars, out);
+      return scanSubscriptReads(i.elseBranch, vars, out);
+    }
+    case ctorIndex<DAE::Exp, DAE::CALL>():
+      return all(e.as<DAE::CALL>().arguments);
+    case ctorIndex<DAE::Exp, DAE::PARTEVALFUNCTION>():
+      return all(e.as<DAE::PARTEVALFUNCTION>().arguments);
+    case ctorIndex<DAE::Exp, DAE::ARRAY>():
+      return all(e.as<DAE::ARRAY>().elements);
+    case ctorIndex<DAE::Exp, DAE::MATRIX>():
+      for (const auto& row : e.as<DAE::MATRIX>().rows)
+        for (const DAE::MatrixEntry& x : row) scanSubscriptReads(x.first, vars, out);
+      return;
+    case ctorIndex<DAE::Exp, DAE::TUPLE>():
+      return all(e.as<DAE::TUPLE>().elements);
+    case ctorIndex<DAE::Exp, DAE::CAST>():
+      return scanSubscriptReads(e.as<DAE::CAST>().operand, vars, out);
+    case ctorIndex<DAE::Exp, DAE::ASUB>(): {
+      const auto& a = e.as<DAE::ASUB>();
+      scanSubscriptReads(a.array, vars, out);
+      for (const DAE::Exp& s : a.subscripts) scanSubscriptExp(s, vars, out);
+      return;
+    }
+    case ctorIndex<DAE::Exp, DAE::RANGE>(): {
+      const auto& r = e.as<DAE::RANGE>();
+      scanSubscriptReads(r.start, vars, out);
+      if (r.step) scanSubscriptReads(*r.step, vars, out);
+      return scanSubscriptReads(r.stop, vars, out);
+    }
+    case ctorIndex<DAE::Exp, DAE::SIZE>(): {
+      const auto& s = e.as<DAE::SIZE>();
+      scanSubscriptReads(s.array, vars, out);
+      if (s.dimension) scanSubscriptReads(*s.dimension, vars, out);
+      return;
+    }
+    case ctorIndex<DAE::Exp, DAE::REDUCTION>(): {
+      const auto& r = e.as<DAE::REDUCTION>();
+      scanSubscriptReads(r.body, vars, out);
+      return scanSubscriptReads(r.range, vars, out);
+    }
+    default:
+      return;
+  }
+}
+
+// The variables one equation reads in subscripts, unknowns only (states
+// and parameters are known when the equation is evaluated).
+void appendSubscriptReads(const Variables& vars, const Equation& eq, const std::vector<WhenClause>& whenClauses,
+                          std::vector<long>& out) {
+  std::vector<long> found;
+  if (const auto* q = eq.is<EQUATION>()) {
+    scanSubscriptReads(q->exp, vars, found);
+    scanSubscriptReads(q->scalar, vars, found);
+  } else if (const auto* q = eq.is<ARRAY_EQUATION>()) {
+    for (const DAE::Exp& x : q->crefOrDerCref) scanSubscriptReads(x, vars, found);
+  } else if (const auto* q = eq.is<SOLVED_EQUATION>()) {
+    scanCrefSubscripts(q->componentRef, vars, found);
+    scanSubscriptReads(q->exp, vars, found);
+  } else if (const auto* q = eq.is<RESIDUAL_EQUATION>()) {
+    scanSubscriptReads(q->exp, vars, found);
+  } else if (const auto* q = eq.is<ALGORITHM>()) {
+    for (const DAE::Exp& x : q->in) scanSubscriptReads(x, vars, found);
+    for (const DAE::Exp& x : q->out) scanSubscriptReads(x, vars, found);
+  } else if (const auto* q = eq.is<WHEN_EQUATION>()) {
+    if (const auto* w = q->whenEquation.is<WHEN_EQ>()) {
+      try {
+        for (const DAE::Exp& c : whenConditions(whenClauses, w->index)) scanSubscriptReads(c, vars, found);
+      } catch (const Failure&) {
+      }
+      scanCrefSubscripts(w->left, vars, found);
+      scanSubscriptReads(w->right, vars, found);
+    }
+  } else if (const auto* q = eq.is<COMPLEX_EQUATION>()) {
+    scanSubscriptReads(q->lhs, vars, found);
+    scanSubscriptReads(q->rhs, vars, found);
+  }
+  for (long v : found)
+    if (v > 0) out.push_back(v);
+}
+
 }  // namespace
+
+IncidenceMatrix sortingIncidenceMatrix(const DAELow& dlow, const IncidenceMatrix& m) {
+  std::vector<std::vector<long>> rows = m.vec();
+  const std::vector<std::optional<Equation>>& slots = dlow.orderedEqs.equOptArr.vec();
+  const size_t n = std::min(rows.size(), static_cast<size_t>(std::max(dlow.orderedEqs.numberOfElement, 0L)));
+  bool added = false;
+  for (size_t k = 0; k < n && k < slots.size(); ++k) {
+    if (!slots[k]) continue;
+    const size_t before = rows[k].size();
+    appendSubscriptReads(dlow.orderedVars, *slots[k], dlow.eventInfo.whenClauseLst, rows[k]);
+    added = added || rows[k].size() != before;
+  }
+  if (!added) return m;
+  return IncidenceMatrix(std::move(rows));
+}
+
+std::vector<std::vector<long>> sortedBlocks(const MatchingResult& matched) {
+  const IncidenceMatrix ms = sortingIncidenceMatrix(matched.dlow, matched.m);
+  if (ms.sameArray(matched.m)) return strongComponents(matched.m, matched.mt, matched.ass1, matched.ass2);
+  return strongComponents(ms, transposeMatrix(ms), matched.ass1, matched.ass2);
+}
 
 std::vector<long> incidenceRow(const Variables& vars, const Equation& eq, const std::vector<WhenClause>& whenClauses) {
   std::vector<long> out;

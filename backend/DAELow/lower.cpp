@@ -175,6 +175,7 @@ DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
     Variables ordered = detectImplicitDiscrete(vars, eqns);
     std::vector<Equation> sorted = sortEqnOwned(std::move(eqns));
     std::vector<ZeroCrossing> zcs = findZeroCrossings(ordered, l.knownVars, sorted, l.aeqns, whenclauses, l.algs);
+    checkSampleArguments(zcs, ordered, l.knownVars);
     return DAELow{ordered,
                   l.knownVars,
                   l.extVars,
@@ -192,6 +193,7 @@ DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
   std::vector<Equation> sorted = sortEqnOwned(std::move(r.eqns));
   auto [eqns2, ieqns2, aeqns2, algs2, vars2, zcs] =
       expandAndFindZeroCrossings(discrete, r.knownVars, sorted, r.ieqns, r.aeqns, l.algs, whenclauses);
+  checkSampleArguments(zcs, vars2, r.knownVars);
   return DAELow{vars2,
                 r.knownVars,
                 l.extVars,

@@ -130,7 +130,9 @@ void markStateEquation(const Var& v, const DAELow& dlow, std::vector<long>& mark
 
 std::pair<std::vector<std::vector<long>>, std::vector<std::vector<long>>> generateStatePartition(
     const std::vector<std::vector<long>>& blocks, const DAELow& dlow, const std::vector<long>& ass1,
-    const std::vector<long>& /*ass2*/, const IncidenceMatrix& m, const IncidenceMatrixT& /*mt*/) {
+    const std::vector<long>& /*ass2*/, const IncidenceMatrix& mIn, const IncidenceMatrixT& /*mt*/) {
+  // A state derivative that reads v[k] needs the equation of k too.
+  const IncidenceMatrix m = sortingIncidenceMatrix(dlow, mIn);
   std::vector<long> marks(ass1.size(), 0);
   try {
     try {

@@ -8,6 +8,7 @@
 #include "frontend/Ceval.hpp"
 #include "frontend/Env.hpp"
 #include "model/HashTable5.hpp"
+#include "base/ErrorQueue.hpp"
 #include "base/PrintBuffer.hpp"
 
 #include <algorithm>
@@ -315,11 +316,16 @@ DAELow calculateValues(const DAELow& dlow) {
       Var& v = updated[k];
       if (!v.bindExp) continue;
       if (!cache || !untouched(*cache)) cache = valueCache();
+      // A binding that cannot be evaluated here is computed by the
+      // generated code: the messages of the attempt are not the model's.
+      ErrorQueue::setCheckpoint();
       try {
         auto result = Ceval::ceval(*cache, env, *v.bindExp, false, std::nullopt, std::nullopt,
                                    Ceval::ReportMode::REPORT);
         v.bindValue = std::get<1>(result);
+        ErrorQueue::deleteCheckpoint();
       } catch (const Failure&) {
+        ErrorQueue::rollBack();
         PrintBuffer::append("Warning, ceval failed for parameter: ");
         PrintBuffer::append(Exp::printComponentRefStr(v.varName));
         PrintBuffer::append("\n");

@@ -6,6 +6,8 @@
 #include "model/Exp.hpp"
 #include "model/Algorithm.hpp"
 #include "base/Builtin.hpp"
+#include "backend/DAELow/lookup.hpp"
+#include "model/Error.hpp"
 #include "util/Util.hpp"
 
 #include <algorithm>
@@ -368,6 +370,71 @@ std::vector<DAE::Exp> getWhenCondition(const std::vector<WhenClause>& clauses, l
 
 std::pair<DAE::ComponentRef, DAE::Exp> getWhenEquationExpr(const WhenEquation& weq) {
   return {weq->left, weq->right};
+}
+
+namespace {
+
+bool varies(const DAE::Exp& e, const Variables& vars, const Variables& known);
+
+// Whether a reference names something that is not a parameter or a
+// constant: time, an unknown, or a known variable that is neither (a
+// top-level input); or whether one of its subscripts varies. A name found
+// nowhere (an enumeration literal) is taken as constant.
+bool crefVaries(const DAE::ComponentRef& cr, const Variables& vars, const Variables& known) {
+  if (const auto* i = cr.is<DAE::CREF_IDENT>(); i && i->ident == "time" && i->subscripts.empty()) return true;
+  for (const DAE::ComponentRef* part = &cr; part != nullptr;) {
+    const std::vector<DAE::Subscript>* subs = nullptr;
+    const DAE::ComponentRef* next = nullptr;
+    if (const auto* q = part->is<DAE::CREF_QUAL>()) {
+      subs = &q->subscripts;
+      next = &q->rest;
+    } else if (const auto* i = part->is<DAE::CREF_IDENT>()) {
+      subs = &i->subscripts;
+    }
+    if (subs != nullptr)
+      for (const DAE::Subscript& s : *subs) {
+        if (const auto* x = s.is<DAE::INDEX>(); x && varies(x->exp, vars, known)) return true;
+        if (const auto* x = s.is<DAE::SLICE>(); x && varies(x->exp, vars, known)) return true;
+      }
+    part = next;
+  }
+  std::vector<long> found;
+  if (getVarNumbersInto(cr, vars, found) && !found.empty()) return true;
+  if (getVarNumbersInto(cr, known, found) && !found.empty()) {
+    for (long n : found) {
+      const VarKind& kind = varAtNumber(known, n).varKind;
+      if (!kind.is<PARAM>() && !kind.is<CONST>()) return true;
+    }
+  }
+  return false;
+}
+
+// The builtins whose value changes during a run although they read no
+// variable.
+bool isVaryingBuiltin(const DAE::Exp& e) {
+  return isCallOf(e, "initial") || isCallOf(e, "terminal") || isCallOf(e, "sample");
+}
+
+bool varies(const DAE::Exp& e, const Variables& vars, const Variables& known) {
+  auto visit = [&](const std::pair<DAE::Exp, bool>& p) -> std::pair<DAE::Exp, bool> {
+    if (p.second) return p;
+    if (const auto* c = p.first.is<DAE::CREF>()) return {p.first, crefVaries(c->componentRef, vars, known)};
+    return {p.first, isVaryingBuiltin(p.first)};
+  };
+  return Exp::traverseExp(e, visit, false).second;
+}
+
+}  // namespace
+
+void checkSampleArguments(const std::vector<ZeroCrossing>& zcs, const Variables& vars, const Variables& knownVars) {
+  for (const ZeroCrossing& zc : zcs) {
+    if (!isCallOf(zc.relation, "sample")) continue;
+    for (const DAE::Exp& a : zc.relation.as<DAE::CALL>().arguments)
+      if (varies(a, vars, knownVars)) {
+        Error::addMessage(Error::SAMPLE_NOT_PARAMETER, {Exp::printExpStr(zc.relation)});
+        fail();
+      }
+  }
 }
 
 }  // namespace DAELow

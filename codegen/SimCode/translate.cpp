@@ -122,7 +122,12 @@ Translation translateModel(const Env::Cache& cache, const Env::Env& env, const A
   Inst::EnvDaeResult inst =
       Inst::instantiateClass(cache1, InstanceHierarchy::emptyInstHierarchy, program, className);
   const DAE::DAElist dae = DAEUtil::transformIfEqToExpr(inst.dae, false);
+  // An error queued while the model is lowered or its code generated (an
+  // element that lowering drops, such as an initial algorithm) fails the
+  // translation; the target templates write nothing after such a lowering.
+  const ErrorQueue::QueueMark mark = ErrorQueue::queueEnd();
   const DAELow::DAELow lowered = DAELow::lower(dae, addDummy, true);
+  require(!ErrorQueue::errorQueuedSince(mark));
   // The titles of the dumps go where the dumps go, standard output, so that
   // each stands in front of its dump.
   if (ZubOptions::debugFlag("bltdump")) {
@@ -135,7 +140,7 @@ Translation translateModel(const Env::Cache& cache, const Env::Env& env, const A
       lowered, m, mt,
       DAELow::MatchingOptions{DAELow::IndexReductionChoice::WITH_INDEX_REDUCTION, DAELow::SizeCheckChoice::CHECK_SIZES,
                               DAELow::RematchChoice::REMATCH});
-  const Blocks blocks = DAELow::strongComponents(matched.m, matched.mt, matched.ass1, matched.ass2);
+  const Blocks blocks = DAELow::sortedBlocks(matched);
   const DAELow::DAELow indexed = DAELow::calculateValues(DAELow::translateDae(matched.dlow));
   if (ZubOptions::debugFlag("bltdump")) {
     ::print("indexed DAE:\n");
@@ -157,7 +162,9 @@ Translation translateModel(const Env::Cache& cache, const Env::Env& env, const A
   auto [functions, libs] = createFunctions(program, indexed);
   const SimCode simCode = createSimCode(dae, indexed, matched.ass1, matched.ass2, matched.m, matched.mt, blocks,
                                         className, fileDir, functions, libs);
+  require(!ErrorQueue::errorQueuedSince(mark));
   callTargetTemplates(simCode, filePrefix);
+  require(!ErrorQueue::errorQueuedSince(mark));
   return Translation{inst.cache, Values::STRING{"SimCode: The model has been translated"}, st, indexed, libs,
                      fileDir};
 }

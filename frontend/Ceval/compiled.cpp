@@ -10,6 +10,8 @@
 #include "frontend/Session/instantiated.hpp"
 #include "frontend/Ceval/later.hpp"
 #include "model/Dump.hpp"
+#include "model/Error.hpp"
+#include "frontend/Lookup.hpp"
 #include "frontend/Static.hpp"
 #include "base/Builtin.hpp"
 #include "base/Settings.hpp"
@@ -142,6 +144,30 @@ Result buildAndRun(const Env::Cache& cache, const Env::Env& env, const Absyn::Pa
   // The settings are the session's as they stand (the driver set them up at
   // start): setting them up again here would undo the user's compile command
   // and temporary directory at every call.
+  // A function called in the session cannot be built without the
+  // installation: the call fails with the reason instead of an empty reply.
+  // A name that is no function (a scripting command tried here first)
+  // fails as before, without a message.
+  if (st) {
+    bool installed = true;
+    try {
+      Settings::getInstallationDirectoryPath();
+    } catch (const Failure&) {
+      installed = false;
+    }
+    bool function = false;
+    if (!installed) {
+      try {
+        const SCode::Restriction& r = Lookup::lookupClass(cache, env, path, false).cls->restriction;
+        function = r.is<SCode::FUNCTION>() || r.is<SCode::EXTFUNCTION>();
+      } catch (const Failure&) {
+      }
+    }
+    if (function) {
+      Error::addMessage(Error::INSTALLATION_VARIABLE_NOT_SET, {"VORAZAZOVAV", Absyn::pathString(path)});
+      fail();
+    }
+  }
   std::vector<Session::CompiledCFunction> list;
   if (st) list = Session::removeCf(path, Session::compiledFunctionsOf(*st));
   const std::string directory = Settings::getTempDirectoryPath();

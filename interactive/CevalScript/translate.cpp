@@ -10,6 +10,7 @@
 #include "frontend/InstanceHierarchy.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "interactive/CevalScript/internal.hpp"
+#include "base/ErrorQueue.hpp"
 #include "base/Union.hpp"
 #include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -45,7 +46,12 @@ Translation translateModel(const Command& c, const Absyn::Path& path, const DAE:
   const SCode::Program simplified = totalSCodeProgram(path, c.st);
   Inst::EnvDaeResult inst = Inst::instantiateClass(cache1, InstanceHierarchy::emptyInstHierarchy, simplified, path);
   const DAE::DAElist dae = DAEUtil::transformIfEqToExpr(inst.dae, false);
+  // An error queued while the model is lowered or its code generated (an
+  // element that lowering drops, such as an initial algorithm) fails the
+  // translation; none of the files is written after such a lowering.
+  const ErrorQueue::QueueMark mark = ErrorQueue::queueEnd();
   const DAELow::DAELow dlow = DAELow::lower(dae, addDummy, true);
+  require(!ErrorQueue::errorQueuedSince(mark));
   if (ZubOptions::debugFlag("bltdump")) {
     Debug::fprint("bltdump", "Lowered DAE:\n");
     Debug::fcall("bltdump", [](const DAELow::DAELow& d) { DAELow::dump(d); }, dlow);
@@ -56,8 +62,7 @@ Translation translateModel(const Command& c, const Absyn::Path& path, const DAE:
       dlow, m, mt,
       DAELow::MatchingOptions{DAELow::IndexReductionChoice::WITH_INDEX_REDUCTION, DAELow::SizeCheckChoice::CHECK_SIZES,
                               DAELow::RematchChoice::REMATCH});
-  const std::vector<std::vector<long>> comps =
-      DAELow::strongComponents(matched.m, matched.mt, matched.ass1, matched.ass2);
+  const std::vector<std::vector<long>> comps = DAELow::sortedBlocks(matched);
   const DAELow::DAELow indexed = DAELow::calculateValues(DAELow::translateDae(matched.dlow));
   if (ZubOptions::debugFlag("bltdump")) {
     Debug::fprint("bltdump", "indexed DAE:\n");
@@ -75,6 +80,7 @@ Translation translateModel(const Command& c, const Absyn::Path& path, const DAE:
   files.fileDir = getFileDir(Absyn::pathToCref(path), c.st.program);
   GeneratedModel generated =
       generateModelFiles(inst.cache, inst.env, simplified, dae, indexed, matched, comps, path, files);
+  require(!ErrorQueue::errorQueuedSince(mark));
   return Translation{generated.cache, Values::STRING{"The model has been translated"}, c.st,
                      std::move(generated.dlow), std::move(generated.libs), files.fileDir};
 }

@@ -3,6 +3,7 @@
 #include "backend/DAELow.hpp"
 #include "interactive/Main/steps.hpp"
 #include "base/Builtin.hpp"
+#include "base/ErrorQueue.hpp"
 #include "base/RuntimeOptions.hpp"
 #include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -20,7 +21,14 @@ void optimizeDae(const Env::Cache& cache, const Env::Env& env, const SCode::Prog
   if (!runBackendQ()) return;
   Debug::fcall("execstat", [](const std::string& s) { print(s); },
                "*** Main -> To lower dae at time: " + realString(clock_()) + "\n");
+  // When code is generated, an error queued while the model is lowered or
+  // its code generated (an element that lowering drops, such as an initial
+  // algorithm) means the code would not compute the model: the translation
+  // fails and the messages are reported; none is written after the lowering.
+  const ErrorQueue::QueueMark mark = ErrorQueue::queueEnd();
+  const bool generates = ZubOptions::generateSimulationCode();
   DAELow::DAELow dlow = steps::lowerDae(dae);
+  if (generates) require(!ErrorQueue::errorQueuedSince(mark));
   Debug::fcall("dumpdaelow", [](const DAELow::DAELow& d) { DAELow::dump(d); }, dlow);
   steps::Incidence inc = steps::incidenceMatrices(dlow);
   Debug::fcall("bltdump", [](const steps::Incidence& i) { steps::dumpIncidenceMatrices(i); }, inc);
@@ -37,6 +45,7 @@ void optimizeDae(const Env::Cache& cache, const Env::Env& env, const SCode::Prog
                "*** Main -> To simcodegen at time: " + realString(clock_()) + "\n");
   steps::simcodegen(steps::SimcodegenInput{cache, env, simplified, program, functionsDae, className}, matched,
                     comps);
+  if (generates) require(!ErrorQueue::errorQueuedSince(mark));
 }
 
 }  // namespace Main

@@ -130,7 +130,7 @@ void dumpMatched(const DAELow::MatchingResult& matched) {
 }
 
 std::vector<std::vector<long>> strongComponents(const DAELow::MatchingResult& matched) {
-  return DAELow::strongComponents(matched.m, matched.mt, matched.ass1, matched.ass2);
+  return DAELow::sortedBlocks(matched);
 }
 
 void dumpComponents(const std::vector<std::vector<long>>& comps) { DAELow::dumpComponents(comps); }

@@ -264,6 +264,44 @@ TEST_F(Structure, StatePartition) {
   EXPECT_TRUE(o3.empty());
 }
 
+// A variable read in a subscript is computed before the equation that
+// reads it; the matching does not take it. Equations: y = v[k] (1),
+// k = time (2), der(x) = w[m] (3), m = time (4), z = v[2*n] (5), n = time (6); v and w are
+// not variables of the system.
+TEST_F(Structure, SubscriptReadsOrderTheBlocks) {
+  auto at = [](const std::string& a, const std::string& i) { return ref(cr(a, {DAE::INDEX{ref(i)}})); };
+  const Exp twice = mul(real(2), ref("n"));
+  DAELow::DAELow s = sys({alg("y"), alg("k"), state("x"), alg("m"), alg("z"), alg("n")},
+                         {eq(ref("y"), at("v", "k")), eq(ref("k"), timeRef()), eq(der(ref("x")), at("w", "m")),
+                          eq(ref("m"), timeRef()), eq(ref("z"), ref(cr("v", {DAE::INDEX{twice}}))),
+                          eq(ref("n"), timeRef())});
+  DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(s);
+  EXPECT_EQ(m.vec(), (Rows{{1}, {2}, {3}, {4}, {5}, {6}}));
+  EXPECT_EQ(DAELow::sortingIncidenceMatrix(s, m).vec(), (Rows{{1, 2}, {2}, {3, 4}, {4}, {5, 6}, {6}}));
+  DAELow::MatchingResult r = DAELow::matchingAlgorithm(s, m, DAELow::transposeMatrix(m), backEnd);
+  EXPECT_EQ(r.ass2, (std::vector<long>{1, 2, 3, 4, 5, 6}));
+  const Rows blocks = DAELow::sortedBlocks(r);
+  auto position = [&](long e) {
+    for (size_t i = 0; i < blocks.size(); ++i)
+      for (long x : blocks[i])
+        if (x == e) return static_cast<long>(i);
+    return -1L;
+  };
+  EXPECT_LT(position(2), position(1));
+  EXPECT_LT(position(4), position(3));
+  EXPECT_LT(position(6), position(5));
+  // The derivative needs the equation of m: dynamic with it.
+  auto [dynamic, output] = DAELow::generateStatePartition(blocks, r.dlow, r.ass1, r.ass2, r.m, r.mt);
+  Rows expectedDynamic;
+  for (const auto& b : blocks)
+    if (b == std::vector<long>{3} || b == std::vector<long>{4}) expectedDynamic.push_back(b);
+  EXPECT_EQ(dynamic, expectedDynamic);
+  // A system without subscripts keeps its matrix.
+  DAELow::DAELow t = sys({alg("a")}, {eq(ref("a"), timeRef())});
+  DAELow::IncidenceMatrix mt = DAELow::incidenceMatrix(t);
+  EXPECT_TRUE(DAELow::sortingIncidenceMatrix(t, mt).sameArray(mt));
+}
+
 TEST_F(Structure, PartitionOfAnUnmatchedVariable) {
   DAELow::DAELow s = sys({state("x"), alg("a")}, {eq(der(ref("x")), ref("a")), eq(ref("a"), real(1))});
   DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(s);
