@@ -81,6 +81,18 @@ def plain_package_direct(d):
     return modified_package(d).replace('package M = P(k = 2); Real z = M.f%d' % d, 'Real z = P.f%d' % d)
 
 
+def modified_package_deep(d):
+    """The package of modified_package at the depths of plain_package_direct.
+
+    20: 0.04 s, 200: 0.46 s. Before, 20: 0.16 s, 40: 0.88 s, 80: 3.7 s and
+    200 past 90 s: inside the instance the steps of an interpreted call
+    instantiated again every function they called, with its callees, and the
+    evaluations noted the bindings a kept instantiation had asked about again
+    at every reuse, so that their record grew with the square of the depth
+    and was read whole at each level."""
+    return modified_package(d)
+
+
 def fib(n):
     return '''function fib input Integer n; output Integer y;
 algorithm
@@ -299,6 +311,7 @@ CASES = {
     'modified_package': (modified_package, 8, 16),
     'plain_package': (plain_package, 6, 12),
     'plain_package_direct': (plain_package_direct, 20, 200),
+    'modified_package_deep': (modified_package_deep, 20, 200),
     'fib': (fib, 15, 25),
     'for_loop': (for_loop, 2000, 8000),
     'range_equation': (range_equation, 2000, 8000),

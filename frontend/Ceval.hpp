@@ -148,6 +148,9 @@ struct BindingRead {
   // The names of the scope's frames, innermost first: scopes are told
   // apart by them.
   std::vector<std::optional<std::string>> scope;
+  // The reference and the scope's names as one text: equal questions have
+  // equal texts.
+  std::string key;
 };
 struct BindingReads {
   std::vector<BindingRead> asked;

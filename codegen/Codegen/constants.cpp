@@ -381,13 +381,25 @@ void visitCref(Search& s, const ComponentRef& cref, const ExpType& type, bool su
       };
       const ExpType& kind = elementType(type);
       std::optional<Values::Value> value;
+      // Lookups of earlier constants may have left classes of the scope half
+      // instantiated: a constant not found in a scope used before is looked
+      // up again in a fresh one, so that what is found does not depend on
+      // the order of the search.
+      const bool usedBefore = s.env.has_value();
       try {
         value = ErrorQueue::dropMessagesOnFailure([&] { return evaluate(parts); });
       } catch (const Failure&) {
+        s.env = s.scope();
+        if (usedBefore) {
+          try {
+            value = ErrorQueue::dropMessagesOnFailure([&] { return evaluate(parts); });
+          } catch (const Failure&) {
+            s.env = s.scope();
+          }
+        }
         // A field of a constant array of records: the array's value, the
         // field taken from each element. A failed lookup may leave classes
         // of the scope half instantiated: the search starts again afresh.
-        s.env = s.scope();
         for (size_t n = parts.size() - 1; n >= 2 && !value; --n) {
           try {
             value = ErrorQueue::dropMessagesOnFailure([&] {

@@ -307,13 +307,10 @@ Result interpretCall(const Env::Cache& cache, const Env::Env& env, const DAE::Ex
   }
   const detail::ConstantValueSpan constants;
   const CalleeSpan span;
-  // Outside a modified instance the steps of the body start from the
-  // functions the caller's cache records as instantiated. Inside one they
-  // start from empty caches, as they always did: starting them from the
-  // caller's records there changed what a later evaluation in the instance
-  // gives (a medium's constant array was no longer evaluated for the
-  // generated code), for a reason not yet found.
-  const Env::Cache* callerCache = Env::inModifiedInstance(env) ? nullptr : &*resultCache;
+  // The steps of the body start from the functions the caller's cache
+  // records as instantiated, inside a modified instance too: the records
+  // are the caller's own, which its elaboration reads as well.
+  const Env::Cache* callerCache = &*resultCache;
   Value v = Cevalfunc::cevalUserFunc(callee->fenv, callExp, argValues, callee->cls, {}, callerCache);
   if (key && !key->inInstance && Effects::writes() == writes)
     keptCalls().results[key->text].emplace_back(argValues, v);

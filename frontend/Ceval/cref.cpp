@@ -3,6 +3,8 @@
 // then select from the whole value of the variable.
 #include "model/Exp.hpp"
 #include <unordered_map>
+#include <string_view>
+#include <unordered_set>
 
 #include "frontend/Ceval.hpp"
 #include "frontend/Ceval/internal.hpp"
@@ -99,9 +101,15 @@ bool sameScope(const Env::Env& a, const Env::Env& b) {
 }
 
 // The questions of bindingUnderway while readings are under way: one log
-// shared by the readings, each of which starts at a position in it.
+// shared by the readings, each of which starts at a position in it. A
+// question already in the log at or after the innermost reading's start is
+// in every reading under way and is not noted again (the questions of kept
+// computations are noted again with every reuse), so that the log grows
+// with the distinct questions of each reading, not with its reuses.
 struct BindingReadLog {
   std::vector<BindingRead> asked;
+  // The last position of each question in the log.
+  std::unordered_map<std::string, size_t> last;
   std::vector<size_t> starts;
   // The number of questions answered yes, and where each reading began.
   long met = 0;
@@ -111,6 +119,22 @@ struct BindingReadLog {
 BindingReadLog& bindingReadLog() {
   static BindingReadLog log;
   return log;
+}
+
+// Notes a question in the readings under way.
+void noteRead(BindingReadLog& log, const BindingRead& r) {
+  auto [it, added] = log.last.try_emplace(r.key, log.asked.size());
+  if (!added) {
+    if (it->second >= log.starts.back()) return;
+    it->second = log.asked.size();
+  }
+  log.asked.push_back(r);
+}
+
+std::string readKey(const DAE::ComponentRef& cref, const std::vector<std::optional<std::string>>& scope) {
+  std::string key = Exp::printComponentRefStr(cref);
+  for (const std::optional<std::string>& n : scope) key += n ? "\n." + *n : std::string("\n");
+  return key;
 }
 
 std::vector<std::optional<std::string>> scopeNames(const Env::Env& env) {
@@ -140,7 +164,9 @@ bool bindingUnderway(const Env::Env& env, const DAE::ComponentRef& cref) {
     }
   BindingReadLog& log = bindingReadLog();
   if (!log.starts.empty()) {
-    log.asked.push_back(BindingRead{cref, scopeNames(env)});
+    std::vector<std::optional<std::string>> names = scopeNames(env);
+    std::string key = readKey(cref, names);
+    noteRead(log, BindingRead{cref, std::move(names), std::move(key)});
     if (underway) ++log.met;
   }
   return underway;
@@ -265,15 +291,14 @@ BindingReads endBindingReads() {
   log.starts.pop_back();
   log.metAtStart.pop_back();
   // The same question asked again is noted once.
-  std::unordered_map<std::string, bool> seen;
+  std::unordered_set<std::string_view> seen;
   for (size_t i = start; i < log.asked.size(); ++i) {
     const BindingRead& r = log.asked[i];
-    std::string key = Exp::printComponentRefStr(r.cref);
-    for (const std::optional<std::string>& n : r.scope) key += n ? "\n." + *n : std::string("\n");
-    if (seen.emplace(std::move(key), true).second) reads.asked.push_back(r);
+    if (seen.insert(r.key).second) reads.asked.push_back(r);
   }
   if (log.starts.empty()) {
     log.asked.clear();
+    log.last.clear();
     log.met = 0;
   }
   return reads;
@@ -289,7 +314,7 @@ bool bindingReadsHold(const BindingReads& reads) {
 void replayBindingReads(const BindingReads& reads) {
   BindingReadLog& log = bindingReadLog();
   if (log.starts.empty()) return;
-  log.asked.insert(log.asked.end(), reads.asked.begin(), reads.asked.end());
+  for (const BindingRead& r : reads.asked) noteRead(log, r);
 }
 
 detail::ConstantValueSpan::ConstantValueSpan() { ++constantValues().depth; }

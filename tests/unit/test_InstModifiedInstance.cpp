@@ -204,6 +204,28 @@ TEST(InstModifiedInstance, DirectCallsJoinEachLevelsFunctionsAFewTimes) {
   EXPECT_LE(joined, 8 * depth * (depth + 1) / 2);
 }
 
+// Inside the instance too the functions are instantiated a bounded number
+// of times each, and the evaluations' record of the bindings they asked
+// about does not grow with every reuse of a kept instantiation: both grew
+// faster than the square of the depth. The flat text and the messages stay
+// those of +d=insttr.
+TEST(InstModifiedInstance, InstanceCallsInstantiateEachFunctionBoundedTimes) {
+  constexpr int depth = 40;
+  instroad::resetCompiler();
+  const long before = Inst::functionInstantiations();
+  const instroad::Outcome o = instroad::flatten(chain(depth));
+  const long instantiated = Inst::functionInstantiations() - before;
+  EXPECT_TRUE(o.ok);
+  EXPECT_EQ(o.messages, std::vector<std::string>{});
+  EXPECT_LE(instantiated, 20 * depth);
+  for (int i = 0; i <= depth; ++i)
+    EXPECT_NE(o.flat.find("function T.M.f" + std::to_string(i) + "\n"), std::string::npos) << i;
+  EXPECT_NE(o.flat.find("Real z = T.M.f40(time);\n"), std::string::npos) << o.flat;
+  const auto [shared, alone] = instroad::flattenSharedAndAlone(chain(8));
+  EXPECT_EQ(shared.flat, alone.flat) << firstDifference(shared.flat, alone.flat);
+  EXPECT_EQ(shared.messages, alone.messages);
+}
+
 // A package read through a short definition without modifier keeps the
 // results of its calls under its own scope: another instance of it whose
 // constants differ (under a modifier, in a component given one, or
