@@ -6,6 +6,7 @@
 #include "backend/DAELow.hpp"
 #include "model/Exp.hpp"
 #include "backend/DAELow/lookup.hpp"
+#include "backend/DAELow/varwalk.hpp"
 #include "util/Util.hpp"
 #include "base/Builtin.hpp"
 
@@ -365,23 +366,10 @@ void scanSubscriptExp(const DAE::Exp& s, const Variables& vars, std::vector<long
 }
 
 void scanCrefSubscripts(const DAE::ComponentRef& cr, const Variables& vars, std::vector<long>& out) {
-  const DAE::ComponentRef* part = &cr;
-  while (part != nullptr) {
-    const std::vector<DAE::Subscript>* subs = nullptr;
-    const DAE::ComponentRef* next = nullptr;
-    if (const auto* q = part->is<DAE::CREF_QUAL>()) {
-      subs = &q->subscripts;
-      next = &q->rest;
-    } else if (const auto* i = part->is<DAE::CREF_IDENT>()) {
-      subs = &i->subscripts;
-    }
-    if (subs != nullptr)
-      for (const DAE::Subscript& s : *subs) {
-        if (const auto* x = s.is<DAE::INDEX>()) scanSubscriptExp(x->exp, vars, out);
-        if (const auto* x = s.is<DAE::SLICE>()) scanSubscriptExp(x->exp, vars, out);
-      }
-    part = next;
-  }
+  anySubscriptExp(cr, [&](const DAE::Exp& e) {
+    scanSubscriptExp(e, vars, out);
+    return false;
+  });
 }
 
 // The variables an expression reads in subscripts, of references and of

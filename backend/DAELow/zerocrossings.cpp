@@ -3,6 +3,7 @@
 // relation, and the queries on them and on when clauses.
 #include "backend/DAELow.hpp"
 #include "backend/DAELow/passes.hpp"
+#include "backend/DAELow/varwalk.hpp"
 #include "model/Exp.hpp"
 #include "model/Algorithm.hpp"
 #include "base/Builtin.hpp"
@@ -382,22 +383,7 @@ bool varies(const DAE::Exp& e, const Variables& vars, const Variables& known);
 // nowhere (an enumeration literal) is taken as constant.
 bool crefVaries(const DAE::ComponentRef& cr, const Variables& vars, const Variables& known) {
   if (const auto* i = cr.is<DAE::CREF_IDENT>(); i && i->ident == "time" && i->subscripts.empty()) return true;
-  for (const DAE::ComponentRef* part = &cr; part != nullptr;) {
-    const std::vector<DAE::Subscript>* subs = nullptr;
-    const DAE::ComponentRef* next = nullptr;
-    if (const auto* q = part->is<DAE::CREF_QUAL>()) {
-      subs = &q->subscripts;
-      next = &q->rest;
-    } else if (const auto* i = part->is<DAE::CREF_IDENT>()) {
-      subs = &i->subscripts;
-    }
-    if (subs != nullptr)
-      for (const DAE::Subscript& s : *subs) {
-        if (const auto* x = s.is<DAE::INDEX>(); x && varies(x->exp, vars, known)) return true;
-        if (const auto* x = s.is<DAE::SLICE>(); x && varies(x->exp, vars, known)) return true;
-      }
-    part = next;
-  }
+  if (anySubscriptExp(cr, [&](const DAE::Exp& e) { return varies(e, vars, known); })) return true;
   std::vector<long> found;
   if (getVarNumbersInto(cr, vars, found) && !found.empty()) return true;
   if (getVarNumbersInto(cr, known, found) && !found.empty()) {

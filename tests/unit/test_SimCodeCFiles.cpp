@@ -19,6 +19,7 @@
 #include "codegen/SimCodeC.hpp"
 #include "model/Algorithm.hpp"
 #include "template/Tpl.hpp"
+#include "tests/support/ViolatedAsserts.hpp"
 
 using namespace exptest;
 
@@ -762,21 +763,7 @@ TEST_F(TemplateRoad, ModelsSimulateWithAnalyticValues) {
 // initial-values file picks the check that may fail.
 TEST_F(TemplateRoad, ViolatedAssertsEndTheRun) {
   ASSERT_TRUE(ran) << readAll(dir / "out.txt");
-  const std::string init = readAll(dir / "Asserts_init.txt");
-  const struct {
-    const char* c;
-    const char* message;
-  } cases[] = {{"1", "Error: y too large at time 1\n"}, {"2", "Error: k reached 5 at time 0.5\n"}};
-  for (const auto& k : cases) {
-    std::istringstream in(init);
-    std::string text;
-    for (std::string l; std::getline(in, l);) text += (l.size() > 5 && l.substr(l.size() - 5) == " // c" ? k.c + std::string(" // c") : l) + "\n";
-    std::ofstream(dir / "Asserts_init.txt") << text;
-    const int rc = std::system(("cd '" + dir.string() + "' && ./Asserts >run.out 2>&1").c_str());
-    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << k.c;
-    EXPECT_EQ(readAll(dir / "run.out"), k.message) << k.c;
-  }
-  std::ofstream(dir / "Asserts_init.txt") << init;
+  testsupport::expectViolatedAssertsEndTheRun(dir);
 }
 
 TEST_F(TemplateRoad, TheModelFileIsTheTemplateRoads) {

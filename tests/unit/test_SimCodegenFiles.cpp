@@ -24,6 +24,7 @@
 #include "platform/System.hpp"
 #include "tests/support/ModuleState.hpp"
 #include "model/Error.hpp"
+#include "tests/support/ViolatedAsserts.hpp"
 
 namespace fs = std::filesystem;
 
@@ -1040,21 +1041,7 @@ TEST_F(Road, AssertsReadTheValuesOfTheInstant) {
   EXPECT_EQ(last("Asserts", "k"), 10.0);
   EXPECT_NEAR(last("Asserts", "w"), 300 * std::exp(-1.0), 1e-2);
   const fs::path dir = work / "Asserts";
-  const std::string init = slurp(dir / "Asserts_init.txt");
-  const struct {
-    const char* c;
-    const char* message;
-  } cases[] = {{"1", "Error: y too large at time 1\n"}, {"2", "Error: k reached 5 at time 0.5\n"}};
-  for (const auto& k : cases) {
-    std::istringstream in(init);
-    std::string text;
-    for (std::string l; std::getline(in, l);) text += (l.size() > 5 && l.substr(l.size() - 5) == " // c" ? k.c + std::string(" // c") : l) + "\n";
-    std::ofstream(dir / "Asserts_init.txt") << text;
-    const int rc = std::system(("cd '" + dir.string() + "' && ./Asserts >run.out 2>&1").c_str());
-    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << k.c;
-    EXPECT_EQ(slurp(dir / "run.out"), k.message) << k.c;
-  }
-  std::ofstream(dir / "Asserts_init.txt") << init;
+  testsupport::expectViolatedAssertsEndTheRun(dir);
 }
 
 }  // namespace
