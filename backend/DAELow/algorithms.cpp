@@ -230,6 +230,68 @@ std::string kindText(const Algorithm::Statement& s) {
 
 }  // namespace
 
+namespace {
+
+bool isInitialCall(const DAE::Exp& e) {
+  const auto* c = e.is<DAE::CALL>();
+  if (!c || !c->arguments.empty()) return false;
+  const auto* i = c->path.is<Absyn::IDENT>();
+  return i && i->name == "initial";
+}
+
+// Whether initial() stands as an operand of an or in the condition, or in
+// one of the conditions of a vector of them.
+bool initialJoinedByOr(const DAE::Exp& c) {
+  if (const auto* a = c.is<DAE::ARRAY>()) {
+    for (const DAE::Exp& x : a->elements)
+      if (initialJoinedByOr(x)) return true;
+    return false;
+  }
+  const auto* b = c.is<DAE::LBINARY>();
+  if (!b || !b->op.is<DAE::OR>()) return false;
+  return isInitialCall(b->left) || isInitialCall(b->right) || initialJoinedByOr(b->left) ||
+         initialJoinedByOr(b->right);
+}
+
+void refuseInitialJoinedByOr(const DAE::Exp& condition, const std::string& place) {
+  if (!initialJoinedByOr(condition)) return;
+  Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE,
+                    {"initial() joined to other conditions by or in a when condition (" +
+                         Exp::printExpStr(condition) + " in " + place + ")",
+                     "give the conditions as a vector, when {initial(), ...}"});
+}
+
+void refuseInitialJoinedByOrIn(const Algorithm::Statement& s, const std::string& place) {
+  const auto* w = s.is<Algorithm::STMT_WHEN>();
+  if (!w) return;
+  refuseInitialJoinedByOr(w->condition, place);
+  if (w->elseWhen) refuseInitialJoinedByOrIn(*w->elseWhen, place);
+}
+
+}  // namespace
+
+// At the start event a when-clause fires where its condition rose, and the
+// runtime takes the values before it with initial() false: where initial()
+// is joined to a condition that already holds there (initial() or c), the
+// clause would not fire at the start, as it must. The vector form {initial(),
+// c} means the same and is exact, so the joined form is refused.
+void reportInitialJoinedByOr(const DAE::Element& e) {
+  try {
+    if (const auto* w = e.is<DAE::WHEN_EQUATION>()) {
+      std::string place = placeText(w->source, false);
+      place.replace(0, std::string("the equation").size(), "the when-equation");
+      for (const DAE::WHEN_EQUATION* b = w; b != nullptr;) {
+        refuseInitialJoinedByOr(b->condition, place);
+        b = b->elsewhen ? b->elsewhen->is<DAE::WHEN_EQUATION>() : nullptr;
+      }
+    } else if (const auto* a = e.is<DAE::ALGORITHM>()) {
+      const std::string place = placeText(a->source, true);
+      for (const Algorithm::Statement& s : a->algorithm.statementLst) refuseInitialJoinedByOrIn(s, place);
+    }
+  } catch (const Failure&) {
+  }
+}
+
 void reportRefusedCallEquation(const DAE::NORETCALL& call) {
   try {
     const DAE::Exp e = DAE::CALL{call.path, call.args, false, false, DAE::ET_NORETCALL{}, DAE::InlineType::NO_INLINE};

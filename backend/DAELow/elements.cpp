@@ -342,6 +342,7 @@ bool beforeRest(const DAE::Element& e) {
     checkAssertCondition(a->condition, a->message);
     return true;
   }
+  reportInitialJoinedByOr(e);
   if (e.is<DAE::INITIALALGORITHM>()) {
     Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE,
                       {"initial algorithm", "rewrite initial algorithms to initial equations"});

@@ -32,6 +32,11 @@ void reportRefusedCallEquation(const DAE::NORETCALL& call);
 // never fails.
 void reportRefusedWhenElement(const DAE::Element& refused, const DAE::ElementSource& when);
 
+// Queues error 35 for a when condition, of a when-equation or a when
+// statement of an algorithm section, in which initial() is an operand of an
+// or; never fails.
+void reportInitialJoinedByOr(const DAE::Element& e);
+
 // Queues error 35 for an equation between records that the translation to
 // simulation code does not take (r = f(x), a record-valued call), naming it
 // and the instance and class it is in; never fails.
