@@ -1105,6 +1105,15 @@ std::vector<long> invReachableNodes(long e, const IncidenceMatrix& m, const std:
 std::pair<std::vector<std::vector<long>>, std::vector<std::vector<long>>> generateStatePartition(
     const std::vector<std::vector<long>>& blocks, const DAELow& dlow, const std::vector<long>& ass1,
     const std::vector<long>& ass2, const IncidenceMatrix& m, const IncidenceMatrixT& mt);
+// The blocks the continuous output function computes, in the blocks'
+// order: the continuous ones and, ahead of them, the one-equation discrete
+// blocks whose values they read (in subscripts as well, and through other
+// such blocks), so that no block reads a value of the instant before. When
+// equations and algorithms with when statements stay with the events.
+std::vector<std::vector<long>> continuousOutputBlocks(const std::vector<std::vector<long>>& blocks,
+                                                      const std::vector<std::vector<long>>& continuous,
+                                                      const DAELow& dlow, const std::vector<long>& ass2,
+                                                      const IncidenceMatrix& m);
 
 // ---------------------------------------------------------------------------
 // Residual forms and the symbolic Jacobian.

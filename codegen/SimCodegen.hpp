@@ -318,10 +318,11 @@ BlockCode generateOdeBlocks_new(const DAE::DAElist& flatModel, bool genDiscrete,
                                 const std::vector<std::vector<long>>& blocks, long cgId,
                                 const std::vector<HelpVarInfo>& helpVars);
 // The assignments that solve one-equation blocks (discrete equations of zero
-// crossings skipped) and the system code of the others.
+// crossings skipped unless everyDiscrete is set) and the system code of the
+// others.
 BlockCode buildSolvedBlocks(const DAE::DAElist& flatModel, const DAELow::DAELow& dae,
                             const std::vector<long>& varToEqn, const std::vector<long>& eqnToVar,
-                            const std::vector<std::vector<long>>& blocks, long cgId);
+                            const std::vector<std::vector<long>>& blocks, long cgId, bool everyDiscrete = false);
 // Equation e solved for its matched variable, or its algorithm section.
 std::pair<Codegen::CFunction, long> buildEquation(const DAE::DAElist& flatModel, const DAELow::DAELow& dae,
                                                   const std::vector<long>& varToEqn,

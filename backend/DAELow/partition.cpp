@@ -6,6 +6,9 @@
 #include "backend/DAELow/lookup.hpp"
 #include "base/Builtin.hpp"
 
+#include <algorithm>
+#include <set>
+
 namespace DAELow {
 
 namespace {
@@ -167,6 +170,58 @@ std::pair<std::vector<std::vector<long>>, std::vector<std::vector<long>>> genera
   }
   print("-generate_state_partition failed\n");
   fail();
+}
+
+namespace {
+
+// A discrete equation that holds at every instant (no when equation, no
+// algorithm with a when statement): computing it again gives its value.
+bool holdsAtEveryInstant(const DAELow& dlow, const Equation& eq) {
+  if (eq.is<WHEN_EQUATION>()) return false;
+  if (const auto* a = eq.is<ALGORITHM>()) {
+    if (a->index < 0 || static_cast<size_t>(a->index) >= dlow.algorithms.size()) return false;
+    for (const Algorithm::Statement& st : dlow.algorithms.get(a->index + 1).statementLst)
+      if (st.is<Algorithm::STMT_WHEN>()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::vector<long>> continuousOutputBlocks(const std::vector<std::vector<long>>& blocks,
+                                                      const std::vector<std::vector<long>>& continuous,
+                                                      const DAELow& dlow, const std::vector<long>& ass2,
+                                                      const IncidenceMatrix& mIn) {
+  const IncidenceMatrix m = sortingIncidenceMatrix(dlow, mIn);
+  const std::set<std::vector<long>> isContinuous(continuous.begin(), continuous.end());
+  std::vector<char> needed(ass2.size() + 1, 0);
+  auto neededVar = [&](long v) { return v >= 1 && static_cast<size_t>(v) < needed.size() && needed[v]; };
+  std::vector<std::vector<long>> out;
+  // Backwards: a block reads only what blocks before it compute.
+  for (auto b = blocks.rbegin(); b != blocks.rend(); ++b) {
+    bool take = isContinuous.count(*b) > 0;
+    if (!take && b->size() == 1) {
+      const long e = b->front();
+      if (e >= 1 && static_cast<size_t>(e) <= ass2.size() && neededVar(ass2[e - 1])) {
+        try {
+          take = holdsAtEveryInstant(dlow, equationNth(dlow.orderedEqs, e - 1));
+        } catch (const Failure&) {
+          take = false;
+        }
+      }
+    }
+    if (!take) continue;
+    for (long e : *b) {
+      if (e < 1 || e > static_cast<long>(m.size())) continue;
+      for (long v : m.get(e)) {
+        const long a = v < 0 ? -v : v;
+        if (a >= 1 && static_cast<size_t>(a) < needed.size()) needed[a] = 1;
+      }
+    }
+    out.push_back(*b);
+  }
+  std::reverse(out.begin(), out.end());
+  return out;
 }
 
 }  // namespace DAELow

@@ -69,7 +69,10 @@ SimCode createSimCode(const DAE::DAElist& flatModel, const DAELow::DAELow& dlow,
     std::vector<SimEqSystem> allEquations = createEquations(false, true, dlow2, ass2, blocks);
     std::vector<SimEqSystem> stateEquations = createEquations(false, false, dlow2, ass2, stateBlocks);
     auto [contBlocks, discBlocks] = splitOutputBlocks(dlow2, ass1, ass2, m, mt, otherBlocks);
-    std::vector<SimEqSystem> outputContEquations = createEquations(false, true, dlow2, ass2, contBlocks);
+    // The continuous output equations read the discrete values of this
+    // instant: the discrete blocks they read are computed with them, first.
+    std::vector<SimEqSystem> outputContEquations = createEquations(
+        false, true, dlow2, ass2, DAELow::continuousOutputBlocks(otherBlocks, contBlocks, dlow2, ass2, m));
     std::vector<SimEqSystem> outputDiscEquations = createEquations(useZerocrossing(), true, dlow2, ass2, discBlocks);
     std::vector<SimEqSystem> initialEquations = createInitialEquations(dlow2);
     std::vector<SimEqSystem> parameterEquations = createParameterEquations(dlow2);

@@ -87,7 +87,11 @@ std::string generateComputeOutput(const DAE::DAElist& flatModel, const DAELow::D
     auto [continuous, discrete] = splitOutputBlocks(dae, varToEqn, eqnToVar, m, mt, blocks);
     Codegen::CFunction f1 = detail::withMemoryState(detail::intFunction("functionDAE_output", {""}));
     f1 = Codegen::cAddCleanups(f1, {"return 0;"});
-    BlockCode b1 = buildSolvedBlocks(flatModel, dae, varToEqn, eqnToVar, continuous, 0);
+    // The continuous blocks read the discrete values of this instant: the
+    // discrete blocks they read are computed here too, before them, since
+    // the runtime calls functionDAE_output before functionDAE_output2.
+    const std::vector<std::vector<long>> first = DAELow::continuousOutputBlocks(blocks, continuous, dae, eqnToVar, m);
+    BlockCode b1 = buildSolvedBlocks(flatModel, dae, varToEqn, eqnToVar, first, 0, true);
     f1 = Codegen::cAddStatements(Codegen::cMergeFns({f1, b1.code}), generateComputeRemovedEqns(dae));
 
     Codegen::CFunction f2 = detail::withMemoryState(detail::intFunction("functionDAE_output2", {""}));

@@ -119,10 +119,10 @@ std::pair<Codegen::CFunction, long> buildNonDiscreteEquation(bool zc, const std:
 // the blocks before it.
 BlockCode buildSolvedBlocks(const DAE::DAElist& flatModel, const DAELow::DAELow& dae,
                             const std::vector<long>& varToEqn, const std::vector<long>& eqnToVar,
-                            const std::vector<std::vector<long>>& blocks, long cgId) {
+                            const std::vector<std::vector<long>>& blocks, long cgId, bool everyDiscrete) {
   std::vector<Codegen::CFunction> codes;
   std::vector<Codegen::CFunction> extra;
-  const bool zc = useZerocrossing();
+  const bool zc = useZerocrossing() && !everyDiscrete;
   std::vector<long> zcEquations;
   bool zcEquationsKnown = false;
   for (const std::vector<long>& block : blocks) {

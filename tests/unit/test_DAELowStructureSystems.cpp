@@ -302,6 +302,29 @@ TEST_F(Structure, SubscriptReadsOrderTheBlocks) {
   EXPECT_TRUE(DAELow::sortingIncidenceMatrix(t, mt).sameArray(mt));
 }
 
+// The continuous output blocks get, ahead of them, the one-equation
+// discrete blocks they read, directly, in a subscript or through another
+// such block; a discrete block nobody continuous reads and a when equation
+// do not come with them. Equations: y = v[k] (1), k = time (2), j = time
+// (3), z = n + w (4), n = k (5), w when-equation (6).
+TEST_F(Structure, ContinuousOutputBlocksTakeTheDiscreteOnesTheyRead) {
+  auto discrete = [](const std::string& n) { return var(cr(n), DAELow::DISCRETE{}); };
+  const Equation when = DAELow::WHEN_EQUATION{DAELow::WHEN_EQ{0, cr("w"), timeRef(), std::nullopt},
+                                              DAE::emptyElementSource};
+  DAELow::DAELow s = sys({alg("y"), discrete("k"), discrete("j"), alg("z"), discrete("n"), discrete("w")},
+                         {eq(ref("y"), ref(cr("v", {DAE::INDEX{ref("k")}}))), eq(ref("k"), timeRef()),
+                          eq(ref("j"), timeRef()), eq(ref("z"), add(ref("n"), ref("w"))), eq(ref("n"), ref("k")),
+                          when});
+  // The rows as the incidence matrix has them (the subscript read of k
+  // is not among them); the when clause itself is not needed here.
+  const DAELow::IncidenceMatrix m(Rows{{1}, {2}, {3}, {4, 5, 6}, {5, 2}, {6}});
+  const std::vector<long> ass2{1, 2, 3, 4, 5, 6};
+  const Rows blocks{{2}, {3}, {6}, {5}, {1}, {4}};
+  EXPECT_EQ(DAELow::continuousOutputBlocks(blocks, {{1}, {4}}, s, ass2, m), (Rows{{2}, {5}, {1}, {4}}));
+  // Without continuous blocks nothing is taken.
+  EXPECT_TRUE(DAELow::continuousOutputBlocks(blocks, {}, s, ass2, m).empty());
+}
+
 TEST_F(Structure, PartitionOfAnUnmatchedVariable) {
   DAELow::DAELow s = sys({state("x"), alg("a")}, {eq(der(ref("x")), ref("a")), eq(ref("a"), real(1))});
   DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(s);
