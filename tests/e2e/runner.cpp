@@ -122,6 +122,27 @@ static void showDiff(const char* what, const std::string& expected, const std::s
   if (e == a) std::cerr << "(differences in trailing newline or line endings)\n";
 }
 
+// The address sanitizer notes, in three lines, each time a program leaves a
+// stack it does not know (the overflow report runs on the signal stack); the
+// note is the sanitizer's own, never the program's output, so it is dropped.
+static std::string withoutStackSwitchNotes(const std::string& err) {
+  static const char* const notes[] = {"WARNING: ASan is ignoring requested __asan_handle_no_return",
+                                      "False positive error reports may follow",
+                                      "For details see https://github.com/google/sanitizers/issues/189"};
+  if (err.find(notes[0]) == std::string::npos) return err;
+  std::string out;
+  for (size_t at = 0; at < err.size();) {
+    size_t end = err.find('\n', at);
+    end = end == std::string::npos ? err.size() : end + 1;
+    const std::string line = err.substr(at, end - at);
+    bool note = false;
+    for (const char* n : notes) note = note || line.find(n) != std::string::npos;
+    if (!note) out += line;
+    at = end;
+  }
+  return out;
+}
+
 int main(int argc, char** argv) {
   if (argc != 4) {
     std::cerr << "usage: e2e_runner CASE_DIR BIN_DIR TOOLS_DIR\n";
@@ -212,6 +233,7 @@ int main(int argc, char** argv) {
   std::string actualOut, actualErr, expectedOut, expectedErr, statusText;
   readFile(outFile, actualOut);
   readFile(errFile, actualErr);
+  actualErr = withoutStackSwitchNotes(actualErr);
   if (readFile(caseDir / "stdout", expectedOut)) expectedOut = expand(expectedOut);
   if (readFile(caseDir / "stderr", expectedErr)) expectedErr = expand(expectedErr);
   int expectedStatus = readFile(caseDir / "status", statusText) ? std::atoi(statusText.c_str()) : 0;
