@@ -1,6 +1,7 @@
 // The incidence matrix of the equation system, its transpose and the
 // small row helpers.
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 #include "backend/DAELow.hpp"
@@ -480,18 +481,22 @@ void appendSubscriptReads(const Variables& vars, const Equation& eq, const std::
 }  // namespace
 
 IncidenceMatrix sortingIncidenceMatrix(const DAELow& dlow, const IncidenceMatrix& m) {
-  std::vector<std::vector<long>> rows = m.vec();
+  // The rows are copied only once an equation reads a variable in a
+  // subscript: most models read none, and keep the matching's matrix.
+  std::optional<std::vector<std::vector<long>>> rows;
   const std::vector<std::optional<Equation>>& slots = dlow.orderedEqs.equOptArr.vec();
-  const size_t n = std::min(rows.size(), static_cast<size_t>(std::max(dlow.orderedEqs.numberOfElement, 0L)));
-  bool added = false;
-  for (size_t k = 0; k < n && k < slots.size(); ++k) {
+  const size_t n = std::min({m.size(), slots.size(), static_cast<size_t>(std::max(dlow.orderedEqs.numberOfElement, 0L))});
+  std::vector<long> reads;
+  for (size_t k = 0; k < n; ++k) {
     if (!slots[k]) continue;
-    const size_t before = rows[k].size();
-    appendSubscriptReads(dlow.orderedVars, *slots[k], dlow.eventInfo.whenClauseLst, rows[k]);
-    added = added || rows[k].size() != before;
+    reads.clear();
+    appendSubscriptReads(dlow.orderedVars, *slots[k], dlow.eventInfo.whenClauseLst, reads);
+    if (reads.empty()) continue;
+    if (!rows) rows = m.vec();
+    (*rows)[k].insert((*rows)[k].end(), reads.begin(), reads.end());
   }
-  if (!added) return m;
-  return IncidenceMatrix(std::move(rows));
+  if (!rows) return m;
+  return IncidenceMatrix(std::move(*rows));
 }
 
 std::vector<std::vector<long>> sortedBlocks(const MatchingResult& matched) {
