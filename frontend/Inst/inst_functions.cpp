@@ -194,20 +194,53 @@ KeptFunctions& keptFunctions() {
   return k;
 }
 
+// Those kept by the path of a plain scope while no flat model is built.
+struct PlainScopes {
+  long depth = 0;
+  KeptFunctions functions;
+};
+
+PlainScopes& plainScopes() {
+  static PlainScopes p;
+  return p;
+}
+
+// The key of an instantiation in a plain scope (in no modified instance and
+// no component's scope) while no flat model is built. A function reads only
+// classes and constants outside itself, which every instance of the scope's
+// class holds alike, whether instantiated in part or in whole; so the scope's
+// path names what it sees, as it does for the environment cache.
+std::optional<std::string> plainScopeKey(const Env::Env& env, const SCode::Class& cls) {
+  PlainScopes& p = plainScopes();
+  if (p.depth == 0 || env.empty() || Env::inModifiedInstance(env) || env.node()->inComponentScope)
+    return std::nullopt;
+  if (ZubOptions::debugFlag("noCache") || ZubOptions::debugFlag("failtrace") || ZubOptions::debugFlag("insttr"))
+    return std::nullopt;
+  if (!p.functions.top || !p.functions.top->sameNode(env.back()) ||
+      p.functions.byKey.size() >= maxKeyedFunctions) {
+    p.functions.byKey.clear();
+    p.functions.top = env.back();
+  }
+  const std::optional<Absyn::Path> scope = Env::getEnvPath(env);
+  return (scope ? Absyn::pathString(*scope) : std::string()) + "\n" + cls->name;
+}
+
 // The key of an instantiation that may be kept: in a modified instance
-// named by its path, a call without modifier, prefix, hierarchy, sets or
-// dimensions, and nothing traced.
+// named by its path (or in a plain scope, see plainScopeKey), a call
+// without modifier, prefix, hierarchy, sets or dimensions, and nothing
+// traced.
 std::optional<std::string> keptFunctionKey(const Env::Env& env,
                                            const InstanceHierarchy::InstanceHierarchy& ih,
                                            const Types::Mod& mod, const Prefix::Prefix& pre,
                                            const Connect::Sets& sets, const SCode::Class& cls,
                                            const InstDims& instDims) {
   if (ZubOptions::debugFlag("noCache") || ZubOptions::debugFlag("failtrace") ||
-      ZubOptions::debugFlag("insttr") || !Env::inModifiedInstance(env))
+      ZubOptions::debugFlag("insttr"))
     return std::nullopt;
   if (!mod.is<Types::NOMOD>() || !pre.is<Prefix::NOPRE>() || !ih.empty() || !instDims.empty() ||
       !(sets == Connect::emptySet))
     return std::nullopt;
+  if (!Env::inModifiedInstance(env)) return plainScopeKey(env, cls);
   std::optional<std::string> instance = modifiedInstanceKey(env);
   // The functions of an instance whose modifier sets nothing (its key's
   // instance path is empty) are not kept here: they are the class's own.
@@ -270,7 +303,7 @@ EnvDaeResult keptFunctionInstantiation(const Env::Cache& cache, const Env::Env& 
   if (!key) return instantiateFunctionClass(cache, env, ih, mod, pre, sets, cls, instDims);
   const std::vector<std::string> instantiated = recordedNames(cache->instantiatedFunctions);
   const bool envCache = OptionsMap::getOption("envCache");
-  KeptFunctions& k = keptFunctions();
+  KeptFunctions& k = Env::inModifiedInstance(env) ? keptFunctions() : plainScopes().functions;
   if (auto it = k.byKey.find(*key); it != k.byKey.end()) {
     const std::uint64_t guards = Effects::guardsHeld();
     for (const KeptFunction& f : it->second) {
@@ -300,6 +333,15 @@ EnvDaeResult keptFunctionInstantiation(const Env::Cache& cache, const Env::Env& 
 }
 
 }  // namespace
+
+WithoutFlatModel::WithoutFlatModel() { ++plainScopes().depth; }
+
+WithoutFlatModel::~WithoutFlatModel() {
+  PlainScopes& p = plainScopes();
+  if (--p.depth == 0) p.functions = KeptFunctions{};
+}
+
+bool WithoutFlatModel::active() { return plainScopes().depth > 0; }
 
 FunctionReuseSpan::FunctionReuseSpan() { ++reuseState().depth; }
 

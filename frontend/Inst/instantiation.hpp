@@ -513,6 +513,23 @@ class FunctionReuseSpan {
   // The number of instantiations given by a kept result (tests).
   static long reused();
 };
+// While an object of this class lives, no flat model is built (the lookups
+// of an edit's collection of components). A function instantiated in a
+// scope that lies in no modified instance and no component's scope is then
+// kept by the path of that scope, as those of a modified instance are kept
+// by its path and under the same conditions, and the functions instantiated
+// while a class is instantiated for lookup stay recorded in the cache. The
+// class environments of a library's classes then do not instantiate the
+// functions their packages' constants call once per class. Paths name
+// scopes only within one program: what is kept goes with the object.
+class WithoutFlatModel {
+ public:
+  WithoutFlatModel();
+  WithoutFlatModel(const WithoutFlatModel&) = delete;
+  WithoutFlatModel& operator=(const WithoutFlatModel&) = delete;
+  ~WithoutFlatModel();
+  static bool active();
+};
 // The number of function classes instantiated since the start (kept
 // instantiations taken instead count none): a count of the work, which
 // tests compare before and after.

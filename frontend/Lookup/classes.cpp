@@ -10,6 +10,7 @@
 #include "frontend/Builtin.hpp"
 #include "model/ClassInf.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/Inst/instantiation.hpp"
 #include "frontend/Inst/recursion_fresh.hpp"
 #include "frontend/Env/scope_queries.hpp"
 #include "frontend/Lookup/internal.hpp"
@@ -221,7 +222,10 @@ std::unordered_multiset<std::string>& basesLookedUp() {
   return set;
 }
 
+// Where no flat model is built, the functions stay recorded: their
+// instantiations serve the constants of the next lookup as well.
 Env::Cache keepInstantiatedFunctions(const Env::Cache& after, const Env::Cache& before) {
+  if (Inst::WithoutFlatModel::active()) return after;
   return Env::CACHE{after->scopeTree, after->initialEnv, before->instantiatedFunctions};
 }
 

@@ -288,6 +288,8 @@ Components extractAllComponents(const Absyn::Program& program) {
   // One cache for all classes: the functions that the package constants of
   // many classes call are instantiated once, not once per class.
   Env::Cache cache = Env::emptyCache();
+  // No flat model is built: see Inst::WithoutFlatModel.
+  const Inst::WithoutFlatModel noModel;
   Collector collector{{}, &cache};
   auto visitor = [](const ClassVisit<ExtractState>& v) {
     const auto& [cls, enclosing, st] = v;

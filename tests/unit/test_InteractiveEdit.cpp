@@ -832,6 +832,30 @@ TEST_F(Edit, ComponentExtraction) {
       "y"));
 }
 
+// Packages extending one whose constant calls a function of another
+// package: building each class's environment evaluates the constant again,
+// and the function's type is kept, not instantiated again for each (twice
+// per package before).
+TEST_F(Edit, ComponentExtractionKeepsTheFunctionsPackageConstantsCall) {
+  constexpr int packages = 30;
+  std::string text =
+      "package F function f input Real x; output Real y; algorithm y := 2 * x; end f; end F; "
+      "package Base constant Real c = F.f(3); end Base; ";
+  for (int i = 0; i < packages; ++i)
+    text += "package A" + std::to_string(i) + " extends Base; model M Real k = c; end M; end A" + std::to_string(i) + "; ";
+  const long before = Inst::functionInstantiations();
+  const Interactive::Components cs = Interactive::extractAllComponents(parse(text));
+  const long instantiated = Inst::functionInstantiations() - before;
+  EXPECT_LE(instantiated, packages + 10) << instantiated;
+  std::vector<std::string> texts;
+  for (const auto& c : cs.components) texts.push_back(entryText(c));
+  ASSERT_EQ(texts.size(), 2 * packages + 3);
+  EXPECT_EQ(texts[0], "A29.M:Real:k");
+  EXPECT_EQ(texts[1], "A29<Base");
+  EXPECT_EQ(texts[2 * packages - 2], "A0.M:Real:k");
+  EXPECT_EQ(texts.back(), "F.f:Real:y");
+}
+
 TEST_F(Edit, StartReplacement) {
   struct Row {
     std::string ref, oldRef, newRef, result;
