@@ -229,6 +229,17 @@ long genBuiltin(const DAE::Exp& whole, long t, const Context& context, Code& cod
         return r + " = " + n + "(((modelica_real)(" + x[0] + ")),((modelica_real)(" + x[1] + ")));";
       });
     }
+    // change and edge read the variable's own slot, whose pre value the
+    // runtime finds by its address: a cast or a temporary has none (an
+    // Integer read as (modelica_integer)$k never changed).
+    if ((n == "change" || n == "edge") && a.size() == 1 && a[0].is<CREF>()) {
+      auto [r, subs] = compRefCstr(a[0].as<CREF>().componentRef);
+      if (!subs.empty()) fail();
+      const std::string v = declareTemp(code, "modelica_boolean", t++);
+      code.stmts.push_back(v + " = " + n + "(" + r + ");");
+      out += v;
+      return t;
+    }
     if (n == "pre" && a.size() == 1) {
       const CREF* cr = &a[0].as<CREF>();
       const auto sa = words();

@@ -94,6 +94,16 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
   const Exps& args = c->arguments;
   // The built-in operators with statements of their own.
   try {
+    // change and edge read the variable's own slot, whose pre value the
+    // runtime finds by its address: a cast or a temporary has none.
+    if ((isIdent(*c, "change", 1) || isIdent(*c, "edge", 1)) && args[0].is<DAE::CREF>() &&
+        SimCode::crefNoSub(args[0].as<DAE::CREF>().componentRef)) {
+      const std::string& name = c->path.as<Absyn::IDENT>().name;
+      auto [t, d] = tempDecl(empty(), "modelica_boolean", varDecls);
+      Text p = lit(lit(lit(text(preExp, t), " = "), name.c_str()), "(");
+      p = nl(lit(cref(p, args[0].as<DAE::CREF>().componentRef), ");"));
+      return {text(txt, t), p, d};
+    }
     if (isIdent(*c, "pre", 1)) {
       const DAE::CREF& r = args[0].as<DAE::CREF>();
       auto [t, d] = tempDecl(empty(), render(expTypeArrayIf(empty(), r.type)), varDecls);
