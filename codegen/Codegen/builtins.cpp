@@ -229,6 +229,13 @@ long genBuiltin(const DAE::Exp& whole, long t, const Context& context, Code& cod
         return r + " = " + n + "(((modelica_real)(" + x[0] + ")),((modelica_real)(" + x[1] + ")));";
       });
     }
+    // pre and edge of an expression: the expression of the variables' pre
+    // values (the runtime has a pre value only for a variable's slot).
+    if ((n == "pre" || n == "edge") && a.size() == 1 && !a[0].is<CREF>()) {
+      const DAE::Exp before = ::Exp::leftLimit(a[0]);
+      if (n == "pre") return genExp(before, t, context, code, out);
+      return genExp(LBINARY{a[0], AND{}, LUNARY{NOT{}, before}}, t, context, code, out);
+    }
     // change and edge read the variable's own slot, whose pre value the
     // runtime finds by its address: a cast or a temporary has none (an
     // Integer read as (modelica_integer)$k never changed).

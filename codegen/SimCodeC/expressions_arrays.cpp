@@ -94,6 +94,14 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
   const Exps& args = c->arguments;
   // The built-in operators with statements of their own.
   try {
+    // pre and edge of an expression: the expression of the variables' pre
+    // values (the runtime has a pre value only for a variable's slot).
+    if ((isIdent(*c, "pre", 1) || isIdent(*c, "edge", 1)) && !args[0].is<DAE::CREF>()) {
+      const DAE::Exp before = Exp::leftLimit(args[0]);
+      if (isIdent(*c, "pre", 1)) return daeExp(txt, before, context, preExp, varDecls);
+      return daeExp(txt, DAE::LBINARY{args[0], DAE::AND{}, DAE::LUNARY{DAE::NOT{}, before}}, context, preExp,
+                    varDecls);
+    }
     // change and edge read the variable's own slot, whose pre value the
     // runtime finds by its address: a cast or a temporary has none.
     if ((isIdent(*c, "change", 1) || isIdent(*c, "edge", 1)) && args[0].is<DAE::CREF>() &&

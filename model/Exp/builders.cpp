@@ -316,4 +316,20 @@ DAE::Exp stripNoEvent(const DAE::Exp& e) {
   return traverseExp(e, visitor, 0L).first;
 }
 
+DAE::Exp leftLimit(const DAE::Exp& e) {
+  auto visit = [](const std::pair<DAE::Exp, int>& in) -> std::pair<DAE::Exp, int> {
+    if (const auto* c = in.first.is<DAE::CREF>()) {
+      if (c->type.is<DAE::ET_ENUM>()) return in;
+      return {DAE::CALL{Absyn::IDENT{"pre"}, {in.first}, false, true, c->type, DAE::InlineType::NO_INLINE}, 0};
+    }
+    // pre(x), its argument already read through pre.
+    if (const auto* c = in.first.is<DAE::CALL>())
+      if (const auto* id = c->path.is<Absyn::IDENT>();
+          id && id->name == "pre" && c->builtin && c->arguments.size() == 1)
+        return {c->arguments.front(), 0};
+    return in;
+  };
+  return traverseExp(e, visit, 0).first;
+}
+
 }  // namespace Exp

@@ -368,7 +368,12 @@ TEST_F(SimCodeCTest, Calls) {
   } rows[] = {
       {ucall("pre", {icr("n")}, false, true), "tmp1", "tmp1 = (modelica_integer)pre(n);\n", "modelica_integer tmp1;\n"},
       {ucall("pre", {cr(id("v", {ix(1)}))}, false, true), "tmp1", "tmp1 = pre(v);\n", "modelica_real tmp1;\n"},
-      {ucall("pre", {rc(1)}, false, true), "tmp1", "tmp1 = pre(1.0);\n", "pre_rettype tmp1;\n"},
+      // pre of an expression reads the pre values of its variables (a
+      // constant is its own); change reads the variable's own slot, not a cast.
+      {ucall("pre", {rc(1)}, false, true), "1.0", "", ""},
+      {ucall("pre", {DAE::BINARY{x, DAE::ADD{DAE::ET_REAL{}}, rc(1)}}, false, true), "(tmp1 + 1.0)",
+       "tmp1 = pre(x);\n", "modelica_real tmp1;\n"},
+      {ucall("change", {icr("n")}, false, true), "tmp1", "tmp1 = change(n);\n", "modelica_boolean tmp1;\n"},
       {ucall("abs", {icr("n")}, false, true), "tmp1", "tmp1 = fabs((modelica_integer)n);\n",
        "modelica_integer tmp1;\n"},
       {ucall("max", {x, cr("y")}, false, true), "tmp1", "tmp1 = max(x, y);\n", "max_rettype tmp1;\n"},
