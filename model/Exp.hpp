@@ -172,12 +172,6 @@ DAE::ExpType liftArrayRight(const DAE::ExpType& type, std::optional<long> dim);
 // An array literal of one known dimension filled with the expression; {} gives
 // the expression. Other dimension lists print a line and fail.
 DAE::Exp arrayFill(const std::vector<std::optional<long>>& dims, const DAE::Exp& exp);
-// The value of e before the current event: each component reference it
-// reads (not an enumeration literal) read through pre, a pre(x) it holds as
-// it is. Generated code finds a variable's pre value by the variable's own
-// slot, so pre and edge of an expression other than a reference are
-// generated from this form.
-DAE::Exp leftLimit(const DAE::Exp& e);
 DAE::Exp arrayFill2(const std::vector<std::optional<long>>& dims, const DAE::Exp& exp);
 // n copies; fails for n below zero.
 std::vector<DAE::Exp> listCreateExp(long n, const DAE::Exp& exp);
@@ -475,6 +469,12 @@ DAE::Exp realToIntIfPossible(double r);
 DAE::Exp makeNoEvent(const DAE::Exp& e);
 DAE::Exp addNoEventToRelations(const DAE::Exp& e);
 DAE::Exp stripNoEvent(const DAE::Exp& e);
+// The value of e before the current event: each component reference it
+// reads (not an enumeration literal) read through pre, a pre(x) it holds as
+// it is. Generated code finds a variable's pre value by the variable's own
+// slot, so pre and edge of an expression other than a reference are
+// generated from this form.
+DAE::Exp leftLimit(const DAE::Exp& e);
 
 // Product normal forms (services of the simplification).
 // fs, or {e} when fs is empty.

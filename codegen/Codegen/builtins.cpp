@@ -236,27 +236,17 @@ long genBuiltin(const DAE::Exp& whole, long t, const Context& context, Code& cod
       if (n == "pre") return genExp(before, t, context, code, out);
       return genExp(LBINARY{a[0], AND{}, LUNARY{NOT{}, before}}, t, context, code, out);
     }
-    // change and edge read the variable's own slot, whose pre value the
-    // runtime finds by its address: a cast or a temporary has none (an
-    // Integer read as (modelica_integer)$k never changed).
-    if ((n == "change" || n == "edge") && a.size() == 1 && a[0].is<CREF>()) {
+    // pre, change and edge of a reference read the variable's own slot,
+    // whose pre value the runtime finds by its address: a cast or a
+    // temporary has none (an Integer read as (modelica_integer)$k never
+    // changed).
+    if ((n == "pre" || n == "change" || n == "edge") && a.size() == 1 && a[0].is<CREF>()) {
       auto [r, subs] = compRefCstr(a[0].as<CREF>().componentRef);
       if (!subs.empty()) fail();
-      const std::string v = declareTemp(code, "modelica_boolean", t++);
-      code.stmts.push_back(v + " = " + n + "(" + r + ");");
-      out += v;
-      return t;
-    }
-    if (n == "pre" && a.size() == 1) {
-      const CREF* cr = &a[0].as<CREF>();
-      const auto sa = words();
-      const std::string& S = sa.first;
-      const std::string& A = sa.second;
-      auto [r, subs] = compRefCstr(cr->componentRef);
-      if (!subs.empty()) fail();
-      const std::string v = declareTemp(code, S, t++);
-      const std::string cast = S == "modelica_integer" ? "(modelica_integer)" : "";
-      code.stmts.push_back(v + " = " + cast + "pre(" + r + ");");
+      const std::string type = n == "pre" ? words().first : "modelica_boolean";
+      const std::string cast = type == "modelica_integer" ? "(modelica_integer)" : "";
+      const std::string v = declareTemp(code, type, t++);
+      code.stmts.push_back(v + " = " + cast + n + "(" + r + ");");
       out += v;
       return t;
     }

@@ -102,22 +102,17 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
       return daeExp(txt, DAE::LBINARY{args[0], DAE::AND{}, DAE::LUNARY{DAE::NOT{}, before}}, context, preExp,
                     varDecls);
     }
-    // change and edge read the variable's own slot, whose pre value the
-    // runtime finds by its address: a cast or a temporary has none.
-    if ((isIdent(*c, "change", 1) || isIdent(*c, "edge", 1)) && args[0].is<DAE::CREF>() &&
-        SimCode::crefNoSub(args[0].as<DAE::CREF>().componentRef)) {
-      const std::string& name = c->path.as<Absyn::IDENT>().name;
-      auto [t, d] = tempDecl(empty(), "modelica_boolean", varDecls);
-      Text p = lit(lit(lit(text(preExp, t), " = "), name.c_str()), "(");
-      p = nl(lit(cref(p, args[0].as<DAE::CREF>().componentRef), ");"));
-      return {text(txt, t), p, d};
-    }
-    if (isIdent(*c, "pre", 1)) {
+    // pre of a reference, and change and edge of one without subscripts,
+    // read the variable's own slot, whose pre value the runtime finds by its
+    // address: a cast or a temporary has none.
+    const bool pre = isIdent(*c, "pre", 1);
+    if (pre || ((isIdent(*c, "change", 1) || isIdent(*c, "edge", 1)) && args[0].is<DAE::CREF>() &&
+                 SimCode::crefNoSub(args[0].as<DAE::CREF>().componentRef))) {
       const DAE::CREF& r = args[0].as<DAE::CREF>();
-      auto [t, d] = tempDecl(empty(), render(expTypeArrayIf(empty(), r.type)), varDecls);
+      auto [t, d] = tempDecl(empty(), pre ? render(expTypeArrayIf(empty(), r.type)) : "modelica_boolean", varDecls);
       Text p = lit(text(preExp, t), " = ");
-      if (r.type.is<DAE::ET_INT>()) p = lit(p, "(modelica_integer)");
-      p = nl(lit(cref(lit(p, "pre("), r.componentRef), ");"));
+      if (pre && r.type.is<DAE::ET_INT>()) p = lit(p, "(modelica_integer)");
+      p = nl(lit(cref(lit(lit(p, c->path.as<Absyn::IDENT>().name.c_str()), "("), r.componentRef), ");"));
       return {text(txt, t), p, d};
     }
     if (isIdent(*c, "promote", 2)) {

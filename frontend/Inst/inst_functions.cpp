@@ -205,17 +205,15 @@ PlainScopes& plainScopes() {
   return p;
 }
 
-// The key of an instantiation in a plain scope (in no modified instance and
-// no component's scope) while no flat model is built. A function reads only
+// The key of an instantiation in a plain scope (in no modified instance, as
+// keptFunctionKey has found, and no component's scope) while no flat model
+// is built. A function reads only
 // classes and constants outside itself, which every instance of the scope's
 // class holds alike, whether instantiated in part or in whole; so the scope's
 // path names what it sees, as it does for the environment cache.
 std::optional<std::string> plainScopeKey(const Env::Env& env, const SCode::Class& cls) {
   PlainScopes& p = plainScopes();
-  if (p.depth == 0 || env.empty() || Env::inModifiedInstance(env) || env.node()->inComponentScope)
-    return std::nullopt;
-  if (ZubOptions::debugFlag("noCache") || ZubOptions::debugFlag("failtrace") || ZubOptions::debugFlag("insttr"))
-    return std::nullopt;
+  if (p.depth == 0 || env.empty() || env.node()->inComponentScope) return std::nullopt;
   if (!p.functions.top || !p.functions.top->sameNode(env.back()) ||
       p.functions.byKey.size() >= maxKeyedFunctions) {
     p.functions.byKey.clear();
