@@ -112,7 +112,10 @@ TEST_F(SimCodeCTest, ScalarLeftHandSides) {
   };
   EXPECT_EQ(lhs(cr("x")), "x||");
   EXPECT_EQ(lhs(cr(id("x", {ix(2)}))), "(*real_array_element_addr(&x, 1, 2))||");
-  EXPECT_EQ(lhs(cr(qual("a", id("b")))), "ONLY IDENT SUPPORTED||");
+  // A field of a function's record variable is the structure's field; a
+  // subscripted one has no text here.
+  EXPECT_EQ(lhs(cr(qual("a", id("b")))), "a.b||");
+  EXPECT_EQ(lhs(cr(qual("a", id("b", {ix(2)})))), "ONLY IDENT SUPPORTED||");
   EXPECT_EQ(lhs(cr(WILD{})), "ONLY IDENT SUPPORTED||");
   EXPECT_EQ(lhs(rc(1.0)), "ONLY IDENT SUPPORTED||");
 }
