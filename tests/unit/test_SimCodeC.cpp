@@ -249,7 +249,13 @@ TEST_F(SimCodeCTest, RightHandReferences) {
   EXPECT_EQ(exp3(cr("x", tArr(tReal(), {3, 4})), sim).pre, "real_array_create(&tmp1, &x, 2, 3, 4);\n");
   // size(x, 1).
   const R3 sz = exp3(SIZE{cr("x", tArr(tReal(), {3})), ic(1)}, other, 5);
-  EXPECT_EQ(sz.out + "|" + sz.pre + "|" + sz.decls, "tmp5|tmp5 = size_of_dimension_real_array(x, 1);\n|size_t tmp5;\n");
+  EXPECT_EQ(sz.out + "|" + sz.pre + "|" + sz.decls, "tmp5|tmp5 = size_of_dimension_real_array(x, 1);\n|modelica_integer tmp5;\n");
+  // size(A): the vector of every size.
+  const R3 all = exp3(SIZE{cr("m", tArr(tReal(), {std::nullopt, 2})), std::nullopt}, other, 2);
+  EXPECT_EQ(all.out + "|" + all.pre + "|" + all.decls,
+            "tmp2|alloc_integer_array(&tmp2, 1, 2);\n"
+            "*integer_array_element_addr1(&tmp2, 1, 1) = size_of_dimension_real_array(m, 1);\n"
+            "*integer_array_element_addr1(&tmp2, 1, 2) = size_of_dimension_real_array(m, 2);\n|integer_array tmp2;\n");
   // An element of an array variable through its box, which names the
   // variable by its C name (the reference read at i keeps its Modelica name).
   const R3 el = exp3(ASUB{cr("x", tArr(tReal(), {10})), {cr("i")}}, sim, 4);
@@ -438,12 +444,12 @@ TEST_F(SimCodeCTest, Calls) {
       // identity and String of a size: the size has no type word of its own.
       {ucall("identity", {SIZE{cr("v", tArr(tReal(), {std::nullopt})), ic(1)}}, false, true, tArr(tInt(), {std::nullopt, std::nullopt})), "tmp2",
        "tmp1 = size_of_dimension_real_array(v, 1);\nidentity_alloc_integer_array(tmp1, &tmp2);\n",
-       "size_t tmp1;\ninteger_array tmp2;\n"},
+       "modelica_integer tmp1;\ninteger_array tmp2;\n"},
       {ucall("String", {SIZE{cr("v", tArr(tReal(), {std::nullopt})), ic(1)}, ic(0), bc(true), ic(0)}, false, true,
              DAE::ET_STRING{}),
        "tmp1",
        "tmp2 = size_of_dimension_real_array(v, 1);\nmodelica_integer_to_modelica_string(&tmp1, tmp2, 0, (1), 0);\n",
-       "modelica_string tmp1;\nsize_t tmp2;\n"},
+       "modelica_string tmp1;\nmodelica_integer tmp2;\n"},
   };
   for (const auto& r : rows) {
     const R3 c = exp3(r.call);

@@ -49,10 +49,21 @@ package Bi
     y := m[1, 1] + 10*m[3, 1];
   end fm;
   function fS input Real x[:]; output Real y; algorithm y := if String(size(x, 1)) == "3" then 1 else 0; end fS;
+  // Sizes are signed Integers.
+  function fn
+    input Real x[:];
+    output Real y;
+  protected
+    Integer s[1];
+  algorithm
+    s := size(x);
+    y := 1 - size(x, 1) + 10*(if 2 < size(x, 1) - 4 then 1 else 0) + 100*s[1];
+  end fn;
   model M
     Real x[3] = {time, 1, 2};
     Real s = fs(x), p = fp(x), f = ff(x, time), l = fl(x, time), c = fc(x, time);
     Real cr = fx(x, {1, 0, 0}), i = fi(x), t = ft(x), m = fm(x), st = fS(x);
     Real ls = sum(linspace(0, time, 5));
+    Real n = fn(x);
   end M;
 end Bi;
