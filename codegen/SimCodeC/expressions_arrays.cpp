@@ -69,7 +69,6 @@ Text3 arrayBuiltin(const Text& txt, const DAE::CALL& c, const Context& context, 
   const Exps& a = c.arguments;
   const bool arrayResult = c.type.is<DAE::ET_ARRAY>() != nullptr;
   std::vector<std::string> stmts;
-  std::string tempType;
   Written w;
   std::string r;
   // The temporary after the arguments' own, as the default road numbers them.
