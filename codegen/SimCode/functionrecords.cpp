@@ -118,6 +118,32 @@ Function elaborateExternal(const DAE::FUNCTION& f, const DAE::FUNCTION_EXT& ext)
                                decl.language};
 }
 
+// A record constructor as the function it is: one input per field and the
+// record as its one output, assembled field by field.
+Function elaborateRecordConstructor(const DAE::RECORD_CONSTRUCTOR& rc, Strings& declared) {
+  const auto& ft = rc.type.kind.as<Types::T_FUNCTION>();
+  std::vector<Variable> args = functionArguments(rc.type);
+  auto [records, declared2] = elaborateRecordDeclarationsForRecord(ft.resultType, {}, declared);
+  std::string res = "res";
+  for (bool taken = true; taken;) {
+    taken = false;
+    for (const Types::FuncArg& a : ft.arguments) taken = taken || a.first == res;
+    if (taken) res += "_";
+  }
+  const DAE::ExpType rt = Types::elabType(ft.resultType);
+  std::vector<Variable> outputs{FUNCTION_VARIABLE{DAE::CREF_IDENT{res, rt, {}}, rt, std::nullopt, {}}};
+  std::vector<Algorithm::Statement> assigns;
+  for (const Types::FuncArg& a : ft.arguments) {
+    const DAE::ExpType t = Types::elabType(a.second);
+    assigns.push_back(Algorithm::STMT_ASSIGN{
+        t, DAE::CREF{DAE::CREF_QUAL{res, rt, {}, DAE::CREF_IDENT{a.first, t, {}}}, t},
+        DAE::CREF{DAE::CREF_IDENT{a.first, t, {}}, t}});
+  }
+  declared = std::move(declared2);
+  return SIM_FUNCTION{rc.path, args, outputs, std::move(records), args, outputs,
+                      {Algorithm::ALGORITHM{std::move(assigns)}}};
+}
+
 }  // namespace
 
 std::pair<Function, Strings> elaborateFunction(const DAE::Element& function, const Strings& declared) {
@@ -132,6 +158,11 @@ std::pair<Function, Strings> elaborateFunction(const DAE::Element& function, con
         }
         if (const auto* ext = def.is<DAE::FUNCTION_EXT>()) return {elaborateExternal(*f, *ext), declared};
       }
+    }
+    if (const auto* rc = function.is<DAE::RECORD_CONSTRUCTOR>(); rc && rc->type.kind.is<Types::T_FUNCTION>()) {
+      Strings declared2 = declared;
+      Function rec = elaborateRecordConstructor(*rc, declared2);
+      return {std::move(rec), std::move(declared2)};
     }
   } catch (const Failure&) {
   }

@@ -83,6 +83,8 @@ Absyn::ComponentRef getCrefFromExp(const DAE::Exp& e) {
 }
 
 std::vector<DAE::Element> getFunctionElementsList(const DAE::Element& function) {
+  // A record constructor has no body of its own to search.
+  if (function.is<DAE::RECORD_CONSTRUCTOR>()) return {};
   if (const auto* f = function.is<DAE::FUNCTION>(); f && f->definitions.size() == 1) {
     if (const auto* b = f->definitions.front().is<DAE::FUNCTION_DEF>()) return b->body;
     if (const auto* b = f->definitions.front().is<DAE::FUNCTION_EXT>()) return b->body;

@@ -320,13 +320,32 @@ Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context
 }
 
 Text3 daeExpSize(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp, const Text& varDecls) {
+  // size(A): the vector of all sizes of A, as on the default road.
+  if (const auto* s = exp.is<SIZE>(); s && !s->dimension)
+    if (const auto* at = ::Exp::typeof(s->array).is<ET_ARRAY>()) {
+      try {
+        const std::string w = render(expTypeArray(empty(), ::Exp::typeof(s->array)));
+        auto [e, p, d] = expr(s->array, context, preExp, varDecls);
+        auto [t, d2] = tempDecl(empty(), "integer_array", d);
+        const std::string r = render(e), v = render(t);
+        const long nd = static_cast<long>(at->dimensions.size());
+        Text p2 = nl(str(p, "alloc_integer_array(&" + v + ", 1, " + intString(nd) + ");"));
+        for (long k = 1; k <= nd; ++k)
+          p2 = nl(str(p2, "*integer_array_element_addr1(&" + v + ", 1, " + intString(k) + ") = size_of_dimension_" +
+                              w + "(" + r + ", " + intString(k) + ");"));
+        return {text(txt, t), p2, d2};
+      } catch (const Failure&) {
+      }
+    }
   try {
     const SIZE& s = exp.as<SIZE>();
     const CREF& c = s.array.as<CREF>();
     require(s.dimension.has_value());
     auto [e, p, d] = expr(s.array, context, preExp, varDecls);
     auto [dim, p2, d2] = expr(*s.dimension, context, p, d);
-    auto [t, d3] = tempDecl(empty(), "size_t", d2);
+    // A signed Integer, as on the default road: 1 - size(a, 1) and the
+    // comparisons of sizes keep their sign.
+    auto [t, d3] = tempDecl(empty(), "modelica_integer", d2);
     Text p3 = lit(text(p2, t), " = size_of_dimension_");
     p3 = nl(lit(text(lit(text(lit(expTypeArray(p3, c.type), "("), e), ", "), dim), ");"));
     return {text(txt, t), p3, d3};

@@ -33,6 +33,109 @@ bool isIdent(const DAE::CALL& c, const char* name, size_t n) {
   return id && id->name == name && !c.tuple && c.builtin && c.arguments.size() == n;
 }
 
+// A built-in of that name with at least n arguments.
+bool isBuiltinCall(const DAE::CALL& c, const char* name, size_t n) {
+  const auto* id = c.path.is<Absyn::IDENT>();
+  return id && id->name == name && !c.tuple && c.builtin && c.arguments.size() >= n;
+}
+
+// The type word of an expression by its type, as the default road takes it
+// (a size or other call of no type word of its own included).
+std::string typeWord(const DAE::Exp& e, long flag) { return render(expTypeFlag(empty(), ::Exp::typeof(e), flag)); }
+
+// The call's arguments each into a text of its own, in order: their
+// statements and declarations stay in argument order.
+struct Written {
+  std::vector<std::string> x;
+  Text pre, decls;
+};
+Written writeEach(const Exps& args, const Context& context, const Text& preExp, const Text& varDecls) {
+  Written w{{}, preExp, varDecls};
+  for (const DAE::Exp& a : args) {
+    auto [t, p, d] = expr(a, context, w.pre, w.decls);
+    w.x.push_back(render(t));
+    w.pre = p;
+    w.decls = d;
+  }
+  return w;
+}
+
+// The array built-ins the default road computes, with its runtime routines:
+// arrays handed by address, the result a new array of the call's type (or
+// the element type of the argument for sum and product). Fails for any other
+// call.
+Text3 arrayBuiltin(const Text& txt, const DAE::CALL& c, const Context& context, const Text& preExp,
+                   const Text& varDecls) {
+  const Exps& a = c.arguments;
+  const bool arrayResult = c.type.is<DAE::ET_ARRAY>() != nullptr;
+  std::vector<std::string> stmts;
+  Written w;
+  std::string r;
+  // The temporary after the arguments' own, as the default road numbers them.
+  auto declare = [&](const std::string& type) {
+    auto [t, d] = tempDecl(empty(), type, w.decls);
+    w.decls = d;
+    r = render(t);
+  };
+  auto join = [](const std::vector<std::string>& x, size_t from, const std::string& before,
+                 const std::string& after) {
+    std::string s;
+    for (size_t k = from; k < x.size(); ++k) s += ", " + before + x[k] + after;
+    return s;
+  };
+  if (isIdent(c, "sum", 1) || isIdent(c, "product", 1)) {
+    if (!::Exp::typeof(a[0]).is<DAE::ET_ARRAY>()) fail();
+    w = writeEach(a, context, preExp, varDecls);
+    declare(typeWord(a[0], 2));
+    const std::string& n = c.path.as<Absyn::IDENT>().name;
+    stmts.push_back(r + " = " + n + "_" + typeWord(a[0], 3) + "(&" + w.x[0] + ");");
+  } else if (isBuiltinCall(c, "cat", 2) && arrayResult) {
+    // cat(k, A1, ..., An): the arrays one after the other along dimension k.
+    const std::string A = typeArrayStr(c.type);
+    w = writeEach(a, context, preExp, varDecls);
+    declare(A);
+    stmts.push_back("cat_alloc_" + A + "((int)(" + w.x[0] + "), &" + r + ", " + intString(long(a.size()) - 1) +
+                    join(w.x, 1, "&", "") + ");");
+  } else if ((isBuiltinCall(c, "fill", 2) || isBuiltinCall(c, "zeros", 1) || isBuiltinCall(c, "ones", 1)) &&
+             arrayResult) {
+    // fill(s, n1, ..., nk), zeros(n1, ..., nk), ones(n1, ..., nk).
+    const std::string& n = c.path.as<Absyn::IDENT>().name;
+    const std::string A = typeArrayStr(c.type);
+    const size_t first = n == "fill" ? 1 : 0;
+    w = writeEach(a, context, preExp, varDecls);
+    declare(A);
+    stmts.push_back("alloc_" + A + "(&" + r + ", " + intString(long(a.size() - first)) +
+                    join(w.x, first, "(int)(", ")") + ");");
+    stmts.push_back("fill_" + A + "(&" + r + ", " + (n == "fill" ? w.x[0] : n == "zeros" ? "0" : "1") + ");");
+  } else if (isIdent(c, "linspace", 3) && arrayResult) {
+    const std::string A = typeArrayStr(c.type);
+    w = writeEach(a, context, preExp, varDecls);
+    declare(A);
+    stmts.push_back("alloc_" + A + "(&" + r + ", 1, (int)(" + w.x[2] + "));");
+    stmts.push_back("linspace_" + A + "(" + w.x[0] + ", " + w.x[1] + ", (int)(" + w.x[2] + "), &" + r + ");");
+  } else if (isIdent(c, "matrix", 1) && arrayResult) {
+    // The first two dimensions of A; a vector is one column.
+    const auto* at = ::Exp::typeof(a[0]).is<DAE::ET_ARRAY>();
+    if (!at) fail();
+    const std::string A = typeArrayStr(c.type);
+    w = writeEach(a, context, preExp, varDecls);
+    declare(A);
+    const std::string cols = at->dimensions.size() >= 2 ? "size_of_dimension_" + A + "(" + w.x[0] + ", 2)" : "1";
+    stmts.push_back("alloc_" + A + "(&" + r + ", 2, size_of_dimension_" + A + "(" + w.x[0] + ", 1), " + cols + ");");
+    stmts.push_back("matrix_" + A + "(&" + w.x[0] + ", &" + r + ");");
+  } else if (isIdent(c, "cross", 2) && arrayResult) {
+    const std::string A = typeArrayStr(c.type);
+    w = writeEach(a, context, preExp, varDecls);
+    declare(A);
+    stmts.push_back("cross_alloc_" + A + "(&" + w.x[0] + ", &" + w.x[1] + ", &" + r + ");");
+  } else {
+    fail();
+  }
+  Text p = w.pre;
+  for (const std::string& s : stmts) p = nl(str(p, s));
+  return {str(txt, r), p, w.decls};
+}
+
 }  // namespace
 
 Text3 lm_259(const Text& txt, const Exps& items, const Text& varDecls, const Text& preExp, const Context& context) {
@@ -118,15 +221,17 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
     if (isIdent(*c, "promote", 2)) {
       auto [a, p1, d1] = expr(args[0], context, preExp, varDecls);
       auto [n, p2, d2] = expr(args[1], context, p1, d1);
-      const Text at = expTypeFromExpArray(empty(), args[0]);
+      const Text at = str(empty(), typeWord(args[0], 3));
       auto [t, d] = tempDecl(empty(), render(at), d2);
       Text p = lit(text(lit(p2, "promote_alloc_"), at), "(&");
       p = nl(lit(text(lit(text(lit(text(p, a), ", "), n), ", &"), t), ");"));
       return {text(txt, t), p, d};
     }
     if (isIdent(*c, "identity", 1)) {
+      // The identity matrix of the call's own type (its argument is a
+      // scalar size).
       auto [n, p1, d1] = expr(args[0], context, preExp, varDecls);
-      const Text at = expTypeFromExpArray(empty(), args[0]);
+      const Text at = expTypeArray(empty(), c->type);
       auto [t, d] = tempDecl(empty(), render(at), d1);
       Text p = lit(text(lit(p1, "identity_alloc_"), at), "(");
       p = nl(lit(text(lit(text(p, n), ", &"), t), ");"));
@@ -138,7 +243,7 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
       auto [a2, p2, d2] = expr(args[1], context, p1, d1);
       auto [a3, p3, d3] = expr(args[2], context, p2, d2);
       auto [a4, p4, d4] = expr(args[3], context, p3, d3);
-      Text p = lit(text(lit(expTypeFromExpModelica(p4, args[0]), "_to_modelica_string(&"), t), ", ");
+      Text p = lit(text(lit(str(p4, typeWord(args[0], 2)), "_to_modelica_string(&"), t), ", ");
       p = lit(text(lit(text(lit(text(lit(text(p, x), ", "), a2), ", "), a3), ", "), a4), ");");
       return {text(txt, t), nl(p), d4};
     }
@@ -149,7 +254,7 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
     }
     if (isIdent(*c, "transpose", 1)) {
       auto [a, p1, d1] = expr(args[0], context, preExp, varDecls);
-      const Text at = expTypeFromExpArray(empty(), args[0]);
+      const Text at = str(empty(), typeWord(args[0], 3));
       auto [t, d] = tempDecl(empty(), render(at), d1);
       Text p = lit(text(lit(p1, "transpose_alloc_"), at), "(&");
       return {text(txt, t), nl(lit(text(lit(text(p, a), ", &"), t), ");")), d};
@@ -180,6 +285,7 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
       p = lit(text(lit(text(lit(str(p, intString(args[0].as<DAE::ICONST>().value)), ", "), x), ", time, "), dt), ");");
       return {text(txt, t), nl(p), d};
     }
+    return arrayBuiltin(txt, *c, context, preExp, varDecls);
   } catch (const Failure&) {
   }
   const Text name = underscorePath(empty(), c->path);

@@ -201,6 +201,12 @@ Text globalData(const Text& txt, const SimCode::ModelInfo& modelInfo) {
     t = soft(iterate(t, newLineSep(), lm_15, v.parameters));
     t = soft(iterate(t, newLineSep(), lm_16, v.externalObjects));
     t = soft(iterate(t, newLineSep(), lm_17, v.stringAlgebraics));
+    // The String parameters, which the equations and the calls read by name
+    // as the other variables (the run reads their values with the rest).
+    t = soft(iterate(
+        t, newLineSep(),
+        [](const Text& x, const SimVarList& items) { return defines(x, items, "stringVariables.parameters"); },
+        v.stringParameters));
 
     const Text& e = Tpl::emptyTxt();
     t = nl(t);

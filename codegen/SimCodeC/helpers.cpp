@@ -131,6 +131,21 @@ Text3 scalarLhsCref(const Text& txt, const DAE::Exp& exp, const Context& context
       } catch (const Failure&) {
       }
     }
+    // In a function, a field of a record variable: the C structure's field.
+    if (c->componentRef.is<CREF_QUAL>() && !isSimulation(context) && !writingModelFile()) {
+      bool subscripted = false;
+      for (const ComponentRef* r = &c->componentRef; !subscripted;) {
+        if (const auto* q = r->is<CREF_QUAL>()) {
+          subscripted = !q->subscripts.empty();
+          r = &q->rest;
+        } else {
+          const auto* id = r->is<CREF_IDENT>();
+          subscripted = !id || !id->subscripts.empty();
+          break;
+        }
+      }
+      if (!subscripted) return {cref(txt, c->componentRef), preExp, varDecls};
+    }
   }
   return {lit(txt, "ONLY IDENT SUPPORTED"), preExp, varDecls};
 }

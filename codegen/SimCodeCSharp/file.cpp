@@ -65,7 +65,7 @@ namespace {
 Tpl::IterOptions commaLineIter() { return iterOptions(Tpl::ST_LINE{",\n"}); }
 
 Text property(const Text& txt, const SimVar& v, const char* array) {
-  Text t = str(cref(str(txt, "public double "), v.name), std::string(" { get { return ") + array + "[");
+  Text t = str(identifier(str(txt, "public double "), v.name), std::string(" { get { return ") + array + "[");
   return str(num(str(num(t, v.index), std::string("]; } set { ") + array + "["), v.index), "] = value; }}");
 }
 
@@ -225,7 +225,7 @@ Text lm_22(const Text& txt, const std::vector<SimVar>& vars) {
 
 Text lm_21(const Text& txt, const std::vector<SimVar>& vars) {
   return eachElement(txt, vars, [](const Text& t, const SimVar& v) {
-    Text out = num(str(num(str(cref(str(t, "public double "), v.name), " { get { return algebraics["), v.index),
+    Text out = num(str(num(str(identifier(str(t, "public double "), v.name), " { get { return algebraics["), v.index),
                            "]; } set { algebraics["),
                    v.index);
     out = cref(lines(out, {"] = value; }}\n", "public double Pre_"}, false), v.name);

@@ -94,6 +94,12 @@ class MethodNames {
 // block) has a name of its own that would hide the variable.
 Text varRef(const Text& txt, const DAE::ComponentRef& cr);
 
+// A name as a C# identifier (a reserved word as "@" and the word), and a
+// reference's name so, where it stands alone (not after a prefix such as
+// "Pre_", nor inside a string or comment).
+std::string csIdentifier(const std::string& name);
+Text identifier(const Text& txt, const DAE::ComponentRef& cr);
+
 // The expression on an empty text and an empty pre-expression text.
 inline TextPair expTexts(const DAE::Exp& e, const Context& c) { return daeExp(Tpl::emptyTxt(), e, c, Tpl::emptyTxt()); }
 

@@ -13,6 +13,33 @@ Text replaceDollarWorkaround(const Text& txt, const std::string& s) {
   return Tpl::writeStr(txt, System::stringReplace(System::stringReplace(s, "$DER", "Der_"), "$", ""));
 }
 
+namespace detail {
+
+// A name as a C# identifier: a reserved word of C# as its verbatim form
+// ("@is"), every other name as it is.
+std::string csIdentifier(const std::string& name) {
+  static const char* const reserved[] = {
+      "abstract", "as",       "base",     "bool",      "break",      "byte",     "case",     "catch",
+      "char",     "checked",  "class",    "const",     "continue",   "decimal",  "default",  "delegate",
+      "do",       "double",   "else",     "enum",      "event",      "explicit", "extern",   "false",
+      "finally",  "fixed",    "float",    "for",       "foreach",    "goto",     "if",       "implicit",
+      "in",       "int",      "interface", "internal", "is",         "lock",     "long",     "namespace",
+      "new",      "null",     "object",   "operator",  "out",        "override", "params",   "private",
+      "protected", "public",  "readonly", "ref",       "return",     "sbyte",    "sealed",   "short",
+      "sizeof",   "stackalloc", "static", "string",    "struct",     "switch",   "this",     "throw",
+      "true",     "try",      "typeof",   "uint",      "ulong",      "unchecked", "unsafe",  "ushort",
+      "using",    "virtual",  "void",     "volatile",  "while"};
+  for (const char* r : reserved)
+    if (name == r) return "@" + name;
+  return name;
+}
+
+Text identifier(const Text& txt, const DAE::ComponentRef& cr) {
+  return str(txt, csIdentifier(Tpl::textString(cref(Tpl::emptyTxt(), cr))));
+}
+
+}  // namespace detail
+
 Text cref(const Text& txt, const DAE::ComponentRef& cr) {
   if (const auto* id = cr.is<DAE::CREF_IDENT>()) {
     try {
@@ -54,7 +81,7 @@ MethodNames::MethodNames(std::initializer_list<const char*> names) : count_(name
 MethodNames::~MethodNames() { methodNames().resize(methodNames().size() - count_); }
 
 Text varRef(const Text& txt, const DAE::ComponentRef& cr) {
-  const Text name = cref(Tpl::emptyTxt(), cr);
+  const Text name = identifier(Tpl::emptyTxt(), cr);
   if (cr.is<DAE::CREF_IDENT>()) {
     const std::string text = Tpl::textString(name);
     const auto& scope = methodNames();
@@ -89,7 +116,8 @@ Text underscorePrefix(const Text& txt, bool builtin) { return builtin ? txt : st
 Text crefSubscript(const Text& txt, const DAE::ComponentRef& cr) {
   if (const auto* id = cr.is<DAE::CREF_IDENT>()) {
     try {
-      return subscripts(replaceDollarWorkaround(txt, id->ident), id->subscripts);
+      return subscripts(str(txt, csIdentifier(Tpl::textString(replaceDollarWorkaround(Tpl::emptyTxt(), id->ident)))),
+                        id->subscripts);
     } catch (const Failure&) {
     }
   }
@@ -104,10 +132,12 @@ Text rhsCref(const Text& txt, const DAE::ComponentRef& cr, const DAE::ExpType& t
   const DAE::ComponentRef* c = &cr;
   try {
     while (const auto* q = c->is<DAE::CREF_QUAL>()) {
-      t = str(Tpl::writeStr(rhsCrefType(t, ty), q->ident), ".");
+      t = str(Tpl::writeStr(rhsCrefType(t, ty), csIdentifier(q->ident)), ".");
       c = &q->rest;
     }
-    if (const auto* id = c->is<DAE::CREF_IDENT>()) return replaceDollarWorkaround(rhsCrefType(t, ty), id->ident);
+    if (const auto* id = c->is<DAE::CREF_IDENT>())
+      return str(rhsCrefType(t, ty),
+                 csIdentifier(Tpl::textString(replaceDollarWorkaround(Tpl::emptyTxt(), id->ident))));
   } catch (const Failure&) {
   }
   return str(txt, "rhsCref:ERROR");

@@ -648,19 +648,35 @@ TEST_F(SimCodeFunctions, BuiltinCallsAreNotFunctionsOfTheModel) {
   EXPECT_TRUE(SimCode::getCalledFunctions(d).empty());
 }
 
+TEST_F(SimCodeFunctions, ARecordConstructorIsAFunctionOfTheModel) {
+  // One input per field, the record its one output, assembled field by field.
+  const auto fs = SimCode::createFunctions(program, callingSystem({"P.S"})).first;
+  ASSERT_EQ(fs.size(), 1u);
+  const auto& f = fs[0].as<SimCode::SIM_FUNCTION>();
+  EXPECT_EQ(Absyn::pathString(f.name), "P.S");
+  ASSERT_EQ(f.inputVariables.size(), 1u);
+  EXPECT_EQ(::Exp::printComponentRefStr(f.inputVariables[0].name), "b");
+  ASSERT_EQ(f.outputVariables.size(), 1u);
+  EXPECT_EQ(f.localVariables, f.outputVariables);
+  EXPECT_EQ(declNames(f.recordDeclarations), Strings{"P_S"});
+  ASSERT_EQ(f.body.size(), 1u);
+  ASSERT_EQ(f.body[0].statementLst.size(), 1u);
+  EXPECT_EQ(takeMessages(), Strings{});
+}
+
 TEST_F(SimCodeFunctions, AFailingFunctionPrintsEachPathOnce) {
-  // The record constructor cannot become a function element; the paths
+  // A class that is not there cannot become a function element; the paths
   // before it print their lines once each, the latest first.
   std::string out;
   testing::internal::CaptureStdout();
   try {
-    SimCode::createFunctions(program, callingSystem({"P.ext", "P.g", "P.f", "P.S"}));
-    ADD_FAILURE() << "the record constructor must fail the collection";
+    SimCode::createFunctions(program, callingSystem({"P.ext", "P.g", "P.f", "P.Missing"}));
+    ADD_FAILURE() << "the missing class must fail the collection";
   } catch (const Failure&) {
   }
   out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out,
-            "SimCode.generateFunctions3 failed: P.S\nSimCode.generateFunctions3 failed: P.f\n"
+            "SimCode.generateFunctions3 failed: P.Missing\nSimCode.generateFunctions3 failed: P.f\n"
             "SimCode.generateFunctions3 failed: P.g\nSimCode.generateFunctions3 failed: P.ext\n");
   const Strings msgs = takeMessages();
   ASSERT_FALSE(msgs.empty());
@@ -861,24 +877,30 @@ TEST_F(SimCodeRoad, TheCSharpTargetUnderItsFlag) {
 }
 
 TEST_F(SimCodeRoad, AFailingFunctionCollectionLeavesOneMessageOfTheRoad) {
-  // f calls the record constructor, which cannot become a function element.
+  // f calls the record constructor, a function of the model like f; g's
+  // parameter cannot become part of a function record.
   System::writeFile("Q.mo",
                     "package Q record R Real a; end R;\n"
                     "function f input Real u; output Real y; protected R r; algorithm r := R(u); y := r.a; end f;\n"
-                    "model M Real x = f(time); end M; end Q;\n");
+                    "function g input Real u; output Real y; parameter Real p = 2; algorithm y := p*u; end g;\n"
+                    "model M Real x = f(time); end M;\n"
+                    "model N Real x = g(time); end N; end Q;\n");
   ASSERT_EQ(eval("loadFile(\"Q.mo\")"), "true\n");
   ZubOptions::parseArgs({"+d=tplmode"});
   SimCode::installTargets({&road::keep, &road::keep});
+  EXPECT_EQ(eval("translateModel(Q.M)"), "\"SimCode: The model has been translated\"\n");
+  EXPECT_TRUE(road::captured());
+  EXPECT_EQ(eval("getErrorString()"), "\"\"\n");
+  road::captured().reset();
   testing::internal::CaptureStdout();
-  eval("translateModel(Q.M)");
+  eval("translateModel(Q.N)");
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_FALSE(road::captured());
   const std::string errors = eval("getErrorString()");
   EXPECT_NE(errors.find("Internal error Creation of Modelica functions failed. "), std::string::npos) << errors;
   EXPECT_EQ(errors.find("Generation of simulation using code using templates failed"), std::string::npos);
-  EXPECT_EQ(out, "SimCode.generateFunctions3 failed: Q.R\nSimCode.generateFunctions3 failed: Q.f\n");
-  EXPECT_TRUE(std::filesystem::exists("Q.mo"));
-  EXPECT_FALSE(std::filesystem::exists("Q.M.cpp"));
+  EXPECT_EQ(out, "");
+  EXPECT_FALSE(std::filesystem::exists("Q.N.cpp"));
 }
 
 TEST_F(SimCodeRoad, APrefixThatIsNoStringFailsBeforeInstantiation) {

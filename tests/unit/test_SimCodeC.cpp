@@ -112,7 +112,10 @@ TEST_F(SimCodeCTest, ScalarLeftHandSides) {
   };
   EXPECT_EQ(lhs(cr("x")), "x||");
   EXPECT_EQ(lhs(cr(id("x", {ix(2)}))), "(*real_array_element_addr(&x, 1, 2))||");
-  EXPECT_EQ(lhs(cr(qual("a", id("b")))), "ONLY IDENT SUPPORTED||");
+  // A field of a function's record variable is the structure's field; a
+  // subscripted one has no text here.
+  EXPECT_EQ(lhs(cr(qual("a", id("b")))), "a.b||");
+  EXPECT_EQ(lhs(cr(qual("a", id("b", {ix(2)})))), "ONLY IDENT SUPPORTED||");
   EXPECT_EQ(lhs(cr(WILD{})), "ONLY IDENT SUPPORTED||");
   EXPECT_EQ(lhs(rc(1.0)), "ONLY IDENT SUPPORTED||");
 }
@@ -246,7 +249,13 @@ TEST_F(SimCodeCTest, RightHandReferences) {
   EXPECT_EQ(exp3(cr("x", tArr(tReal(), {3, 4})), sim).pre, "real_array_create(&tmp1, &x, 2, 3, 4);\n");
   // size(x, 1).
   const R3 sz = exp3(SIZE{cr("x", tArr(tReal(), {3})), ic(1)}, other, 5);
-  EXPECT_EQ(sz.out + "|" + sz.pre + "|" + sz.decls, "tmp5|tmp5 = size_of_dimension_real_array(x, 1);\n|size_t tmp5;\n");
+  EXPECT_EQ(sz.out + "|" + sz.pre + "|" + sz.decls, "tmp5|tmp5 = size_of_dimension_real_array(x, 1);\n|modelica_integer tmp5;\n");
+  // size(A): the vector of every size.
+  const R3 all = exp3(SIZE{cr("m", tArr(tReal(), {std::nullopt, 2})), std::nullopt}, other, 2);
+  EXPECT_EQ(all.out + "|" + all.pre + "|" + all.decls,
+            "tmp2|alloc_integer_array(&tmp2, 1, 2);\n"
+            "*integer_array_element_addr1(&tmp2, 1, 1) = size_of_dimension_real_array(m, 1);\n"
+            "*integer_array_element_addr1(&tmp2, 1, 2) = size_of_dimension_real_array(m, 2);\n|integer_array tmp2;\n");
   // An element of an array variable through its box, which names the
   // variable by its C name (the reference read at i keeps its Modelica name).
   const R3 el = exp3(ASUB{cr("x", tArr(tReal(), {10})), {cr("i")}}, sim, 4);
@@ -411,6 +420,36 @@ TEST_F(SimCodeCTest, Calls) {
       // delay(k, x, d, dmax) reads the run's store of delayed values.
       {ucall("delay", {ic(0), x, rc(0.25), rc(0.25)}, false, true), "tmp1", "tmp1 = delayImpl(0, x, time, 0.25);\n",
        "modelica_real tmp1;\n"},
+      // The array built-ins with the runtime's routines, arrays by address
+      // (no <name>_rettype is declared for them anywhere).
+      {ucall("sum", {cr("v", tArr(tReal(), {std::nullopt}))}, false, true), "tmp1", "tmp1 = sum_real_array(&v);\n",
+       "modelica_real tmp1;\n"},
+      {ucall("product", {cr("k", tArr(tInt(), {3}))}, false, true, tInt()), "tmp1",
+       "tmp1 = product_integer_array(&k);\n", "modelica_integer tmp1;\n"},
+      {ucall("fill", {x, icr("n"), ic(2)}, false, true, tArr(tReal(), {std::nullopt, 2})), "tmp1",
+       "alloc_real_array(&tmp1, 2, (int)((modelica_integer)n), (int)(2));\nfill_real_array(&tmp1, x);\n",
+       "real_array tmp1;\n"},
+      {ucall("zeros", {ic(3)}, false, true, tArr(tInt(), {3})), "tmp1",
+       "alloc_integer_array(&tmp1, 1, (int)(3));\nfill_integer_array(&tmp1, 0);\n", "integer_array tmp1;\n"},
+      {ucall("linspace", {rc(0), x, ic(3)}, false, true, tArr(tReal(), {3})), "tmp1",
+       "alloc_real_array(&tmp1, 1, (int)(3));\nlinspace_real_array(0.0, x, (int)(3), &tmp1);\n", "real_array tmp1;\n"},
+      {ucall("cat", {ic(1), cr("v", tArr(tReal(), {std::nullopt})), cr("w", tArr(tReal(), {1}))}, false, true,
+             tArr(tReal(), {std::nullopt})),
+       "tmp1", "cat_alloc_real_array((int)(1), &tmp1, 2, &v, &w);\n", "real_array tmp1;\n"},
+      {ucall("cross", {cr("v", tArr(tReal(), {std::nullopt})), cr("w", tArr(tReal(), {3}))}, false, true, tArr(tReal(), {3})),
+       "tmp1", "cross_alloc_real_array(&v, &w, &tmp1);\n", "real_array tmp1;\n"},
+      {ucall("matrix", {cr("v", tArr(tReal(), {std::nullopt}))}, false, true, tArr(tReal(), {std::nullopt, 1})), "tmp1",
+       "alloc_real_array(&tmp1, 2, size_of_dimension_real_array(v, 1), 1);\nmatrix_real_array(&v, &tmp1);\n",
+       "real_array tmp1;\n"},
+      // identity and String of a size: the size has no type word of its own.
+      {ucall("identity", {SIZE{cr("v", tArr(tReal(), {std::nullopt})), ic(1)}}, false, true, tArr(tInt(), {std::nullopt, std::nullopt})), "tmp2",
+       "tmp1 = size_of_dimension_real_array(v, 1);\nidentity_alloc_integer_array(tmp1, &tmp2);\n",
+       "modelica_integer tmp1;\ninteger_array tmp2;\n"},
+      {ucall("String", {SIZE{cr("v", tArr(tReal(), {std::nullopt})), ic(1)}, ic(0), bc(true), ic(0)}, false, true,
+             DAE::ET_STRING{}),
+       "tmp1",
+       "tmp2 = size_of_dimension_real_array(v, 1);\nmodelica_integer_to_modelica_string(&tmp1, tmp2, 0, (1), 0);\n",
+       "modelica_string tmp1;\nmodelica_integer tmp2;\n"},
   };
   for (const auto& r : rows) {
     const R3 c = exp3(r.call);

@@ -126,6 +126,19 @@ TEST(SimCodeCGlobalData, ComponentNamesAreDottedInTablesAndComments) {
   EXPECT_NE(out.find("#define s$Px localData->states[0]\n"), std::string::npos);
 }
 
+TEST(SimCodeCGlobalData, StringParametersAreDefinedByName) {
+  // A String parameter handed to a function is read by its name.
+  SimCode::ModelInfo info = emptyInfo("S", "");
+  info.varInfo.stringParameterCount = 2;
+  info.vars.stringParameters = {simVar(id("$name"), id("name"), 0, true, "", DAE::ET_STRING{}),
+                                simVar(id("$unit"), id("unit"), 1, true, "", DAE::ET_STRING{})};
+  const std::string out = render(SimCodeC::globalData(Tpl::emptyTxt(), info));
+  EXPECT_NE(out.find("#define $name localData->stringVariables.parameters[0]\n"
+                     "#define $unit localData->stringVariables.parameters[1]\n"),
+            std::string::npos)
+      << out;
+}
+
 TEST(SimCodeCGlobalData, CodeTemplatesAndMarkers) {
   struct Case {
     DAE::ExpType type;

@@ -708,10 +708,12 @@ class CSharpRoad : public testing::Test {
                                         "  der(t) = 2;\n  b = t > 1;\nend TVar;\n"
                                         "record R\n  Real a;\n  Real b;\nend R;\n"
                                         "model Rec2\n  R r(a(start = 1, fixed = true));\nequation\n"
-                                        "  der(r.a) = -r.a;\n  r.b = 2 * r.a;\nend Rec2;\n";
+                                        "  der(r.a) = -r.a;\n  r.b = 2 * r.a;\nend Rec2;\n"
+                                        "model Kw\n  Real is(start = 1, fixed = true);\n  Real base;\n  Real object;\n"
+                                        "equation\n  der(is) = -is;\n  base = 2 * is;\n  object = base + is;\nend Kw;\n";
     std::ofstream(dir / "s.mos") << "loadFile(\"BouncingBall.mo\");\ntranslateModel(BouncingBall);\n"
                                     "loadFile(\"models.mo\");\ntranslateModel(P.M);\ntranslateModel(Decay);\n"
-                                    "translateModel(WhenCount);\ntranslateModel(TVar);\ntranslateModel(Rec2);\n";
+                                    "translateModel(WhenCount);\ntranslateModel(TVar);\ntranslateModel(Rec2);\ntranslateModel(Kw);\n";
     run("cd " + dir.string() + " && VORAZAZOVAV=" + buildDir() + " " + buildDir() +
         "/bin/zub +d=tplmode,CSharp s.mos > reply.txt 2>&1");
     reply = System::readFile((dir / "reply.txt").string());
@@ -725,7 +727,7 @@ class CSharpRoad : public testing::Test {
   static const std::string& driver() {
     static const std::string messages = [] {
       if (run("cd " + dir.string() + " && mcs -out:models.exe " + standIn() +
-              " BouncingBall.cs Decay.cs WhenCount.cs TVar.cs Rec2.cs > driver.txt 2>&1") == 0)
+              " BouncingBall.cs Decay.cs WhenCount.cs TVar.cs Rec2.cs Kw.cs > driver.txt 2>&1") == 0)
         return std::string();
       return "mcs failed:\n" + file("driver.txt");
     }();
@@ -771,7 +773,8 @@ TEST_F(CSharpRoad, BouncingBallIsTranslatedIntoOneFile) {
   EXPECT_EQ(reply,
             "true\n\"SimCode: The model has been translated\"\ntrue\n\"SimCode: The model has been translated\"\n"
             "\"SimCode: The model has been translated\"\n\"SimCode: The model has been translated\"\n"
-            "\"SimCode: The model has been translated\"\n\"SimCode: The model has been translated\"\n");
+            "\"SimCode: The model has been translated\"\n\"SimCode: The model has been translated\"\n"
+            "\"SimCode: The model has been translated\"\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "BouncingBall.cpp"));
   EXPECT_FALSE(std::filesystem::exists(dir / "BouncingBall.makefile"));
   const std::string f = file("BouncingBall.cs");
@@ -794,7 +797,7 @@ TEST_F(CSharpRoad, TheFilesCompileAgainstTheStandIn) {
             0)
       << file("mcs.txt");
   // Booleans, when clauses and pre of a state and of an Integer among them.
-  for (const char* model : {"BouncingBall.cs", "P.M.cs", "Decay.cs", "WhenCount.cs", "TVar.cs", "Rec2.cs"}) {
+  for (const char* model : {"BouncingBall.cs", "P.M.cs", "Decay.cs", "WhenCount.cs", "TVar.cs", "Rec2.cs", "Kw.cs"}) {
     EXPECT_EQ(run("cd " + dir.string() + " && mcs -target:library -r:DAESystem.dll -out:m.dll " + model +
                   " > mcs.txt 2>&1"),
               0)
@@ -811,6 +814,23 @@ TEST_F(CSharpRoad, TheDecayRunsToItsValueAtOne) {
   ASSERT_EQ(x.size(), 1u);
   EXPECT_NEAR(t[0], 1.0, 1e-9);
   EXPECT_NEAR(x[0], std::exp(-1.0), 1e-3);
+}
+
+// Names that are reserved words of C# are written as verbatim identifiers;
+// the driver reads them by the model's names.
+TEST_F(CSharpRoad, ReservedWordsAreVerbatimIdentifiers) {
+  const std::string f = file("Kw.cs");
+  EXPECT_NE(f.find("    public double @is { get { return states[0]; }"), std::string::npos) << f;
+  EXPECT_NE(f.find("      @object = (@base + @is);\n"), std::string::npos) << f;
+  EXPECT_NE(f.find("      Der_is = (-@is);\n"), std::string::npos) << f;
+  EXPECT_NE(f.find("public double Pre_base {"), std::string::npos) << f;
+  if (!haveMcs()) GTEST_SKIP() << "mcs not installed";
+  ASSERT_EQ(driver(), "");
+  const Run r = simulate("Kw", "1 1e-4");
+  ASSERT_EQ(r.column("is").size(), 1u);
+  EXPECT_NEAR(r.column("is")[0], std::exp(-1.0), 1e-3);
+  EXPECT_NEAR(r.column("base")[0], 2 * std::exp(-1.0), 2e-3);
+  EXPECT_NEAR(r.column("object")[0], 3 * std::exp(-1.0), 3e-3);
 }
 
 // The class carries no constant parameter value or start value: the driver
