@@ -87,6 +87,7 @@ struct Pass {
   Repl repl;
   std::vector<Lookup> lookups;
   TextSet wholeRecords;
+  TextSet indexedArrays;
 };
 
 // Whether a reference's type is a record or an array of records.
@@ -118,35 +119,81 @@ void addWholeRecordNames(const DAE::Exp& e, TextSet& out) {
   }
 }
 
-// The printed names of the records read whole by the equations.
-TextSet wholeRecordNames(const std::vector<Equation>& eqns, const std::vector<Equation>& ieqns,
-                         const std::vector<MultiDimEquation>& aeqns) {
-  TextSet out;
-  auto equation = [&out](const Equation& q) {
+// Calls f on each expression of the equations.
+template <class F>
+void eachEquationExp(const std::vector<Equation>& eqns, const std::vector<Equation>& ieqns,
+                     const std::vector<MultiDimEquation>& aeqns, F&& f) {
+  auto equation = [&f](const Equation& q) {
     if (const auto* e = q.is<EQUATION>()) {
-      addWholeRecordNames(e->exp, out);
-      addWholeRecordNames(e->scalar, out);
+      f(e->exp);
+      f(e->scalar);
     } else if (const auto* s = q.is<SOLVED_EQUATION>()) {
-      addWholeRecordNames(s->exp, out);
+      f(s->exp);
     } else if (const auto* r = q.is<RESIDUAL_EQUATION>()) {
-      addWholeRecordNames(r->exp, out);
+      f(r->exp);
     } else if (const auto* a = q.is<ALGORITHM>()) {
-      for (const DAE::Exp& x : a->in) addWholeRecordNames(x, out);
-      for (const DAE::Exp& x : a->out) addWholeRecordNames(x, out);
+      for (const DAE::Exp& x : a->in) f(x);
+      for (const DAE::Exp& x : a->out) f(x);
     } else if (const auto* w = q.is<WHEN_EQUATION>()) {
-      for (std::optional<WhenEquation> p = w->whenEquation; p; p = (*p)->elsewhenPart)
-        addWholeRecordNames((*p)->right, out);
+      for (std::optional<WhenEquation> p = w->whenEquation; p; p = (*p)->elsewhenPart) f((*p)->right);
     } else if (const auto* c = q.is<COMPLEX_EQUATION>()) {
-      addWholeRecordNames(c->lhs, out);
-      addWholeRecordNames(c->rhs, out);
+      f(c->lhs);
+      f(c->rhs);
     }
   };
   for (const Equation& q : eqns) equation(q);
   for (const Equation& q : ieqns) equation(q);
   for (const MultiDimEquation& m : aeqns) {
-    addWholeRecordNames(m.left, out);
-    addWholeRecordNames(m.right, out);
+    f(m.left);
+    f(m.right);
   }
+}
+
+// The printed names of the records read whole by the equations.
+TextSet wholeRecordNames(const std::vector<Equation>& eqns, const std::vector<Equation>& ieqns,
+                         const std::vector<MultiDimEquation>& aeqns) {
+  TextSet out;
+  eachEquationExp(eqns, ieqns, aeqns, [&out](const DAE::Exp& e) { addWholeRecordNames(e, out); });
+  return out;
+}
+
+// The printed names of the arrays that an expression reads at a subscript
+// that varies (v[k]), added to out. Such a read may select any element,
+// which the replacement of an element cannot reach: the elements of such
+// an array stay in the system, sorted before the read.
+void addIndexedArrayNames(const DAE::Exp& e, TextSet& out) {
+  auto add = [&out](const DAE::ComponentRef& array) {
+    std::string text = Exp::printComponentRefStr(array);
+    const uint64_t h = textHash(text);
+    if (!out.contains(text, h)) out.insert(std::move(text));
+  };
+  detail::PendingNodes pending(&e);
+  while (!pending.empty()) {
+    const DAE::Exp& x = *pending.pop();
+    if (const auto* c = x.is<DAE::CREF>()) {
+      if (lastSubscriptsVary(c->componentRef)) add(Exp::crefStripLastSubs(c->componentRef));
+      anySubscriptExp(c->componentRef, [&](const DAE::Exp& s) {
+        pending.push_back(&s);
+        return false;
+      });
+      continue;
+    }
+    if (const auto* a = x.is<DAE::ASUB>()) {
+      if (const auto* c = a->array.is<DAE::CREF>())
+        for (const DAE::Exp& s : a->subscripts)
+          if (subscriptVaries(s)) {
+            add(c->componentRef);
+            break;
+          }
+    }
+    detail::pushOperands(x, pending);
+  }
+}
+
+TextSet indexedArrayNames(const std::vector<Equation>& eqns, const std::vector<Equation>& ieqns,
+                          const std::vector<MultiDimEquation>& aeqns) {
+  TextSet out;
+  eachEquationExp(eqns, ieqns, aeqns, [&out](const DAE::Exp& e) { addIndexedArrayNames(e, out); });
   return out;
 }
 
@@ -193,6 +240,10 @@ bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple,
   if (states.has(r)) return false;
   if (!mayEliminateVariable(r, vars, known)) return false;
   if (readThroughRecord(r, pass.wholeRecords)) return false;
+  if (!pass.indexedArrays.empty()) {
+    const std::string array = Exp::printComponentRefStr(Exp::crefStripLastSubs(r));
+    if (pass.indexedArrays.contains(array, textHash(array))) return false;
+  }
   std::optional<Repl> repl = tryCall([&] { return VarTransform::addReplacement(pass.repl, r, y); });
   if (!repl) return false;
   pass.repl = *repl;
@@ -206,8 +257,9 @@ bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple,
 // With a prefix (the fused road), every kept equation whose rewriting wrote
 // no text keeps its renamed rewriting and the lookups it made.
 Pass removeSimpleEquations2(const std::vector<Equation>& eqns, const Variables& vars, const Variables& known,
-                            const StateLookup& states, const std::string* prefix, TextSet wholeRecords) {
-  Pass pass{{}, {}, {}, {}, VarTransform::emptyReplacements(), {}, std::move(wholeRecords)};
+                            const StateLookup& states, const std::string* prefix, TextSet wholeRecords,
+                            TextSet indexedArrays) {
+  Pass pass{{}, {}, {}, {}, VarTransform::emptyReplacements(), {}, std::move(wholeRecords), std::move(indexedArrays)};
   pass.kept.reserve(eqns.size());
   if (prefix) pass.renamed.reserve(eqns.size());
   for (size_t index = 0; index < eqns.size(); ++index) {
@@ -375,6 +427,16 @@ Equation renamedEquation(const Equation& q, const std::string& prefix) {
       if (a.sameNode(s->exp)) return q;
       return Equation(SOLVED_EQUATION{s->componentRef, std::move(a), s->source});
     }
+    if (auto al = q.is<ALGORITHM>()) {
+      std::vector<DAE::Exp> in;
+      bool same = true;
+      for (const DAE::Exp& x : al->in) {
+        in.push_back(renameDerivativesIn(x, prefix));
+        same = same && in.back().sameNode(x);
+      }
+      if (same) return q;
+      return Equation(ALGORITHM{al->index, std::move(in), al->out, al->source});
+    }
     if (auto c = q.is<COMPLEX_EQUATION>()) {
       DAE::Exp a = renameDerivativesIn(c->lhs, prefix);
       DAE::Exp b = renameDerivativesIn(c->rhs, prefix);
@@ -482,7 +544,7 @@ SimpleRemoval removeSimpleEquations(const std::vector<Equation>& eqns, const std
     const std::string prefix = derivativeNamePrefix + "$";
     const bool fused = !RuntimeOptions::traceFlag() && !ZubOptions::debugFlag("failtrace");
     Pass pass = removeSimpleEquations2(eqns, vars, knownVars, states, fused ? &prefix : nullptr,
-                                       wholeRecordNames(eqns, ieqns, aeqns));
+                                       wholeRecordNames(eqns, ieqns, aeqns), indexedArrayNames(eqns, ieqns, aeqns));
     Debug::fcall("dumprepl", [](const Repl& r) { VarTransform::dumpReplacements(r); }, pass.repl);
     std::vector<Equation> kept, solved, initial;
     std::vector<MultiDimEquation> arrays;
