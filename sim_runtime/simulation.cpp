@@ -783,9 +783,9 @@ const int maxInitialSolutions = 20;
 
 void initialise(DATA* d, double t0) {
   const DiscreteValues start = discreteValues(d);
-  discreteValuesFromStart(d, t0);
-  const size_t nx = (size_t)d->nStates;
   const std::vector<size_t>& slots = discreteSlots(true);
+  if (!slots.empty()) discreteValuesFromStart(d, t0);
+  const size_t nx = (size_t)d->nStates;
   for (int solution = 1;; ++solution) {
     solveInitialSystem(d);
     const DiscreteValues used = discreteValues(d);
