@@ -72,13 +72,25 @@ struct Lookup {
   std::optional<DAE::Exp> target;
 };
 
+// Names an expression reads in ways that the replacement of a variable by
+// its solved equation cannot reach, so that the variables they name must
+// not leave the system (the solved equations are computed after it):
+// - `wholeRecords`: record references, read through the variables of their
+//   fields where the expression stands (a record given to a call as one
+//   argument);
+// - `indexedArrays`: arrays read at a subscript that varies (v[k]), which
+//   may select any element.
+struct ReadNames {
+  TextSet wholeRecords, indexedArrays;
+};
+
 // `removed`: the printed names of the eliminated variables, as a reference
 // tree would key them (enumeration literals converted), found by text (a
 // flat table: every staying variable's name is probed, long after the
 // names were put in).
 // `lookups` (the fused road only): the lookups of the kept rewritings.
-// `wholeRecords`: the printed names of the records that some equation reads
-// whole (wholeRecordNames).
+// `unreached`: the names that some equation reads where a replacement
+// cannot reach them (readNames).
 struct Pass {
   std::vector<Kept> kept;
   std::vector<Equation> renamed;
@@ -86,8 +98,7 @@ struct Pass {
   TextSet removed;
   Repl repl;
   std::vector<Lookup> lookups;
-  TextSet wholeRecords;
-  TextSet indexedArrays;
+  ReadNames unreached;
 };
 
 // Whether a reference's type is a record or an array of records.
@@ -97,103 +108,65 @@ bool recordTyped(const DAE::ExpType& t) {
   return a != nullptr && a->elementType.is<DAE::ET_COMPLEX>();
 }
 
-// The printed names of the record references in an expression, added to
-// out. Such a reference (a record given to a call as one argument) is read
-// through the variables of its fields where the expression stands, so a
-// field must not leave the system for a solved equation: the solved
-// equations are computed after the system, and the replacement of the
-// field would not reach the record reference either.
-void addWholeRecordNames(const DAE::Exp& e, TextSet& out) {
+void addName(const DAE::ComponentRef& cr, TextSet& out) {
+  std::string text = Exp::printComponentRefStr(cr);
+  const uint64_t h = textHash(text);
+  if (!out.contains(text, h)) out.insert(std::move(text));
+}
+
+void addReadNames(const DAE::Exp& e, ReadNames& out) {
   detail::PendingNodes pending(&e);
   while (!pending.empty()) {
     const DAE::Exp& x = *pending.pop();
     if (const auto* c = x.is<DAE::CREF>()) {
-      if (recordTyped(c->type)) {
-        std::string text = Exp::printComponentRefStr(c->componentRef);
-        const uint64_t h = textHash(text);
-        if (!out.contains(text, h)) out.insert(std::move(text));
-      }
-      continue;
-    }
-    detail::pushOperands(x, pending);
-  }
-}
-
-// Calls f on each expression of the equations.
-template <class F>
-void eachEquationExp(const std::vector<Equation>& eqns, const std::vector<Equation>& ieqns,
-                     const std::vector<MultiDimEquation>& aeqns, F&& f) {
-  auto equation = [&f](const Equation& q) {
-    if (const auto* e = q.is<EQUATION>()) {
-      f(e->exp);
-      f(e->scalar);
-    } else if (const auto* s = q.is<SOLVED_EQUATION>()) {
-      f(s->exp);
-    } else if (const auto* r = q.is<RESIDUAL_EQUATION>()) {
-      f(r->exp);
-    } else if (const auto* a = q.is<ALGORITHM>()) {
-      for (const DAE::Exp& x : a->in) f(x);
-      for (const DAE::Exp& x : a->out) f(x);
-    } else if (const auto* w = q.is<WHEN_EQUATION>()) {
-      for (std::optional<WhenEquation> p = w->whenEquation; p; p = (*p)->elsewhenPart) f((*p)->right);
-    } else if (const auto* c = q.is<COMPLEX_EQUATION>()) {
-      f(c->lhs);
-      f(c->rhs);
-    }
-  };
-  for (const Equation& q : eqns) equation(q);
-  for (const Equation& q : ieqns) equation(q);
-  for (const MultiDimEquation& m : aeqns) {
-    f(m.left);
-    f(m.right);
-  }
-}
-
-// The printed names of the records read whole by the equations.
-TextSet wholeRecordNames(const std::vector<Equation>& eqns, const std::vector<Equation>& ieqns,
-                         const std::vector<MultiDimEquation>& aeqns) {
-  TextSet out;
-  eachEquationExp(eqns, ieqns, aeqns, [&out](const DAE::Exp& e) { addWholeRecordNames(e, out); });
-  return out;
-}
-
-// The printed names of the arrays that an expression reads at a subscript
-// that varies (v[k]), added to out. Such a read may select any element,
-// which the replacement of an element cannot reach: the elements of such
-// an array stay in the system, sorted before the read.
-void addIndexedArrayNames(const DAE::Exp& e, TextSet& out) {
-  auto add = [&out](const DAE::ComponentRef& array) {
-    std::string text = Exp::printComponentRefStr(array);
-    const uint64_t h = textHash(text);
-    if (!out.contains(text, h)) out.insert(std::move(text));
-  };
-  detail::PendingNodes pending(&e);
-  while (!pending.empty()) {
-    const DAE::Exp& x = *pending.pop();
-    if (const auto* c = x.is<DAE::CREF>()) {
-      if (lastSubscriptsVary(c->componentRef)) add(Exp::crefStripLastSubs(c->componentRef));
+      if (recordTyped(c->type)) addName(c->componentRef, out.wholeRecords);
+      if (lastSubscriptsVary(c->componentRef)) addName(Exp::crefStripLastSubs(c->componentRef), out.indexedArrays);
       anySubscriptExp(c->componentRef, [&](const DAE::Exp& s) {
         pending.push_back(&s);
         return false;
       });
       continue;
     }
-    if (const auto* a = x.is<DAE::ASUB>()) {
+    if (const auto* a = x.is<DAE::ASUB>())
       if (const auto* c = a->array.is<DAE::CREF>())
         for (const DAE::Exp& s : a->subscripts)
           if (subscriptVaries(s)) {
-            add(c->componentRef);
+            addName(c->componentRef, out.indexedArrays);
             break;
           }
-    }
     detail::pushOperands(x, pending);
   }
 }
 
-TextSet indexedArrayNames(const std::vector<Equation>& eqns, const std::vector<Equation>& ieqns,
-                          const std::vector<MultiDimEquation>& aeqns) {
-  TextSet out;
-  eachEquationExp(eqns, ieqns, aeqns, [&out](const DAE::Exp& e) { addIndexedArrayNames(e, out); });
+// The names of ReadNames in the equations.
+ReadNames readNames(const std::vector<Equation>& eqns, const std::vector<Equation>& ieqns,
+                    const std::vector<MultiDimEquation>& aeqns) {
+  ReadNames out;
+  auto equation = [&out](const Equation& q) {
+    if (const auto* e = q.is<EQUATION>()) {
+      addReadNames(e->exp, out);
+      addReadNames(e->scalar, out);
+    } else if (const auto* s = q.is<SOLVED_EQUATION>()) {
+      addReadNames(s->exp, out);
+    } else if (const auto* r = q.is<RESIDUAL_EQUATION>()) {
+      addReadNames(r->exp, out);
+    } else if (const auto* a = q.is<ALGORITHM>()) {
+      for (const DAE::Exp& x : a->in) addReadNames(x, out);
+      for (const DAE::Exp& x : a->out) addReadNames(x, out);
+    } else if (const auto* w = q.is<WHEN_EQUATION>()) {
+      for (std::optional<WhenEquation> p = w->whenEquation; p; p = (*p)->elsewhenPart)
+        addReadNames((*p)->right, out);
+    } else if (const auto* c = q.is<COMPLEX_EQUATION>()) {
+      addReadNames(c->lhs, out);
+      addReadNames(c->rhs, out);
+    }
+  };
+  for (const Equation& q : eqns) equation(q);
+  for (const Equation& q : ieqns) equation(q);
+  for (const MultiDimEquation& m : aeqns) {
+    addReadNames(m.left, out);
+    addReadNames(m.right, out);
+  }
   return out;
 }
 
@@ -239,10 +212,10 @@ bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple,
   const DAE::ComponentRef& r = c->componentRef;
   if (states.has(r)) return false;
   if (!mayEliminateVariable(r, vars, known)) return false;
-  if (readThroughRecord(r, pass.wholeRecords)) return false;
-  if (!pass.indexedArrays.empty()) {
+  if (readThroughRecord(r, pass.unreached.wholeRecords)) return false;
+  if (!pass.unreached.indexedArrays.empty()) {
     const std::string array = Exp::printComponentRefStr(Exp::crefStripLastSubs(r));
-    if (pass.indexedArrays.contains(array, textHash(array))) return false;
+    if (pass.unreached.indexedArrays.contains(array, textHash(array))) return false;
   }
   std::optional<Repl> repl = tryCall([&] { return VarTransform::addReplacement(pass.repl, r, y); });
   if (!repl) return false;
@@ -257,9 +230,8 @@ bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple,
 // With a prefix (the fused road), every kept equation whose rewriting wrote
 // no text keeps its renamed rewriting and the lookups it made.
 Pass removeSimpleEquations2(const std::vector<Equation>& eqns, const Variables& vars, const Variables& known,
-                            const StateLookup& states, const std::string* prefix, TextSet wholeRecords,
-                            TextSet indexedArrays) {
-  Pass pass{{}, {}, {}, {}, VarTransform::emptyReplacements(), {}, std::move(wholeRecords), std::move(indexedArrays)};
+                            const StateLookup& states, const std::string* prefix, ReadNames unreached) {
+  Pass pass{{}, {}, {}, {}, VarTransform::emptyReplacements(), {}, std::move(unreached)};
   pass.kept.reserve(eqns.size());
   if (prefix) pass.renamed.reserve(eqns.size());
   for (size_t index = 0; index < eqns.size(); ++index) {
@@ -544,7 +516,7 @@ SimpleRemoval removeSimpleEquations(const std::vector<Equation>& eqns, const std
     const std::string prefix = derivativeNamePrefix + "$";
     const bool fused = !RuntimeOptions::traceFlag() && !ZubOptions::debugFlag("failtrace");
     Pass pass = removeSimpleEquations2(eqns, vars, knownVars, states, fused ? &prefix : nullptr,
-                                       wholeRecordNames(eqns, ieqns, aeqns), indexedArrayNames(eqns, ieqns, aeqns));
+                                       readNames(eqns, ieqns, aeqns));
     Debug::fcall("dumprepl", [](const Repl& r) { VarTransform::dumpReplacements(r); }, pass.repl);
     std::vector<Equation> kept, solved, initial;
     std::vector<MultiDimEquation> arrays;
