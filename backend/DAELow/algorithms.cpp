@@ -406,7 +406,10 @@ std::vector<Algorithm::Algorithm> readRemovedFirst(std::vector<Algorithm::Algori
       const bool read = reads.count(name) != 0 ||
                         reads.count(Exp::printComponentRefStr(Exp::crefStripLastSubs(s->componentRef))) != 0;
       if (!read || writes.count(name) != 0) continue;
+      // A String alias shares its text with the variable it stands for:
+      // setting it as a variable would free that text.
       const DAE::ExpType type = Exp::typeof(s->exp);
+      if (type.is<DAE::ET_STRING>()) continue;
       first.push_back(Algorithm::STMT_ASSIGN{type, DAE::CREF{s->componentRef, type}, s->exp});
     }
     if (first.empty()) continue;

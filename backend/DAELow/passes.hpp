@@ -24,8 +24,9 @@ void reportRefusedStatement(const Variables& vars, const std::vector<Algorithm::
 
 // The algorithms with, in front of each one's statements, the removed
 // simple equations of the variables it reads (the inputs of its ALGORITHM
-// equations in eqns; what it assigns left out), in the order of `removed`:
-// the removed equations are otherwise computed after every block.
+// equations in eqns; what it assigns and String aliases left out), in the
+// order of `removed`: the removed equations are otherwise computed after
+// every block.
 std::vector<Algorithm::Algorithm> readRemovedFirst(std::vector<Algorithm::Algorithm> algs,
                                                    const std::vector<Equation>& eqns,
                                                    const std::vector<Equation>& removed);
