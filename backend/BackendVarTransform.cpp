@@ -74,6 +74,19 @@ DAELow::Equation replaceEquationWith(const DAELow::Equation& q, const VarTransfo
       if (x.sameNode(r->exp)) return q;
       return DAELow::RESIDUAL_EQUATION{std::move(x), r->source};
     }
+    // An algorithm keeps reading a replaced variable, whose equation is
+    // computed in front of it: its inputs keep the reference and gain what
+    // replaces it, so that the sorting places the blocks that compute the
+    // replacement before the algorithm.
+    if (const auto* a = q.is<DAELow::ALGORITHM>()) {
+      std::vector<DAE::Exp> in = a->in;
+      for (const DAE::Exp& x : a->in) {
+        DAE::Exp y = replace(x, lookup);
+        if (!y.sameNode(x)) in.push_back(Exp::simplify(y));
+      }
+      if (in.size() == a->in.size()) return q;
+      return DAELow::ALGORITHM{a->index, std::move(in), a->out, a->source};
+    }
     if (const auto* w = q.is<DAELow::WHEN_EQUATION>()) {
       DAELow::WhenEquation x = replaceWhenEquationWith(w->whenEquation, lookup);
       if (x.sameNode(w->whenEquation)) return q;

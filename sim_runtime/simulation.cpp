@@ -15,8 +15,33 @@
 #include "modelica.h"
 #include "sim_internal.hpp"
 
+// The attributes of the model's variables, states first, then the algebraic
+// variables and the parameters (the model file's var_attr): the bit 16
+// marks a discrete one (discrete Real, Integer, Boolean, enumeration). A
+// model file without the table counts every algebraic variable as
+// discrete.
+extern char var_attr[] __attribute__((weak));
+
 namespace sim {
 namespace {
+
+// The algebraic slots of the discrete variables; with `unfixed`, of those
+// whose start value is not fixed (a fixed start value is the pre value at
+// the start: the initial residuals ask for it).
+const std::vector<size_t>& discreteSlots(bool unfixed = false) {
+  static std::vector<size_t> slots[2];
+  static bool known = false;
+  if (!known) {
+    DATA* d = data();
+    for (long i = 0; i < d->nAlgebraic; ++i)
+      if (!var_attr || (var_attr[d->nStates + i] & 16) != 0) {
+        slots[0].push_back((size_t)i);
+        if (!d->initFixed || !d->initFixed[2 * d->nStates + i]) slots[1].push_back((size_t)i);
+      }
+    known = true;
+  }
+  return slots[unfixed ? 1 : 0];
+}
 
 // The error exit of the model's code at a division by zero or a failed
 // assert: the text with the time, the rows so far kept. Other errors (an
@@ -158,9 +183,12 @@ void passRoots(Solver& s, double troot, double stop, const std::vector<int>& fou
 // Real h = i / 4 of an Integer i = integer(10 * time)): when
 // functionDAE_output2 changes a value, the derivatives and the other blocks
 // are computed again from it, until they no longer change, so that every
-// row of the result satisfies the equations together; values that still
-// change after the last pass stop the run.
-const int maxOutputPasses = 4;
+// row of the result satisfies the equations together. Each pass settles at
+// least one more discrete block of a chain in which the blocks read one
+// another through the continuous ones, so there are as many passes as
+// discrete variables and two more; values that still change after the last
+// pass stop the run, the rows so far kept.
+int outputPasses() { return (int)std::max<size_t>(discreteSlots().size() + 2, 4); }
 
 void outputs() {
   functionODE();
@@ -178,7 +206,8 @@ void outputs() {
     return true;
   };
   if (same(before, d->algebraics)) return;
-  for (int pass = 1; pass < maxOutputPasses; ++pass) {
+  const int passes = outputPasses();
+  for (int pass = 1; pass < passes; ++pass) {
     std::vector<double> values(d->statesDerivatives, d->statesDerivatives + nx);
     values.insert(values.end(), d->algebraics, d->algebraics + na);
     functionODE();
@@ -195,8 +224,8 @@ void outputs() {
   }
   // A row whose values still change between the passes would not satisfy
   // the equations: the run stops rather than write it.
-  error("the values at time %.15g did not settle after %d passes of the output equations",
-        d->timeValue, maxOutputPasses);
+  failKeepingRows("the values at time %.15g did not settle after %d passes of the output equations",
+                  d->timeValue, passes);
 }
 
 // The event iteration at the record's time, with the events already queued.
@@ -653,6 +682,138 @@ void conditionsBeforeStart(DATA* d) {
   savePre();
 }
 
+// The values of the discrete variables (of those whose start value is not
+// fixed), and the texts of the String ones.
+struct DiscreteValues {
+  std::vector<double> values, unfixed;
+  std::vector<std::string> texts;
+};
+
+DiscreteValues discreteValues(DATA* d) {
+  DiscreteValues v;
+  for (size_t i : discreteSlots()) v.values.push_back(d->algebraics[i]);
+  for (size_t i : discreteSlots(true)) v.unfixed.push_back(d->algebraics[i]);
+  v.texts = stringValues();
+  return v;
+}
+
+void setDiscreteValues(DATA* d, const DiscreteValues& v) {
+  const std::vector<size_t>& slots = discreteSlots();
+  for (size_t k = 0; k < slots.size() && k < v.values.size(); ++k) d->algebraics[slots[k]] = v.values[k];
+  setStringValues(v.texts);
+}
+
+void setUnfixedValues(DATA* d, const DiscreteValues& v) {
+  const std::vector<size_t>& slots = discreteSlots(true);
+  for (size_t k = 0; k < slots.size() && k < v.unfixed.size(); ++k) d->algebraics[slots[k]] = v.unfixed[k];
+}
+
+// The initial event, from the values of the record as they are (the
+// solution of the initial system) with the discrete variables at their
+// start values, which are thus their pre values.
+void initialEvent(DATA* d, double t0, const DiscreteValues& start) {
+  setDiscreteValues(d, start);
+  savePre();
+  function_storeDelayed();
+  std::vector<long> initialEvents = takeEvents();
+  conditionsBeforeStart(d);
+  // Sample instants at the start time belong to the initial event: a clock
+  // sample(0, dt) ticks at 0, dt, 2 dt, ... (the integrator's next sample
+  // time is the one after the start).
+  setSampleInstant(t0);
+  for (const SampleClock& c : sampleClocks())
+    if (c.zeroCrossing >= 0 && atInstant(c, t0) &&
+        std::find(initialEvents.begin(), initialEvents.end(), c.zeroCrossing) == initialEvents.end())
+      initialEvents.push_back(c.zeroCrossing);
+  eventAtInstant(d, initialEvents);
+}
+
+// The discrete values at the start before the initial system is solved:
+// the sorted equations with initial() true, a sample instant at the start
+// and the pre values the start values, run on the start values. Only the
+// discrete variables whose start value is not fixed keep what they give;
+// every other value is put back (states a reinit set included), and all
+// of them where the model's code ends in an error there (a division by a
+// variable whose start value is 0): the initial system is then solved with
+// the start values of the discrete variables. A clause that this pass runs
+// and the initial event does not (when time >= 0) gives values that the
+// event then changes, and the system is solved again.
+void discreteValuesFromStart(DATA* d, double t0) {
+  const size_t nx = (size_t)d->nStates, na = (size_t)d->nAlgebraic;
+  const std::vector<double> states(d->states, d->states + nx);
+  const std::vector<double> derivatives(d->statesDerivatives, d->statesDerivatives + nx);
+  const std::vector<double> algebraics(d->algebraics, d->algebraics + na);
+  const std::vector<double> help(d->helpVars, d->helpVars + (d->helpVars ? d->nHelpVars : 0));
+  const std::vector<std::string> texts = stringValues();
+  savePre();
+  setSampleInstant(t0);
+  const bool ran = guarded(part<function_updateDependents>);
+  setSampleInstant(std::numeric_limits<double>::quiet_NaN());
+  takeEvents();
+  const DiscreteValues found = discreteValues(d);
+  std::copy(states.begin(), states.end(), d->states);
+  std::copy(derivatives.begin(), derivatives.end(), d->statesDerivatives);
+  std::copy(algebraics.begin(), algebraics.end(), d->algebraics);
+  std::copy(help.begin(), help.end(), d->helpVars);
+  setStringValues(texts);
+  if (ran) setUnfixedValues(d, found);
+}
+
+// The initial system with the values of the discrete variables in the
+// record.
+void solveInitialSystem(DATA* d) {
+  // The removed simple equations are computed after the blocks that may
+  // read them: one pass first, so that the initialisation sees their values.
+  if (!firstSortedPass(d)) {
+    initialGuessFromWholeSystem(d);
+    outputs();
+  }
+  initialLeastSquares(d);
+  checkInitialResiduals(d);
+  outputs();
+}
+
+// The initialisation uses the discrete values the model gives at the start
+// (initial() true, their pre values the start values): they are computed
+// before the initial system is solved and again, by the initial event,
+// after; while the event gives other values than those the system was
+// solved with, the system is solved again with them, at most
+// maxInitialSolutions times.
+const int maxInitialSolutions = 20;
+
+void initialise(DATA* d, double t0) {
+  const DiscreteValues start = discreteValues(d);
+  const std::vector<size_t>& slots = discreteSlots(true);
+  if (!slots.empty()) discreteValuesFromStart(d, t0);
+  const size_t nx = (size_t)d->nStates;
+  for (int solution = 1;; ++solution) {
+    solveInitialSystem(d);
+    const DiscreteValues used = discreteValues(d);
+    const std::vector<double> states(d->states, d->states + nx);
+    const std::vector<double> derivatives(d->statesDerivatives, d->statesDerivatives + nx);
+    initialEvent(d, t0, start);
+    const DiscreteValues given = discreteValues(d);
+    std::string changed;
+    for (size_t k = 0; k < slots.size(); ++k) {
+      const double a = used.unfixed[k], b = given.unfixed[k];
+      if (a == b || (std::isnan(a) && std::isnan(b))) continue;
+      const char* name = d->algebraicsNames ? d->algebraicsNames[slots[k]] : nullptr;
+      changed += (changed.empty() ? "" : ", ") + (name ? std::string(name) : "algebraic" + std::to_string(slots[k]));
+    }
+    if (changed.empty()) return;
+    if (solution >= maxInitialSolutions)
+      error("the discrete values at the start did not settle after %d solutions of the initial system: %s",
+            maxInitialSolutions, changed.c_str());
+    // The states of the solution (a reinit of the event is made again by
+    // the next one), the event's values of the discrete variables whose
+    // start value is not fixed.
+    std::copy(states.begin(), states.end(), d->states);
+    std::copy(derivatives.begin(), derivatives.end(), d->statesDerivatives);
+    setDiscreteValues(d, start);
+    setUnfixedValues(d, given);
+  }
+}
+
 }  // namespace
 
 void simulate(DATA* d, const InitFile& settings, Results& out) {
@@ -671,29 +832,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
   checkModelError("bound_parameters");
   initial_function();
   checkModelError("initial_function");
-  // The removed simple equations are computed after the blocks that may
-  // read them: one pass first, so that the initialisation sees their values.
-  if (!firstSortedPass(d)) {
-    initialGuessFromWholeSystem(d);
-    outputs();
-  }
-  initialLeastSquares(d);
-  checkInitialResiduals(d);
-  outputs();
-  // Pre values at the start are the start values.
-  savePre();
-  function_storeDelayed();
-  std::vector<long> initialEvents = takeEvents();
-  conditionsBeforeStart(d);
-  // Sample instants at the start time belong to the initial event: a clock
-  // sample(0, dt) ticks at 0, dt, 2 dt, ... (the integrator's next sample
-  // time is the one after the start).
-  setSampleInstant(t0);
-  for (const SampleClock& c : sampleClocks())
-    if (c.zeroCrossing >= 0 && atInstant(c, t0) &&
-        std::find(initialEvents.begin(), initialEvents.end(), c.zeroCrossing) == initialEvents.end())
-      initialEvents.push_back(c.zeroCrossing);
-  eventAtInstant(d, initialEvents);
+  initialise(d, t0);
   setInitial(false);
   out.add(d);
 

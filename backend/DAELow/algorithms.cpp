@@ -7,6 +7,9 @@
 #include "model/Error.hpp"
 #include "util/Util.hpp"
 
+#include <set>
+#include <string>
+
 namespace DAELow {
 
 namespace {
@@ -378,6 +381,43 @@ void reportRefusedStatement(const Variables& vars, const std::vector<Algorithm::
 std::pair<std::vector<DAE::Exp>, std::vector<DAE::Exp>> lowerAlgorithmInputsOutputs(
     const Variables& vars, const std::vector<Algorithm::Statement>& stmts) {
   return statementsInOut(vars, stmts);
+}
+
+std::vector<Algorithm::Algorithm> readRemovedFirst(std::vector<Algorithm::Algorithm> algs,
+                                                   const std::vector<Equation>& eqns,
+                                                   const std::vector<Equation>& removed) {
+  if (removed.empty()) return algs;
+  std::vector<char> done(algs.size(), 0);
+  for (const Equation& q : eqns) {
+    const auto* a = q.is<ALGORITHM>();
+    if (!a || a->index < 0 || static_cast<size_t>(a->index) >= algs.size() || done[a->index]) continue;
+    done[a->index] = 1;
+    std::set<std::string> reads, writes;
+    for (const DAE::Exp& x : a->in)
+      if (const auto* c = x.is<DAE::CREF>()) reads.insert(Exp::printComponentRefStr(c->componentRef));
+    for (const DAE::Exp& x : a->out)
+      if (const auto* c = x.is<DAE::CREF>()) writes.insert(Exp::printComponentRefStr(c->componentRef));
+    std::vector<Algorithm::Statement> first;
+    for (const Equation& r : removed) {
+      const auto* s = r.is<SOLVED_EQUATION>();
+      if (!s) continue;
+      const std::string name = Exp::printComponentRefStr(s->componentRef);
+      // An element of an array the algorithm reads whole counts as read.
+      const bool read = reads.count(name) != 0 ||
+                        reads.count(Exp::printComponentRefStr(Exp::crefStripLastSubs(s->componentRef))) != 0;
+      if (!read || writes.count(name) != 0) continue;
+      // A String alias shares its text with the variable it stands for:
+      // setting it as a variable would free that text.
+      const DAE::ExpType type = Exp::typeof(s->exp);
+      if (type.is<DAE::ET_STRING>()) continue;
+      first.push_back(Algorithm::STMT_ASSIGN{type, DAE::CREF{s->componentRef, type}, s->exp});
+    }
+    if (first.empty()) continue;
+    Algorithm::Algorithm& alg = algs[static_cast<size_t>(a->index)];
+    first.insert(first.end(), alg.statementLst.begin(), alg.statementLst.end());
+    alg.statementLst = std::move(first);
+  }
+  return algs;
 }
 
 std::pair<std::vector<Equation>, long> lowerAlgorithms2(const Variables& vars,

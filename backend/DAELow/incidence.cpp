@@ -7,6 +7,7 @@
 #include "backend/DAELow.hpp"
 #include "model/Exp.hpp"
 #include "backend/DAELow/lookup.hpp"
+#include "backend/DAELow/passes.hpp"
 #include "backend/DAELow/varwalk.hpp"
 #include "util/Util.hpp"
 #include "base/Builtin.hpp"
@@ -366,11 +367,39 @@ void scanSubscriptExp(const DAE::Exp& s, const Variables& vars, std::vector<long
   scanSubscriptReads(s, vars, out);
 }
 
+// The entries of every element of the vector or matrix r (the elements
+// r[1], r[2], ... or r[1,1], r[1,2], ... found among the variables).
+void scanElements(const DAE::ComponentRef& r, const Variables& vars, std::vector<long>& out) {
+  auto element = [&r](std::vector<long> at) {
+    std::vector<DAE::Subscript> subs;
+    for (long i : at) subs.push_back(DAE::INDEX{DAE::ICONST{i}});
+    return Exp::subscriptCref(r, subs);
+  };
+  std::vector<long> found;
+  auto scanned = [&](const DAE::ComponentRef& e) {
+    if (!getVarNumbersInto(e, vars, found) || found.empty()) return false;
+    scanExp(DAE::CREF{e, DAE::ET_OTHER{}}, vars, out);
+    return true;
+  };
+  if (scanned(element({1}))) {
+    for (long i = 2; scanned(element({i})); ++i) {
+    }
+    return;
+  }
+  for (long i = 1; scanned(element({i, 1})); ++i)
+    for (long j = 2; scanned(element({i, j})); ++j) {
+    }
+}
+
+// What the subscripts of a reference read; a reference v[e] whose
+// subscript varies reads every element of v as well, since the element it
+// selects is known only when it is evaluated.
 void scanCrefSubscripts(const DAE::ComponentRef& cr, const Variables& vars, std::vector<long>& out) {
   anySubscriptExp(cr, [&](const DAE::Exp& e) {
     scanSubscriptExp(e, vars, out);
     return false;
   });
+  if (lastSubscriptsVary(cr)) scanElements(Exp::crefStripLastSubs(cr), vars, out);
 }
 
 // The variables an expression reads in subscripts, of references and of
@@ -418,7 +447,18 @@ void scanSubscriptReads(const DAE::Exp& e, const Variables& vars, std::vector<lo
     case ctorIndex<DAE::Exp, DAE::ASUB>(): {
       const auto& a = e.as<DAE::ASUB>();
       scanSubscriptReads(a.array, vars, out);
-      for (const DAE::Exp& s : a.subscripts) scanSubscriptExp(s, vars, out);
+      bool varies = false;
+      for (const DAE::Exp& s : a.subscripts) {
+        scanSubscriptExp(s, vars, out);
+        varies = varies || subscriptVaries(s);
+      }
+      // The element selected is known only when it is evaluated.
+      if (varies) {
+        if (const auto* c = a.array.is<DAE::CREF>())
+          scanElements(c->componentRef, vars, out);
+        else
+          scanExp(a.array, vars, out);
+      }
       return;
     }
     case ctorIndex<DAE::Exp, DAE::RANGE>(): {

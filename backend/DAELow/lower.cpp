@@ -189,6 +189,7 @@ DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
   }
 
   SimpleRemoval r = removeSimpleEquations(eqns, l.reqns, l.ieqns, l.aeqns, vars, l.knownVars, s);
+  l.algs = readRemovedFirst(std::move(l.algs), r.eqns, r.reqns);
   Variables discrete = detectImplicitDiscrete(r.vars, r.eqns);
   std::vector<Equation> sorted = sortEqnOwned(std::move(r.eqns));
   auto [eqns2, ieqns2, aeqns2, algs2, vars2, zcs] =

@@ -22,6 +22,15 @@ namespace DAELow {
 void reportRefusedStatement(const Variables& vars, const std::vector<Algorithm::Algorithm>& algs,
                             const std::vector<DAE::Element>& elements);
 
+// The algorithms with, in front of each one's statements, the removed
+// simple equations of the variables it reads (the inputs of its ALGORITHM
+// equations in eqns; what it assigns and String aliases left out), in the
+// order of `removed`: the removed equations are otherwise computed after
+// every block.
+std::vector<Algorithm::Algorithm> readRemovedFirst(std::vector<Algorithm::Algorithm> algs,
+                                                   const std::vector<Equation>& eqns,
+                                                   const std::vector<Equation>& removed);
+
 // Queues error 35 for a call used as an equation, naming the call and the
 // section, instance and class it is in; never fails.
 void reportRefusedCallEquation(const DAE::NORETCALL& call);
@@ -165,6 +174,36 @@ inline bool pushOperands(const DAE::Exp& x, PendingNodes& pending) {
   }
 }
 }  // namespace detail
+
+// Whether a subscript reads more than literals (enumeration literals
+// included): a variable, a parameter or time, so that it may select any
+// element of its array when it is evaluated.
+inline bool subscriptVaries(const DAE::Exp& s) {
+  detail::PendingNodes pending(&s);
+  while (!pending.empty()) {
+    const DAE::Exp& x = *pending.pop();
+    if (const auto* c = x.is<DAE::CREF>()) {
+      const auto* en = c->type.is<DAE::ET_ENUM>();
+      if (!(en && en->index)) return true;
+      continue;
+    }
+    if (!detail::pushOperands(x, pending)) return true;
+  }
+  return false;
+}
+
+// Whether a subscript of the reference's last part varies (v[k], a.v[k]).
+inline bool lastSubscriptsVary(const DAE::ComponentRef& cr) {
+  const DAE::ComponentRef* last = &cr;
+  while (const auto* q = last->is<DAE::CREF_QUAL>()) last = &q->rest;
+  const auto* i = last->is<DAE::CREF_IDENT>();
+  if (i == nullptr) return false;
+  for (const DAE::Subscript& s : i->subscripts) {
+    if (const auto* x = s.is<DAE::INDEX>(); x && subscriptVaries(x->exp)) return true;
+    if (const auto* x = s.is<DAE::SLICE>(); x && subscriptVaries(x->exp)) return true;
+  }
+  return false;
+}
 
 template <class P>
 bool maySeeNode(const DAE::Exp& e, P&& pred) {

@@ -72,13 +72,25 @@ struct Lookup {
   std::optional<DAE::Exp> target;
 };
 
+// Names an expression reads in ways that the replacement of a variable by
+// its solved equation cannot reach, so that the variables they name must
+// not leave the system (the solved equations are computed after it):
+// - `wholeRecords`: record references, read through the variables of their
+//   fields where the expression stands (a record given to a call as one
+//   argument);
+// - `indexedArrays`: arrays read at a subscript that varies (v[k]), which
+//   may select any element.
+struct ReadNames {
+  TextSet wholeRecords, indexedArrays;
+};
+
 // `removed`: the printed names of the eliminated variables, as a reference
 // tree would key them (enumeration literals converted), found by text (a
 // flat table: every staying variable's name is probed, long after the
 // names were put in).
 // `lookups` (the fused road only): the lookups of the kept rewritings.
-// `wholeRecords`: the printed names of the records that some equation reads
-// whole (wholeRecordNames).
+// `unreached`: the names that some equation reads where a replacement
+// cannot reach them (readNames).
 struct Pass {
   std::vector<Kept> kept;
   std::vector<Equation> renamed;
@@ -86,7 +98,7 @@ struct Pass {
   TextSet removed;
   Repl repl;
   std::vector<Lookup> lookups;
-  TextSet wholeRecords;
+  ReadNames unreached;
 };
 
 // Whether a reference's type is a record or an array of records.
@@ -96,56 +108,64 @@ bool recordTyped(const DAE::ExpType& t) {
   return a != nullptr && a->elementType.is<DAE::ET_COMPLEX>();
 }
 
-// The printed names of the record references in an expression, added to
-// out. Such a reference (a record given to a call as one argument) is read
-// through the variables of its fields where the expression stands, so a
-// field must not leave the system for a solved equation: the solved
-// equations are computed after the system, and the replacement of the
-// field would not reach the record reference either.
-void addWholeRecordNames(const DAE::Exp& e, TextSet& out) {
+void addName(const DAE::ComponentRef& cr, TextSet& out) {
+  std::string text = Exp::printComponentRefStr(cr);
+  const uint64_t h = textHash(text);
+  if (!out.contains(text, h)) out.insert(std::move(text));
+}
+
+void addReadNames(const DAE::Exp& e, ReadNames& out) {
   detail::PendingNodes pending(&e);
   while (!pending.empty()) {
     const DAE::Exp& x = *pending.pop();
     if (const auto* c = x.is<DAE::CREF>()) {
-      if (recordTyped(c->type)) {
-        std::string text = Exp::printComponentRefStr(c->componentRef);
-        const uint64_t h = textHash(text);
-        if (!out.contains(text, h)) out.insert(std::move(text));
-      }
+      if (recordTyped(c->type)) addName(c->componentRef, out.wholeRecords);
+      if (lastSubscriptsVary(c->componentRef)) addName(Exp::crefStripLastSubs(c->componentRef), out.indexedArrays);
+      anySubscriptExp(c->componentRef, [&](const DAE::Exp& s) {
+        pending.push_back(&s);
+        return false;
+      });
       continue;
     }
+    if (const auto* a = x.is<DAE::ASUB>())
+      if (const auto* c = a->array.is<DAE::CREF>())
+        for (const DAE::Exp& s : a->subscripts)
+          if (subscriptVaries(s)) {
+            addName(c->componentRef, out.indexedArrays);
+            break;
+          }
     detail::pushOperands(x, pending);
   }
 }
 
-// The printed names of the records read whole by the equations.
-TextSet wholeRecordNames(const std::vector<Equation>& eqns, const std::vector<Equation>& ieqns,
-                         const std::vector<MultiDimEquation>& aeqns) {
-  TextSet out;
+// The names of ReadNames in the equations.
+ReadNames readNames(const std::vector<Equation>& eqns, const std::vector<Equation>& ieqns,
+                    const std::vector<MultiDimEquation>& aeqns) {
+  ReadNames out;
   auto equation = [&out](const Equation& q) {
     if (const auto* e = q.is<EQUATION>()) {
-      addWholeRecordNames(e->exp, out);
-      addWholeRecordNames(e->scalar, out);
+      addReadNames(e->exp, out);
+      addReadNames(e->scalar, out);
     } else if (const auto* s = q.is<SOLVED_EQUATION>()) {
-      addWholeRecordNames(s->exp, out);
+      addReadNames(s->exp, out);
     } else if (const auto* r = q.is<RESIDUAL_EQUATION>()) {
-      addWholeRecordNames(r->exp, out);
+      addReadNames(r->exp, out);
     } else if (const auto* a = q.is<ALGORITHM>()) {
-      for (const DAE::Exp& x : a->in) addWholeRecordNames(x, out);
-      for (const DAE::Exp& x : a->out) addWholeRecordNames(x, out);
+      for (const DAE::Exp& x : a->in) addReadNames(x, out);
+      for (const DAE::Exp& x : a->out) addReadNames(x, out);
     } else if (const auto* w = q.is<WHEN_EQUATION>()) {
       for (std::optional<WhenEquation> p = w->whenEquation; p; p = (*p)->elsewhenPart)
-        addWholeRecordNames((*p)->right, out);
+        addReadNames((*p)->right, out);
     } else if (const auto* c = q.is<COMPLEX_EQUATION>()) {
-      addWholeRecordNames(c->lhs, out);
-      addWholeRecordNames(c->rhs, out);
+      addReadNames(c->lhs, out);
+      addReadNames(c->rhs, out);
     }
   };
   for (const Equation& q : eqns) equation(q);
   for (const Equation& q : ieqns) equation(q);
   for (const MultiDimEquation& m : aeqns) {
-    addWholeRecordNames(m.left, out);
-    addWholeRecordNames(m.right, out);
+    addReadNames(m.left, out);
+    addReadNames(m.right, out);
   }
   return out;
 }
@@ -192,7 +212,11 @@ bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple,
   const DAE::ComponentRef& r = c->componentRef;
   if (states.has(r)) return false;
   if (!mayEliminateVariable(r, vars, known)) return false;
-  if (readThroughRecord(r, pass.wholeRecords)) return false;
+  if (readThroughRecord(r, pass.unreached.wholeRecords)) return false;
+  if (!pass.unreached.indexedArrays.empty()) {
+    const std::string array = Exp::printComponentRefStr(Exp::crefStripLastSubs(r));
+    if (pass.unreached.indexedArrays.contains(array, textHash(array))) return false;
+  }
   std::optional<Repl> repl = tryCall([&] { return VarTransform::addReplacement(pass.repl, r, y); });
   if (!repl) return false;
   pass.repl = *repl;
@@ -206,8 +230,8 @@ bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple,
 // With a prefix (the fused road), every kept equation whose rewriting wrote
 // no text keeps its renamed rewriting and the lookups it made.
 Pass removeSimpleEquations2(const std::vector<Equation>& eqns, const Variables& vars, const Variables& known,
-                            const StateLookup& states, const std::string* prefix, TextSet wholeRecords) {
-  Pass pass{{}, {}, {}, {}, VarTransform::emptyReplacements(), {}, std::move(wholeRecords)};
+                            const StateLookup& states, const std::string* prefix, ReadNames unreached) {
+  Pass pass{{}, {}, {}, {}, VarTransform::emptyReplacements(), {}, std::move(unreached)};
   pass.kept.reserve(eqns.size());
   if (prefix) pass.renamed.reserve(eqns.size());
   for (size_t index = 0; index < eqns.size(); ++index) {
@@ -375,6 +399,16 @@ Equation renamedEquation(const Equation& q, const std::string& prefix) {
       if (a.sameNode(s->exp)) return q;
       return Equation(SOLVED_EQUATION{s->componentRef, std::move(a), s->source});
     }
+    if (auto al = q.is<ALGORITHM>()) {
+      std::vector<DAE::Exp> in;
+      bool same = true;
+      for (const DAE::Exp& x : al->in) {
+        in.push_back(renameDerivativesIn(x, prefix));
+        same = same && in.back().sameNode(x);
+      }
+      if (same) return q;
+      return Equation(ALGORITHM{al->index, std::move(in), al->out, al->source});
+    }
     if (auto c = q.is<COMPLEX_EQUATION>()) {
       DAE::Exp a = renameDerivativesIn(c->lhs, prefix);
       DAE::Exp b = renameDerivativesIn(c->rhs, prefix);
@@ -482,7 +516,7 @@ SimpleRemoval removeSimpleEquations(const std::vector<Equation>& eqns, const std
     const std::string prefix = derivativeNamePrefix + "$";
     const bool fused = !RuntimeOptions::traceFlag() && !ZubOptions::debugFlag("failtrace");
     Pass pass = removeSimpleEquations2(eqns, vars, knownVars, states, fused ? &prefix : nullptr,
-                                       wholeRecordNames(eqns, ieqns, aeqns));
+                                       readNames(eqns, ieqns, aeqns));
     Debug::fcall("dumprepl", [](const Repl& r) { VarTransform::dumpReplacements(r); }, pass.repl);
     std::vector<Equation> kept, solved, initial;
     std::vector<MultiDimEquation> arrays;

@@ -101,6 +101,10 @@ const std::vector<Fixture> fixtures = {
     {"BlowUp", "Decay", {{".cpp", "  $DERu = (-u);\n  restore_memory_state(mem_state);\n  return 0;\n}\n\nint initial_function()",
                          "  $DERu = (u * u * u);\n  restore_memory_state(mem_state);\n  return 0;\n}\n\nint initial_function()"}}},
     {"Inconsistent", "Mixed", {{".cpp", "on = tmp1;", "on = !tmp1;"}}},
+    // After t = 0.5 each pass of the discrete output equations changes z.
+    {"Unsettled", "Algebraic", {{".cpp", "int functionDAE_output2()\n{\n  state mem_state;\n  mem_state = get_memory_state();\n",
+                                 "int functionDAE_output2()\n{\n  state mem_state;\n  mem_state = get_memory_state();\n"
+                                 "  if (localData->timeValue > 0.5) localData->algebraics[1] += 1.0;\n"}}},
     // A text of the pool read after the state that made it was restored.
     {"DanglingString", "Decay", {{".cpp", "  $DERu = (-u);\n  restore_memory_state(mem_state);\n  return 0;\n}\n\nint initial_function()",
                                   "  $DERu = (-u);\n  restore_memory_state(mem_state);\n"
@@ -363,6 +367,21 @@ TEST_F(SimRuntime, FailureRoads) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.prefix << ": " << r.err;
     EXPECT_FALSE(fs::exists(result(c.prefix))) << c.prefix;
   }
+}
+
+// Values that do not settle in the passes of the output equations stop
+// the run at the first output point after t = 0.5 (no discrete variable:
+// four passes); the rows up to 0.5 (251 on the grid of 0.002) are written.
+TEST_F(SimRuntime, UnsettledOutputsKeepTheRows) {
+  const Outcome& r = run("Unsettled");
+  ASSERT_EQ(r.compileStatus, 0) << r.log;
+  EXPECT_NE(r.runStatus, 0);
+  EXPECT_NE(r.err.find("Error: the values at time 0.502 did not settle after 4 passes of the output equations"),
+            std::string::npos)
+      << r.err;
+  const std::vector<double> t = sets("Unsettled", {"time"}).at(0);
+  ASSERT_EQ(t.size(), 251u);
+  EXPECT_EQ(t.back(), 0.5);
 }
 
 // A result file that cannot be written whole (here a limit on the file

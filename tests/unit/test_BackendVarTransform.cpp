@@ -1,6 +1,7 @@
 // Replacement sets applied to equation-system equations: every rewritten
 // expression simplified, when-equations through aliases and negated aliases,
-// the kinds without a rewriting kept in place.
+// the inputs of an algorithm extended by their replacements, the kinds
+// without a rewriting kept in place.
 #include <gtest/gtest.h>
 
 #include "backend/BackendVarTransform.hpp"
@@ -34,7 +35,10 @@ TEST(BackendVarTransform, Equations) {
       {DAELow::EQUATION{add(real(1), real(2)), ref("y"), src}, DAELow::EQUATION{real(3), ref("z"), src}},
       {DAELow::SOLVED_EQUATION{cr("y"), ref("y"), src}, DAELow::SOLVED_EQUATION{cr("y"), ref("z"), src}},
       {DAELow::RESIDUAL_EQUATION{add(ref("y"), real(0)), src}, DAELow::RESIDUAL_EQUATION{ref("z"), src}},
-      {DAELow::ALGORITHM{0, {ref("y")}, {ref("y")}, src}, DAELow::ALGORITHM{0, {ref("y")}, {ref("y")}, src}},
+      // An algorithm's inputs gain the replacement beside the reference its
+      // statements read; what it assigns stays.
+      {DAELow::ALGORITHM{0, {ref("y")}, {ref("y")}, src}, DAELow::ALGORITHM{0, {ref("y"), ref("z")}, {ref("y")}, src}},
+      {DAELow::ALGORITHM{0, {ref("x")}, {ref("y")}, src}, DAELow::ALGORITHM{0, {ref("x")}, {ref("y")}, src}},
       {DAELow::COMPLEX_EQUATION{-1, ref("y"), ref("y"), src}, DAELow::COMPLEX_EQUATION{-1, ref("y"), ref("y"), src}},
   };
   for (const auto& row : rows)
