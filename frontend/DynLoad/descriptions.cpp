@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#define MODELICA_NO_META_BUILTINS /* the C API alone */
 #include "c_runtime/modelica.h"
 #include "frontend/DynLoad.hpp"
 #include "base/ErrorQueue.hpp"
