@@ -720,6 +720,8 @@ modelica_metatype qvx_array_add(modelica_metatype a, modelica_metatype x);
 void qvx_print_string(modelica_string s);
 /* 0, 1, 2, ... */
 modelica_integer qvx_tick(void);
+/* The processor time used so far, in seconds (the built-in clock()). */
+modelica_real qvx_clock(void);
 
 int qvx_uniontype_metarecord_typedef_equal(void* value, int index, int fieldNums,
                                            const char* name);
@@ -985,6 +987,8 @@ inline modelica_metatype arrayCopy(modelica_metatype a) { return qvx_array_copy(
 inline modelica_metatype arrayAdd(modelica_metatype a, modelica_metatype x) { return qvx_array_add(a, x); }
 inline void print(modelica_string s) { qvx_print_string(s); }
 inline modelica_integer tick(void) { return qvx_tick(); }
+/* The equation that two values are equal: it fails when they are not. */
+inline void equality(modelica_metatype a, modelica_metatype b) { MODELICA_META_FAIL_UNLESS(qvx_boxes_equal(a, b)); }
 #undef MODELICA_META_FAIL_UNLESS
 #endif /* MODELICA_NO_META_BUILTINS */
 #endif

@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 #include "runtime_internal.h"
 
@@ -332,3 +333,5 @@ void qvx_print_string(modelica_string s) {
 static modelica_integer tick_counter = 0;
 
 modelica_integer qvx_tick(void) { return tick_counter++; }
+
+modelica_real qvx_clock(void) { return (modelica_real)clock() / CLOCKS_PER_SEC; }

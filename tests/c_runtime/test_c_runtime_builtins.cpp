@@ -178,10 +178,13 @@ TEST_F(BuiltinTest, MetaArrays) {
   EXPECT_THROW(arrayCreate(-1, qvx_mk_icon(1)), int);
 }
 
-TEST_F(BuiltinTest, TickCountsUp) {
+TEST_F(BuiltinTest, TickClockAndEquality) {
   const int first = tick();
   EXPECT_EQ(tick(), first + 1);
   EXPECT_EQ(tick(), first + 2);
+  EXPECT_GE(qvx_clock(), 0.0);
+  EXPECT_NO_THROW(equality(intList({1, 2}), intList({1, 2})));
+  EXPECT_THROW(equality(intList({1, 2}), intList({1, 3})), int);
 }
 
 }  // namespace

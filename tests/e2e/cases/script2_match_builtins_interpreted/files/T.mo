@@ -102,6 +102,45 @@ package T
     end match;
   end said;
 
+  function pick
+    input Integer x;
+    output Integer y;
+  algorithm
+    y := match x
+      case _ then if_exp(x > 2, 10, 20);
+    end match;
+  end pick;
+
+  // equality fails for two different values: the next case runs.
+  function same
+    input Integer x;
+    output Integer y;
+  algorithm
+    y := matchcontinue x
+      case _
+        equation
+          equality(x, 3);
+        then 1;
+      case _ then 2;
+    end matchcontinue;
+  end same;
+
+  // Meta arrays: 100 times the length, 10 times the first, then the last.
+  function arr
+    input Integer n;
+    output Integer y;
+  algorithm
+    y := match n
+      local
+        array<Integer> a;
+      case _
+        equation
+          a = arrayCreate(n, 7);
+          a = arrayUpdate(a, 1, 3);
+        then arrayLength(a) * 100 + arrayGet(a, 1) * 10 + arrayGet(a, n);
+    end match;
+  end arr;
+
   // Constant patterns of the value's own type.
   function own
     input U u;
