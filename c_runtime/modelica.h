@@ -662,7 +662,7 @@ int qvx_boxes_equal(void* a, void* b);
 
 /* ---- the built-in functions of meta-language code ------------------------
  * The C forms behind the built-ins that generated meta-language code calls
- * by name (intAdd, stringAppend, listLength, ...; declared for C++ below).
+ * by name (intAdd, stringAppend, listLength, ...; their C++ names below).
  * Integers wrap in 32 bits. Strings that they return lie in the char pool,
  * list and array elements are boxed values. A built-in that can fail (an
  * index out of range, a zero divisor) has a form qvx_try_* that returns 0
@@ -850,11 +850,12 @@ void restore_compiled_call_guard(void* guard);
 }
 
 /* The built-ins of meta-language code under the names that code calls,
- * with the argument order of their declarations. The generated files of
- * such code are C++; a built-in that fails throws, as a failed case does,
- * so that a matchcontinue goes on with its next case. Sources that include
- * this header for the C API alone define MODELICA_NO_META_BUILTINS. */
-#ifndef MODELICA_NO_META_BUILTINS
+ * with the argument order of their declarations: declared where
+ * MODELICA_META_BUILTINS is defined before this header (the generated files
+ * of such code, which are C++), so that other code keeps these names for its
+ * own functions. A built-in that fails throws, as a failed case does, so
+ * that a matchcontinue goes on with its next case. */
+#ifdef MODELICA_META_BUILTINS
 #define MODELICA_META_FAIL_UNLESS(ok) \
   do {                                \
     if (!(ok)) throw 1;               \
@@ -990,7 +991,7 @@ inline modelica_integer tick(void) { return qvx_tick(); }
 /* The equation that two values are equal: it fails when they are not. */
 inline void equality(modelica_metatype a, modelica_metatype b) { MODELICA_META_FAIL_UNLESS(qvx_boxes_equal(a, b)); }
 #undef MODELICA_META_FAIL_UNLESS
-#endif /* MODELICA_NO_META_BUILTINS */
+#endif /* MODELICA_META_BUILTINS */
 #endif
 
 #endif /* MODELICA_H_ */

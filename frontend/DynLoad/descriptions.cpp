@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#define MODELICA_NO_META_BUILTINS /* the C API alone */
 #include "c_runtime/modelica.h"
 #include "frontend/DynLoad.hpp"
 #include "base/ErrorQueue.hpp"

@@ -1,7 +1,6 @@
 // DynLoad: the call of a compiled function through its wrapper.
 #include <cstdio>
 
-#define MODELICA_NO_META_BUILTINS /* the C API alone */
 #include "c_runtime/modelica.h"
 #include "frontend/DynLoad.hpp"
 #include "base/ErrorQueue.hpp"

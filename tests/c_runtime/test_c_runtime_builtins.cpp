@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#define MODELICA_META_BUILTINS
 #include "CRuntimeTest.hpp"
 
 namespace {
