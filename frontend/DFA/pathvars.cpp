@@ -113,14 +113,25 @@ bool plainlyNoRecord(const Absyn::TypeSpec& t) {
 }
 
 // A constant pattern fits a value of its own built-in type; an Integer also
-// fits a Real. False only where the value's type is plainly another one.
-bool constantFits(const PathPattern& p, const Absyn::TypeSpec& t) {
+// fits a Real. False only where the value's type is plainly another one, or
+// names a uniontype or a record.
+bool constantFits(const PathPattern& p, const Absyn::TypeSpec& t, const Env::Cache& cache, const Env::Env& env) {
   const char* own = p.is<PP_INTEGER>()  ? "Integer"
                     : p.is<PP_REAL>()   ? "Real"
                     : p.is<PP_STRING>() ? "String"
                     : p.is<PP_BOOL>()   ? "Boolean"
                                         : nullptr;
-  if (own == nullptr || !plainlyNoRecord(t)) return true;
+  if (own == nullptr) return true;
+  if (!plainlyNoRecord(t)) {
+    const auto* named = t.is<Absyn::TPATH>();
+    if (named == nullptr || named->arrayDim) return true;
+    try {
+      const SCode::Restriction& r = Lookup::lookupClass(cache, env, named->path, false).cls->restriction;
+      return !r.is<SCode::UNIONTYPE>() && !r.is<SCode::METARECORD>() && !r.is<SCode::RECORD>();
+    } catch (const Failure&) {
+      return true;
+    }
+  }
   const auto* path = t.is<Absyn::TPATH>();
   const auto* id = path ? path->path.is<Absyn::IDENT>() : nullptr;
   if (id == nullptr) return false;  // a list, a tuple or an option
@@ -261,7 +272,7 @@ PathVarCode generatePathVarDeclarationsList(const std::vector<PathPattern>& patt
         untestable(p, nullptr);
       }
     }
-    if (const Absyn::TypeSpec* t = dfaEnv.find(extractPathVar(p)); t != nullptr && !constantFits(p, *t))
+    if (const Absyn::TypeSpec* t = dfaEnv.find(extractPathVar(p)); t != nullptr && !constantFits(p, *t, out.cache, env))
       untestable(p, t);
     if (p.is<PP_EMPTY_LIST>() || p.is<PP_NONE>()) {
       const Absyn::TypeSpec* t = dfaEnv.find(extractPathVar(p));

@@ -214,6 +214,16 @@ package T
     end match;
   end strOnInt;
 
+  function intOnU
+    input U u;
+    output Integer y;
+  algorithm
+    y := match u
+      case 1 then 1;
+      case _ then 2;
+    end match;
+  end intOnU;
+
   // Named fields.
   function misspelt
     input ND n;
