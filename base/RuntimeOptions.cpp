@@ -532,15 +532,22 @@ namespace {
 
 // --- the compiler thread ---------------------------------------------------
 
-struct sigaction previousSegv;
+// The fatal signals that end the process with what the session printed
+// kept, and the handlers that were there before.
+constexpr int fatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr size_t fatalSignalCount = sizeof fatalSignals / sizeof fatalSignals[0];
+struct sigaction previousHandlers[fatalSignalCount];
 
 // A fault in the guard region below the compiler's stack is a stack overflow
 // the stack check did not see coming (a large frame in a function that does
-// not check): report it like the check does instead of crashing.
-void onSegv(int sig, siginfo_t* info, void* context) {
+// not check): report it like the check does instead of crashing. Any other
+// fatal signal (a fault of compiled code, an abort) first writes the
+// session's pending output, then goes to whoever handled it before, or ends
+// the process by the signal.
+void onFatalSignal(int sig, siginfo_t* info, void* context) {
   const StackArea& s = stackArea();
   uintptr_t addr = reinterpret_cast<uintptr_t>(info->si_addr);
-  if (s.high != 0 && addr >= s.guardLow && addr < s.low + overflowMargin) {
+  if (sig == SIGSEGV && s.high != 0 && addr >= s.guardLow && addr < s.low + overflowMargin) {
     // What the session printed before the overflow is kept.
     writePendingOutput();
     static const char msg[] = "Stack overflow!\n";
@@ -553,13 +560,19 @@ void onSegv(int sig, siginfo_t* info, void* context) {
     (void)ignored;
     _exit(1);
   }
-  // Any other fault: hand it to whoever handled it before (or the default).
-  if (previousSegv.sa_flags & SA_SIGINFO) {
-    previousSegv.sa_sigaction(sig, info, context);
-  } else if (previousSegv.sa_handler != SIG_IGN && previousSegv.sa_handler != SIG_DFL) {
-    previousSegv.sa_handler(sig);
+  writePendingOutput();
+  size_t k = 0;
+  while (k + 1 < fatalSignalCount && fatalSignals[k] != sig) ++k;
+  const struct sigaction& previous = previousHandlers[k];
+  if (previous.sa_flags & SA_SIGINFO) {
+    previous.sa_sigaction(sig, info, context);
+  } else if (previous.sa_handler != SIG_IGN && previous.sa_handler != SIG_DFL) {
+    previous.sa_handler(sig);
   } else {
+    // Delivered again once this handler returns, now with the default
+    // action (a fault also recurs when its instruction runs again).
     signal(sig, SIG_DFL);
+    raise(sig);
   }
 }
 
@@ -630,10 +643,10 @@ void* compilerThread(void* raw) {
   s.overflowLimit = s.low + overflowMargin;
 
   struct sigaction sa {};
-  sa.sa_sigaction = onSegv;
+  sa.sa_sigaction = onFatalSignal;
   sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&sa.sa_mask);
-  sigaction(SIGSEGV, &sa, &previousSegv);
+  for (size_t k = 0; k < fatalSignalCount; ++k) sigaction(fatalSignals[k], &sa, &previousHandlers[k]);
 
   pthread_attr_t attr;
   pthread_attr_init(&attr);

@@ -659,6 +659,70 @@ modelica_boolean listEmpty(void* lst);
 modelica_boolean optionNone(void* opt);
 
 int qvx_boxes_equal(void* a, void* b);
+
+/* ---- the built-in functions of meta-language code ------------------------
+ * The C forms behind the built-ins that generated meta-language code calls
+ * by name (intAdd, stringAppend, listLength, ...; their C++ names below).
+ * Integers wrap in 32 bits. Strings that they return lie in the char pool,
+ * list and array elements are boxed values. A built-in that can fail (an
+ * index out of range, a zero divisor) has a form qvx_try_* that returns 0
+ * on failure and 1 with the result stored otherwise. */
+modelica_integer qvx_int_add(modelica_integer a, modelica_integer b);
+modelica_integer qvx_int_sub(modelica_integer a, modelica_integer b);
+modelica_integer qvx_int_mul(modelica_integer a, modelica_integer b);
+int qvx_try_int_div(modelica_integer a, modelica_integer b, modelica_integer* r);
+int qvx_try_int_mod(modelica_integer a, modelica_integer b, modelica_integer* r);
+modelica_integer qvx_int_abs(modelica_integer a);
+modelica_integer qvx_int_neg(modelica_integer a);
+/* The decimal text ("-12"), a pool string. */
+modelica_string qvx_int_string(modelica_integer a);
+int qvx_try_real_div(modelica_real x, modelica_real y, modelica_real* r);
+int qvx_try_real_mod(modelica_real x, modelica_real y, modelica_real* r);
+int qvx_try_real_ln(modelica_real x, modelica_real* r);
+int qvx_try_real_sqrt(modelica_real x, modelica_real* r);
+/* floor(x), when it is an Integer. */
+int qvx_try_real_int(modelica_real x, modelica_integer* r);
+/* "%.15g", ".0" added to a whole number, exponents of two digits at least. */
+modelica_string qvx_real_string(modelica_real x);
+/* The first byte as a signed 8-bit number; "" gives 0. */
+modelica_integer qvx_string_char_int(modelica_string c);
+modelica_string qvx_int_string_char(modelica_integer n);
+/* Decimal digits after an optional "-", up to the first other byte. */
+modelica_integer qvx_string_int(modelica_string s);
+modelica_metatype qvx_string_list_string_char(modelica_string s);
+modelica_string qvx_list_string_char_string(modelica_metatype chars);
+modelica_string qvx_string_append_list(modelica_metatype strings);
+modelica_string qvx_string_append(modelica_string a, modelica_string b);
+/* Positions count from 1. */
+int qvx_try_string_get_string_char(modelica_string s, modelica_integer i, modelica_string* r);
+int qvx_try_string_update_string_char(modelica_string s, modelica_string c, modelica_integer i,
+                                      modelica_string* r);
+/* -1, 0 or 1 as the texts compare byte by byte (bytes unsigned). */
+modelica_integer qvx_string_compare(modelica_string a, modelica_string b);
+modelica_metatype qvx_list_append(modelica_metatype l1, modelica_metatype l2);
+modelica_metatype qvx_list_reverse(modelica_metatype l);
+modelica_integer qvx_list_length(modelica_metatype l);
+modelica_boolean qvx_list_member(modelica_metatype l, modelica_metatype x);
+/* listNth and listDelete count from 0. */
+int qvx_try_list_nth(modelica_metatype l, modelica_integer i, modelica_metatype* r);
+int qvx_try_list_delete(modelica_metatype l, modelica_integer i, modelica_metatype* r);
+/* Meta arrays: boxes of constructor 255 whose slots are the elements;
+ * positions count from 1; arrayUpdate stores in place. */
+modelica_integer qvx_array_length(modelica_metatype a);
+int qvx_try_array_get(modelica_metatype a, modelica_integer i, modelica_metatype* r);
+int qvx_try_array_create(modelica_integer n, modelica_metatype x, modelica_metatype* r);
+modelica_metatype qvx_array_list(modelica_metatype a);
+modelica_metatype qvx_list_array(modelica_metatype l);
+int qvx_try_array_update(modelica_metatype a, modelica_integer i, modelica_metatype x);
+modelica_metatype qvx_array_copy(modelica_metatype a);
+modelica_metatype qvx_array_add(modelica_metatype a, modelica_metatype x);
+/* Writes the text on standard output and flushes it. */
+void qvx_print_string(modelica_string s);
+/* 0, 1, 2, ... */
+modelica_integer qvx_tick(void);
+/* The processor time used so far, in seconds (the built-in clock()). */
+modelica_real qvx_clock(void);
+
 int qvx_uniontype_metarecord_typedef_equal(void* value, int index, int fieldNums,
                                            const char* name);
 /* Writes the value to standard error. */
@@ -784,6 +848,150 @@ void restore_compiled_call_guard(void* guard);
 
 #ifdef __cplusplus
 }
+
+/* The built-ins of meta-language code under the names that code calls,
+ * with the argument order of their declarations: declared where
+ * MODELICA_META_BUILTINS is defined before this header (the generated files
+ * of such code, which are C++), so that other code keeps these names for its
+ * own functions. A built-in that fails throws, as a failed case does, so
+ * that a matchcontinue goes on with its next case. */
+#ifdef MODELICA_META_BUILTINS
+#define MODELICA_META_FAIL_UNLESS(ok) \
+  do {                                \
+    if (!(ok)) throw 1;               \
+  } while (0)
+inline modelica_boolean boolAnd(modelica_boolean x, modelica_boolean y) { return x && y; }
+inline modelica_boolean boolOr(modelica_boolean x, modelica_boolean y) { return x || y; }
+inline modelica_boolean boolNot(modelica_boolean x) { return !x; }
+inline modelica_integer intAdd(modelica_integer x, modelica_integer y) { return qvx_int_add(x, y); }
+inline modelica_integer intSub(modelica_integer x, modelica_integer y) { return qvx_int_sub(x, y); }
+inline modelica_integer intMul(modelica_integer x, modelica_integer y) { return qvx_int_mul(x, y); }
+inline modelica_integer intDiv(modelica_integer x, modelica_integer y) {
+  modelica_integer r;
+  MODELICA_META_FAIL_UNLESS(qvx_try_int_div(x, y, &r));
+  return r;
+}
+inline modelica_integer intMod(modelica_integer x, modelica_integer y) {
+  modelica_integer r;
+  MODELICA_META_FAIL_UNLESS(qvx_try_int_mod(x, y, &r));
+  return r;
+}
+inline modelica_integer intMax(modelica_integer x, modelica_integer y) { return x > y ? x : y; }
+inline modelica_integer intMin(modelica_integer x, modelica_integer y) { return x < y ? x : y; }
+inline modelica_integer intAbs(modelica_integer x) { return qvx_int_abs(x); }
+inline modelica_integer intNeg(modelica_integer x) { return qvx_int_neg(x); }
+inline modelica_boolean intLt(modelica_integer x, modelica_integer y) { return x < y; }
+inline modelica_boolean intLe(modelica_integer x, modelica_integer y) { return x <= y; }
+inline modelica_boolean intEq(modelica_integer x, modelica_integer y) { return x == y; }
+inline modelica_boolean intNe(modelica_integer x, modelica_integer y) { return x != y; }
+inline modelica_boolean intGe(modelica_integer x, modelica_integer y) { return x >= y; }
+inline modelica_boolean intGt(modelica_integer x, modelica_integer y) { return x > y; }
+inline modelica_real intReal(modelica_integer x) { return (modelica_real)x; }
+inline modelica_string intString(modelica_integer x) { return qvx_int_string(x); }
+inline modelica_real realAdd(modelica_real x, modelica_real y) { return x + y; }
+inline modelica_real realSub(modelica_real x, modelica_real y) { return x - y; }
+inline modelica_real realMul(modelica_real x, modelica_real y) { return x * y; }
+inline modelica_real realDiv(modelica_real x, modelica_real y) {
+  modelica_real r;
+  MODELICA_META_FAIL_UNLESS(qvx_try_real_div(x, y, &r));
+  return r;
+}
+inline modelica_real realMod(modelica_real x, modelica_real y) {
+  modelica_real r;
+  MODELICA_META_FAIL_UNLESS(qvx_try_real_mod(x, y, &r));
+  return r;
+}
+inline modelica_real realPow(modelica_real x, modelica_real y) { return pow(x, y); }
+inline modelica_real realMax(modelica_real x, modelica_real y) { return y > x ? y : x; }
+inline modelica_real realMin(modelica_real x, modelica_real y) { return x > y ? y : x; }
+inline modelica_real realAbs(modelica_real x) { return x < 0 ? -x : x; }
+inline modelica_real realNeg(modelica_real x) { return -x; }
+inline modelica_real realCos(modelica_real x) { return cos(x); }
+inline modelica_real realSin(modelica_real x) { return sin(x); }
+inline modelica_real realAtan(modelica_real x) { return atan(x); }
+inline modelica_real realExp(modelica_real x) { return exp(x); }
+inline modelica_real realLn(modelica_real x) {
+  modelica_real r;
+  MODELICA_META_FAIL_UNLESS(qvx_try_real_ln(x, &r));
+  return r;
+}
+inline modelica_real realFloor(modelica_real x) { return floor(x); }
+inline modelica_real realSqrt(modelica_real x) {
+  modelica_real r;
+  MODELICA_META_FAIL_UNLESS(qvx_try_real_sqrt(x, &r));
+  return r;
+}
+inline modelica_boolean realLt(modelica_real x, modelica_real y) { return x < y; }
+inline modelica_boolean realLe(modelica_real x, modelica_real y) { return x <= y; }
+inline modelica_boolean realEq(modelica_real x, modelica_real y) { return x == y; }
+inline modelica_boolean realNe(modelica_real x, modelica_real y) { return !(x == y); }
+inline modelica_boolean realGe(modelica_real x, modelica_real y) { return x >= y; }
+inline modelica_boolean realGt(modelica_real x, modelica_real y) { return x > y; }
+inline modelica_integer realInt(modelica_real x) {
+  modelica_integer r;
+  MODELICA_META_FAIL_UNLESS(qvx_try_real_int(x, &r));
+  return r;
+}
+inline modelica_string realString(modelica_real x) { return qvx_real_string(x); }
+inline modelica_integer stringCharInt(modelica_string x) { return qvx_string_char_int(x); }
+inline modelica_string intStringChar(modelica_integer x) { return qvx_int_string_char(x); }
+inline modelica_integer stringInt(modelica_string x) { return qvx_string_int(x); }
+inline modelica_metatype stringListStringChar(modelica_string x) { return qvx_string_list_string_char(x); }
+inline modelica_string listStringCharString(modelica_metatype x) { return qvx_list_string_char_string(x); }
+inline modelica_string stringAppendList(modelica_metatype x) { return qvx_string_append_list(x); }
+inline modelica_integer stringLength(modelica_string x) { return (modelica_integer)strlen(x); }
+inline modelica_string stringGetStringChar(modelica_string s, modelica_integer i) {
+  modelica_string r;
+  MODELICA_META_FAIL_UNLESS(qvx_try_string_get_string_char(s, i, &r));
+  return r;
+}
+inline modelica_string stringAppend(modelica_string a, modelica_string b) { return qvx_string_append(a, b); }
+inline modelica_string stringUpdateStringChar(modelica_string s, modelica_string c, modelica_integer i) {
+  modelica_string r;
+  MODELICA_META_FAIL_UNLESS(qvx_try_string_update_string_char(s, c, i, &r));
+  return r;
+}
+inline modelica_boolean stringEqual(modelica_string a, modelica_string b) { return strcmp(a, b) == 0; }
+inline modelica_integer stringCompare(modelica_string a, modelica_string b) { return qvx_string_compare(a, b); }
+inline modelica_metatype listAppend(modelica_metatype a, modelica_metatype b) { return qvx_list_append(a, b); }
+inline modelica_metatype listReverse(modelica_metatype l) { return qvx_list_reverse(l); }
+inline modelica_integer listLength(modelica_metatype l) { return qvx_list_length(l); }
+inline modelica_boolean listMember(modelica_metatype lst, modelica_metatype el) { return qvx_list_member(lst, el); }
+inline modelica_metatype listNth(modelica_metatype lst, modelica_integer ix) {
+  modelica_metatype r;
+  MODELICA_META_FAIL_UNLESS(qvx_try_list_nth(lst, ix, &r));
+  return r;
+}
+inline modelica_metatype listDelete(modelica_metatype lst, modelica_integer ix) {
+  modelica_metatype r;
+  MODELICA_META_FAIL_UNLESS(qvx_try_list_delete(lst, ix, &r));
+  return r;
+}
+inline modelica_integer arrayLength(modelica_metatype a) { return qvx_array_length(a); }
+inline modelica_metatype arrayGet(modelica_metatype a, modelica_integer i) {
+  modelica_metatype r;
+  MODELICA_META_FAIL_UNLESS(qvx_try_array_get(a, i, &r));
+  return r;
+}
+inline modelica_metatype arrayCreate(modelica_integer n, modelica_metatype x) {
+  modelica_metatype r;
+  MODELICA_META_FAIL_UNLESS(qvx_try_array_create(n, x, &r));
+  return r;
+}
+inline modelica_metatype arrayList(modelica_metatype a) { return qvx_array_list(a); }
+inline modelica_metatype listArray(modelica_metatype l) { return qvx_list_array(l); }
+inline modelica_metatype arrayUpdate(modelica_metatype a, modelica_integer i, modelica_metatype x) {
+  MODELICA_META_FAIL_UNLESS(qvx_try_array_update(a, i, x));
+  return a;
+}
+inline modelica_metatype arrayCopy(modelica_metatype a) { return qvx_array_copy(a); }
+inline modelica_metatype arrayAdd(modelica_metatype a, modelica_metatype x) { return qvx_array_add(a, x); }
+inline void print(modelica_string s) { qvx_print_string(s); }
+inline modelica_integer tick(void) { return qvx_tick(); }
+/* The equation that two values are equal: it fails when they are not. */
+inline void equality(modelica_metatype a, modelica_metatype b) { MODELICA_META_FAIL_UNLESS(qvx_boxes_equal(a, b)); }
+#undef MODELICA_META_FAIL_UNLESS
+#endif /* MODELICA_META_BUILTINS */
 #endif
 
 #endif /* MODELICA_H_ */

@@ -358,5 +358,9 @@ std::vector<DAE::Exp> matchMetarecordCalls(const DAE::Exp& exp);
 std::vector<DAE::Element> getDAEDeclsFromValueblocks(const std::vector<DAE::Exp>& exps);
 std::vector<Absyn::Path> getUniontypePaths(const std::vector<DAE::Element>& elements);
 std::vector<Absyn::Path> getUniontypePaths2(const std::vector<DAE::Element>& elements);
+// The boxed value a meta-language variable of the type starts with: a tuple
+// of its elements' start values (0, 0.0, "", NONE(), a tuple), NONE() for an
+// option, the empty list for any other kind.
+std::string metaStartValue(const DAE::ExpType& type);
 
 }  // namespace Codegen

@@ -175,6 +175,7 @@ const std::vector<Message>& errorMessages() {
     {META_PATTERN_TYPE_MISMATCH, MessageType::TRANSLATION, Severity::ERROR, "The pattern %s cannot match a value of type %s."},
     {META_PATTERN_UNTESTABLE, MessageType::TRANSLATION, Severity::ERROR, "The pattern %s cannot be tested: its constructor is no record of a uniontype or record."},
     {META_UNIONTYPE_TOO_MANY_RECORDS, MessageType::TRANSLATION, Severity::ERROR, "The uniontype %s has %s records; a uniontype can have at most %s."},
+    {META_PATTERN_NO_SUCH_FIELD, MessageType::TRANSLATION, Severity::ERROR, "The pattern %s names the field %s, which the record %s does not have."},
     {WHEN_IN_FUNCTION, MessageType::TRANSLATION, Severity::ERROR, "In class %s, when statements not allowed in functions"},
     {DUPLICATE_COMPONENT_DECLARATION, MessageType::TRANSLATION, Severity::ERROR, "Component %s is declared more than once in one class."},
     {RETURN_OUTSIDE_FUNCTION, MessageType::TRANSLATION, Severity::ERROR, "In class %s, return statements not allowed outside functions"},

@@ -186,6 +186,8 @@ inline constexpr ErrorID META_PATTERN_TYPE_MISMATCH = 5004;
 inline constexpr ErrorID META_PATTERN_UNTESTABLE = 5005;
 // A uniontype with more records than a value's constructor index can tell.
 inline constexpr ErrorID META_UNIONTYPE_TOO_MANY_RECORDS = 5006;
+// A record pattern's named argument that is no field of the record.
+inline constexpr ErrorID META_PATTERN_NO_SUCH_FIELD = 5007;
 inline constexpr ErrorID CLASS_NAME_VARIABLE = 102;
 inline constexpr ErrorID CONNECT_STREAM_TO_NONSTREAM = 109;
 inline constexpr ErrorID WHEN_IN_FUNCTION = 521;

@@ -172,6 +172,12 @@ long genBuiltin(const DAE::Exp& whole, long t, const Context& context, Code& cod
         return r + " = QVX_FETCH(QVX_OFFSET(QVX_UNTAGPTR(" + x[0] + ")," + i + "));";
       });
     }
+    // if_exp(c, a, b): one of two boxed values. The call is typed as the
+    // unboxed value; what it gives is the box, which the caller unboxes.
+    if (n == "if_exp" && a.size() == 3)
+      return common(a, "modelica_metatype", t, context, code, out, [](auto& r, auto& x) {
+        return r + " = " + x[0] + " ? " + x[1] + " : " + x[2] + ";";
+      });
     if (n == "qvx_unbox_record") {
       if (a.size() != 1) fail();
       return unboxRecord(c, t, context, code, out);

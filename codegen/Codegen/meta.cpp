@@ -122,4 +122,20 @@ long genMeta(const DAE::Exp& e, long t, const Context& context, Code& code, std:
 
 }  // namespace detail
 
+std::string metaStartValue(const ExpType& type) {
+  if (const auto* b = type.is<ET_BOXED>()) return metaStartValue(b->type);
+  if (type.is<ET_INT>() || type.is<ET_BOOL>() || type.is<ET_ENUM>()) return "qvx_mk_icon(0)";
+  if (type.is<ET_REAL>()) return "qvx_mk_rcon(0.0)";
+  if (type.is<ET_STRING>()) return "qvx_mk_scon(\"\")";
+  if (type.is<ET_METAOPTION>()) return "qvx_mk_none()";
+  if (const auto* t = type.is<ET_METATUPLE>()) {
+    const size_t n = t->elementTypes.size();
+    std::string s = n <= 9 ? "qvx_mk_box" + intString(static_cast<long>(n)) + "(0"
+                           : "qvx_mk_box(" + intString(static_cast<long>(n)) + ", 0";
+    for (const ExpType& e : t->elementTypes) s += ", " + metaStartValue(e);
+    return s + ")";
+  }
+  return "qvx_mk_nil()";
+}
+
 }  // namespace Codegen

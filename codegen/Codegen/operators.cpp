@@ -318,10 +318,9 @@ long relationCases(const DAE::Exp& left, const Operator& op, const DAE::Exp& rig
   auto ordering = [&](const std::string& cop, auto&& boolText) -> long {
     if (number) return two([&](const std::string& a, const std::string& b) { return "(" + a + cop + b + ")"; });
     if (boolean) return two(boolText);
-    if (string) {
-      PrintBuffer::appendError("# string comparison not supported\n");
-      fail();
-    }
+    // Strings order lexicographically, byte by byte.
+    if (string)
+      return two([&](const std::string& a, const std::string& b) { return "(strcmp(" + a + "," + b + ")" + cop + "0)"; });
     fail();
   };
   switch (op.ctor()) {

@@ -58,13 +58,13 @@ bool isRecordType(const Types::Type& t) {
 
 // The value a scalar variable of a generated function starts with, so that
 // no run reads what the stack held before it: zero, false, the empty String,
-// the empty list (NONE for an option). Nothing for other kinds (records and
+// the empty list (NONE for an option, the tuple of its elements' start
+// values for a tuple). Nothing for other kinds (records and
 // arrays are set up by their own initialisation).
 std::string startValue(const Types::Type& type, const std::string& cType) {
   if (cType == "modelica_integer" || cType == "modelica_real" || cType == "modelica_boolean") return " = 0";
   if (cType == "modelica_string") return " = \"\"";
-  if (cType == "modelica_metatype")
-    return type.kind.is<Types::T_METAOPTION>() ? " = qvx_mk_none()" : " = qvx_mk_nil()";
+  if (cType == "modelica_metatype") return " = " + metaStartValue(Types::elabType(type));
   return "";
 }
 

@@ -572,26 +572,25 @@ Text3 daeExpRelation(const Text& txt, const DAE::Exp& exp, const Context& contex
                    : type.is<ET_BOOL>()                      ? BOOL
                    : type.is<ET_STRING>()                    ? STR
                                                              : NONE;
-    const auto strMarker = [](const Text& t) { return line(t, "# string comparison not supported"); };
     const Text3 err{lit(txt, "daeExpRelation:ERR"), p, d};
     if (k == NONE) return err;
     switch (e->op.ctor()) {
       case ctorIndex<Operator, LESS>():
         if (k == NUM) return {infix(txt, "(", a, " < ", b, ")"), p, d};
         if (k == BOOL) return {infix(txt, "(!", a, " && ", b, ")"), p, d};
-        return {strMarker(txt), p, d};
+        return {lit(infix(txt, "(strcmp(", a, ", ", b, ")"), " < 0)"), p, d};
       case ctorIndex<Operator, LESSEQ>():
         if (k == NUM) return {infix(txt, "(", a, " <= ", b, ")"), p, d};
         if (k == BOOL) return {infix(txt, "(!", a, " || ", b, ")"), p, d};
-        return {strMarker(txt), p, d};
+        return {lit(infix(txt, "(strcmp(", a, ", ", b, ")"), " <= 0)"), p, d};
       case ctorIndex<Operator, GREATER>():
         if (k == NUM) return {infix(txt, "(", a, " > ", b, ")"), p, d};
         if (k == BOOL) return {infix(txt, "(", a, " && !", b, ")"), p, d};
-        return {strMarker(txt), p, d};
+        return {lit(infix(txt, "(strcmp(", a, ", ", b, ")"), " > 0)"), p, d};
       case ctorIndex<Operator, GREATEREQ>():
         if (k == NUM) return {infix(txt, "(", a, " >= ", b, ")"), p, d};
         if (k == BOOL) return {infix(txt, "(", a, " || !", b, ")"), p, d};
-        return {strMarker(txt), p, d};
+        return {lit(infix(txt, "(strcmp(", a, ", ", b, ")"), " >= 0)"), p, d};
       case ctorIndex<Operator, EQUAL>():
         if (k == NUM) return {infix(txt, "(", a, " == ", b, ")"), p, d};
         if (k == BOOL)

@@ -1,5 +1,6 @@
 // Names, references, temporaries and the type words of the C target.
 #include "codegen/SimCodeC/internal.hpp"
+#include "codegen/Codegen.hpp"
 #include "model/ClassInf.hpp"
 #include "platform/System.hpp"
 #include "util/Util.hpp"
@@ -283,10 +284,9 @@ static std::string varStartValue(const SimCode::Variable& var) {
   const DAE::ExpType& t = var.type;
   if (t.is<DAE::ET_INT>() || t.is<DAE::ET_REAL>() || t.is<DAE::ET_BOOL>() || t.is<DAE::ET_ENUM>()) return " = 0";
   if (t.is<DAE::ET_STRING>()) return " = \"\"";
-  if (t.is<DAE::ET_METAOPTION>()) return " = qvx_mk_none()";
-  if (t.is<DAE::ET_LIST>() || t.is<DAE::ET_METATUPLE>() || t.is<DAE::ET_UNIONTYPE>() || t.is<DAE::ET_BOXED>() ||
-      t.is<DAE::ET_POLYMORPHIC>() || t.is<DAE::ET_METATYPE>())
-    return " = qvx_mk_nil()";
+  if (t.is<DAE::ET_METAOPTION>() || t.is<DAE::ET_LIST>() || t.is<DAE::ET_METATUPLE>() || t.is<DAE::ET_UNIONTYPE>() ||
+      t.is<DAE::ET_BOXED>() || t.is<DAE::ET_POLYMORPHIC>() || t.is<DAE::ET_METATYPE>())
+    return " = " + Codegen::metaStartValue(t);
   return "";
 }
 

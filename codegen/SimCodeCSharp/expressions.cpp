@@ -111,7 +111,14 @@ Text fun_113(const Text& txt, const DAE::Operator& op, const Text& a, const Text
   const bool string = ty->is<DAE::ET_STRING>();
   auto plain = [&](const char* sym) { return str(writeText(str(writeText(str(txt, "("), a), sym), b), ")"); };
   const bool ordering = !op.is<DAE::EQUAL>() && !op.is<DAE::NEQUAL>();
-  if (string && ordering) return line(txt, "# string comparison not supported\n");
+  // Strings order lexicographically, character by character.
+  if (string && ordering) {
+    const char* sym = op.is<DAE::LESS>()      ? ") < 0)"
+                      : op.is<DAE::LESSEQ>()  ? ") <= 0)"
+                      : op.is<DAE::GREATER>() ? ") > 0)"
+                                              : ") >= 0)";
+    return str(writeText(str(writeText(str(txt, "(string.CompareOrdinal("), a), ", "), b), sym);
+  }
   if (!number && !boolean && !string) return str(txt, "daeExpRelation:ERR");
   if (op.is<DAE::EQUAL>()) {
     if (!boolean) return plain(" == ");

@@ -112,6 +112,32 @@ bool plainlyNoRecord(const Absyn::TypeSpec& t) {
          (id->name == "Integer" || id->name == "Real" || id->name == "String" || id->name == "Boolean");
 }
 
+// A constant pattern fits a value of its own built-in type; an Integer also
+// fits a Real. False only where the value's type is plainly another one, or
+// names a uniontype or a record.
+bool constantFits(const PathPattern& p, const Absyn::TypeSpec& t, const Env::Cache& cache, const Env::Env& env) {
+  const char* own = p.is<PP_INTEGER>()  ? "Integer"
+                    : p.is<PP_REAL>()   ? "Real"
+                    : p.is<PP_STRING>() ? "String"
+                    : p.is<PP_BOOL>()   ? "Boolean"
+                                        : nullptr;
+  if (own == nullptr) return true;
+  if (!plainlyNoRecord(t)) {
+    const auto* named = t.is<Absyn::TPATH>();
+    if (named == nullptr || named->arrayDim) return true;
+    try {
+      const SCode::Restriction& r = Lookup::lookupClass(cache, env, named->path, false).cls->restriction;
+      return !r.is<SCode::UNIONTYPE>() && !r.is<SCode::METARECORD>() && !r.is<SCode::RECORD>();
+    } catch (const Failure&) {
+      return true;
+    }
+  }
+  const auto* path = t.is<Absyn::TPATH>();
+  const auto* id = path ? path->path.is<Absyn::IDENT>() : nullptr;
+  if (id == nullptr) return false;  // a list, a tuple or an option
+  return id->name == own || (p.is<PP_INTEGER>() && id->name == "Real");
+}
+
 bool isConstructor(const PathPattern& p) {
   return p.is<PP_CONS>() || p.is<PP_TUPLE>() || p.is<PP_SOME>() || p.is<PP_CALL>();
 }
@@ -246,6 +272,8 @@ PathVarCode generatePathVarDeclarationsList(const std::vector<PathPattern>& patt
         untestable(p, nullptr);
       }
     }
+    if (const Absyn::TypeSpec* t = dfaEnv.find(extractPathVar(p)); t != nullptr && !constantFits(p, *t, out.cache, env))
+      untestable(p, t);
     if (p.is<PP_EMPTY_LIST>() || p.is<PP_NONE>()) {
       const Absyn::TypeSpec* t = dfaEnv.find(extractPathVar(p));
       if (t != nullptr && plainlyNoRecord(*t) && !typeArgs(*t, p.is<PP_NONE>() ? "Option" : "list"))

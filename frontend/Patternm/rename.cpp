@@ -3,6 +3,7 @@
 // position; pattern variables and as names become bindings to those
 // variables. Children of a node with path variable v and constructor tag t
 // are named v_t__1, v_t__2, ...
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,9 +104,16 @@ PathPattern renameRecord(const Absyn::Exp& pattern, const Absyn::CALL& call, con
   Lookup::ClassResult& found = *lookedUp;
   s.cache = found.cache;
   const std::vector<std::string> fieldNames = DFA::extractFieldNamesAndTypes(found.cls).first;
+  // A named argument that names no field would test nothing: the pattern
+  // would match in silence.
+  for (const Absyn::NamedArg& a : fargs->argNames)
+    if (std::find(fieldNames.begin(), fieldNames.end(), a.argName) == fieldNames.end()) {
+      Error::addMessage(Error::META_PATTERN_NO_SUCH_FIELD,
+                        {Dump::printExpStr(pattern), a.argName, Absyn::pathString(path)});
+      fail();
+    }
   auto [positional, rest] = Util::listSplit(fieldNames, static_cast<long>(fargs->args.size()));
   std::vector<Absyn::Exp> args = generatePositionalArgs(rest, fargs->argNames, fargs->args);
-  (void)pattern;
   (void)positional;
   return PP_CALL{v, call.function_, renameList(args, prefix, s)};
 }

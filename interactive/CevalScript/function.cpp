@@ -201,6 +201,8 @@ std::pair<Env::Cache, std::string> generateFunctionLibrary(const Env::Cache& cac
   PrintBuffer::clear();
   ++clears;
   Debug::fprintln("ceval", "/*- CevalScript.cevalGenerateFunction generating function string */");
+  // Match code calls the grammar's built-ins by name.
+  if (ZubOptions::acceptTarskGrammar()) PrintBuffer::append("#define MODELICA_META_BUILTINS\n");
   PrintBuffer::append(functionFileHeader());
   Codegen::resetPackageConstants();
   const Env::Cache& scopeCache = cache3;

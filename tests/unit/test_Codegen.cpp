@@ -208,6 +208,11 @@ TEST_F(CodegenTest, ConstantsAndOperators) {
       {rel(cr("x"), LESS{tReal()}, cr("y")), "(x < y)"},
       {rel(cr("a", ET_BOOL{}), EQUAL{ET_BOOL{}}, cr("b", ET_BOOL{})), "((!a && !b) || (a && b))"},
       {rel(cr("s"), NEQUAL{ET_STRING{}}, cr("t")), "(strcmp(s,t))"},
+      // Strings order lexicographically.
+      {rel(cr("s"), LESS{ET_STRING{}}, cr("t")), "(strcmp(s,t) < 0)"},
+      {rel(cr("s"), LESSEQ{ET_STRING{}}, cr("t")), "(strcmp(s,t) <= 0)"},
+      {rel(cr("s"), GREATER{ET_STRING{}}, cr("t")), "(strcmp(s,t) > 0)"},
+      {rel(cr("s"), GREATEREQ{ET_STRING{}}, cr("t")), "(strcmp(s,t) >= 0)"},
       {rel(cr("p"), EQUAL{ET_BOXED{tInt()}}, cr("q")), "qvx_boxes_equal(p,q)"},
       // Reals may be compared for equality in functions.
       {rel(cr("p"), EQUAL{tReal()}, rc(2.0)), "(p == 2.0)"},
@@ -452,8 +457,9 @@ TEST_F(CodegenTest, ForLoops) {
 // Variables and functions.
 
 // A scalar variable of a generated function starts at zero, false, the empty
-// String or the empty list (NONE for an option), so that no run reads what
-// the stack held; arrays and records keep their own set-up.
+// String or the empty list (NONE for an option, a tuple of its elements'
+// start values), so that no run reads what the stack held; arrays and
+// records keep their own set-up.
 TEST_F(CodegenTest, ScalarVariablesStartDefined) {
   const Types::Type stringT{Types::T_STRING{{}}, std::nullopt};
   const Types::Type boolT{Types::T_BOOL{{}}, std::nullopt};
@@ -467,6 +473,14 @@ TEST_F(CodegenTest, ScalarVariablesStartDefined) {
       {stringT, "modelica_string v = \"\";"},
       {Types::Type{Types::T_LIST{intT()}, std::nullopt}, "modelica_metatype v = qvx_mk_nil();"},
       {Types::Type{Types::T_METAOPTION{intT()}, std::nullopt}, "modelica_metatype v = qvx_mk_none();"},
+      // A tuple holds its elements' start values, boxed.
+      {Types::Type{Types::T_METATUPLE{{intT(), stringT}}, std::nullopt},
+       "modelica_metatype v = qvx_mk_box2(0, qvx_mk_icon(0), qvx_mk_scon(\"\"));"},
+      {Types::Type{Types::T_METATUPLE{{realT(), Types::Type{Types::T_METATUPLE{{boolT, Types::Type{Types::T_METAOPTION{intT()}, std::nullopt}}}, std::nullopt},
+                                       Types::Type{Types::T_LIST{intT()}, std::nullopt}}},
+                   std::nullopt},
+       "modelica_metatype v = qvx_mk_box3(0, qvx_mk_rcon(0.0), qvx_mk_box2(0, qvx_mk_icon(0), qvx_mk_none()), "
+       "qvx_mk_nil());"},
   };
   for (const auto& c : cases) {
     for (VarDirection dir : {VarDirection::BIDIR, VarDirection::OUTPUT}) {

@@ -212,7 +212,7 @@ TEST_F(PatternmTest, PatternsNamedIntoPathVariables) {
       // Record patterns are completed from the record's fields.
       {"R(1, c = y)", "v:R(v_1__1:1,v_1__2:_,v_1__3:_)", {"y=v_1__3"}},
       // Named arguments count for the fields after the positional ones only.
-      {"R(1, a = 5, d = 2)", "v:R(v_1__1:1,v_1__2:_,v_1__3:_)", {}},
+      {"R(1, a = 5)", "v:R(v_1__1:1,v_1__2:_,v_1__3:_)", {}},
       {"R(a = 1)", "v:R(v_1__1:1,v_1__2:_,v_1__3:_)", {}},
       {"R()", "v:R(v_1__1:_,v_1__2:_,v_1__3:_)", {}},
       // A tag per constructor name, the parent's first.
@@ -252,6 +252,11 @@ TEST_F(PatternmTest, PatternsThatAreNoPatterns) {
     EXPECT_THROW(rename(c.pattern), Failure) << c.pattern;
     EXPECT_EQ(lines(PrintBuffer::errorContents()), c.lines) << c.pattern;
   }
+  // A named argument that is no field of the record would test nothing.
+  ErrorQueue::resetState();
+  EXPECT_THROW(rename("R(1, a = 5, d = 2)"), Failure);
+  EXPECT_EQ(ErrorQueue::printMessagesStr(),
+            "Error: The pattern R(1, a = 5, d = 2) names the field d, which the record R does not have.\n");
   ErrorQueue::resetState();
   // More positional arguments than fields.
   testing::internal::CaptureStdout();
@@ -697,6 +702,22 @@ TEST_F(DfaTest, PatternOfAnotherTypeFailsTheMatchNamingIt) {
        "Error: The pattern SOME(1) cannot match a value of type Integer.\n"},
       {"match l case (1, 2) :: _ then 1; end match", "Error: The pattern (1, 2) cannot match a value of type Integer.\n"},
       {"match o case FOO() then 1; end match", "Error: Class FOO not found in scope M.\n"},
+      // A constant of another type, alone or inside a pattern; an Integer
+      // fits a Real only.
+      {"match x case true then 1; case _ then 2; end match",
+       "Error: The pattern true cannot match a value of type Integer.\n"},
+      {"match x case 1.0 then 1; case _ then 2; end match",
+       "Error: The pattern 1.0 cannot match a value of type Integer.\n"},
+      {"match s case 3 then 1; case _ then 2; end match", "Error: The pattern 3 cannot match a value of type String.\n"},
+      {"match t case (1, 2) then 1; case _ then 2; end match",
+       "Error: The pattern 2 cannot match a value of type String.\n"},
+      {"match l case \"a\" :: _ then 1; case _ then 2; end match",
+       "Error: The pattern \"a\" cannot match a value of type Integer.\n"},
+      {"match o case 1 then 1; case _ then 2; end match",
+       "Error: The pattern 1 cannot match a value of type Option<String>.\n"},
+      // A named argument that is no field of the record.
+      {"match x case R(d = 1) then 1; case _ then 2; end match",
+       "Error: The pattern R(d = 1) names the field d, which the record R does not have.\n"},
   };
   for (const auto& c : cases) {
     ErrorQueue::resetState();

@@ -5,9 +5,11 @@
 #include <sys/resource.h>
 
 #include <cctype>
+#include <csignal>
 #include <clocale>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 using Args = std::vector<std::string>;
@@ -279,5 +281,44 @@ TEST(RuntimeOptionsDeathTest, OutOfMemoryEndsWithTheReport) {
               "^kel_prim_gcalloc failed to get 262144 words\n\\[HEAP:\t0 minor collections");
 }
 #endif
+
+// A fatal signal (a fault of compiled code, an abort) ends the process by
+// that signal, and what the session printed before it is written first: the
+// stream's buffer, then the pending replies. The sanitizers handle faults
+// themselves; an abort they leave alone.
+int fatalSignal = SIGABRT;
+
+void printThenDie(const std::vector<std::string>&) {
+  static const std::string pending = "true\n\"before\"\n";
+  std::fputs("buffered\n", stdout);
+  RuntimeOptions::setPendingOutput(&pending);
+  if (fatalSignal == SIGABRT) std::abort();
+  raise(fatalSignal);
+  std::_Exit(3);
+}
+
+[[noreturn]] void runToFatalSignal(const std::string& out) {
+  if (!std::freopen(out.c_str(), "w", stdout)) std::_Exit(4);
+  char zub[] = "zub";
+  char* argv[] = {zub, nullptr};
+  RuntimeOptions::runCompiler(1, argv, printThenDie);
+}
+
+TEST(RuntimeOptionsDeathTest, AFatalSignalKeepsThePendingOutput) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::vector<int> signals = {SIGABRT};
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  signals.insert(signals.end(), {SIGSEGV, SIGFPE, SIGBUS, SIGILL});
+#endif
+  const std::string out = testing::TempDir() + "fatal_signal_stdout.txt";
+  for (int sig : signals) {
+    fatalSignal = sig;
+    std::remove(out.c_str());
+    EXPECT_EXIT(runToFatalSignal(out), testing::KilledBySignal(sig), "") << sig;
+    std::ifstream in(out);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "buffered\ntrue\n\"before\"\n") << sig;
+  }
+}
 
 }  // namespace

@@ -310,10 +310,10 @@ TEST_F(SimCodeCTest, Relations) {
   const struct {
     Operator op;
     const char *num, *boolean, *str;
-  } rows[] = {{LESS{}, "(x < y)", "(!a && b)", "# string comparison not supported\n"},
-              {LESSEQ{}, "(x <= y)", "(!a || b)", "# string comparison not supported\n"},
-              {GREATER{}, "(x > y)", "(a && !b)", "# string comparison not supported\n"},
-              {GREATEREQ{}, "(x >= y)", "(a || !b)", "# string comparison not supported\n"},
+  } rows[] = {{LESS{}, "(x < y)", "(!a && b)", "(strcmp(s, t) < 0)"},
+              {LESSEQ{}, "(x <= y)", "(!a || b)", "(strcmp(s, t) <= 0)"},
+              {GREATER{}, "(x > y)", "(a && !b)", "(strcmp(s, t) > 0)"},
+              {GREATEREQ{}, "(x >= y)", "(a || !b)", "(strcmp(s, t) >= 0)"},
               {EQUAL{}, "(x == y)", "((!a && !b) || (a && b))", "(!strcmp(s, t))"},
               {NEQUAL{}, "(x != y)", "((!a && b) || (a && !b))", "(strcmp(s, t))"}};
   const auto typed = [](Operator op, ExpType t) {

@@ -842,6 +842,18 @@ TEST(SimCodeCFunctionsFile, BodyCountsTemporariesFromOneAndCopiesOutputsOnOneLin
   }
 }
 
+// A tuple variable starts as the tuple of its elements' start values, as on
+// the default road (the type word of meta types is not this test's matter).
+TEST(SimCodeCFunctionsFile, ATupleVariableStartsAsTheTupleOfItsElementsStartValues) {
+  const SimCode::Variable p{id("p"), DAE::ET_METATUPLE{{DAE::ET_INT{}, DAE::ET_STRING{}}}, std::nullopt, {}};
+  const SimCode::Variable o{id("o"), DAE::ET_METAOPTION{DAE::ET_INT{}}, std::nullopt, {}};
+  auto [t, d, i] = SimCodeC::varInit(Tpl::emptyTxt(), p, "", 0, Tpl::emptyTxt(), Tpl::emptyTxt());
+  auto [t2, d2, i2] = SimCodeC::varInit(Tpl::emptyTxt(), o, "", 0, d, i);
+  const std::string decls = render(d2);
+  EXPECT_NE(decls.find(" p = qvx_mk_box2(0, qvx_mk_icon(0), qvx_mk_scon(\"\"));\n"), std::string::npos) << decls;
+  EXPECT_NE(decls.find(" o = qvx_mk_none();\n"), std::string::npos) << decls;
+}
+
 TEST(SimCodeCFunctionsFile, ExternalPrototypeAndCall) {
   const DAE::ExpType ra = tArr(DAE::ET_REAL{}, {std::nullopt});
   const SimCode::Function f = SimCode::SIM_EXTERNAL_FUNCTION{
