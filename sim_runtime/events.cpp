@@ -192,6 +192,19 @@ double nextSampleTime(double t) {
 
 void setSampleInstant(double t) { sampleInstant = t; }
 
+namespace {
+// The value of each step crossing's function (floor, ceil or trunc of its
+// quotient) at the last event, NaN where none was taken yet; and whether
+// the crossings evaluated now take their values.
+std::vector<double> stepAnchors;
+bool anchoring = false;
+}  // namespace
+
+void setStepAnchoring(bool on, long n) {
+  if (on) stepAnchors.assign((size_t)std::max(n, 0L), std::numeric_limits<double>::quiet_NaN());
+  anchoring = on;
+}
+
 void checkModelError(const char* where) {
   if (modelErrorCode)
     error("the model signalled error %d in %s at time %.15g", modelErrorCode, where,
@@ -265,6 +278,46 @@ bool sample(double start, double interval) {
   for (const SampleClock& c : clocks)
     if (c.start == start && c.interval == interval) return atInstant(c, sampleInstant);
   return false;
+}
+
+namespace {
+// The crossing of a step function s of q = a / b whose value at the last
+// event was k: the distance of q to the nearer end of the range in which
+// s(q) = k (lo <= q < hi, or lo < q <= hi), positive inside it.
+template <class Step, class Range>
+double stepCrossing(double a, double b, Step step, Range range) {
+  const long i = sim_current_zero_crossing;
+  const double q = a / b;
+  if (i < 0 || !std::isfinite(q)) return 1.0;
+  if (anchoring && (size_t)i < stepAnchors.size()) stepAnchors[(size_t)i] = step(q);
+  if ((size_t)i >= stepAnchors.size() || std::isnan(stepAnchors[(size_t)i])) return 1.0;
+  double lo, hi;
+  range(stepAnchors[(size_t)i], lo, hi);
+  return std::min(q - lo, hi - q);
+}
+}  // namespace
+
+// floor(q) = k for k <= q < k + 1: at q = k + 1 the function is 0 and the
+// event lies just past it.
+double FloorCrossing(double a, double b) {
+  return stepCrossing(a, b, [](double q) { return std::floor(q); },
+                      [](double k, double& lo, double& hi) { lo = k, hi = k + 1; });
+}
+
+// ceil(q) = k for k - 1 < q <= k.
+double CeilCrossing(double a, double b) {
+  return stepCrossing(a, b, [](double q) { return std::ceil(q); },
+                      [](double k, double& lo, double& hi) { lo = k - 1, hi = k; });
+}
+
+// trunc(q) = k for k <= q < k + 1 (k > 0), k - 1 < q <= k (k < 0) and
+// -1 < q < 1 (k = 0).
+double TruncCrossing(double a, double b) {
+  return stepCrossing(a, b, [](double q) { return std::trunc(q); },
+                      [](double k, double& lo, double& hi) {
+                        lo = k > 0 ? k : k - 1;
+                        hi = k < 0 ? k : k + 1;
+                      });
 }
 
 void storeDelayedExpression(int k, double v) {

@@ -497,10 +497,18 @@ TEST_F(SimEqs, ReinitBlocks) {
       clause(boolRef("s"), {reinit("v", rc(0.0))}), clause(boolRef("q")),
       clause(arr({boolRef("c1"), boolRef("c2")}), {reinit("a", rc(1.0)), reinit("b", rc(2.0))})};
   auto [f, cg] = SimCodegen::generateReinitStatmtHelp(0, clauses, help, Codegen::cEmptyFunction);
-  EXPECT_EQ(stmts(f), (Lines{"localData->helpVars[3] = s;", "if (edge(localData->helpVars[3])) {", "    v = 0.0;\n",
-                             "}else{", "}", "localData->helpVars[5] = c2;", "localData->helpVars[4] = c1;",
+  // The reinits of an event read the values before it: all values of the
+  // clauses that fire first, then the states.
+  EXPECT_EQ(stmts(f), (Lines{"localData->helpVars[3] = s;", "if (edge(localData->helpVars[3])) {",
+                             "    reinit_0 = 0.0;\n", "}else{", "}", "localData->helpVars[5] = c2;",
+                             "localData->helpVars[4] = c1;",
                              "if (edge(localData->helpVars[5]) || edge(localData->helpVars[4])) {",
-                             "    a = 1.0;\n    b = 2.0;\n", "}else{", "}"}));
+                             "    reinit_1 = 1.0;\n    reinit_2 = 2.0;\n", "}else{", "}",
+                             "if (edge(localData->helpVars[3])) {", "    v = reinit_0;\n", "}",
+                             "if (edge(localData->helpVars[5]) || edge(localData->helpVars[4])) {",
+                             "    a = reinit_1;\n    b = reinit_2;\n", "}"}));
+  EXPECT_EQ(def(f).variableDecls,
+            (Lines{"modelica_real reinit_0;", "modelica_real reinit_1;", "modelica_real reinit_2;"}));
   auto [same, cg2] = SimCodegen::generateReinitStatmtHelp(4, {}, help, f);
   EXPECT_EQ(same, f);
   EXPECT_EQ(cg2, 4);
