@@ -113,7 +113,7 @@ Text lm_52(const Text& txt, const std::vector<DAELow::ReinitStatement>& reinits)
   }
   for (size_t j = 0; j < reinits.size(); ++j)
     t = line(str(varRef(t, reinits[j].stateVar), " = _reinit" + std::to_string(j)), ";\n");
-  return str(t, "}");
+  return Tpl::nextIter(str(t, "}"));
 }
 
 Text lm_53(const Text& txt, const std::vector<SimCode::SimWhenClause>& clauses) {

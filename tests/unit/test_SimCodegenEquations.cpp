@@ -536,6 +536,9 @@ TEST_F(SimEqs, ZeroCrossingEvaluationsAndHandlers) {
 }
 
 TEST_F(SimEqs, ZeroCrossingRelationTexts) {
+  auto step = [](const char* name, std::vector<DAE::Exp> args) -> DAE::Exp {
+    return CALL{path(name), std::move(args), false, true, tReal(), InlineType::NO_INLINE};
+  };
   const DAE::Exp sample3 =
       CALL{path("sample"), {cr("a"), cr("b"), cr("c")}, false, true, tReal(), InlineType::NO_INLINE};
   const DAE::Exp qualified = CALL{Absyn::QUALIFIED{"M", Absyn::IDENT{"sample"}}, {cr("a"), cr("b")}, false, true,
@@ -560,6 +563,13 @@ TEST_F(SimEqs, ZeroCrossingRelationTexts) {
       {rel(cr("e"), GREATER{tReal()}, enumB), "Greater(e,2)"},
       {sample3, "/*Unknown zero crossing: sample(a,b,c) */"},
       {qualified, "/*Unknown zero crossing: M_sample(a,b) */"},
+      // integer() and its kin watch the quotient of their arguments.
+      {step("integer", {cr("a")}), "FloorCrossing(a,1.0)"},
+      {step("ceil", {cr("a")}), "CeilCrossing(a,1.0)"},
+      {step("mod", {cr("a"), cr("b")}), "FloorCrossing(a,b)"},
+      {step("div", {cr("a"), rc(0.5)}), "TruncCrossing(a,0.5)"},
+      {step("rem", {cr("a"), cr("b")}), "TruncCrossing(a,b)"},
+      {step("floor", {cr("a"), cr("b")}), "/*Unknown zero crossing: floor(a,b) */"},
   };
   for (const auto& r : rows) EXPECT_EQ(SimCodegen::dumpZeroCrossingStr(r.relation), r.text);
   // An equation whose variable cannot be found ends the save lines.
