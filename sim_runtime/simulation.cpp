@@ -336,21 +336,27 @@ void eventIteration(DATA* d, std::vector<long> pending, bool preSaved) {
       for (size_t pass = 0; pass < clauses.size(); ++pass) {
         if (pass > 0) outputs();
         for (size_t c = 0; c < clauses.size(); ++c) {
-          for (size_t i : sets[c]) {
-            if (i < nx) d->states[i] = x0[i];
-            else d->algebraics[i - nx] = before[i - nx];
-          }
+          for (size_t i : sets[c])
+            if (i >= nx) d->algebraics[i - nx] = before[i - nx];
           std::vector<std::string> texts = stringValues();
           if (!setTexts[c].empty()) {
             for (size_t i : setTexts[c]) texts[i] = t0[i];
             setStringValues(texts);
           }
+          // Every clause reads the states before the event, whatever the
+          // reinits of the others set: the reinits of one event are
+          // simultaneous. The states the clause sets are kept over the
+          // others' values.
+          const std::vector<double> others(d->states, d->states + nx);
+          std::copy(x0.begin(), x0.end(), d->states);
           const std::vector<double> v = values();
           function_when(static_cast<int>(clauses[c] - d->nZeroCrossing));
           checkModelError("function_when");
           const std::vector<double> w = values();
           for (size_t i = 0; i < v.size(); ++i)
             if (w[i] != v[i]) mark(sets[c], i);
+          for (size_t i = 0; i < nx; ++i)
+            if (std::find(sets[c].begin(), sets[c].end(), i) == sets[c].end()) d->states[i] = others[i];
           const std::vector<std::string> after = stringValues();
           for (size_t i = 0; i < texts.size() && i < after.size(); ++i)
             if (after[i] != texts[i]) mark(setTexts[c], i);
