@@ -179,12 +179,9 @@ bool savePreBeforeRoots(Solver& s, double troot, const std::vector<int>& found) 
     for (long i = 0; i < ng && before; ++i)
       if (found[i] != 0 && !(g[i] * found[i] < 0)) before = false;
     if (before) {
-      // The states there are those of the root up to the rounding of the
-      // step: only the values computed from them are taken.
-      const double time = d->timeValue;
-      d->timeValue = tp;
+      // roots() left the values computed there in the record (the states
+      // are those at the root, the same up to the rounding of the step).
       savePre();
-      d->timeValue = time;
       saved = true;
       break;
     }
