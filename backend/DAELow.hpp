@@ -768,6 +768,13 @@ std::vector<DAE::Exp> findZeroCrossings3(const DAE::Exp& e, const Variables& var
 std::vector<ZeroCrossing> makeZeroCrossings(const std::vector<DAE::Exp>& exps, const std::vector<long>& eqs,
                                             const std::vector<long>& whens);
 std::vector<ZeroCrossing> mergeZeroCrossings(const std::vector<ZeroCrossing>& zcs);
+// integer(), floor(), ceil(), div(), mod() and rem() step where their
+// argument (the quotient of the two for div, mod and rem) passes an integer:
+// called outside noEvent() on a value that is not discrete, such a call is a
+// zero crossing of its own. The runtime function that watches it
+// ("FloorCrossing", "CeilCrossing" or "TruncCrossing", each of a numerator
+// and a denominator), or null for any other expression.
+const char* stepCrossingFunction(const DAE::Exp& e);
 // Queues error 585 naming the call and fails when a sample() among the zero
 // crossings has a start or an interval that is not a parameter expression
 // (it reads time, a variable, an input or a builtin that varies): the run

@@ -192,6 +192,23 @@ double nextSampleTime(double t) {
 
 void setSampleInstant(double t) { sampleInstant = t; }
 
+namespace {
+// The value of each step crossing's function (floor, ceil or trunc of its
+// quotient) at the last event, NaN where none was taken yet, and the
+// quotient it was taken from; and whether the crossings evaluated now take
+// their values.
+std::vector<double> stepAnchors, stepStarts;
+bool anchoring = false;
+}  // namespace
+
+void setStepAnchoring(bool on, long n) {
+  if (on) {
+    stepAnchors.assign((size_t)std::max(n, 0L), std::numeric_limits<double>::quiet_NaN());
+    stepStarts = stepAnchors;
+  }
+  anchoring = on;
+}
+
 void checkModelError(const char* where) {
   if (modelErrorCode)
     error("the model signalled error %d in %s at time %.15g", modelErrorCode, where,
@@ -265,6 +282,56 @@ bool sample(double start, double interval) {
   for (const SampleClock& c : clocks)
     if (c.start == start && c.interval == interval) return atInstant(c, sampleInstant);
   return false;
+}
+
+namespace {
+// The crossing of a step function s of q = a / b whose value at the last
+// event was k: the distance of q to the nearer end of the range in which
+// s(q) = k (lo <= q < hi, or lo < q <= hi), positive inside it. Where q
+// stood at an end of that range at the event (integer(-time) at the start),
+// that end moves out by a rounding margin: a crossing that is 0 where the
+// integrator starts is left unwatched until its sign is known, so the step
+// right after it would be lost, and every later one with it.
+template <class Step, class Range>
+double stepCrossing(double a, double b, Step step, Range range) {
+  const long i = sim_current_zero_crossing;
+  const double q = a / b;
+  if (i < 0 || !std::isfinite(q)) return 1.0;
+  if (anchoring && (size_t)i < stepAnchors.size()) {
+    stepAnchors[(size_t)i] = step(q);
+    stepStarts[(size_t)i] = q;
+  }
+  if ((size_t)i >= stepAnchors.size() || std::isnan(stepAnchors[(size_t)i])) return 1.0;
+  const double k = stepAnchors[(size_t)i], q0 = stepStarts[(size_t)i];
+  double lo, hi;
+  range(k, lo, hi);
+  const double margin = 1e-12 * (1 + std::fabs(k));
+  if (q0 == lo) lo -= margin;
+  if (q0 == hi) hi += margin;
+  return std::min(q - lo, hi - q);
+}
+}  // namespace
+
+// floor(q) = k for k <= q < k + 1.
+double FloorCrossing(double a, double b) {
+  return stepCrossing(a, b, [](double q) { return std::floor(q); },
+                      [](double k, double& lo, double& hi) { lo = k, hi = k + 1; });
+}
+
+// ceil(q) = k for k - 1 < q <= k.
+double CeilCrossing(double a, double b) {
+  return stepCrossing(a, b, [](double q) { return std::ceil(q); },
+                      [](double k, double& lo, double& hi) { lo = k - 1, hi = k; });
+}
+
+// trunc(q) = k for k <= q < k + 1 (k > 0), k - 1 < q <= k (k < 0) and
+// -1 < q < 1 (k = 0).
+double TruncCrossing(double a, double b) {
+  return stepCrossing(a, b, [](double q) { return std::trunc(q); },
+                      [](double k, double& lo, double& hi) {
+                        lo = k > 0 ? k : k - 1;
+                        hi = k < 0 ? k : k + 1;
+                      });
 }
 
 void storeDelayedExpression(int k, double v) {

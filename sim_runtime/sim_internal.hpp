@@ -55,6 +55,11 @@ double nextSampleTime(double t);
 void setSampleInstant(double t);
 bool atInstant(const SampleClock& c, double t);
 
+// While on, the crossing functions of integer() and its kin evaluated take
+// their values as the ones they compare with from then on (after an event);
+// turning it on forgets those of n crossings.
+void setStepAnchoring(bool on, long n);
+
 // Checks modelErrorCode after model code ran outside a residual.
 void checkModelError(const char* where);
 

@@ -178,6 +178,45 @@ void passRoots(Solver& s, double troot, double stop, const std::vector<int>& fou
   N_VDestroy(yp);
 }
 
+// The pre values of an event at a root: the values of every variable at the
+// last point before the root, inside the step the integrator made, where
+// every function found still has its old sign. A discrete value that an
+// output block computes from the continuous ones (an Integer i =
+// integer(10 * time) read by a Real h = i / 4) has its new value at the
+// root itself. False, with nothing saved, when no such point is found.
+bool savePreBeforeRoots(Solver& s, double troot, const std::vector<int>& found) {
+  DATA* d = s.d;
+  const long ng = d->nZeroCrossing;
+  double tn = troot, h = 0;
+  if (IDAGetCurrentTime(s.mem, &tn) != IDA_SUCCESS || IDAGetLastStep(s.mem, &h) != IDA_SUCCESS) return false;
+  const double from = tn - std::fabs(h);
+  if (!(troot > from)) return false;
+  N_Vector y = N_VClone(s.yy), yp = N_VClone(s.yp);
+  if (!y || !yp) error("out of memory");
+  std::vector<double> g(std::max<long>(ng, 1));
+  bool saved = false;
+  const double scale = 1 + std::fabs(troot);
+  for (double delta = 1e-14 * scale;; delta *= 10) {
+    const double tp = std::max(troot - delta, from);
+    if (IDAGetDky(s.mem, tp, 0, y) != IDA_SUCCESS || IDAGetDky(s.mem, tp, 1, yp) != IDA_SUCCESS) break;
+    if (roots(tp, y, yp, g.data(), &s) != 0) break;
+    bool before = true;
+    for (long i = 0; i < ng && before; ++i)
+      if (found[i] != 0 && !(g[i] * found[i] < 0)) before = false;
+    if (before) {
+      // roots() left the values computed there in the record (the states
+      // are those at the root, the same up to the rounding of the step).
+      savePre();
+      saved = true;
+      break;
+    }
+    if (tp <= from) break;
+  }
+  N_VDestroy(y);
+  N_VDestroy(yp);
+  return saved;
+}
+
 // The values of every variable at the record's time. The blocks of
 // functionDAE_output may read values that functionDAE_output2 computes (a
 // Real h = i / 4 of an Integer i = integer(10 * time)): when
@@ -228,13 +267,34 @@ void outputs() {
                   d->timeValue, passes);
 }
 
-// The event iteration at the record's time, with the events already queued.
-void eventIteration(DATA* d, std::vector<long> pending) {
+// The values of integer() and its kin at the record's values become the
+// ones their crossing functions compare with.
+void anchorStepCrossings(DATA* d) {
+  if (d->nZeroCrossing <= 0) return;
+  std::vector<double> gout((size_t)d->nZeroCrossing);
+  double t = d->timeValue;
+  setStepAnchoring(true, d->nZeroCrossing);
+  function_onlyZeroCrossings(gout.data(), &t);
+  setStepAnchoring(false, 0);
+  // A crossing that cannot be evaluated here fails the integrator's next
+  // evaluation of the crossings.
+  modelErrorCode = 0;
+}
+
+// The event iteration at the record's time, with the events already queued;
+// preSaved when the pre values of its first round are saved already (those
+// before a root).
+void eventIteration(DATA* d, std::vector<long> pending, bool preSaved) {
   for (int round = 0;; ++round) {
     if (round >= maxEventRounds)
       error("the event iteration at time %.15g did not settle after %d rounds", d->timeValue,
             maxEventRounds);
-    savePre();
+    // Pre values saved before a root are kept whole: the handlers' saves
+    // would take the values at the root in their place.
+    if (round == 0 && preSaved)
+      pending.clear();
+    else
+      savePre();
     // The handlers save the values before the event: they run before the
     // equations of this round change them (saving after an algorithm's
     // c := pre(c) + 1 had run would make the next pass count again).
@@ -302,21 +362,27 @@ void eventIteration(DATA* d, std::vector<long> pending) {
       for (size_t pass = 0; pass < clauses.size(); ++pass) {
         if (pass > 0) outputs();
         for (size_t c = 0; c < clauses.size(); ++c) {
-          for (size_t i : sets[c]) {
-            if (i < nx) d->states[i] = x0[i];
-            else d->algebraics[i - nx] = before[i - nx];
-          }
+          for (size_t i : sets[c])
+            if (i >= nx) d->algebraics[i - nx] = before[i - nx];
           std::vector<std::string> texts = stringValues();
           if (!setTexts[c].empty()) {
             for (size_t i : setTexts[c]) texts[i] = t0[i];
             setStringValues(texts);
           }
+          // Every clause reads the states before the event, whatever the
+          // reinits of the others set: the reinits of one event are
+          // simultaneous. The states the clause sets are kept over the
+          // others' values.
+          const std::vector<double> others(d->states, d->states + nx);
+          std::copy(x0.begin(), x0.end(), d->states);
           const std::vector<double> v = values();
           function_when(static_cast<int>(clauses[c] - d->nZeroCrossing));
           checkModelError("function_when");
           const std::vector<double> w = values();
           for (size_t i = 0; i < v.size(); ++i)
             if (w[i] != v[i]) mark(sets[c], i);
+          for (size_t i = 0; i < nx; ++i)
+            if (std::find(sets[c].begin(), sets[c].end(), i) == sets[c].end()) d->states[i] = others[i];
           const std::vector<std::string> after = stringValues();
           for (size_t i = 0; i < texts.size() && i < after.size(); ++i)
             if (after[i] != texts[i]) mark(setTexts[c], i);
@@ -342,14 +408,17 @@ void eventIteration(DATA* d, std::vector<long> pending) {
 // An event at a sample instant or a crossing: the iteration of its clauses,
 // then the values after it, with sample conditions back to false once their
 // instant has passed; the pre values are the values after it.
-void eventAtInstant(DATA* d, std::vector<long> pending) {
-  eventIteration(d, std::move(pending));
+void eventAtInstant(DATA* d, std::vector<long> pending, bool preSaved = false) {
+  eventIteration(d, std::move(pending), preSaved);
   setSampleInstant(std::numeric_limits<double>::quiet_NaN());
   function_updateDependents();
   checkModelError("function_updateDependents");
   savePre();
   takeEvents();
   outputs();
+  // integer() and its kin keep, until the next event, the values they have
+  // after this one: their crossings watch for a change from those.
+  anchorStepCrossings(d);
 }
 
 // Levenberg-Marquardt on a finite-difference Jacobian: moves the unknowns
@@ -868,8 +937,13 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
     double tout = gridTime(next);
     if (tout - t <= 1e-12 * (1 + std::fabs(tout))) {
       // An event ended on this output point: the integrator cannot start a
-      // step of length zero, and the values are those after the event.
+      // step of length zero, and the values are those after the event. The
+      // row stands at the point itself (the event was moved past its root
+      // by a rounding step).
+      const double eventTime = d->timeValue;
+      d->timeValue = tout;
       out.add(d);
+      d->timeValue = eventTime;
       ++next;
       continue;
     }
@@ -884,12 +958,14 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
     toRecord(s, tret);
     t = tret;
     bool event = false;
+    bool preSaved = false;
     std::vector<long> pending;
     if (flag == IDA_ROOT_RETURN) {
       check(IDAGetRootInfo(s.mem, found.data()), "IDAGetRootInfo");
       for (long i = 0; i < ng; ++i)
         if (found[i]) pending.push_back(i);
       event = true;
+      preSaved = savePreBeforeRoots(s, tret, found);
       passRoots(s, tret, t1, found);
       t = d->timeValue;
     }
@@ -915,7 +991,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
       if (sameTimeEvents >= maxEventRounds)
         error("more than %d events at time %.15g without time passing", maxEventRounds, t);
       // The output point at an event shows the values after it.
-      eventAtInstant(d, pending);
+      eventAtInstant(d, pending, preSaved);
       fromRecord(s);
       check(IDAReInit(s.mem, t, s.yy, s.yp), "IDAReInit");
     }

@@ -150,6 +150,13 @@ double GreaterEq(double a, double b);
  * being evaluated; sample(start, interval) is true at its instants. */
 double Sample(double t, double start, double interval);
 bool sample(double start, double interval);
+/* The crossing functions of integer(), floor(), ceil(), div(), mod() and
+ * rem() of a value that varies: of the quotient q = a / b, positive while
+ * floor(q) (ceil(q), trunc(q)) keeps the value it had at the last event,
+ * negative once it differs. */
+double FloorCrossing(double a, double b);
+double CeilCrossing(double a, double b);
+double TruncCrossing(double a, double b);
 extern long sim_current_zero_crossing;
 #define ZEROCROSSING(ind, exp) \
   do {                                     \

@@ -306,7 +306,9 @@ bool isDiscreteExp(const DAE::Exp& e, const Variables& vars, const Variables& kn
       case ctorIndex<DAE::Exp, DAE::CALL>(): {
         const auto& c = e.as<DAE::CALL>();
         if (auto id = c.path.is<Absyn::IDENT>()) {
-          static const char* const alwaysDiscrete[] = {"pre", "change", "edge", "floor", "ceil",
+          // integer() and its kin change their value only at the events
+          // they raise (a zero crossing of their argument).
+          static const char* const alwaysDiscrete[] = {"pre", "change", "edge", "floor", "ceil", "integer",
                                                        "div", "mod",    "rem",  "abs",   "sign"};
           for (const char* n : alwaysDiscrete)
             if (id->name == n) return true;

@@ -45,6 +45,10 @@ struct Collector {
     }
     if (auto a = e.is<DAE::ARRAY>()) return arrayElements(a->elements, 0, found);
     if (isCallOf(e, "sample")) return prepend(e, found);
+    if (stepCrossingFunction(e)) {
+      for (const DAE::Exp& a : e.as<DAE::CALL>().arguments)
+        if (!isDiscreteExp(a, vars, known)) return prepend(e, found);
+    }
     return found;
   }
 
@@ -228,6 +232,19 @@ class Merger {
 };
 
 }  // namespace
+
+const char* stepCrossingFunction(const DAE::Exp& e) {
+  auto c = e.is<DAE::CALL>();
+  if (!c) return nullptr;
+  auto i = c->path.is<Absyn::IDENT>();
+  if (!i) return nullptr;
+  const size_t n = c->arguments.size();
+  if (n == 1 && (i->name == "integer" || i->name == "floor")) return "FloorCrossing";
+  if (n == 1 && i->name == "ceil") return "CeilCrossing";
+  if (n == 2 && i->name == "mod") return "FloorCrossing";
+  if (n == 2 && (i->name == "div" || i->name == "rem")) return "TruncCrossing";
+  return nullptr;
+}
 
 std::vector<DAE::Exp> findZeroCrossings3(const DAE::Exp& e, const Variables& vars, const Variables& knownVars) {
   return Collector{vars, knownVars}.walk(e, {});

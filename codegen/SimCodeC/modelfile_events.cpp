@@ -58,6 +58,15 @@ Text2 zeroCrossingTpl(const Text& txt, long index, const DAE::Exp& relation, con
         t = lit(Tpl::writeText(lit(Tpl::writeText(t, start), ", "), interval), "));");
         return {t, d2};
       }
+      if (const char* f = DAELow::stepCrossingFunction(relation)) {
+        auto [num1, pre1, d1] = daeExp(empty(), c->arguments[0], SimCode::contextOther, empty(), varDecls);
+        Text den = lit(empty(), "1.0"), pre2 = pre1, d2 = d1;
+        if (c->arguments.size() == 2) std::tie(den, pre2, d2) = daeExp(empty(), c->arguments[1], SimCode::contextOther, pre1, d1);
+        Text t = soft(Tpl::writeText(txt, pre2));
+        t = lit(lit(num(lit(t, "ZEROCROSSING("), index), ", "), f);
+        t = lit(Tpl::writeText(lit(Tpl::writeText(lit(t, "("), num1), ", "), den), "));");
+        return {t, d2};
+      }
     }
   } catch (const Failure&) {
   }
@@ -198,13 +207,29 @@ Text functionWhen(const Text& txt, const std::vector<SimCode::SimWhenClause>& wh
       auto [c2, d] = functionWhenCaseEquation(c, w.whenEq, decls);
       c = soft(c2);
       Text reinits = Tpl::pushIter(c, newLineSep());
-      for (const DAELow::ReinitStatement& r : w.reinits) {
-        try {
-          auto [stmt, pre, d2] = functionWhenReinitStatement(empty(), r, empty(), d);
-          reinits = Tpl::nextIter(Tpl::writeText(nl(Tpl::writeText(reinits, pre)), stmt));
-          d = d2;
-        } catch (const Failure&) {
+      if (w.reinits.size() < 2) {
+        for (const DAELow::ReinitStatement& r : w.reinits) {
+          try {
+            auto [stmt, pre, d2] = functionWhenReinitStatement(empty(), r, empty(), d);
+            reinits = Tpl::nextIter(Tpl::writeText(nl(Tpl::writeText(reinits, pre)), stmt));
+            d = d2;
+          } catch (const Failure&) {
+          }
         }
+      } else {
+        // The reinits read the values before the event: every value is
+        // computed before any state is set.
+        const std::string clause = std::to_string(Tpl::getIteri_i0(cases));
+        std::vector<std::string> sets;
+        for (size_t j = 0; j < w.reinits.size(); ++j) {
+          const DAELow::ReinitStatement& r = w.reinits[j];
+          const std::string name = "reinit" + clause + "_" + std::to_string(j);
+          auto [e, pre, d2] = daeExp(empty(), r.value, SimCode::contextSimulationDescrete, empty(), d);
+          d = ln(d2, "modelica_real " + name + ";");
+          reinits = Tpl::nextIter(lit(Tpl::writeText(str(nl(Tpl::writeText(reinits, pre)), name + " = "), e), ";"));
+          sets.push_back(render(cref(empty(), r.stateVar)) + " = " + name + ";");
+        }
+        for (const std::string& set : sets) reinits = Tpl::nextIter(str(reinits, set));
       }
       c = soft(Tpl::popIter(reinits));
       c = ln(c, "break;");

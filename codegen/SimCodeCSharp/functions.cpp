@@ -99,10 +99,21 @@ Text lm_39(const Text& txt, const std::vector<std::vector<SimVar>>& saves) {
 }
 
 Text lm_52(const Text& txt, const std::vector<DAELow::ReinitStatement>& reinits) {
-  return eachElement(txt, reinits, [](const Text& t, const DAELow::ReinitStatement& r) {
-    auto [e, p] = expTexts(r.value, SimCode::contextSimulationDescrete);
-    return str(Tpl::writeText(str(varRef(soft(Tpl::writeText(t, p)), r.stateVar), " = "), e), ";");
-  });
+  if (reinits.size() < 2)
+    return eachElement(txt, reinits, [](const Text& t, const DAELow::ReinitStatement& r) {
+      auto [e, p] = expTexts(r.value, SimCode::contextSimulationDescrete);
+      return str(Tpl::writeText(str(varRef(soft(Tpl::writeText(t, p)), r.stateVar), " = "), e), ";");
+    });
+  // The reinits read the values before the event: every value is computed
+  // (in a block of its own) before any state is set.
+  Text t = line(txt, "{\n");
+  for (size_t j = 0; j < reinits.size(); ++j) {
+    auto [e, p] = expTexts(reinits[j].value, SimCode::contextSimulationDescrete);
+    t = line(Tpl::writeText(str(soft(Tpl::writeText(t, p)), "double _reinit" + std::to_string(j) + " = "), e), ";\n");
+  }
+  for (size_t j = 0; j < reinits.size(); ++j)
+    t = line(str(varRef(t, reinits[j].stateVar), " = _reinit" + std::to_string(j)), ";\n");
+  return Tpl::nextIter(str(t, "}"));
 }
 
 Text lm_53(const Text& txt, const std::vector<SimCode::SimWhenClause>& clauses) {
@@ -371,6 +382,20 @@ Text zeroCrossing(const Text& txt, const DAE::Exp& exp, long index) {
         t = soft(writeText(indent(t, 1), p));
         t = lines(num(str(t, "var _zen = zeroCrossingEnabled["), index), {"];\n", "gout["}, false);
         t = line(num(t, index), "] = (_zen != 0) ? _zen * Sample(t, e1, e2) : 1.0;\n");
+        return str(Tpl::popBlock(t), "}");
+      }
+      if (const char* f = DAELow::stepCrossingFunction(exp)) {
+        // The crossing's own number: the class keeps the value of each such
+        // call at the last event.
+        auto [ta, pa] = daeExp(Tpl::emptyTxt(), c->arguments[0], SimCode::contextOther, Tpl::emptyTxt());
+        Text tb = str(Tpl::emptyTxt(), "1.0"), p = pa;
+        if (c->arguments.size() == 2)
+          std::tie(tb, p) = daeExp(Tpl::emptyTxt(), c->arguments[1], SimCode::contextOther, pa);
+        Text call = str(writeText(str(writeText(str(num(str(str(Tpl::emptyTxt(), f), "("), index), ", "), ta), ", "), tb), ")");
+        Text t = str(writeText(str(num(str(txt, "{//ZEROCROSSING("), index), ", "), call), ");\n");
+        t = soft(writeText(indent(t, 1), p));
+        t = lines(num(str(t, "var _zen = zeroCrossingEnabled["), index), {"];\n", "gout["}, false);
+        t = line(writeText(str(num(t, index), "] = (_zen != 0) ? _zen * "), call), " : 1.0;\n");
         return str(Tpl::popBlock(t), "}");
       }
     }

@@ -95,10 +95,17 @@ std::string lineCommentText(const std::string& text) {
   return out;
 }
 
+// The reinits of one clause. They all read the values before the event:
+// with more than one, every value is computed before any state is set.
 std::string reinitText(const DAELow::WhenClause& wc) {
-  std::string text;
-  for (const DAELow::ReinitStatement& r : wc.reinitStmtLst) text += buildReinitStr(r);
-  return text;
+  const std::vector<DAELow::ReinitStatement>& rs = wc.reinitStmtLst;
+  if (rs.size() < 2) return rs.empty() ? std::string() : buildReinitStr(rs.front());
+  std::string text = "    {\n";
+  for (size_t j = 0; j < rs.size(); ++j)
+    text += "    modelica_real reinit_" + intString(static_cast<long>(j)) + " = " + printExpCppStr(rs[j].value) + ";\n";
+  for (size_t j = 0; j < rs.size(); ++j)
+    text += "    " + Exp::printComponentRefStr(rs[j].stateVar) + " = reinit_" + intString(static_cast<long>(j)) + ";\n";
+  return text + "    }\n";
 }
 
 }  // namespace
@@ -133,14 +140,41 @@ std::pair<Codegen::CFunction, long> generateReinitStatmtHelp(long cgId,
                                                              const std::vector<HelpVarInfo>& helpVars,
                                                              const Codegen::CFunction& accumulated) {
   std::vector<Codegen::CFunction> codes{accumulated};
+  size_t count = 0;
+  for (const DAELow::WhenClause& wc : whenClauses) count += wc.reinitStmtLst.size();
+  if (count < 2) {
+    for (const DAELow::WhenClause& wc : whenClauses) {
+      if (wc.reinitStmtLst.empty()) continue;
+      auto [f1, t1, c] = generateHelpVarAssignTemp(helpVars, cgId, wc.condition);
+      codes.push_back(Codegen::cAddStatements(f1, {"if (" + c + ") {", buildReinitStr(wc.reinitStmtLst.front()),
+                                                  "}else{", "}"}));
+      cgId = t1;
+    }
+    return {codes.size() == 1 ? accumulated : Codegen::cMergeFns(codes), cgId};
+  }
+  // The reinits of an event read the values before it, in whichever clause
+  // they stand: every value of the clauses that fire is computed first, and
+  // the states are set afterwards.
+  std::vector<std::string> decls, sets;
+  long r = 0;
   for (const DAELow::WhenClause& wc : whenClauses) {
     if (wc.reinitStmtLst.empty()) continue;
     auto [f1, t1, c] = generateHelpVarAssignTemp(helpVars, cgId, wc.condition);
-    const std::string reinit = reinitText(wc);
-    codes.push_back(Codegen::cAddStatements(f1, {"if (" + c + ") {", reinit, "}else{", "}"}));
+    std::string values, assign;
+    for (const DAELow::ReinitStatement& rs : wc.reinitStmtLst) {
+      const std::string name = "reinit_" + intString(r++);
+      decls.push_back("modelica_real " + name + ";");
+      values += "    " + name + " = " + printExpCppStr(rs.value) + ";\n";
+      assign += "    " + Exp::printComponentRefStr(rs.stateVar) + " = " + name + ";\n";
+    }
+    codes.push_back(Codegen::cAddStatements(f1, {"if (" + c + ") {", values, "}else{", "}"}));
+    sets.push_back("if (" + c + ") {");
+    sets.push_back(assign);
+    sets.push_back("}");
     cgId = t1;
   }
-  return {codes.size() == 1 ? accumulated : Codegen::cMergeFns(codes), cgId};
+  codes.push_back(Codegen::cAddVariables(Codegen::cAddStatements(Codegen::cEmptyFunction, sets), decls));
+  return {Codegen::cMergeFns(codes), cgId};
 }
 
 std::string generateWhenClauses(const std::vector<DAELow::WhenClause>& whenClauses, const DAE::DAElist& flatModel,

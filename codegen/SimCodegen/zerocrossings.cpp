@@ -34,6 +34,9 @@ std::string dumpZeroCrossingStr(const DAE::Exp& relation) {
     const auto* id = c->path.is<Absyn::IDENT>();
     if (id != nullptr && id->name == "sample" && c->arguments.size() == 2)
       return "Sample(*t," + printExpCppStr(c->arguments[0]) + "," + printExpCppStr(c->arguments[1]) + ")";
+    if (const char* f = DAELow::stepCrossingFunction(relation))
+      return std::string(f) + "(" + printExpCppStr(c->arguments[0]) + "," +
+             (c->arguments.size() == 2 ? printExpCppStr(c->arguments[1]) : std::string("1.0")) + ")";
   }
   return "/*Unknown zero crossing: " + Codegen::cCommentText(printExpCppStr(relation)) + " */";
 }

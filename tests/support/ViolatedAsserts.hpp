@@ -22,14 +22,16 @@ inline std::string readWhole(const std::filesystem::path& p) {
 }
 
 // Runs the program in dir once per violated check: each run ends with exit
-// status 1 and the check's message with the time of the failure. The
-// initial-values file is put back afterwards.
+// status 1 and the check's message with the time of the failure (k reaches
+// 5 at an event, whose time is that of its root up to the integrator's
+// rounding). The initial-values file is put back afterwards.
 inline void expectViolatedAssertsEndTheRun(const std::filesystem::path& dir) {
   const std::string init = readWhole(dir / "Asserts_init.txt");
   const struct {
     const char* c;
     const char* message;
-  } cases[] = {{"1", "Error: y too large at time 1\n"}, {"2", "Error: k reached 5 at time 0.5\n"}};
+    double time;
+  } cases[] = {{"1", "Error: y too large at time ", 1.0}, {"2", "Error: k reached 5 at time ", 0.5}};
   for (const auto& k : cases) {
     std::istringstream in(init);
     std::string text;
@@ -38,7 +40,11 @@ inline void expectViolatedAssertsEndTheRun(const std::filesystem::path& dir) {
     std::ofstream(dir / "Asserts_init.txt") << text;
     const int rc = std::system(("cd '" + dir.string() + "' && ./Asserts >run.out 2>&1").c_str());
     EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << k.c;
-    EXPECT_EQ(readWhole(dir / "run.out"), k.message) << k.c;
+    const std::string out = readWhole(dir / "run.out");
+    const std::string head = k.message;
+    ASSERT_EQ(out.substr(0, head.size()), head) << out;
+    ASSERT_EQ(out.back(), '\n') << out;
+    EXPECT_NEAR(std::stod(out.substr(head.size())), k.time, 1e-12) << out;
   }
   std::ofstream(dir / "Asserts_init.txt") << init;
 }

@@ -528,6 +528,12 @@ TEST_F(Lowering, ZeroCrossingsAndTheirMerge) {
   EXPECT_EQ(texts(DAE::LBINARY{call("noEvent", {c}), DAE::AND{}, a}), (std::vector<std::string>{"x > 1.0"}));
   EXPECT_EQ(texts(gt(real(1), real(2))), (std::vector<std::string>{}));
   EXPECT_EQ(texts(call("sample", {real(0), real(0.1)})), (std::vector<std::string>{"sample(0.0,0.1)"}));
+  // integer() and its kin of a value that varies are crossings of their own
+  // (a relation reading them is not); of constants, or inside noEvent, not.
+  EXPECT_EQ(texts(gt(call("integer", {rx("x")}), real(1))), (std::vector<std::string>{"integer(x)"}));
+  EXPECT_EQ(texts(call("div", {real(1), rx("y")})), (std::vector<std::string>{"div(1.0,y)"}));
+  EXPECT_EQ(texts(call("floor", {real(1.5)})), (std::vector<std::string>{}));
+  EXPECT_EQ(texts(call("noEvent", {call("ceil", {rx("x")})})), (std::vector<std::string>{}));
 
   std::vector<DAELow::ZeroCrossing> merged = DAELow::mergeZeroCrossings(
       {{a, {2}, {}}, {c, {3}, {}}, {a, {5}, {}}, {a, {7}, {1}}});

@@ -920,6 +920,8 @@ TEST(SimCodeCEvents, ZeroCrossingLines) {
       {rel(cr("x"), DAE::NEQUAL{r}, cr("y")), "ZERO CROSSING ERROR"},
       {call("sample", {rc(0.0), rc(0.1)}), "ZEROCROSSING(0, Sample(*t, 0.0, 0.1));"},
       {call("sample", {rc(0.0)}), "ZERO CROSSING ERROR"},
+      {call("integer", {cr("x")}), "ZEROCROSSING(0, FloorCrossing(x, 1.0));"},
+      {call("rem", {cr("x"), rc(0.5)}), "ZEROCROSSING(0, TruncCrossing(x, 0.5));"},
       {call("f", {rc(0.0), rc(0.1)}), "ZERO CROSSING ERROR"},
       {cr("b", DAE::ET_BOOL{}), "ZERO CROSSING ERROR"},
   };

@@ -478,6 +478,9 @@ TEST_F(CSharpTest, ZeroCrossings) {
   EXPECT_EQ(render(cs::zeroCrossing(Tpl::emptyTxt(), builtinCall("sample", {ic(0), rc(0.5)}), 2)),
             "{//ZEROCROSSING(2, Sample(*t, 0, 0.5));\n var _zen = zeroCrossingEnabled[2];\n"
             " gout[2] = (_zen != 0) ? _zen * Sample(t, e1, e2) : 1.0;\n}");
+  EXPECT_EQ(render(cs::zeroCrossing(Tpl::emptyTxt(), builtinCall("ceil", {cr("x")}), 4)),
+            "{//ZEROCROSSING(4, CeilCrossing(4, x, 1.0));\n var _zen = zeroCrossingEnabled[4];\n"
+            " gout[4] = (_zen != 0) ? _zen * CeilCrossing(4, x, 1.0) : 1.0;\n}");
   for (const DAE::Exp& bad :
        {builtinCall("sample", {ic(0)}), builtinCall("sample", {ic(0), ic(1), ic(2)}), builtinCall("f", {ic(0), ic(1)}),
         DAE::Exp{CALL{Absyn::QUALIFIED{"M", Absyn::IDENT{"sample"}}, {ic(0), ic(1)}, false, true, ET_BOOL{},
@@ -712,10 +715,15 @@ class CSharpRoad : public testing::Test {
                                         "model Rec2\n  R r(a(start = 1, fixed = true));\nequation\n"
                                         "  der(r.a) = -r.a;\n  r.b = 2 * r.a;\nend Rec2;\n"
                                         "model Kw\n  Real is(start = 1, fixed = true);\n  Real base;\n  Real object;\n"
-                                        "equation\n  der(is) = -is;\n  base = 2 * is;\n  object = base + is;\nend Kw;\n";
+                                        "equation\n  der(is) = -is;\n  base = 2 * is;\n  object = base + is;\nend Kw;\n"
+                                        "model Steps\n  Real x(start = 1);\n  Real v(start = 0);\n"
+                                        "equation\n  der(x) = 1;\n  der(v) = 0;\n"
+                                        "  when time >= 0.5 then\n    reinit(x, v + 2);\n    reinit(v, x + 10);\n"
+                                        "  end when;\nend Steps;\n";
     std::ofstream(dir / "s.mos") << "loadFile(\"BouncingBall.mo\");\ntranslateModel(BouncingBall);\n"
                                     "loadFile(\"models.mo\");\ntranslateModel(P.M);\ntranslateModel(Decay);\n"
-                                    "translateModel(WhenCount);\ntranslateModel(TVar);\ntranslateModel(Rec2);\ntranslateModel(Kw);\n";
+                                    "translateModel(WhenCount);\ntranslateModel(TVar);\ntranslateModel(Rec2);\ntranslateModel(Kw);\n"
+                                    "translateModel(Steps);\n";
     run("cd " + dir.string() + " && VORAZAZOVAV=" + buildDir() + " " + buildDir() +
         "/bin/zub +d=tplmode,CSharp s.mos > reply.txt 2>&1");
     reply = System::readFile((dir / "reply.txt").string());
@@ -729,7 +737,7 @@ class CSharpRoad : public testing::Test {
   static const std::string& driver() {
     static const std::string messages = [] {
       if (run("cd " + dir.string() + " && mcs -out:models.exe " + standIn() +
-              " BouncingBall.cs Decay.cs WhenCount.cs TVar.cs Rec2.cs Kw.cs > driver.txt 2>&1") == 0)
+              " BouncingBall.cs Decay.cs WhenCount.cs TVar.cs Rec2.cs Kw.cs Steps.cs > driver.txt 2>&1") == 0)
         return std::string();
       return "mcs failed:\n" + file("driver.txt");
     }();
@@ -776,7 +784,7 @@ TEST_F(CSharpRoad, BouncingBallIsTranslatedIntoOneFile) {
             "true\n\"SimCode: The model has been translated\"\ntrue\n\"SimCode: The model has been translated\"\n"
             "\"SimCode: The model has been translated\"\n\"SimCode: The model has been translated\"\n"
             "\"SimCode: The model has been translated\"\n\"SimCode: The model has been translated\"\n"
-            "\"SimCode: The model has been translated\"\n");
+            "\"SimCode: The model has been translated\"\n\"SimCode: The model has been translated\"\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "BouncingBall.cpp"));
   EXPECT_FALSE(std::filesystem::exists(dir / "BouncingBall.makefile"));
   const std::string f = file("BouncingBall.cs");
@@ -799,7 +807,8 @@ TEST_F(CSharpRoad, TheFilesCompileAgainstTheStandIn) {
             0)
       << file("mcs.txt");
   // Booleans, when clauses and pre of a state and of an Integer among them.
-  for (const char* model : {"BouncingBall.cs", "P.M.cs", "Decay.cs", "WhenCount.cs", "TVar.cs", "Rec2.cs", "Kw.cs"}) {
+  for (const char* model :
+       {"BouncingBall.cs", "P.M.cs", "Decay.cs", "WhenCount.cs", "TVar.cs", "Rec2.cs", "Kw.cs", "Steps.cs"}) {
     EXPECT_EQ(run("cd " + dir.string() + " && mcs -target:library -r:DAESystem.dll -out:m.dll " + model +
                   " > mcs.txt 2>&1"),
               0)
@@ -833,6 +842,19 @@ TEST_F(CSharpRoad, ReservedWordsAreVerbatimIdentifiers) {
   EXPECT_NEAR(r.column("is")[0], std::exp(-1.0), 1e-3);
   EXPECT_NEAR(r.column("base")[0], 2 * std::exp(-1.0), 2e-3);
   EXPECT_NEAR(r.column("object")[0], 3 * std::exp(-1.0), 3e-3);
+}
+
+// The two reinits read the values before the event: v = x + 10 with the x
+// of the event's step (1.5 up to a step), not the x that reinit(x, v + 2)
+// set (which gave v = 12).
+TEST_F(CSharpRoad, TheReinitsOfAnEventReadTheValuesBeforeIt) {
+  if (!haveMcs()) GTEST_SKIP() << "mcs not installed";
+  ASSERT_EQ(driver(), "");
+  const Run r = simulate("Steps", "1 1e-3 x=1 v=0");
+  const std::vector<double> x = r.column("x"), v = r.column("v");
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_NEAR(v[0], 11.5, 0.01);
+  EXPECT_NEAR(x[0], 2.5, 0.01);
 }
 
 // The class carries no constant parameter value or start value: the driver

@@ -497,10 +497,18 @@ TEST_F(SimEqs, ReinitBlocks) {
       clause(boolRef("s"), {reinit("v", rc(0.0))}), clause(boolRef("q")),
       clause(arr({boolRef("c1"), boolRef("c2")}), {reinit("a", rc(1.0)), reinit("b", rc(2.0))})};
   auto [f, cg] = SimCodegen::generateReinitStatmtHelp(0, clauses, help, Codegen::cEmptyFunction);
-  EXPECT_EQ(stmts(f), (Lines{"localData->helpVars[3] = s;", "if (edge(localData->helpVars[3])) {", "    v = 0.0;\n",
-                             "}else{", "}", "localData->helpVars[5] = c2;", "localData->helpVars[4] = c1;",
+  // The reinits of an event read the values before it: all values of the
+  // clauses that fire first, then the states.
+  EXPECT_EQ(stmts(f), (Lines{"localData->helpVars[3] = s;", "if (edge(localData->helpVars[3])) {",
+                             "    reinit_0 = 0.0;\n", "}else{", "}", "localData->helpVars[5] = c2;",
+                             "localData->helpVars[4] = c1;",
                              "if (edge(localData->helpVars[5]) || edge(localData->helpVars[4])) {",
-                             "    a = 1.0;\n    b = 2.0;\n", "}else{", "}"}));
+                             "    reinit_1 = 1.0;\n    reinit_2 = 2.0;\n", "}else{", "}",
+                             "if (edge(localData->helpVars[3])) {", "    v = reinit_0;\n", "}",
+                             "if (edge(localData->helpVars[5]) || edge(localData->helpVars[4])) {",
+                             "    a = reinit_1;\n    b = reinit_2;\n", "}"}));
+  EXPECT_EQ(def(f).variableDecls,
+            (Lines{"modelica_real reinit_0;", "modelica_real reinit_1;", "modelica_real reinit_2;"}));
   auto [same, cg2] = SimCodegen::generateReinitStatmtHelp(4, {}, help, f);
   EXPECT_EQ(same, f);
   EXPECT_EQ(cg2, 4);
@@ -528,6 +536,9 @@ TEST_F(SimEqs, ZeroCrossingEvaluationsAndHandlers) {
 }
 
 TEST_F(SimEqs, ZeroCrossingRelationTexts) {
+  auto step = [](const char* name, std::vector<DAE::Exp> args) -> DAE::Exp {
+    return CALL{path(name), std::move(args), false, true, tReal(), InlineType::NO_INLINE};
+  };
   const DAE::Exp sample3 =
       CALL{path("sample"), {cr("a"), cr("b"), cr("c")}, false, true, tReal(), InlineType::NO_INLINE};
   const DAE::Exp qualified = CALL{Absyn::QUALIFIED{"M", Absyn::IDENT{"sample"}}, {cr("a"), cr("b")}, false, true,
@@ -552,6 +563,13 @@ TEST_F(SimEqs, ZeroCrossingRelationTexts) {
       {rel(cr("e"), GREATER{tReal()}, enumB), "Greater(e,2)"},
       {sample3, "/*Unknown zero crossing: sample(a,b,c) */"},
       {qualified, "/*Unknown zero crossing: M_sample(a,b) */"},
+      // integer() and its kin watch the quotient of their arguments.
+      {step("integer", {cr("a")}), "FloorCrossing(a,1.0)"},
+      {step("ceil", {cr("a")}), "CeilCrossing(a,1.0)"},
+      {step("mod", {cr("a"), cr("b")}), "FloorCrossing(a,b)"},
+      {step("div", {cr("a"), rc(0.5)}), "TruncCrossing(a,0.5)"},
+      {step("rem", {cr("a"), cr("b")}), "TruncCrossing(a,b)"},
+      {step("floor", {cr("a"), cr("b")}), "/*Unknown zero crossing: floor(a,b) */"},
   };
   for (const auto& r : rows) EXPECT_EQ(SimCodegen::dumpZeroCrossingStr(r.relation), r.text);
   // An equation whose variable cannot be found ends the save lines.
