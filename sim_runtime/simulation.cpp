@@ -167,13 +167,20 @@ void outputs();
 // time stamp: the values at the latest point before troot at which no
 // function found has reached its new sign yet (the relations read the
 // variables themselves, so at troot one may already hold its new value),
-// interpolated inside the integrator's last step. The record then goes back
-// to the point past the crossings that passRoots left it at. Where no such
-// point is found, the values there with the discrete values of before the
-// event stand for them.
+// interpolated inside the integrator's last step. The record then holds
+// again exactly what it held at the point past the crossings that passRoots
+// left it at (computing it anew could move a solution within its solver's
+// tolerance, and the run with it). Where no such point is found, the values
+// there with the discrete values of before the event stand for them.
 void addRowBeforeRoots(Solver& s, Results& out, double troot, const std::vector<int>& found, double stamp) {
   DATA* d = s.d;
   const long ng = d->nZeroCrossing;
+  const double tEvent = d->timeValue;
+  const size_t nx = (size_t)d->nStates, na = (size_t)d->nAlgebraic;
+  const std::vector<double> states(d->states, d->states + nx);
+  const std::vector<double> derivatives(d->statesDerivatives, d->statesDerivatives + nx);
+  const std::vector<double> algebraics(d->algebraics, d->algebraics + na);
+  const std::vector<std::string> texts = stringValues();
   const double scale = 1 + std::fabs(troot);
   N_Vector y = N_VClone(s.yy), yp = N_VClone(s.yp);
   if (!y || !yp) error("out of memory");
@@ -190,17 +197,18 @@ void addRowBeforeRoots(Solver& s, Results& out, double troot, const std::vector<
     if (before) break;
   }
   if (before) {
-    const double tEvent = d->timeValue;
     const double* yb = N_VGetArrayPointer(y);
-    for (long i = 0; i < d->nStates; ++i) d->states[i] = yb[i];
+    for (size_t i = 0; i < nx; ++i) d->states[i] = yb[i];
     d->timeValue = tb;
     outputs();
     addRowAt(out, d, stamp);
-    toRecord(s, tEvent);
-    outputs();
-  } else {
-    addRowAt(out, d, stamp);
   }
+  std::copy(states.begin(), states.end(), d->states);
+  std::copy(derivatives.begin(), derivatives.end(), d->statesDerivatives);
+  std::copy(algebraics.begin(), algebraics.end(), d->algebraics);
+  setStringValues(texts);
+  d->timeValue = tEvent;
+  if (!before) addRowAt(out, d, stamp);
   N_VDestroy(y);
   N_VDestroy(yp);
 }
