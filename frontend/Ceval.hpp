@@ -44,6 +44,23 @@ struct Msg {
 
 using SymbolTable = std::optional<Session::Symboltable>;
 
+// While one with `on` set lives, an index out of range met by the
+// evaluation is an error with its reason ("Index out of bounds"), as inside
+// an interpreted function call, instead of a quiet failure: the statement
+// interpreter of scripts evaluates its expressions so. The functions and
+// scripting commands that the expression calls evaluate as they would
+// without it (each call sets it off for its span).
+class ScriptStatementEvaluation {
+ public:
+  explicit ScriptStatementEvaluation(bool on);
+  ~ScriptStatementEvaluation();
+  ScriptStatementEvaluation(const ScriptStatementEvaluation&) = delete;
+  ScriptStatementEvaluation& operator=(const ScriptStatementEvaluation&) = delete;
+
+ private:
+  bool saved_;
+};
+
 // (cache, value, symbol table).
 using Result = std::tuple<Env::Cache, Values::Value, SymbolTable>;
 // (cache, value).

@@ -171,8 +171,10 @@ void disableTrace();
 double cpuTime();
 double getCurrentTime();
 std::string getCurrentTimeStr();
-// The value at t of the timeline (times, values), interpolated linearly from
-// (0, 0) before the first point; prints a warning and fails outside it.
+// The value at t of the timeline (times, values), interpolated linearly
+// between its points (at a time of several points, the last one's value);
+// prints a warning and fails outside it (before the first point or after
+// the last).
 double getVariableValue(double t, const std::vector<double>& times,
                         const std::vector<double>& values);
 // Plot hand-off to the plot data sender: the plot text, interpolation,

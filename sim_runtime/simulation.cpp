@@ -217,6 +217,66 @@ bool savePreBeforeRoots(Solver& s, double troot, const std::vector<int>& found) 
   return saved;
 }
 
+// A row of the record's values under the given time.
+void addRowAt(Results& out, DATA* d, double stamp) {
+  const double t = d->timeValue;
+  d->timeValue = stamp;
+  out.add(d);
+  d->timeValue = t;
+}
+
+void outputs();
+
+// The row of the values just before the crossings found at troot, under the
+// time stamp: the values at the latest point before troot at which no
+// function found has reached its new sign yet (the relations read the
+// variables themselves, so at troot one may already hold its new value),
+// interpolated inside the integrator's last step. The record then holds
+// again exactly what it held at the point past the crossings that passRoots
+// left it at (computing it anew could move a solution within its solver's
+// tolerance, and the run with it). Where no such point is found, the values
+// there with the discrete values of before the event stand for them.
+void addRowBeforeRoots(Solver& s, Results& out, double troot, const std::vector<int>& found, double stamp) {
+  DATA* d = s.d;
+  const long ng = d->nZeroCrossing;
+  const double tEvent = d->timeValue;
+  const size_t nx = (size_t)d->nStates, na = (size_t)d->nAlgebraic;
+  const std::vector<double> states(d->states, d->states + nx);
+  const std::vector<double> derivatives(d->statesDerivatives, d->statesDerivatives + nx);
+  const std::vector<double> algebraics(d->algebraics, d->algebraics + na);
+  const std::vector<std::string> texts = stringValues();
+  const double scale = 1 + std::fabs(troot);
+  N_Vector y = N_VClone(s.yy), yp = N_VClone(s.yp);
+  if (!y || !yp) error("out of memory");
+  std::vector<double> g(std::max<long>(ng, 1));
+  double tb = troot;
+  bool before = false;
+  for (double delta = 0; delta <= 1e-6 * scale; delta = delta == 0 ? 1e-14 * scale : delta * 10) {
+    tb = troot - delta;
+    if (IDAGetDky(s.mem, tb, 0, y) != IDA_SUCCESS || IDAGetDky(s.mem, tb, 1, yp) != IDA_SUCCESS) break;
+    if (roots(tb, y, yp, g.data(), &s) != 0) break;
+    before = true;
+    for (long i = 0; i < ng && before; ++i)
+      if (found[i] != 0 && !(g[i] * found[i] < 0)) before = false;
+    if (before) break;
+  }
+  if (before) {
+    const double* yb = N_VGetArrayPointer(y);
+    for (size_t i = 0; i < nx; ++i) d->states[i] = yb[i];
+    d->timeValue = tb;
+    outputs();
+    addRowAt(out, d, stamp);
+  }
+  std::copy(states.begin(), states.end(), d->states);
+  std::copy(derivatives.begin(), derivatives.end(), d->statesDerivatives);
+  std::copy(algebraics.begin(), algebraics.end(), d->algebraics);
+  setStringValues(texts);
+  d->timeValue = tEvent;
+  if (!before) addRowAt(out, d, stamp);
+  N_VDestroy(y);
+  N_VDestroy(yp);
+}
+
 // The values of every variable at the record's time. The blocks of
 // functionDAE_output may read values that functionDAE_output2 computes (a
 // Real h = i / 4 of an Integer i = integer(10 * time)): when
@@ -959,6 +1019,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
     t = tret;
     bool event = false;
     bool preSaved = false;
+    bool rootEvent = false;
     std::vector<long> pending;
     if (flag == IDA_ROOT_RETURN) {
       check(IDAGetRootInfo(s.mem, found.data()), "IDAGetRootInfo");
@@ -966,6 +1027,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
         if (found[i]) pending.push_back(i);
       event = true;
       preSaved = savePreBeforeRoots(s, tret, found);
+      rootEvent = true;
       passRoots(s, tret, t1, found);
       t = d->timeValue;
     }
@@ -983,6 +1045,12 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
       event = true;
     }
     outputs();
+    // An event writes two rows at its time, the values just before it and
+    // the values after it, so that a reading between rows follows the step.
+    // An output point within the event's time (from the root to the point
+    // past it where the event is run, give or take the grid's tolerance) is
+    // these two rows, under the output point's time.
+    bool absorbed = false;
     if (event) {
       if (++eventCount > maxEvents) error("more than %ld events", maxEvents);
       // Events that keep coming without time passing never end.
@@ -990,13 +1058,22 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
       lastEventTime = t;
       if (sameTimeEvents >= maxEventRounds)
         error("more than %d events at time %.15g without time passing", maxEventRounds, t);
-      // The output point at an event shows the values after it.
+      const double from = rootEvent ? std::min(tret, t) : t;
+      const double tolerance = 1e-12 * (1 + std::fabs(tout));
+      absorbed = tout >= from - tolerance && tout <= t + tolerance;
+      const double stamp = absorbed ? tout : t;
+      if (rootEvent)
+        addRowBeforeRoots(s, out, tret, found, stamp);
+      else
+        addRowAt(out, d, stamp);
       eventAtInstant(d, pending, preSaved);
       fromRecord(s);
       check(IDAReInit(s.mem, t, s.yy, s.yp), "IDAReInit");
+      addRowAt(out, d, stamp);
+      if (absorbed) ++next;
     }
     function_storeDelayed();
-    if (reached && target == tout) {
+    if (!absorbed && reached && target == tout) {
       out.add(d);
       ++next;
     }

@@ -349,6 +349,15 @@ Value knownExternal(const SCode::Class& cls, const std::vector<Value>& argValues
 
 bool detail::insideInterpretedCall() { return callees().depth > 0; }
 
+namespace {
+bool scriptStatement = false;
+}  // namespace
+
+bool detail::reportsIndexErrors() { return insideInterpretedCall() || scriptStatement; }
+
+ScriptStatementEvaluation::ScriptStatementEvaluation(bool on) : saved_(scriptStatement) { scriptStatement = on; }
+ScriptStatementEvaluation::~ScriptStatementEvaluation() { scriptStatement = saved_; }
+
 void detail::interpretedCallError(Error::ErrorID id, const std::vector<std::string>& tokens) {
   Error::addMessage(id, tokens);
   ++callErrors;

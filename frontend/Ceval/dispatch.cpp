@@ -51,12 +51,14 @@ Result cevalCallExp(const Env::Cache& cache, const Env::Env& env, const DAE::Exp
   if (id ? *id != "Connection.isRoot" : Absyn::pathString(call.path) != "Connection.isRoot") {
     try {
       auto [cache1, args] = cevalList(cache, env, call.arguments, impl, st, mode);
+      const ScriptStatementEvaluation inCall(false);
       return cevalCallFunction(cache1, env, exp, args, impl, st);
     } catch (const Failure&) {
     }
   }
   if (impl && st) {
     try {
+      const ScriptStatementEvaluation inCommand(false);
       auto [cache1, v, st1] = later::cevalInteractiveFunctions(cache, env, exp, *st, mode);
       return {cache1, v, SymbolTable(st1)};
     } catch (const Failure&) {
@@ -140,8 +142,9 @@ Result cevalAsub(const Env::Cache& cache, const Env::Env& env, const DAE::ASUB& 
   // An enumeration literal selects the element at its position.
   for (Values::Value& index : indices)
     if (const auto* literal = index.is<Values::ENUM>()) index = Values::INTEGER{literal->index};
-  // Inside a function call an index out of range is a run-time error.
-  if (detail::insideInterpretedCall()) {
+  // Inside a function call, and in a script statement, an index out of
+  // range is a run-time error.
+  if (detail::reportsIndexErrors()) {
     const Values::Value* level = &v;
     for (const Values::Value& index : indices) {
       const auto* array = level->is<Values::ARRAY>();

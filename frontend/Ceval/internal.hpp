@@ -67,6 +67,10 @@ std::optional<Result> tryCevalBuiltinCall(const Env::Cache& cache, const Env::En
 // an index out of range): inside a call the error is queued, counted and
 // the evaluation fails; the call then fails as well, without another road.
 bool insideInterpretedCall();
+// An index out of range is such an error also while a script statement's
+// expression is evaluated (ScriptStatementEvaluation), outside the calls it
+// makes.
+bool reportsIndexErrors();
 [[noreturn]] void interpretedCallError(Error::ErrorID id, const std::vector<std::string>& tokens);
 
 }  // namespace Ceval::detail

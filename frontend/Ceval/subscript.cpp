@@ -27,7 +27,7 @@ CacheValue cevalSubscriptValue(const Env::Cache& cache, const Env::Env& env,
       const auto* literal = iv.is<Values::ENUM>();
       const long n = literal ? literal->index : iv.as<Values::INTEGER>().integer;
       if (n < 1 || n > static_cast<long>(array->elements.size())) {
-        if (detail::insideInterpretedCall())
+        if (detail::reportsIndexErrors())
           detail::interpretedCallError(Error::ARRAY_INDEX_OUT_OF_BOUNDS,
                                        {std::to_string(n), std::to_string(array->elements.size())});
         fail();

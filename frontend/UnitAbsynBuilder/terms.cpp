@@ -3,6 +3,7 @@
 // Constants get locations of their own: dimensionless inside a product or a
 // quotient, unspecified elsewhere. Chains of operators are walked with an
 // explicit stack, so long sums cost no stack depth.
+#include "model/Algorithm.hpp"
 #include "model/Exp.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
 #include "base/Builtin.hpp"
@@ -283,36 +284,91 @@ std::vector<UnitTerm> buildArrayElementTerms(const std::vector<UnitTerm>& terms,
   return out;
 }
 
+namespace {
+
+// The term of lhs = rhs (its EQN, then the extra terms of the left side and
+// of the right side); nothing, and the store as it was, when a side has no
+// term.
+void addEquation(const Env::Env& env, const DAE::Exp& lhs, const DAE::Exp& rhs, const HashTable::HashTable& ht,
+                 TermsResult& out) {
+  OptTerm l = buildExp(env, lhs, false, ht, out.store);
+  if (!l) return;
+  OptTerm r = buildExp(env, rhs, false, ht, l->store);
+  if (!r) return;
+  out.terms.push_back(UnitAbsyn::EQN{l->term, r->term, difference(lhs, rhs)});
+  append(out.terms, std::move(l->extraTerms));
+  append(out.terms, std::move(r->extraTerms));
+  out.store = std::move(r->store);
+}
+
+// An assignment x := e and a reinit(x, e) equate the units of x and e as the
+// equation x = e does, wherever they stand: in an algorithm section, in
+// when, if, for and while statements. Statements that carry no unit (calls
+// without outputs, asserts, terminate, break, return) give nothing.
+void addStatements(const Env::Env& env, const std::vector<Algorithm::Statement>& statements,
+                   const HashTable::HashTable& ht, TermsResult& out) {
+  for (const Algorithm::Statement& s : statements) {
+    if (const auto* a = s.is<Algorithm::STMT_ASSIGN>()) {
+      addEquation(env, a->lhs, a->rhs, ht, out);
+    } else if (const auto* r = s.is<Algorithm::STMT_REINIT>()) {
+      addEquation(env, r->variable, r->value, ht, out);
+    } else if (const auto* i = s.is<Algorithm::STMT_IF>()) {
+      addStatements(env, i->statements, ht, out);
+      for (const Algorithm::Else* e = &i->elseBranch; e;) {
+        if (const auto* elseIf = e->is<Algorithm::ELSEIF>()) {
+          addStatements(env, elseIf->statements, ht, out);
+          e = &elseIf->elseBranch;
+        } else {
+          if (const auto* last = e->is<Algorithm::ELSE>()) addStatements(env, last->statements, ht, out);
+          e = nullptr;
+        }
+      }
+    } else if (const auto* f = s.is<Algorithm::STMT_FOR>()) {
+      addStatements(env, f->statements, ht, out);
+    } else if (const auto* w = s.is<Algorithm::STMT_WHILE>()) {
+      addStatements(env, w->statements, ht, out);
+    } else if (const auto* when = s.is<Algorithm::STMT_WHEN>()) {
+      for (const Algorithm::STMT_WHEN* c = when; c;) {
+        addStatements(env, c->statements, ht, out);
+        c = c->elseWhen ? c->elseWhen->is<Algorithm::STMT_WHEN>() : nullptr;
+      }
+    }
+  }
+}
+
+void addElements(const Env::Env& env, const std::vector<DAE::Element>& elements, const HashTable::HashTable& ht,
+                 TermsResult& out) {
+  for (const DAE::Element& e : elements) {
+    if (const DAE::VAR* v = e.is<DAE::VAR>()) {
+      if (v->componentRef.is<DAE::CREF_IDENT>() && v->binding)
+        addEquation(env, crefOther(v->componentRef), *v->binding, ht, out);
+    } else if (const DAE::DEFINE* d = e.is<DAE::DEFINE>()) {
+      addEquation(env, crefOther(d->componentRef), d->exp, ht, out);
+    } else if (const DAE::EQUATION* q = e.is<DAE::EQUATION>()) {
+      addEquation(env, q->lhs, q->rhs, ht, out);
+    } else if (const DAE::EQUEQUATION* q = e.is<DAE::EQUEQUATION>()) {
+      addEquation(env, crefOther(q->cref1), crefOther(q->cref2), ht, out);
+    } else if (const DAE::ALGORITHM* a = e.is<DAE::ALGORITHM>()) {
+      addStatements(env, a->algorithm.statementLst, ht, out);
+    } else if (const DAE::REINIT* r = e.is<DAE::REINIT>()) {
+      addEquation(env, crefOther(r->componentRef), r->exp, ht, out);
+    } else if (const DAE::WHEN_EQUATION* w = e.is<DAE::WHEN_EQUATION>()) {
+      // The equations and reinits of a when-clause and of its elsewhen
+      // branches hold when they are active: their units must agree.
+      for (const DAE::WHEN_EQUATION* c = w; c;) {
+        addElements(env, c->equations, ht, out);
+        c = c->elsewhen ? c->elsewhen->is<DAE::WHEN_EQUATION>() : nullptr;
+      }
+    }
+  }
+}
+
+}  // namespace
+
 TermsResult buildTerms(const Env::Env& env, const DAE::DAElist& dae, const HashTable::HashTable& ht,
                        const Store& store) {
   TermsResult out{{}, store};
-  for (const DAE::Element& e : dae.elements) {
-    std::optional<DAE::Exp> lhs, rhs;
-    if (const DAE::VAR* v = e.is<DAE::VAR>()) {
-      if (v->componentRef.is<DAE::CREF_IDENT>() && v->binding) {
-        lhs = crefOther(v->componentRef);
-        rhs = *v->binding;
-      }
-    } else if (const DAE::DEFINE* d = e.is<DAE::DEFINE>()) {
-      lhs = crefOther(d->componentRef);
-      rhs = d->exp;
-    } else if (const DAE::EQUATION* q = e.is<DAE::EQUATION>()) {
-      lhs = q->lhs;
-      rhs = q->rhs;
-    } else if (const DAE::EQUEQUATION* q = e.is<DAE::EQUEQUATION>()) {
-      lhs = crefOther(q->cref1);
-      rhs = crefOther(q->cref2);
-    }
-    if (!lhs) continue;
-    OptTerm l = buildExp(env, *lhs, false, ht, out.store);
-    if (!l) continue;
-    OptTerm r = buildExp(env, *rhs, false, ht, l->store);
-    if (!r) continue;
-    out.terms.push_back(UnitAbsyn::EQN{l->term, r->term, difference(*lhs, *rhs)});
-    append(out.terms, std::move(l->extraTerms));
-    append(out.terms, std::move(r->extraTerms));
-    out.store = std::move(r->store);
-  }
+  addElements(env, dae.elements, ht, out);
   return out;
 }
 

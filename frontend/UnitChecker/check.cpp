@@ -39,6 +39,10 @@ const UnitCheckResult& consistent() {
   return c;
 }
 
+// Unifications in which the unknowns of both sides cancelled, so that
+// nothing was compared: the check counts them per term.
+thread_local long cancellations = 0;
+
 }  // namespace
 
 bool hasUnknown(const SpecUnit& u) { return !u.typeParameters.empty(); }
@@ -183,6 +187,7 @@ std::pair<UnitCheckResult, Store> unify(const SpecUnit& u1, const SpecUnit& u2, 
   }
   try {
     SpecUnit q = divSpecUnit(y, x);
+    if (!hasUnknown(q)) ++cancellations;
     auto [k, d] = getUnknown(q);
     Store s3 = UnitAbsynBuilder::update(UnitAbsyn::SPECIFIED{std::move(d)}, k, s2);
     return {consistent(), s3};
@@ -287,22 +292,52 @@ UnitAbsyn::InstStore check(const std::vector<UnitTerm>& terms, const UnitAbsyn::
   };
   const UnitAbsyn::INSTSTORE* is = instStore.is<UnitAbsyn::INSTSTORE>();
   if (!is) failed(1);
+  auto inconsistent = [&](const UnitTerm& t, const UnitAbsyn::INCONSISTENT& bad, const Store& s) {
+    const std::string term = UnitAbsynBuilder::printTermsStr({t});
+    const std::string a = UnitAbsynBuilder::unit2str(UnitAbsyn::SPECIFIED{bad.unit1});
+    const std::string b = UnitAbsynBuilder::unit2str(UnitAbsyn::SPECIFIED{bad.unit2});
+    Error::addMessage(Error::INCONSISTENT_UNITS, {term, a, b});
+    return UnitAbsyn::INSTSTORE{s, is->ht, UnitCheckResult(bad)};
+  };
+  // The terms in which unknowns cancelled compared nothing: k*x = k*y says
+  // nothing while k is unknown, and m against s once k is known. They are
+  // checked again at the end of the pass, when later terms may have made
+  // their unknowns known, so that the verdict does not hang on the order of
+  // the terms; again while that makes any of them compare.
+  std::vector<size_t> cancelled;
   Store s = is->store;
   for (size_t i = 0; i < terms.size(); ++i) {
     std::optional<TermResult> r;
+    const long before = cancellations;
     try {
       r = checkTerm(terms[i], s);
     } catch (const Failure&) {
       failed(i + 1);
     }
-    if (const UnitAbsyn::INCONSISTENT* bad = r->result.is<UnitAbsyn::INCONSISTENT>()) {
-      const std::string term = UnitAbsynBuilder::printTermsStr({terms[i]});
-      const std::string a = UnitAbsynBuilder::unit2str(UnitAbsyn::SPECIFIED{bad->unit1});
-      const std::string b = UnitAbsynBuilder::unit2str(UnitAbsyn::SPECIFIED{bad->unit2});
-      Error::addMessage(Error::INCONSISTENT_UNITS, {term, a, b});
-      return UnitAbsyn::INSTSTORE{s, is->ht, r->result};
-    }
+    if (const UnitAbsyn::INCONSISTENT* bad = r->result.is<UnitAbsyn::INCONSISTENT>())
+      return inconsistent(terms[i], *bad, s);
+    if (cancellations != before) cancelled.push_back(i);
     s = std::move(r->store);
+  }
+  for (size_t pending = cancelled.size() + 1; !cancelled.empty() && cancelled.size() < pending;) {
+    pending = cancelled.size();
+    std::vector<size_t> still;
+    for (size_t i : cancelled) {
+      std::optional<TermResult> r;
+      const long before = cancellations;
+      try {
+        r = checkTerm(terms[i], s);
+      } catch (const Failure&) {
+        // Checked once already: a term that cannot be checked again keeps
+        // the verdict of its first check.
+        continue;
+      }
+      if (const UnitAbsyn::INCONSISTENT* bad = r->result.is<UnitAbsyn::INCONSISTENT>())
+        return inconsistent(terms[i], *bad, s);
+      if (cancellations != before) still.push_back(i);
+      s = std::move(r->store);
+    }
+    cancelled = std::move(still);
   }
   return UnitAbsyn::INSTSTORE{s, is->ht, consistent()};
 }

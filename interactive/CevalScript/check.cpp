@@ -52,10 +52,15 @@ Answer checkClass(const Command& c, const Absyn::Path& path, const Absyn::Progra
   const SCode::Program simplified = SCodeUtil::translateAbsyn2SCode(total);
   Inst::EnvDaeResult r = Inst::instantiateClass(c.cache, InstanceHierarchy::emptyInstHierarchy, simplified, path);
   const DAE::DAElist dae = DAEUtil::transformIfEqToExpr(r.dae, false);
+  // An error queued while the model is lowered (an element that lowering
+  // drops, such as an initial algorithm) fails the check as it fails a
+  // translation: the reply is the queued messages.
+  const ErrorQueue::QueueMark mark = ErrorQueue::queueEnd();
   DAELow::DAELow dlow = [&] {
     EliminationLevel level(0);
     return DAELow::lower(dae, false, true);
   }();
+  require(!ErrorQueue::errorQueuedSince(mark));
   Debug::fcall("dumpdaelow", [](const DAELow::DAELow& d) { DAELow::dump(d); }, dlow);
   const std::string name = Absyn::pathString(path);
   const std::string equations = intString(DAELow::equationSize(dlow.orderedEqs));

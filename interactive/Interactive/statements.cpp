@@ -14,6 +14,7 @@
 #include "model/Types.hpp"
 #include "model/ValuesUtil.hpp"
 #include "interactive/Interactive/variables.hpp"
+#include "base/ErrorQueue.hpp"
 #include "model/Error.hpp"
 
 namespace Interactive {
@@ -37,6 +38,7 @@ Elaborated elaborate(const Env::Env& env, const Env::Cache& cache, const Absyn::
 }
 
 std::pair<Values::Value, Symboltable> evaluate(const Elaborated& e) {
+  const Ceval::ScriptStatementEvaluation reportIndexErrors(true);
   auto [c, value, table] = Ceval::ceval(e.cache, e.env, e.exp, true, e.table, std::nullopt, Ceval::ReportMode::REPORT);
   if (!table) fail();
   return {value, *table};
@@ -53,24 +55,79 @@ std::string getIdentFromTupleCrefexp(const Absyn::Exp& exp) {
   fail();
 }
 
+// A break statement inside a loop of the statement being run: it ends the
+// innermost loop, which goes on from the table the break statement was
+// given (the assignments of the iteration before it stay). Not a failure,
+// so that it passes the handlers of the statements in between.
+struct LoopBreak {
+  Symboltable table;
+};
+
+// The loops under way in the statement list being run; a break outside
+// them fails as any statement form not handled does.
+int loopDepth = 0;
+
+class LoopScope {
+ public:
+  LoopScope() { ++loopDepth; }
+  ~LoopScope() { --loopDepth; }
+  LoopScope(const LoopScope&) = delete;
+  LoopScope& operator=(const LoopScope&) = delete;
+};
+
+// A statement list run at the top (a script, a command text, runScript
+// inside a loop): its breaks belong to its own loops.
+class TopLevelScope {
+ public:
+  TopLevelScope() : saved_(loopDepth) { loopDepth = 0; }
+  ~TopLevelScope() { loopDepth = saved_; }
+  TopLevelScope(const TopLevelScope&) = delete;
+  TopLevelScope& operator=(const TopLevelScope&) = delete;
+
+ private:
+  int saved_;
+};
+
 bool isTrue(const Values::Value& v) {
   const auto* b = v.is<Values::BOOL>();
   return b && b->boolean;
 }
 
+// The body of a loop, run once. A statement of it that fails fails the
+// loop: the statement is named when it left no error of its own. A break
+// ends the body where it stands: the result tells whether the loop goes on.
+struct BodyRun {
+  Symboltable table;
+  bool broken = false;
+};
+
+BodyRun runBody(const std::vector<Absyn::AlgorithmItem>& body, const Symboltable& st) {
+  const LoopScope inLoop;
+  try {
+    return {evaluateAlgStmtLst(body, st), false};
+  } catch (LoopBreak& b) {
+    return {std::move(b.table), true};
+  }
+}
+
 // Runs the body with the loop variable bound to the value, then removes the
 // variable again, which uncovers a session variable of its name.
-Symboltable runIteration(const std::string& name, const Values::Value& value,
-                         const std::vector<Absyn::AlgorithmItem>& body, const Symboltable& st) {
+BodyRun runIteration(const std::string& name, const Values::Value& value,
+                     const std::vector<Absyn::AlgorithmItem>& body, const Symboltable& st) {
   Symboltable t = appendVarToSymboltable(name, value, Types::typeOfValue(value), st);
-  t = evaluateAlgStmtLst(body, t);
-  return deleteVarFromSymboltable(name, t);
+  BodyRun r = runBody(body, t);
+  r.table = deleteVarFromSymboltable(name, r.table);
+  return r;
 }
 
 Symboltable evaluateForStmt(const std::string& name, const std::vector<Values::Value>& values,
                             const std::vector<Absyn::AlgorithmItem>& body, const Symboltable& st) {
   Symboltable t = st;
-  for (const Values::Value& v : values) t = runIteration(name, v, body, t);
+  for (const Values::Value& v : values) {
+    BodyRun r = runIteration(name, v, body, t);
+    t = std::move(r.table);
+    if (r.broken) break;
+  }
   return t;
 }
 
@@ -96,11 +153,12 @@ std::string rangeText(const Absyn::Exp& range, const Symboltable& st) {
   }
 }
 
-// A range loop that never builds the array. It stops at the first iteration
-// that does not run to its end and keeps the table from before that
-// iteration; messages it queued stay. A step that cannot move the value
-// (zero, not a number, or below the value's precision) would never end: it
-// is reported with the range's text and fails the statement.
+// A range loop that never builds the array. A value that cannot be compared
+// with the stop value ends it with the table from before that iteration; a
+// body statement that fails fails the loop, and a break ends it after the
+// statements before it. A step that cannot move the value (zero, not a
+// number, or below the value's precision) would never end: it is reported
+// with the range's text and fails the statement.
 Symboltable evaluateForStmtRangeOpt(const std::string& name, const Values::Value& start, const Values::Value& step,
                                     const Values::Value& stop, const std::vector<Absyn::AlgorithmItem>& body,
                                     const Symboltable& st, const Absyn::Exp& range) {
@@ -113,12 +171,17 @@ Symboltable evaluateForStmtRangeOpt(const std::string& name, const Values::Value
   Values::Value value = start;
   Symboltable t = st;
   while (true) {
-    std::optional<Values::Value> nextValue;
     try {
       if (!(up ? ValuesUtil::safeLessEq(value, stop) : ValuesUtil::safeLessEq(stop, value))) return t;
-      Symboltable next = runIteration(name, value, body, t);
+    } catch (const Failure&) {
+      return t;
+    }
+    BodyRun r = runIteration(name, value, body, t);
+    t = std::move(r.table);
+    if (r.broken) return t;
+    std::optional<Values::Value> nextValue;
+    try {
       nextValue = ValuesUtil::safeIntRealOp(value, step, Exp::IntArithOp::INT_ADD);
-      t = std::move(next);
     } catch (const Failure&) {
       return t;
     }
@@ -155,21 +218,15 @@ Symboltable evaluateWhileStmt(const Values::Value& first, const Absyn::Exp& cond
                         {stringRepresOfExpr(condition, t), Types::unparseType(Types::typeOfValue(value))});
       fail();
     }
-    // An iteration that fails is dropped, and the loop ends with the table
-    // from before it.
-    try {
-      Symboltable next = evaluateAlgStmtLst(body, t);
-      auto [v, afterCondition] = evaluateExpr(condition, next);
-      if (!v.is<Values::BOOL>()) {
-        Error::addMessage(Error::WHILE_CONDITION_TYPE_ERROR,
-                          {stringRepresOfExpr(condition, afterCondition), Types::unparseType(Types::typeOfValue(v))});
-        return t;
-      }
-      value = v;
-      t = std::move(afterCondition);
-    } catch (const Failure&) {
-      return t;
-    }
+    // A body statement that fails fails the loop, and so does a condition
+    // that fails to evaluate again (the first evaluation fails the
+    // statement as well); a break ends the loop after the statements before
+    // it. The non-Boolean value is reported as for the first evaluation.
+    BodyRun r = runBody(body, t);
+    if (r.broken) return r.table;
+    auto [v, afterCondition] = evaluateExpr(condition, r.table);
+    value = std::move(v);
+    t = std::move(afterCondition);
   }
 }
 
@@ -234,7 +291,9 @@ std::string stringRepresOfExpr(const Absyn::Exp& exp, const Symboltable& st) {
   return Exp::printExpStr(elaborate(exp, st).exp);
 }
 
-std::pair<std::string, Symboltable> evaluateAlgStmt(const Absyn::AlgorithmItem& item, const Symboltable& st) {
+namespace {
+
+std::pair<std::string, Symboltable> evaluateStatement(const Absyn::AlgorithmItem& item, const Symboltable& st) {
   const auto* ai = item.is<Absyn::ALGORITHMITEM>();
   if (!ai) fail();
   const Absyn::Algorithm& alg = ai->algorithm_;
@@ -242,11 +301,19 @@ std::pair<std::string, Symboltable> evaluateAlgStmt(const Absyn::AlgorithmItem& 
     if (const auto* c = assign->assignComponent.is<Absyn::CREF>()) {
       const auto* id = c->componentRef.is<Absyn::CREF_IDENT>();
       if (!id || !id->subscripts.empty()) fail();
-      const Elaborated e = elaborate(assign->value, st);
-      const auto* prop = e.props.is<Types::PROP>();
-      if (!prop) fail();
-      auto [value, t] = evaluate(e);
-      return {ValuesUtil::valString(value), addVarToSymboltable(id->name, value, prop->type, t)};
+      // A value that fails without saying why is named with its target.
+      const ErrorQueue::QueueMark mark = ErrorQueue::queueEnd();
+      try {
+        const Elaborated e = elaborate(assign->value, st);
+        const auto* prop = e.props.is<Types::PROP>();
+        if (!prop) fail();
+        auto [value, t] = evaluate(e);
+        return {ValuesUtil::valString(value), addVarToSymboltable(id->name, value, prop->type, t)};
+      } catch (const Failure&) {
+        if (!ErrorQueue::errorQueuedSince(mark))
+          Error::addMessage(Error::INTERACTIVE_ASSIGN, {id->name, Dump::printExpStr(assign->value)});
+        throw;
+      }
     }
     if (const auto* tuple = assign->assignComponent.is<Absyn::TUPLE>()) {
       const Elaborated e = elaborate(assign->value, st);
@@ -274,12 +341,20 @@ std::pair<std::string, Symboltable> evaluateAlgStmt(const Absyn::AlgorithmItem& 
     return {"", evaluateWhileStmt(value, w->boolExpr, w->whileBody, t)};
   }
   if (const auto* call = alg.is<Absyn::ALG_NORETCALL>()) return evaluateAssert(*call, st);
+  if (alg.is<Absyn::ALG_BREAK>() && loopDepth > 0) throw LoopBreak{st};
   fail();
+}
+
+}  // namespace
+
+std::pair<std::string, Symboltable> evaluateAlgStmt(const Absyn::AlgorithmItem& item, const Symboltable& st) {
+  const TopLevelScope top;
+  return evaluateStatement(item, st);
 }
 
 Symboltable evaluateAlgStmtLst(const std::vector<Absyn::AlgorithmItem>& items, const Symboltable& st) {
   Symboltable t = st;
-  for (const Absyn::AlgorithmItem& item : items) t = evaluateAlgStmt(item, t).second;
+  for (const Absyn::AlgorithmItem& item : items) t = evaluateStatement(item, t).second;
   return t;
 }
 

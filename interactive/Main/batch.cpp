@@ -201,10 +201,18 @@ void scriptCase(const std::string& file, const std::vector<std::string>& librari
     explicit Pending(const std::string& text) { RuntimeOptions::setPendingOutput(&text); }
     ~Pending() { RuntimeOptions::setPendingOutput(nullptr); }
   } pending(reply);
+  // A statement that fails ends the script; the replies of the statements
+  // before it are written all the same.
   for (const Interactive::InteractiveStmt& stmt : statements.statements) {
-    auto [text, next] = steps::evaluate(Interactive::InteractiveStmts{{stmt}, statements.endsWithSemicolon}, st, true);
-    reply += text;
-    st = std::move(next);
+    try {
+      auto [text, next] =
+          steps::evaluate(Interactive::InteractiveStmts{{stmt}, statements.endsWithSemicolon}, st, true);
+      reply += text;
+      st = std::move(next);
+    } catch (const Failure&) {
+      print(reply);
+      throw;
+    }
   }
   print(reply);
 }

@@ -127,12 +127,20 @@ std::string getCurrentTimeStr() {
 
 double getVariableValue(double t, const std::vector<double>& times,
                         const std::vector<double>& values) {
+  // The walk interpolates between two rows of the run: a time before the
+  // first row is outside the run as a time after the last one is (the run
+  // need not start at 0, and it had no value before its start). An event
+  // writes two rows at its time, the values before it and after it: at that
+  // time the value is the one after it, the last row of the time.
   double pt = 0.0, pv = 0.0;
   size_t n = std::min(times.size(), values.size());
   for (size_t i = 0; i < n; ++i) {
     double tn = times[i], vn = values[i];
-    if (t == tn) return vn;
-    if (pt <= t && t <= tn) return pv + (vn - pv) / (tn - pt) * (t - pt);
+    if (t == tn) {
+      while (i + 1 < n && times[i + 1] == tn) vn = values[++i];
+      return vn;
+    }
+    if (i > 0 && pt <= t && t <= tn) return pv + (vn - pv) / (tn - pt) * (t - pt);
     pt = tn;
     pv = vn;
   }

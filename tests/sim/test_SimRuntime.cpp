@@ -273,26 +273,30 @@ TEST_F(SimRuntime, Values) {
   }
 }
 
-// The ball's first impacts: v jumps from falling to rising between the
-// output points around each impact time; after the last impact (the 18th, at
-// 2.5537) the ball creeps up with v constant.
+// The ball's first impacts: v jumps from falling to rising at each impact
+// time, between the two rows written there (before and after the event):
+// t1 = sqrt(2 h0 / g), and each flight after an impact lasts 2 e^k t1. After
+// the last impact (the 18th, at 2.5537) the ball creeps up with v constant.
 TEST_F(SimRuntime, BouncingBallImpacts) {
   if (run("BouncingBall").runStatus != 0) return;
   auto s = sets("BouncingBall", {"time", "v"});
   std::vector<double> impacts;
   for (size_t i = 1; i < s[0].size(); ++i)
-    if (s[1][i - 1] < 0 && s[1][i] > 0) impacts.push_back(s[0][i]);
+    if (s[1][i - 1] < 0 && s[1][i] > 0) {
+      EXPECT_EQ(s[0][i - 1], s[0][i]) << "impact at " << s[0][i];
+      impacts.push_back(s[0][i]);
+    }
   ASSERT_GE(impacts.size(), 3u);
-  const double expected[] = {0.4515, 1.0837, 1.5262};
-  for (size_t k = 0; k < 3; ++k) {
-    EXPECT_GE(impacts[k], expected[k]) << "impact " << k + 1;
-    EXPECT_LE(impacts[k] - 0.006, expected[k]) << "impact " << k + 1;
-  }
+  const double t1 = std::sqrt(2 * 1.0 / 9.81);
+  const double expected[] = {t1, t1 + 2 * 0.7 * t1, t1 + 2 * 0.7 * t1 + 2 * 0.49 * t1};
+  for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(impacts[k], expected[k], 1e-6) << "impact " << k + 1;
   for (size_t i = 0; i < s[0].size(); ++i)
     if (s[0][i] > 2.556) EXPECT_NEAR(s[1][i], 0.00721, 5e-6) << "v(" << s[0][i] << ")";
 }
 
-// n = 500 output intervals: 501 lines a set, from the start to the stop time.
+// n = 500 output intervals: 501 lines a set, from the start to the stop time,
+// and two rows at each event, in place of an output point at the event's
+// time.
 TEST_F(SimRuntime, OutputGrid) {
   if (run("Decay").runStatus != 0) return;
   auto s = sets("Decay", {"time", "u", "der(u)"});
@@ -303,10 +307,17 @@ TEST_F(SimRuntime, OutputGrid) {
   EXPECT_NEAR(s[0][250], 0.5, 1e-15);
   EXPECT_EQ(SimulationResults::readPtolemyplotDatasetSize(result("Decay").string()),
             Values::Value(Values::INTEGER{501}));
-  for (const char* m : {"BoundParameters", "Algebraic", "Nonlinear", "Delay", "InitialEquation", "Sample", "BouncingBall"}) {
+  // Sample ticks at 0.1, 0.2, ..., 1.0, each on an output point: ten more
+  // rows. The ball's impacts are two events each (h reaches 0, then leaves
+  // it after the rebound), its 17 apexes between impacts one each (v reaches
+  // 0), none on an output point: 501 + 2 * (2 * 18 + 17).
+  const std::pair<const char*, long> sizes[] = {{"BoundParameters", 501}, {"Algebraic", 501}, {"Nonlinear", 501},
+                                                {"Delay", 501},           {"InitialEquation", 501}, {"Sample", 511},
+                                                {"BouncingBall", 607}};
+  for (const auto& [m, size] : sizes) {
     if (run(m).runStatus != 0) continue;
     EXPECT_EQ(SimulationResults::readPtolemyplotDatasetSize(result(m).string()),
-              Values::Value(Values::INTEGER{501}))
+              Values::Value(Values::INTEGER{size}))
         << m;
   }
 }

@@ -100,8 +100,11 @@ TEST_F(EvaluateTest, IfAndWhile) {
   EXPECT_EQ(run("while false loop n := 100; end while; n"), "\n5\n");
   EXPECT_EQ(run("while 1 loop n := 100; end while"), "FAIL");
   EXPECT_EQ(messages(), "Error: Type error in while conditional (1). Expected Boolean got Integer.");
-  // An iteration that fails is dropped and the loop ends there.
-  EXPECT_EQ(run("while n < 8 loop n := n + 1; if n == 7 then m := undefinedName; end if; end while; n"), "\n6\n");
+  // A body statement that fails fails the loop with its reason; the
+  // session keeps what it had before the loop.
+  EXPECT_EQ(run("while n < 8 loop n := n + 1; if n == 7 then m := undefinedName; end if; end while; n"), "FAIL");
+  EXPECT_NE(messages().find("Variable undefinedName not found"), std::string::npos);
+  EXPECT_EQ(run("n"), "5\n");
 }
 
 TEST_F(EvaluateTest, ForLoops) {
@@ -111,10 +114,9 @@ TEST_F(EvaluateTest, ForLoops) {
   EXPECT_EQ(run("s := 0; for i in 3:-1:1 loop s := s * 10 + i; end for; s"), "0\n\n321\n");
   EXPECT_EQ(run("s := 0.0; for i in 1:0.5:2 loop s := s + i; end for; s"), "0.0\n\n4.5\n");
   EXPECT_EQ(run("s := 0; for i in {1, 2, 3} loop s := s + i; end for; s"), "0\n\n6\n");
-  // The second iteration fails: the first one's effect stays.
-  EXPECT_EQ(run("s := 0; for i in 1:3 loop s := i; if i == 2 then t := undefinedName; end if; end for; s"),
-            "0\n\n1\n");
-  messages();
+  // The second iteration fails: so does the loop, with its reason.
+  EXPECT_EQ(run("s := 0; for i in 1:3 loop s := i; if i == 2 then t := undefinedName; end if; end for; s"), "FAIL");
+  EXPECT_NE(messages().find("Variable undefinedName not found"), std::string::npos);
   EXPECT_EQ(run("for i in 7 loop x := i; end for"), "FAIL");
   EXPECT_EQ(messages(), "Error: Expression 7 in for-statement must be an array type");
   // A step that cannot move the value never ends: each is refused with the

@@ -987,11 +987,12 @@ TEST_F(Road, RunTimeErrorsKeepTheRowsSoFar) {
     const char* message;
     double lastTime;  // of the rows kept, or NaN for no result file
   } cases[] = {
-      {"p", "0", "Error: Division by zero in x / d at time 0.5", 0.498},
-      {"pf", "-0.0", "Error: Division by zero in a / b at time 0.5", 0.498},
+      // The event's first row, the values just before it, is kept.
+      {"p", "0", "Error: Division by zero in x / d at time 0.5", 0.5},
+      {"pf", "-0.0", "Error: Division by zero in a / b at time 0.5", 0.5},
       {"k", "4", "Error: Index out of bounds. Adressing position: 4, while array length is: 3\n", NAN},
       {"kf", "0", "Error: Index out of bounds. Adressing position: 0, while array length is: 3\n", NAN},
-      {"pq", "0", "Error: Division by zero in x / sin(dq) at time 0.5", 0.498},
+      {"pq", "0", "Error: Division by zero in x / sin(dq) at time 0.5", 0.5},
       {"q", "0.25", "Error: w is not a number at time 0.252", 0.25},
   };
   for (const Case& c : cases) {

@@ -632,14 +632,22 @@ TEST_F(Process, GetVariableValue) {
   const std::vector<double> times = {1, 2}, values = {10, 20};
   const struct {
     double t, expected;
-  } cases[] = {{1.5, 15}, {2, 20}, {1, 10}, {0.5, 5}, {0, 0}};
+  } cases[] = {{1.5, 15}, {2, 20}, {1, 10}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(System::getVariableValue(c.t, times, values), c.expected) << c.t;
+  // An event writes two rows at its time, the values before it and after
+  // it: on either side the value is that side's, at the time the one after.
+  const std::vector<double> stepTimes = {0, 0.5, 0.5, 1}, stepValues = {0, 0, 1, 1};
+  for (const auto& c : {std::pair{0.45, 0.0}, std::pair{0.55, 1.0}, std::pair{0.5, 1.0}, std::pair{1.0, 1.0}})
+    EXPECT_DOUBLE_EQ(System::getVariableValue(c.first, stepTimes, stepValues), c.second) << c.first;
   // The time is written as "%f" writes it in the C locale.
   const struct {
     double t;
     const char* text;
   } outside[] = {
       {3.0, "3.000000"},
+      // Before the first row: the run had no value there.
+      {0.5, "0.500000"},
+      {0.0, "0.000000"},
       {-1.0, "-1.000000"},
       {-1e-7, "-0.000000"},
       {2.0000004, "2.000000"},

@@ -211,6 +211,10 @@ class Road : public testing::Test {
 
 const std::string kInconsistent =
     "Warning: The system of units is inconsistent in term {x - t} with the units m and s respectively.";
+const std::string kInconsistentXY =
+    "Warning: The system of units is inconsistent in term {x - y} with the units m and s respectively.";
+const std::string kInconsistentKXY =
+    "Warning: The system of units is inconsistent in term {k * x - k * y} with the units m and s respectively.";
 const std::string kConsistent = "Notification: The system of units is consistent.";
 const std::string kIncomplete =
     "Notification: The system of units is incomplete. Please provide unit information to the model by "
@@ -262,6 +266,45 @@ TEST_F(Road, GoldenCases) {
        "model M\n  Real a(unit=\"m(-1/2)\");\n  Real b(unit=\"m(1/2)\");\nequation\n  a = 1/b;\nend M;\n",
        {kConsistent},
        {}},
+      // Assignments and reinits equate units as equations do.
+      {"an assignment in an algorithm",
+       "model AL\n  Real x(unit=\"m\");\n  Real y(unit=\"s\");\nalgorithm\n  x := y;\nend AL;\n",
+       {kInconsistentXY},
+       {}},
+      {"a reinit in a when-equation",
+       "model AW\n  Real x(unit=\"m\");\n  Real y(unit=\"s\");\nequation\n  der(x) = 0;\n"
+       "  when time > 1 then\n    reinit(x, y);\n  end when;\nend AW;\n",
+       {kInconsistentXY},
+       {}},
+      {"an assignment inside when, if, for and while statements",
+       "model AN\n  Real x(unit=\"m\");\n  Real y(unit=\"s\");\nalgorithm\n  when time > 1 then\n"
+       "    if y > 0 then\n      for i in 1:2 loop\n        while false loop\n          x := y;\n"
+       "        end while;\n      end for;\n    end if;\n  end when;\nend AN;\n",
+       {kInconsistentXY},
+       {}},
+      {"an assignment deduces a unit; an assert adds nothing",
+       "model AD\n  Real x(unit=\"m\");\n  Real v;\nequation\n  x = time;\nalgorithm\n  v := 2*x;\n"
+       "  assert(v >= 0, \"v is negative\");\nend AD;\n",
+       {kConsistent},
+       {"Real v(unit = \"m\");"}},
+      // An unknown that cancels from a term is known once a later term is
+      // checked: the term is compared then, in either order of the
+      // equations.
+      {"a cancelled unknown known from a later term",
+       "model KA\n  Real k;\n  Real z(unit=\"1\");\n  Real x(unit=\"m\");\n  Real y(unit=\"s\");\n"
+       "equation\n  k = 2*z;\n  k*x = k*y;\nend KA;\n",
+       {kInconsistentKXY},
+       {}},
+      {"a cancelled unknown known from an earlier term",
+       "model KB\n  Real k;\n  Real z(unit=\"1\");\n  Real x(unit=\"m\");\n  Real y(unit=\"s\");\n"
+       "equation\n  k*x = k*y;\n  k = 2*z;\nend KB;\n",
+       {kInconsistentKXY},
+       {}},
+      {"a cancelled unknown with consistent units",
+       "model KC\n  Real k;\n  Real z(unit=\"1\");\n  Real x(unit=\"m\");\n  Real y(unit=\"m\");\n"
+       "equation\n  k = 2*z;\n  k*x = k*y;\nend KC;\n",
+       {kConsistent},
+       {"Real k(unit = \"1\");"}},
   };
   for (const RoadRow& r : rows) {
     SCOPED_TRACE(r.name);
