@@ -294,7 +294,7 @@ std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cach
                                                           const std::vector<Slot>& slots,
                                                           const SCode::Class& cls,
                                                           const Env::Env& env, bool impl,
-                                                          bool everySlot) {
+                                                          bool everySlot, bool allDefaults) {
   // The later slots are filled first, threading the cache backwards. A
   // default that reads another input, or cannot be used in env, closes its
   // slot without a value.
@@ -325,7 +325,11 @@ std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cach
   // With everySlot (a record's constructor, which has no body to fill in
   // the rest, and whose call is vectorised over the filled slots) every slot
   // needs its value, and a default that reads a vectorised argument is
-  // worked out for each element.
+  // worked out for each element. With allDefaults (a function's call, also
+  // vectorised over the filled slots) every default is worked out, those
+  // behind the last argument too: the flat call passes every input, as the
+  // compiled function takes them all.
+  const bool elementwise = everySlot || allDefaults;
   size_t lastGiven = 0;
   bool anyGiven = false;
   for (size_t i = 0; i < slots.size(); ++i)
@@ -338,14 +342,15 @@ std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cach
     anyGiven = true;
   }
   auto missing = [&out](size_t i) { return out[i].filled && !out[i].value; };
-  bool progress = anyGiven;
+  const size_t worked = allDefaults ? out.size() : lastGiven;
+  bool progress = anyGiven || allDefaults;
   while (progress) {
     progress = false;
-    for (size_t i = 0; i < lastGiven; ++i) {
+    for (size_t i = 0; i < worked; ++i) {
       if (!missing(i) || !defaults[i]) continue;
       try {
         std::vector<Types::ArrayDim> dims;
-        auto [c2, e] = defaultOfSlot(c, out, i, defaults[i]->exp, defaults[i]->env, impl, everySlot, dims);
+        auto [c2, e] = defaultOfSlot(c, out, i, defaults[i]->exp, defaults[i]->env, impl, elementwise, dims);
         out[i].value = std::move(e);
         out[i].vectorDims = std::move(dims);
         c = std::move(c2);
@@ -354,14 +359,25 @@ std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cach
       }
     }
   }
+  auto reportMissing = [&](size_t i) {
+    Error::addMessage(Error::GENERIC_TRANSLATION_ERROR,
+                      {"input " + out[i].argument.first + " of " + SCode::className(cls) +
+                       " has no value: it is not given and its default cannot be computed from "
+                       "the arguments of the call"});
+    fail();
+  };
   for (size_t i = 0; anyGiven && i < lastGiven; ++i)
-    if (missing(i)) {
-      Error::addMessage(Error::GENERIC_TRANSLATION_ERROR,
-                        {"input " + out[i].argument.first + " of " + SCode::className(cls) +
-                         " has no value: it is not given and its default cannot be computed from "
-                         "the arguments of the call"});
-      fail();
-    }
+    if (missing(i)) reportMissing(i);
+  // Behind the last argument, an input without a default does not fit the
+  // call (the caller tells); only when every input left has a default is
+  // one that cannot be worked out reported.
+  if (allDefaults) {
+    bool withoutDefault = false;
+    for (size_t i = 0; i < out.size(); ++i)
+      if (missing(i) && !defaults[i]) withoutDefault = true;
+    for (size_t i = 0; !withoutDefault && i < out.size(); ++i)
+      if (missing(i)) reportMissing(i);
+  }
   // The defaults after a slot left empty are dropped: only the call's own
   // trailing values could stand behind it, and there are none.
   for (size_t i = 0; i < out.size(); ++i)
