@@ -68,19 +68,22 @@ void refuseVaryingBindings(const DAE::DAElist& dae) {
   }
   for (const DAE::VAR* v : vars) {
     if ((v->kind != DAE::VarKind::PARAM && v->kind != DAE::VarKind::CONST) || !v->binding) continue;
-    using Found = std::pair<std::vector<std::string>, bool>;
-    auto visit = [&varying](const std::pair<DAE::Exp, Found>& in) -> std::pair<DAE::Exp, Found> {
-      Found f = in.second;
-      if (const DAE::REDUCTION* r = in.first.is<DAE::REDUCTION>()) f.first.push_back(r->iterator);
-      if (const DAE::CREF* ref = in.first.is<DAE::CREF>()) {
-        const DAE::CREF_IDENT* id = ref->componentRef.is<DAE::CREF_IDENT>();
-        const bool iterator =
-            id != nullptr && std::find(f.first.begin(), f.first.end(), id->ident) != f.first.end();
-        if (!iterator && varying.count(unsubscripted(ref->componentRef)) != 0) f.second = true;
-      }
-      return {in.first, std::move(f)};
+    // The iterators first: a name one of them takes is the iterator
+    // throughout the binding.
+    auto iterators = [](const std::pair<DAE::Exp, std::vector<std::string>>& in) {
+      std::pair<DAE::Exp, std::vector<std::string>> out = in;
+      if (const DAE::REDUCTION* r = in.first.is<DAE::REDUCTION>()) out.second.push_back(r->iterator);
+      return out;
     };
-    if (!Exp::traverseExp(*v->binding, visit, Found{}).second.second) continue;
+    const std::vector<std::string> names = Exp::traverseExp(*v->binding, iterators, std::vector<std::string>{}).second;
+    auto reads = [&varying, &names](const std::pair<DAE::Exp, bool>& in) -> std::pair<DAE::Exp, bool> {
+      const DAE::CREF* ref = in.first.is<DAE::CREF>();
+      if (ref == nullptr || in.second) return in;
+      const DAE::CREF_IDENT* id = ref->componentRef.is<DAE::CREF_IDENT>();
+      if (id != nullptr && std::find(names.begin(), names.end(), id->ident) != names.end()) return in;
+      return {in.first, varying.count(unsubscripted(ref->componentRef)) != 0};
+    };
+    if (!Exp::traverseExp(*v->binding, reads, false).second) continue;
     const std::string kind = v->kind == DAE::VarKind::PARAM ? "parameter" : "constant";
     Error::addMessage(Error::GENERIC_TRANSLATION_ERROR,
                       {kind + " " + Exp::printComponentRefStr(v->componentRef) + " is bound to " +
