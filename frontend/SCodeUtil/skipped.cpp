@@ -4,6 +4,7 @@
 // that instantiating it is refused instead of giving a model with parts of
 // its text missing.
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -57,8 +58,8 @@ const std::vector<Absyn::ClassPart>* partsOf(const Absyn::Class& cls) {
 
 // The innermost class among `classes` (and the classes they hold) whose
 // text holds the position.
-const Absyn::Class* innermost(const std::vector<Absyn::Class>& classes, long line, long column,
-                              int depth = 0) {
+std::optional<Absyn::Class> innermost(const std::vector<Absyn::Class>& classes, long line, long column,
+                                      int depth = 0) {
   for (const Absyn::Class& cls : classes) {
     if (!holds(cls, line, column)) continue;
     const std::vector<Absyn::ClassPart>* parts = depth < 64 ? partsOf(cls) : nullptr;
@@ -76,11 +77,11 @@ const Absyn::Class* innermost(const std::vector<Absyn::Class>& classes, long lin
           if (cd != nullptr) local.push_back(cd->class_);
         }
       }
-      if (const Absyn::Class* inner = innermost(local, line, column, depth + 1)) return inner;
+      if (std::optional<Absyn::Class> inner = innermost(local, line, column, depth + 1)) return inner;
     }
-    return &cls;
+    return cls;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -93,10 +94,10 @@ void noteSkippedText(const Absyn::Program& program, const std::string& file,
   for (auto it = t.begin(); it != t.end();) it = it->second.where.file == file ? t.erase(it) : std::next(it);
   const std::vector<Absyn::Class>& classes = program->classes;
   for (const auto& [line, column] : positions) {
-    const Absyn::Class* cls = innermost(classes, line, column);
+    std::optional<Absyn::Class> cls = innermost(classes, line, column);
     // An error outside every class (after the last one) is the last class's.
-    if (cls == nullptr && !classes.empty()) cls = &classes.back();
-    if (cls != nullptr) m.emplace(keyOf(*cls), SkippedText{file, line});
+    if (!cls && !classes.empty()) cls = classes.back();
+    if (cls) m.emplace(keyOf(*cls), SkippedText{file, line});
   }
 }
 
@@ -108,6 +109,15 @@ void noteTranslation(const Absyn::Class& cls, const SCode::Class& result) {
   auto it = m.find(keyOf(cls));
   if (it == m.end()) return;
   translated().insert_or_assign(result.operator->(), Translated{result, it->second});
+}
+
+bool skippedTextInFile(const Absyn::Class& cls) {
+  const std::map<Key, SkippedText>& m = noted();
+  if (m.empty()) return false;
+  const std::string file(cls->info.fileName);
+  for (const auto& [key, where] : m)
+    if (std::get<0>(key) == file) return true;
+  return false;
 }
 
 }  // namespace detail
