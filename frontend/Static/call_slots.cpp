@@ -12,6 +12,7 @@
 #include "model/Types.hpp"
 #include "base/Union.hpp"
 #include "model/Error.hpp"
+#include "base/ErrorQueue.hpp"
 
 namespace Static {
 
@@ -326,9 +327,9 @@ std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cach
   // the rest, and whose call is vectorised over the filled slots) every slot
   // needs its value, and a default that reads a vectorised argument is
   // worked out for each element. With allDefaults (a function's call, also
-  // vectorised over the filled slots) every default is worked out, those
-  // behind the last argument too: the flat call passes every input, as the
-  // compiled function takes them all.
+  // vectorised over the filled slots) every default that can be is worked
+  // out, those behind the last argument too: the flat call passes every
+  // input, as the compiled function takes them all.
   const bool elementwise = everySlot || allDefaults;
   size_t lastGiven = 0;
   bool anyGiven = false;
@@ -348,6 +349,10 @@ std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cach
     progress = false;
     for (size_t i = 0; i < worked; ++i) {
       if (!missing(i) || !defaults[i]) continue;
+      // A default behind the last argument that cannot be worked out here
+      // is left to the function without a word.
+      const bool behind = !anyGiven || i > lastGiven;
+      if (behind) ErrorQueue::setCheckpoint();
       try {
         std::vector<Types::ArrayDim> dims;
         auto [c2, e] = defaultOfSlot(c, out, i, defaults[i]->exp, defaults[i]->env, impl, elementwise, dims);
@@ -355,31 +360,24 @@ std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cach
         out[i].vectorDims = std::move(dims);
         c = std::move(c2);
         progress = true;
+        if (behind) ErrorQueue::deleteCheckpoint();
       } catch (const Failure&) {
+        if (behind) ErrorQueue::rollBack();
       }
     }
   }
-  auto reportMissing = [&](size_t i) {
-    Error::addMessage(Error::GENERIC_TRANSLATION_ERROR,
-                      {"input " + out[i].argument.first + " of " + SCode::className(cls) +
-                       " has no value: it is not given and its default cannot be computed from "
-                       "the arguments of the call"});
-    fail();
-  };
   for (size_t i = 0; anyGiven && i < lastGiven; ++i)
-    if (missing(i)) reportMissing(i);
-  // Behind the last argument, an input without a default does not fit the
-  // call (the caller tells); only when every input left has a default is
-  // one that cannot be worked out reported.
-  if (allDefaults) {
-    bool withoutDefault = false;
-    for (size_t i = 0; i < out.size(); ++i)
-      if (missing(i) && !defaults[i]) withoutDefault = true;
-    for (size_t i = 0; !withoutDefault && i < out.size(); ++i)
-      if (missing(i)) reportMissing(i);
-  }
+    if (missing(i)) {
+      Error::addMessage(Error::GENERIC_TRANSLATION_ERROR,
+                        {"input " + out[i].argument.first + " of " + SCode::className(cls) +
+                         " has no value: it is not given and its default cannot be computed from "
+                         "the arguments of the call"});
+      fail();
+    }
   // The defaults after a slot left empty are dropped: only the call's own
-  // trailing values could stand behind it, and there are none.
+  // trailing values could stand behind it, and there are none. (Behind the
+  // last argument a default that reads what only the function's own scope
+  // declares, a protected constant, is left to the function.)
   for (size_t i = 0; i < out.size(); ++i)
     if (missing(i)) {
       for (size_t j = i + 1; j < out.size(); ++j) out[j] = slots[j];
