@@ -123,6 +123,8 @@ struct QueueState {
   // Every syntax error reported, also a repeat the queue dropped.
   long syntaxErrors = 0;
   std::optional<ErrorMessage> firstWatchedSyntaxError;
+  // The syntax errors counted, oldest first.
+  std::vector<ErrorMessage> syntaxErrorLog;
   // The readings under way (innermost last) and the reads noted while any
   // is under way, oldest first, for all of them at once.
   std::vector<Reading> readings;
@@ -459,6 +461,12 @@ void watchSyntaxErrors() { state().firstWatchedSyntaxError.reset(); }
 
 std::optional<ErrorMessage> firstWatchedSyntaxError() { return state().firstWatchedSyntaxError; }
 
+std::vector<ErrorMessage> syntaxErrorsSince(long count) {
+  const std::vector<ErrorMessage>& log = state().syntaxErrorLog;
+  const size_t from = count < 0 ? 0 : std::min(static_cast<size_t>(count), log.size());
+  return std::vector<ErrorMessage>(log.begin() + static_cast<long>(from), log.end());
+}
+
 }  // namespace ErrorQueue
 
 void add_message(long id, const std::string& messageType, const std::string& severity,
@@ -484,6 +492,7 @@ void add_source_message(long id, const std::string& messageType, const std::stri
     ErrorQueue::QueueState& s = ErrorQueue::state();
     ++s.syntaxErrors;
     if (!s.firstWatchedSyntaxError) s.firstWatchedSyntaxError = msg;
+    s.syntaxErrorLog.push_back(msg);
   }
   ErrorQueue::queue(std::move(msg));
 }

@@ -154,6 +154,9 @@ long syntaxErrorCount();
 // and given by firstWatchedSyntaxError (none when none came since).
 void watchSyntaxErrors();
 std::optional<ErrorMessage> firstWatchedSyntaxError();
+// The syntax errors reported since syntaxErrorCount() was `count`, oldest
+// first (a repeat the queue dropped included).
+std::vector<ErrorMessage> syntaxErrorsSince(long count);
 
 }  // namespace ErrorQueue
 

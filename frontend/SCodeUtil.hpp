@@ -52,6 +52,22 @@ std::optional<Absyn::ExternalDecl> translateAlternativeExternalAnnotation(
     const std::optional<Absyn::ExternalDecl>& decl, const std::vector<Absyn::ClassPart>& parts);
 std::vector<SCode::Enum> translateEnumlist(const std::vector<Absyn::EnumLiteral>& literals);
 
+// ---- classes loaded with text skipped --------------------------------------
+
+// Where a syntax error's recovery skipped part of a class's text: the file
+// and the line of the error.
+struct SkippedText {
+  std::string file;
+  long line = 0;
+};
+// Notes, for the program parsed from `file`, the innermost class around each
+// error position (line, column); what was noted for the file before is
+// forgotten, so a file parsed without errors passes none. The simplified
+// classes translated from the noted classes carry the note.
+void noteSkippedText(const Absyn::Program& program, const std::string& file,
+                     const std::vector<std::pair<long, long>>& positions);
+std::optional<SkippedText> skippedText(const SCode::Class& cls);
+
 // ---- elements, modifiers, annotations, comments --------------------------
 
 std::vector<SCode::Element> translateEitemlist(const std::vector<Absyn::ElementItem>& items,

@@ -16,6 +16,7 @@
 #include "interactive/Main/steps.hpp"
 #include "parser/Parser.hpp"
 #include "base/Builtin.hpp"
+#include "base/ErrorQueue.hpp"
 #include "base/PrintBuffer.hpp"
 #include "base/RuntimeOptions.hpp"
 #include "platform/System.hpp"
@@ -276,10 +277,7 @@ bool sameClasses(const Absyn::Program& a, const Absyn::Program& b) {
   return true;
 }
 
-// parseFile as the loader calls it: the result of a parse done ahead where
-// there is one, with its classes translated ahead when the program taken is
-// the one they were translated from.
-Absyn::Program parseLibraryFile(const std::string& file) {
+Absyn::Program parseOrTake(const std::string& file) {
   if (Prefetch* p = activePrefetch()) {
     if (Parsed parsed = p->take(file); parsed.parse) {
       Absyn::Program program = Parser::parseFileWith(file, parsed.parse);
@@ -289,6 +287,22 @@ Absyn::Program parseLibraryFile(const std::string& file) {
     }
   }
   return Main::steps::parseFile(file);
+}
+
+// parseFile as the loader calls it: the result of a parse done ahead where
+// there is one, with its classes translated ahead when the program taken is
+// the one they were translated from. A syntax error the parse recovered from
+// skipped part of the text: the class around it is noted as such, so that it
+// is refused when instantiated (the file is loaded all the same, its
+// messages queued).
+Absyn::Program parseLibraryFile(const std::string& file) {
+  const long before = ErrorQueue::syntaxErrorCount();
+  Absyn::Program program = parseOrTake(file);
+  std::vector<std::pair<long, long>> positions;
+  for (const ErrorQueue::ErrorMessage& m : ErrorQueue::syntaxErrorsSince(before))
+    positions.emplace_back(m.startLine, m.startColumn);
+  SCodeUtil::noteSkippedText(program, file, positions);
+  return program;
 }
 
 }  // namespace
@@ -341,7 +355,7 @@ Absyn::Program loadClassFromMp(const std::string& name, const std::string& entry
     const std::string dir = System::trim(entry, " \"\t");
     const std::string file = dir + System::pathDelimiter() + name + ".mo";
     existRegularFile(file);
-    return Main::steps::parseFile(file);
+    return parseLibraryFile(file);
   } catch (const Failure&) {
   }
   try {

@@ -137,6 +137,7 @@ BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
   Absyn::Path p1 = basePath(className, ext.path);
   Lookup::ClassResult found = Lookup::lookupClass(cache, env, p1, false);
   const SCode::Class& c = found.cls;
+  refuseSkippedText(found.env, c);
   // A base class that is being expanded already is a cycle of extends.
   RecursionChain chain;
   chain.enter(found.env, c->name);

@@ -109,6 +109,19 @@ std::vector<Absyn::ComponentRef> readsOfOwnType(const SCode::COMPONENT& c,
   return out;
 }
 
+// The names a constant's dimensions read (v[n], Real[n] v): the constant
+// cannot be instantiated without them, whatever its binding reads.
+std::vector<Absyn::ComponentRef> readsOfDimensions(const SCode::COMPONENT& c) {
+  std::vector<Absyn::ComponentRef> out;
+  try {
+    out = getCrefFromDim(c.attributes.arrayDims);
+    if (const auto* tp = c.typeSpec.is<Absyn::TPATH>(); tp != nullptr && tp->arrayDim)
+      for (Absyn::ComponentRef& r : getCrefFromDim(*tp->arrayDim)) out.push_back(std::move(r));
+  } catch (const Failure&) {
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<SCode::Element> extractConstantPlusDeps(
@@ -161,6 +174,8 @@ std::vector<SCode::Element> extractConstantPlusDeps2(
         std::vector<Absyn::ComponentRef> reads = constantDependencies(c->modifications);
         const std::vector<Absyn::ComponentRef> typeReads = readsOfOwnType(*c, elements);
         reads.insert(reads.end(), typeReads.begin(), typeReads.end());
+        const std::vector<Absyn::ComponentRef> dimReads = readsOfDimensions(*c);
+        reads.insert(reads.end(), dimReads.begin(), dimReads.end());
         std::vector<SCode::Element> deps = extractConstantPlusDeps3(reads, others, className, names1);
         out.insert(out.end(), deps.begin(), deps.end());
         return out;

@@ -13,6 +13,7 @@
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/MetaUtil.hpp"
+#include "frontend/SCodeUtil.hpp"
 #include "frontend/Prefix/shared_reference.hpp"
 #include "model/Types.hpp"
 #include "frontend/UnitAbsyn.hpp"
@@ -108,6 +109,16 @@ Env::Env componentScope(const Env::Cache& cache, const Env::Env& env1, const Typ
 
 }  // namespace
 
+void refuseSkippedText(const Env::Env& env, const SCode::Class& cls) {
+  const std::optional<SCodeUtil::SkippedText> skipped = SCodeUtil::skippedText(cls);
+  if (!skipped) return;
+  const std::string name = Absyn::pathString(Absyn::joinPathsOpt(Env::getEnvPath(env), Absyn::IDENT{cls->name}));
+  Error::addMessage(Error::GENERIC_TRANSLATION_ERROR,
+                    {"class " + name + " was not loaded whole: a syntax error in " + skipped->file +
+                     " at line " + std::to_string(skipped->line) + " skipped part of its text"});
+  fail();
+}
+
 ClassInstanceResult instClass(const Env::Cache& cache, const Env::Env& env,
                               const InstanceHierarchy::InstanceHierarchy& ih,
                               const UnitAbsyn::InstStore& store, const Types::Mod& mod,
@@ -117,6 +128,7 @@ ClassInstanceResult instClass(const Env::Cache& cache, const Env::Env& env,
                               const ConnectionGraph::ConnectionGraph& graph,
                               const std::optional<Absyn::Path>& instance) {
   RuntimeOptions::enter("Inst.instClass");
+  refuseSkippedText(env, cls);
   try {
     const Prefix::SharedReference sharedReference(pre);
     const bool isFn = SCode::isFunctionOrExtFunction(cls->restriction);

@@ -866,6 +866,13 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
   if (const SCode::PARTS* parts = cls->classDef.is<SCode::PARTS>()) {
     ClassInf::State st1 = ClassInf::trans(state, ClassInf::Event::NEWDEF);
     SplitElements split = splitElts(parts->elements);
+    // A replaceable class that the class's modifier redeclares (package P2 =
+    // P(redeclare model A = B), looked into as P2.A) enters as the redeclared
+    // class, as the full instantiation declares it.
+    for (SCode::Element& e : split.classDefs)
+      if (const SCode::CLASSDEF* cd = e.is<SCode::CLASSDEF>())
+        if (const SCode::CLASSDEF* redeclared = redeclaredReplaceable(*cd, mod))
+          e = SCode::Element(*redeclared);
     auto [env1, ih1] = addClassdefsToEnv(env, ih, split.classDefs, true, std::nullopt);
     PartialExtendsResult ext =
         partialInstExtendsAndClassExtendsList(cache, env1, ih1, mod, split.extendsClauses,

@@ -3,6 +3,7 @@
 // gathered and merged, whose class is looked up and checked, and whose
 // variable is instantiated and entered into the environment.
 #include "model/DAEUtil.hpp"
+#include "model/Dump.hpp"
 #include "model/Exp.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
@@ -59,6 +60,20 @@ Types::Attributes varAttributes(const SCode::Attributes& a, Absyn::InnerOuter io
                            a.direction,  io};
 }
 
+// A constraining clause with a modifier (constrainedby A(x = 5)) is refused:
+// nothing would apply its modifier, and dropping it silently gives a model
+// other than the one written.
+void refuseConstrainingModifier(const std::optional<Absyn::ConstrainClass>& cc, const std::string& name) {
+  if (!cc) return;
+  const auto* ext = cc->elementSpec.is<Absyn::EXTENDS>();
+  if (ext == nullptr || ext->elementArg.empty()) return;
+  Error::addMessage(Error::GENERIC_TRANSLATION_ERROR,
+                    {"the constraining clause constrainedby " + Absyn::pathString(ext->path) +
+                     Dump::unparseMod1Str(ext->elementArg) + " of " + name +
+                     " has a modifier, which is not supported"});
+  fail();
+}
+
 InstElementResult unchanged(const Env::Cache& cache, const Env::Env& env,
                             const InstanceHierarchy::InstanceHierarchy& ih,
                             const UnitAbsyn::InstStore& store, const Connect::Sets& sets,
@@ -75,6 +90,7 @@ InstElementResult instClassdefElement(const Env::Cache& cache, const Env::Env& e
                                       const InstDims& instDims,
                                       const ConnectionGraph::ConnectionGraph& graph) {
   const std::string& n = cd.name;
+  refuseConstrainingModifier(cd.constrainClass, componentPathText(n, pre));
   // A class named like a variable of the same scope: reported, and the
   // class is instantiated all the same.
   if (Lookup::tryLookupIdentLocal(cache, env, n)) Error::addMessage(Error::REDECLARE_CLASS_AS_VAR, {n});
@@ -177,6 +193,7 @@ InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
     Error::addMessage(Error::MULTIPLE_MODIFIER, {*repeated, where});
     fail();
   }
+  refuseConstrainingModifier(comp.constrainClass, componentPathText(n, pre));
   auto [m1, cmod1] = handleOuterWithModificationOnInner(cache, env, ih, pre, n, comp.innerOuter,
                                                         comp.modifications, cmod, impl);
   // An inner instantiated already hands on its modifier elaborated; it

@@ -1,7 +1,13 @@
 // The entry points through which the driver, the scripting commands and
 // the session start an instantiation: a named class or the last class of a
 // program as the model, one function, or just the environment of a program.
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
 #include "model/DAEUtil.hpp"
+#include "model/Exp.hpp"
 #include "frontend/Builtin.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
@@ -27,6 +33,63 @@ DAE::DAElist asComponent(const std::string& name, const Env::Env& initialEnv,
       DAEUtil::addElementSourcePartOfOpt(DAE::emptyElementSource, Env::getEnvPath(initialEnv));
   return DAE::DAElist{{DAE::COMP{name, DAEUtil::daeElements(dae), std::move(source)}},
                       DAEUtil::daeFunctionTree(dae)};
+}
+
+// The name of a flat variable without its subscripts (a[1].x is a.x).
+std::string unsubscripted(const DAE::ComponentRef& cref) {
+  return Exp::printComponentRefStr(Exp::crefStripSubs(cref));
+}
+
+void collectVariables(const std::vector<DAE::Element>& elements, std::vector<const DAE::VAR*>& out) {
+  for (const DAE::Element& e : elements) {
+    if (const DAE::VAR* v = e.is<DAE::VAR>()) out.push_back(v);
+    else if (const DAE::COMP* c = e.is<DAE::COMP>()) collectVariables(c->elements, out);
+  }
+}
+
+// A parameter or constant of the flat model bound to an expression that
+// reads a variable (or time) is refused, naming the component and its
+// binding: the language types such a binding as an error, and taken as it
+// stands the component gets a value that nothing computes. A reference
+// names a variable when it names one of the flat model's variables, or a
+// record or array that holds one; a reduction's iterator names none.
+void refuseVaryingBindings(const DAE::DAElist& dae) {
+  std::vector<const DAE::VAR*> vars;
+  collectVariables(DAEUtil::daeElements(dae), vars);
+  std::unordered_set<std::string> varying{"time"};
+  for (const DAE::VAR* v : vars) {
+    if (v->kind != DAE::VarKind::VARIABLE && v->kind != DAE::VarKind::DISCRETE) continue;
+    std::string name = unsubscripted(v->componentRef);
+    while (varying.insert(name).second) {
+      const size_t dot = name.rfind('.');
+      if (dot == std::string::npos) break;
+      name.erase(dot);
+    }
+  }
+  for (const DAE::VAR* v : vars) {
+    if ((v->kind != DAE::VarKind::PARAM && v->kind != DAE::VarKind::CONST) || !v->binding) continue;
+    // The iterators first: a name one of them takes is the iterator
+    // throughout the binding.
+    auto iterators = [](const std::pair<DAE::Exp, std::vector<std::string>>& in) {
+      std::pair<DAE::Exp, std::vector<std::string>> out = in;
+      if (const DAE::REDUCTION* r = in.first.is<DAE::REDUCTION>()) out.second.push_back(r->iterator);
+      return out;
+    };
+    const std::vector<std::string> names = Exp::traverseExp(*v->binding, iterators, std::vector<std::string>{}).second;
+    auto reads = [&varying, &names](const std::pair<DAE::Exp, bool>& in) -> std::pair<DAE::Exp, bool> {
+      const DAE::CREF* ref = in.first.is<DAE::CREF>();
+      if (ref == nullptr || in.second) return in;
+      const DAE::CREF_IDENT* id = ref->componentRef.is<DAE::CREF_IDENT>();
+      if (id != nullptr && std::find(names.begin(), names.end(), id->ident) != names.end()) return in;
+      return {in.first, varying.count(unsubscripted(ref->componentRef)) != 0};
+    };
+    if (!Exp::traverseExp(*v->binding, reads, false).second) continue;
+    const std::string kind = v->kind == DAE::VarKind::PARAM ? "parameter" : "constant";
+    Error::addMessage(Error::GENERIC_TRANSLATION_ERROR,
+                      {kind + " " + Exp::printComponentRefStr(v->componentRef) + " is bound to " +
+                       Exp::printExpStr(*v->binding) + ", an expression of higher variability than " + kind});
+    fail();
+  }
 }
 
 }  // namespace
@@ -67,6 +130,7 @@ EnvDaeResult instantiateClass(const Env::Cache& cache,
       decls.env = Env::extendFrameC(decls.env, *target);
       EnvDaeResult r = instClassInProgram(decls.cache, decls.env, decls.ih, program, path);
       if (Mod::failingReportQueued()) fail();
+      refuseVaryingBindings(r.dae);
       return EnvDaeResult{r.cache, r.env, r.ih, asComponent(id->name, env, r.dae)};
     }
     if (path.is<Absyn::QUALIFIED>()) {
@@ -78,6 +142,7 @@ EnvDaeResult instantiateClass(const Env::Cache& cache,
           Prefix::NOPRE{}, Connect::emptySet, c.cls, {}, false, CallingScope::TOP_LEVEL_CALL,
           ConnectionGraph::EMPTY);
       if (Mod::failingReportQueued()) fail();
+      refuseVaryingBindings(r.dae);
       DAE::DAElist handled = ConnectionGraph::handleOverconstrainedConnections(r.graph, r.dae);
       return EnvDaeResult{r.cache, r.env, r.ih, asComponent(Absyn::pathString(path), env, handled)};
     }
@@ -102,6 +167,7 @@ ProgramResult instantiate(const Env::Cache& cache, const InstanceHierarchy::Inst
   EnvDaeResult f = instProgramImplicit(cache1, env1, ih, functions);
   ProgramResult m = instProgram(f.cache, f.env, f.ih, models);
   if (Mod::failingReportQueued()) fail();
+  refuseVaryingBindings(m.dae);
   return ProgramResult{m.cache, m.ih, DAEUtil::joinDaes(f.dae, m.dae)};
 }
 

@@ -74,6 +74,23 @@ void traceFunctionFailure(const SCode::Class& cls, const Env::Env& env) {
   Debug::traceln("  Scope: " + Env::printEnvPathStr(env));
 }
 
+// A function has at most one algorithm section, its own or inherited: the
+// sections of a function and of its bases would all run, one after the
+// other, where the text reads as one body replacing another.
+void refuseSeveralAlgorithms(const DAE::DAElist& dae, const Env::Env& env, const SCode::Class& cls) {
+  long sections = 0;
+  for (const DAE::Element& e : DAEUtil::daeElements(dae))
+    if (e.is<DAE::ALGORITHM>()) ++sections;
+  if (sections <= 1) return;
+  const std::optional<Absyn::Path> scope = Env::getEnvPath(env);
+  const std::string name = Absyn::pathString(Absyn::joinPathsOpt(scope, Absyn::IDENT{cls->name}));
+  Error::addMessage(Error::GENERIC_TRANSLATION_ERROR,
+                    {"function " + name + " has " + std::to_string(sections) +
+                     " algorithm sections; a function has at most one algorithm section or "
+                     "external function interface, which may be inherited"});
+  fail();
+}
+
 }  // namespace
 
 namespace {
@@ -406,6 +423,7 @@ EnvDaeResult instantiateFunctionClass(const Env::Cache& cache, const Env::Env& e
       ClassInstanceResult r = instClass(cache, env, ih, UnitAbsynBuilder::emptyInstStore(), mod,
                                         pre, sets, cls, instDims, true, CallingScope::NESTED_CALL,
                                         ConnectionGraph::EMPTY);
+      refuseSeveralAlgorithms(r.dae, env, cls);
       Env::Env env1 = Env::extendFrameC(env, cls);
       auto [cache1, path] = makeFullyQualified(r.cache, env1, Absyn::IDENT{cls->name});
       std::vector<DAE::FunctionDefinition> derivatives =

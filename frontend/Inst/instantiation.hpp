@@ -467,6 +467,9 @@ std::optional<std::string> modifiedInstanceKey(const Env::Env& env);
 // instantiations, when an instantiation starts).
 void forgetModifiedInstances();
 
+// Refuses, with a message naming the file and line of the error, a class
+// whose text a syntax error's recovery skipped in part (found in env).
+void refuseSkippedText(const Env::Env& env, const SCode::Class& cls);
 // The one redeclared class of a REDECL modifier that redeclares exactly one
 // element, a class; null otherwise.
 const SCode::CLASSDEF* singleRedeclaredClass(const Types::Mod& m);

@@ -87,11 +87,16 @@ std::optional<PackageVarResult> unqualifiedImportSupplies(const Env::Cache& cach
 
 // The package part of a qualified or named import of path p, with warning
 // 107 when it is not a package, then B.id looked up where B is defined.
-PackageVarResult importedVar(const Env::Cache& cache, const Env::Env& global, const Absyn::Path& p) {
+// The subscripts of the name that the import stands for go to the imported
+// variable (import P.v; v[2] is P.v[2]).
+PackageVarResult importedVar(const Env::Cache& cache, const Env::Env& global, const Absyn::Path& p,
+                             const std::vector<DAE::Subscript>& subs) {
   Absyn::Path pack = Absyn::stripLast(p);
   ClassResult c = lookupClass2(cache, global, pack, true);
   assertPackage(c.cls, Absyn::pathString(pack));
-  return lookupVarInPackages(c.cache, c.env, Exp::pathToCref(Absyn::pathTwoLastIdents(p)));
+  DAE::ComponentRef cref = Exp::pathToCref(Absyn::pathTwoLastIdents(p));
+  if (!subs.empty()) cref = Exp::crefSetLastSubs(cref, subs);
+  return lookupVarInPackages(c.cache, c.env, cref);
 }
 
 // Whether the first identifier of a qualified reference names a constant
@@ -107,7 +112,8 @@ bool headIsConstant(const Env::Cache& cache, const Env::Env& env, const DAE::Com
 // lookupQualifiedImportedVarInFrame, with no result where it fails.
 std::optional<PackageVarResult> tryQualifiedImportedVar(const Env::Cache& cache,
                                                         const std::vector<Env::Item>& imports,
-                                                        const Env::Env& env, const Ident& id) {
+                                                        const Env::Env& env, const Ident& id,
+                                                        const std::vector<DAE::Subscript>& subs = {}) {
   for (const Env::Item& item : imports) {
     const Env::IMPORT* imp = item.is<Env::IMPORT>();
     if (!imp) continue;
@@ -132,7 +138,7 @@ std::optional<PackageVarResult> tryQualifiedImportedVar(const Env::Cache& cache,
         }
         return lookupVarInPackages(cache, g, detail::identCref(single->name));
       }
-      return importedVar(cache, g, p);
+      return importedVar(cache, g, p, subs);
     });
     if (r) return r;
   }
@@ -168,7 +174,7 @@ std::optional<PackageVarResult> identCases(const Env::Cache& cache, const Env::E
   const Env::Frame& f = env.front();
   if (auto r = detail::inBaseClassFrames(cache, f, cref)) return r;
   if (f->imports.empty()) return std::nullopt;
-  if (auto r = tryQualifiedImportedVar(cache, f->imports, env, id)) return r;
+  if (auto r = tryQualifiedImportedVar(cache, f->imports, env, id, Exp::crefLastSubs(cref))) return r;
   if (auto u = tryUnqualifiedImportedVar(cache, f->imports, env, id)) {
     reportSeveralNamesError(u->unique, id);
     return std::move(u->found);

@@ -62,6 +62,13 @@ void noteExpandableConnector();
 void noteInnerOuter();
 
 void record(const Absyn::Class& cls, const SCode::Class& result, const Detached& before);
+// Gives a class translated on the compiler thread the note of skipped text
+// its syntax-tree class has.
+void noteTranslation(const Absyn::Class& cls, const SCode::Class& result);
+// Whether a class of the file of cls has such a note: a class translated
+// ahead would bring the classes it holds without their notes, so it is
+// translated anew.
+bool skippedTextInFile(const Absyn::Class& cls);
 std::optional<SCode::Class> translatedAhead(const Absyn::Class& cls);
 
 // The simplified class of `cls` as `fresh` makes it: on a detached
@@ -75,8 +82,13 @@ SCode::Class simplifiedClass(const Absyn::Class& cls, F&& fresh) {
     record(cls, result, before);
     return result;
   }
-  if (auto ahead = translatedAhead(cls)) return *std::move(ahead);
-  return fresh();
+  SCode::Class result = [&] {
+    if (!skippedTextInFile(cls))
+      if (auto ahead = translatedAhead(cls)) return *std::move(ahead);
+    return fresh();
+  }();
+  noteTranslation(cls, result);
+  return result;
 }
 
 }  // namespace detail

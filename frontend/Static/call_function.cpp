@@ -88,7 +88,7 @@ std::pair<Env::Cache, std::vector<DAE::Exp>> addDefaultArgs(const Env::Cache& ca
                                                             const std::vector<DAE::Exp>& args,
                                                             const Absyn::Path& fn,
                                                             const std::vector<Slot>& slots,
-                                                            bool impl) {
+                                                            bool impl, std::vector<Slot>* filledOut) {
   // Without the class the arguments stand as given; a default that cannot
   // be filled in front of a given argument fails the call, and so does an
   // input the call leaves out that has no default: the function does not
@@ -101,10 +101,12 @@ std::pair<Env::Cache, std::vector<DAE::Exp>> addDefaultArgs(const Env::Cache& ca
     // input must be given, or the values would stand in the wrong places.
     for (const Slot& s : slots)
       if (!s.value) fail();
+    if (filledOut) *filledOut = slots;
     return {cache, args};
   }
-  auto [c, filled] = fillDefaultSlots(r->cache, slots, r->cls, r->env, impl);
+  auto [c, filled] = fillDefaultSlots(r->cache, slots, r->cls, r->env, impl, false, true);
   if (inputWithoutDefault(c, filled, r->cls, r->env)) fail();
+  if (filledOut) *filledOut = filled;
   return {std::move(c), expListFromSlots(filled)};
 }
 
@@ -299,11 +301,14 @@ BuiltinResult elabFunctionCall(const Env::Cache& cache, const Env::Env& env,
   auto [c2, k] = determineConstSpecialFunc(c1, env, calculateConstantness(r.consts), p);
   const Types::Properties props = getProperties(r.resultType, elabConsts(r.resultType, k));
   const DAE::ExpType et = Types::elabType(r.resultType);
-  auto [c3, callArgs] = addDefaultArgs(c2, env, r.args, p, r.slots, impl);
+  std::vector<Slot> filled;
+  auto [c3, callArgs] = addDefaultArgs(c2, env, r.args, p, r.slots, impl, &filled);
   const DAE::InlineType inl = r.functionType.kind.as<Types::T_FUNCTION>().inlineType;
+  // Vectorised over the filled slots: a default that reads a vectorised
+  // argument is vectorised with it.
   auto [e, props2] =
       vectorizeCall(DAE::CALL{p, std::move(callArgs), tuple, builtin, et, inl}, r.resultType,
-                    r.vectorDims, r.slots, props);
+                    r.vectorDims, filled, props);
   auto [c4, fdae] = instantiateDaeFunction(c3, env, p, builtin, std::nullopt);
   return {std::move(c4), std::move(e), std::move(props2), DAEUtil::joinDaes(fdae, r.dae)};
 }

@@ -12,6 +12,7 @@
 #include "model/Types.hpp"
 #include "base/Union.hpp"
 #include "model/Error.hpp"
+#include "base/ErrorQueue.hpp"
 
 namespace Static {
 
@@ -294,7 +295,7 @@ std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cach
                                                           const std::vector<Slot>& slots,
                                                           const SCode::Class& cls,
                                                           const Env::Env& env, bool impl,
-                                                          bool everySlot) {
+                                                          bool everySlot, bool allDefaults) {
   // The later slots are filled first, threading the cache backwards. A
   // default that reads another input, or cannot be used in env, closes its
   // slot without a value.
@@ -325,7 +326,11 @@ std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cach
   // With everySlot (a record's constructor, which has no body to fill in
   // the rest, and whose call is vectorised over the filled slots) every slot
   // needs its value, and a default that reads a vectorised argument is
-  // worked out for each element.
+  // worked out for each element. With allDefaults (a function's call, also
+  // vectorised over the filled slots) every default that can be is worked
+  // out, those behind the last argument too: the flat call passes every
+  // input, as the compiled function takes them all.
+  const bool elementwise = everySlot || allDefaults;
   size_t lastGiven = 0;
   bool anyGiven = false;
   for (size_t i = 0; i < slots.size(); ++i)
@@ -338,19 +343,26 @@ std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cach
     anyGiven = true;
   }
   auto missing = [&out](size_t i) { return out[i].filled && !out[i].value; };
-  bool progress = anyGiven;
+  const size_t worked = allDefaults ? out.size() : lastGiven;
+  bool progress = anyGiven || allDefaults;
   while (progress) {
     progress = false;
-    for (size_t i = 0; i < lastGiven; ++i) {
+    for (size_t i = 0; i < worked; ++i) {
       if (!missing(i) || !defaults[i]) continue;
+      // A default behind the last argument that cannot be worked out here
+      // is left to the function without a word.
+      const bool behind = !anyGiven || i > lastGiven;
+      if (behind) ErrorQueue::setCheckpoint();
       try {
         std::vector<Types::ArrayDim> dims;
-        auto [c2, e] = defaultOfSlot(c, out, i, defaults[i]->exp, defaults[i]->env, impl, everySlot, dims);
+        auto [c2, e] = defaultOfSlot(c, out, i, defaults[i]->exp, defaults[i]->env, impl, elementwise, dims);
         out[i].value = std::move(e);
         out[i].vectorDims = std::move(dims);
         c = std::move(c2);
         progress = true;
+        if (behind) ErrorQueue::deleteCheckpoint();
       } catch (const Failure&) {
+        if (behind) ErrorQueue::rollBack();
       }
     }
   }
@@ -363,7 +375,9 @@ std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cach
       fail();
     }
   // The defaults after a slot left empty are dropped: only the call's own
-  // trailing values could stand behind it, and there are none.
+  // trailing values could stand behind it, and there are none. (Behind the
+  // last argument a default that reads what only the function's own scope
+  // declares, a protected constant, is left to the function.)
   for (size_t i = 0; i < out.size(); ++i)
     if (missing(i)) {
       for (size_t j = i + 1; j < out.size(); ++j) out[j] = slots[j];

@@ -68,7 +68,8 @@ std::pair<Env::Cache, Types::Const> determineConstSpecialFunc(const Env::Cache& 
 struct Slot;
 std::pair<Env::Cache, std::vector<DAE::Exp>> addDefaultArgs(
     const Env::Cache& cache, const Env::Env& env, const std::vector<DAE::Exp>& args,
-    const Absyn::Path& fn, const std::vector<Slot>& slots, bool impl);
+    const Absyn::Path& fn, const std::vector<Slot>& slots, bool impl,
+    std::vector<Slot>* filled = nullptr);
 Types::Const calculateConstantness(const std::vector<Types::Const>& consts);
 // The modifier of a short function definition as named arguments.
 std::vector<Absyn::NamedArg> transformModificationsToNamedArguments(const SCode::Class& cls,
@@ -97,12 +98,17 @@ std::vector<Slot> fillSlot(const Types::FuncArg& param, const DAE::Exp& exp,
                            const std::vector<Types::ArrayDim>& dims, const std::vector<Slot>& slots,
                            bool checkTypes);
 // The slots the call leaves open get the defaults; everySlot asks for a
-// value in every slot, not only in those in front of a given argument.
+// value in every slot, not only in those in front of a given argument;
+// allDefaults for the value of every default, those that read other inputs
+// behind the last argument too (an input without a default may stay open).
+// With either, a default that reads a vectorised argument is vectorised
+// like it, and the call is vectorised over the filled slots.
 std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cache,
                                                           const std::vector<Slot>& slots,
                                                           const SCode::Class& cls,
                                                           const Env::Env& env, bool impl,
-                                                          bool everySlot = false);
+                                                          bool everySlot = false,
+                                                          bool allDefaults = false);
 // The first input whose slot, after the defaults, is still without a value
 // although its declaration (found in cls or a base of it) gives no default:
 // the call leaves a required input out. An input whose declaration is not

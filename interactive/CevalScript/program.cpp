@@ -29,16 +29,20 @@ std::string forwardSlashes(std::string s) {
   return s;
 }
 
+// A library whose files held syntax errors is stored all the same (the
+// classes around the errors are refused when instantiated) but answers
+// false, as loadFile answers for a file, its messages kept.
 Answer loadModel(const Command& c) {
   requireArity(c, 1);
   const Absyn::Path& path = classArg(c, 0);
   try {
     const std::string libraryPath = Settings::getModelicaPath();
+    const long syntaxErrorsBefore = ErrorQueue::syntaxErrorCount();
     const Absyn::Program loaded = ClassLoader::loadClass(path, libraryPath);
     // The classes instantiated before may name replaced classes: forgotten.
     Interactive::Symboltable st = Interactive::withInstantiatedClasses(c.st, {});
     st.program = Interactive::updateProgram(loaded, c.st.program);
-    return c.answer(Values::BOOL{true}, st);
+    return c.answer(Values::BOOL{ErrorQueue::syntaxErrorCount() == syntaxErrorsBefore}, st);
   } catch (const Failure&) {
   }
   try {

@@ -136,11 +136,11 @@ const SharedRow sharedRows[] = {
      "package P\n  constant Real a = 1;\n  constant Real bad = undefinedName;\n  constant Real c = a * 3;\nend P;\n"
      "model T Real x = P.a; Real y = P.c; Real z = P.bad; end T;\n",
      false, {}},
-    // Its own instance does not hold n, whatever was read before it.
+    // Its own instance holds n, which its dimension reads.
     {"a dimension reading a constant read before",
      "package P\n  constant Integer n = 2;\n  constant Real v[n] = {1, 2};\nend P;\n"
      "model T Real x = P.n; Real y = P.v[2]; end T;\n",
-     false, {}},
+     true, {"Real x = 2.0;", "Real y = 2.0;"}},
     {"a type of the package reading a constant read before",
      "package P\n  type L = Real(start = s0);\n  constant Real s0 = 2;\n  constant Real a = 1;\n  constant L d = 3;\nend P;\n"
      "model T Real x = P.a; Real y = P.s0; Real z = P.d; end T;\n",

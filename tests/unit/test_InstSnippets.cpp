@@ -105,18 +105,17 @@ const Row rows[] = {
      "model C\n  replaceable A2 a(x = 1.0, z = 3.0) constrainedby A1;\nend C;\n"
      "model M\n  C c(redeclare A2 a(y = 2.0));\nend M;\n",
      "", {}, true, "fclass M\nReal c.a.x = 1.0;\nReal c.a.y = 2.0;\nReal c.a.z;\nend M;\n", {}},
-    // The modifier written on a constraining class only names what the
-    // constraint allows: it is given to neither the declaration nor the
-    // element that replaces it.
-    {"modifier of a constraining clause is not applied",
+    // Nothing applies the modifier written on a constraining class, so a
+    // clause with one is refused rather than dropped.
+    {"modifier of a constraining clause is refused",
      "model A1\n  Real x;\n  Real y;\nend A1;\nmodel A2\n  Real x;\n  Real y;\n  Real z;\nend A2;\n"
      "model C\n  replaceable A1 a constrainedby A1(x = 1.0);\n  replaceable A1 b constrainedby A1(x = 1.0);\n"
      "  replaceable Real v constrainedby Real(start = 3.0);\n"
      "  replaceable model K = A1 constrainedby A1(y = 2.0);\n  K k;\nend C;\n"
      "model M\n  C c(redeclare A2 b, redeclare model K = A2);\nend M;\n",
-     "", {}, true,
-     "fclass M\nReal c.a.x;\nReal c.a.y;\nReal c.b.x;\nReal c.b.y;\nReal c.b.z;\nReal c.v;\n"
-     "Real c.k.x;\nReal c.k.y;\nReal c.k.z;\nend M;\n", {}},
+     "", {}, false, "",
+     {"Error: Variable c: Error, the constraining clause constrainedby A1(x = 1.0) of c.a has a modifier, "
+      "which is not supported"}},
     {"final component modified from outside",
      "model A\n  Real x;\nend A;\nmodel B\n  final A a(x = 1.0);\nend B;\nmodel M\n  B b(a(x = 2.0));\nend M;\n",
      "M", {}, false, "", {"Error: Variable b: trying to override final variable in class: B", flatteningOf("M")}},

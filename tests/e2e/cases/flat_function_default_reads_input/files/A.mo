@@ -1,6 +1,6 @@
 // An omitted input in front of a named argument gets its default worked out
 // from the call's own arguments, so the named argument keeps its position;
-// omitted inputs at the end are still left to the function.
+// so do omitted inputs at the end: the flat call passes every input.
 model A
   function h
     input Real x;

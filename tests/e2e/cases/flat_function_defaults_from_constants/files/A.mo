@@ -1,8 +1,7 @@
 // Omitted inputs are filled from the declared defaults: constants of the
 // function's package become their values, an enumeration constant the
 // literal it is bound to (never its bare name); a default that reads another
-// input is left to the function, and so are the defaults after it; one that
-// reads a parameter of the model that declares the function stays that
+// input is worked out from the call's arguments; one that reads a parameter of the model that declares the function stays that
 // parameter.
 package P
   type RC = enumeration(A, B);

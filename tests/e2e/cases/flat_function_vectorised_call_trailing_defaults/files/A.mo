@@ -1,5 +1,5 @@
-// A vectorised call whose trailing inputs are left to the function (their
-// defaults read another input) still gives one call per element.
+// A vectorised call whose trailing defaults read a vectorised input gives
+// one call per element, each default worked out from that element.
 model A
   function h
     input Real x;
