@@ -17,13 +17,19 @@
 //   addComponent, deleteComponent, createModel and a class definition
 //   within the package, on a package of N = 2000 and 20000 models, and
 //   createModel, a class definition and addComponent on N top-level models;
+// - a script file of createModel(P) and N = 2000 and 20000 createModel(P.Mi)
+//   run by the driver's script road;
 // - getClassNamesRecursive of a package of N = 10^4 and 10^5 packages.
 // The edits should cost about ten times as much at ten times N, the rename no
 // more than a hundred times as much.
 //
 //   edit_bench [msl-folder]
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "frontend/Inst.hpp"
@@ -115,6 +121,28 @@ int main(int argc, char** argv) {
     std::string script = "createModel(P)";
     for (long i = 0; i < n; ++i) script += "; createModel(P.M" + std::to_string(i) + ")";
     std::printf("createModel of %6ld models into a package %8.3f s\n", n, timed([&] { session(script); }));
+  }
+  // The same as a script file run by the driver (its statements one at a
+  // time, as `zub script.mos` runs them; the replies go to /dev/null): the
+  // bound is 15 times as long at ten times N, with 0.05 s as the floor.
+  for (long n : {2000L, 20000L}) {
+    const std::string file = "edit_bench_" + std::to_string(::getpid()) + ".mos";
+    {
+      std::ofstream out(file);
+      out << "createModel(P);\n";
+      for (long i = 0; i < n; ++i) out << "createModel(P.M" << i << ");\n";
+    }
+    std::fflush(stdout);
+    const int saved = ::dup(1);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    const double t = timed([&] { Main::translateFile({file}); });
+    std::fflush(stdout);
+    ::dup2(saved, 1);
+    ::close(null);
+    ::close(saved);
+    std::remove(file.c_str());
+    std::printf("script file of %6ld createModel into a package %8.3f s\n", n, t);
   }
   for (long n : {2000L, 20000L}) {
     Interactive::Symboltable st = Interactive::emptySymboltable();

@@ -33,6 +33,10 @@ using namespace Session;
 // one left. Fails when there is no statement or a statement fails: the caller
 // keeps its table (what the statements before did outside the table stays).
 std::pair<std::string, Symboltable> evaluate(const InteractiveStmts& input, const Symboltable& st, bool verbose);
+// The same with the table taken over: a program that only it holds may then
+// be changed in place by the statements' edits. The caller has no table left
+// when a statement fails.
+std::pair<std::string, Symboltable> evaluate(const InteractiveStmts& input, Symboltable&& st, bool verbose);
 // The reply to an input of exactly one statement.
 std::pair<std::string, Symboltable> evaluate2(const InteractiveStmts& input, const Symboltable& st);
 // The reply shown: none with echo off; a script shows every reply, a client

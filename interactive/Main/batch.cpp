@@ -202,7 +202,10 @@ void scriptCase(const std::string& file, const std::vector<std::string>& librari
     ~Pending() { RuntimeOptions::setPendingOutput(nullptr); }
   } pending(reply);
   for (const Interactive::InteractiveStmt& stmt : statements.statements) {
-    auto [text, next] = steps::evaluate(Interactive::InteractiveStmts{{stmt}, statements.endsWithSemicolon}, st, true);
+    // The table is handed over, so that the script's edits change its
+    // program in place where nothing else holds it.
+    auto [text, next] =
+        steps::evaluate(Interactive::InteractiveStmts{{stmt}, statements.endsWithSemicolon}, std::move(st), true);
     reply += text;
     st = std::move(next);
   }

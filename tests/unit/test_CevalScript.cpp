@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -716,6 +717,38 @@ TEST_F(SessionCommandTest, FailedSaveLeavesTheFileAsItWas) {
   }
 }
 
+// A file without write permission is not replaced by a save, although its
+// folder takes new files: save answers false, saveModel false with the
+// writer's and the scope message; the file keeps its bytes and mode and no
+// other file is left. (A file without any write bit is read-only for the
+// superuser too, so this holds whoever runs the test.) Once writable again,
+// the same save replaces it.
+TEST_F(SessionCommandTest, SaveLeavesAReadOnlyFileAsItWas) {
+  ScratchDirectory dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string file = dir.path() + "/A.mo";
+  const std::string text = "model A\n  Real x = 1;\nend A;\n";
+  System::writeFile(file, "model A Real x = 2; end A;\n");
+  ASSERT_EQ(command("loadFile(\"" + file + "\")"), Values::Value(Values::BOOL{true}));
+  System::writeFile(file, text);
+  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  EXPECT_EQ(command("save(A)"), Values::Value(Values::BOOL{false}));
+  EXPECT_EQ(instroad::takeMessages(), (std::vector<std::string>{"Error: Error writing to file " + file + "."}));
+  EXPECT_EQ(command("saveModel(\"" + file + "\", A)"), Values::Value(Values::BOOL{false}));
+  EXPECT_EQ(instroad::takeMessages(), (std::vector<std::string>{"Error: Error writing to file " + file + ".",
+                                                                "Error: Class A not found in scope global."}));
+  EXPECT_EQ(System::readFile(file), text);
+  struct stat st;
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"A.mo"});
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  EXPECT_EQ(command("saveModel(\"" + file + "\", A)"), Values::Value(Values::BOOL{true}));
+  EXPECT_EQ(System::readFile(file), "model A\n  Real x = 2;\nend A;\n\n");
+}
+
 // save writes the file the class came from, holding the outermost class of
 // that file: in a package kept in a directory, an edit of a class of a
 // sub-package's file goes to that file, every other file keeps its bytes, and
@@ -819,6 +852,10 @@ TEST_F(SessionCommandTest, StandardLibrarySavedClassByClassLoadsBackEqual) {
   std::filesystem::create_directories(tree);
   std::filesystem::create_directories(single);
   std::filesystem::copy(msl, tree + "/Modelica", std::filesystem::copy_options::recursive);
+  // The copy is the user's own, writable whatever the shared library's
+  // permissions are (a read-only file is not saved over).
+  for (const auto& e : std::filesystem::recursive_directory_iterator(tree))
+    std::filesystem::permissions(e.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
   auto files = [](const std::string& root) {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::recursive_directory_iterator(root)) names.push_back(e.path().string());
