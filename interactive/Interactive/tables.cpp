@@ -224,7 +224,9 @@ Reply deleteClassCommand(const Call& c, const Symboltable& st) {
   }
   auto [reply, program] = deleteClass(path, st.program);
   Symboltable next = withProgram(st, std::move(program));
-  if (reply == "true" && !file.empty()) next.deletedClasses.push_back(DeletedClass{path, file});
+  // A class that came from no file on the disk (a command's text) owes none.
+  if (reply == "true" && !file.empty() && System::regularFileExists(file) == 0)
+    next.deletedClasses.push_back(DeletedClass{path, file});
   return {reply, std::move(next)};
 }
 
