@@ -152,7 +152,9 @@ bool removeFile(const std::string& file) {
 bool removePackageFolder(const std::string& folder) {
   std::vector<std::string> files, packages;
   std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec == std::errc::no_such_file_or_directory) return true;  // gone already
+  for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
     const std::filesystem::file_status s = it->symlink_status(ec);
     if (ec) break;
     const std::string name = it->path().filename().string();
