@@ -9,6 +9,8 @@
 //   that holds Modelica/): setParameterValue and addComponent in a deep class,
 //   and renameComponent of the electrical pin's potential (with the number
 //   of function instantiations its collection makes, a count of its work);
+//   and 200 commands `1 + 1` after the library's load by a command, within
+//   twice the load's time;
 // - sessions of N commands: createModel of N = 3000 and 30000 models into one
 //   package, and addComponent, deleteComponent and createModel on a package
 //   of N = 2000 and 20000 models, each command on another class;
@@ -17,14 +19,21 @@
 //   addComponent, deleteComponent, createModel and a class definition
 //   within the package, on a package of N = 2000 and 20000 models, and
 //   createModel, a class definition and addComponent on N top-level models;
+// - a script file of createModel(P) and N = 2000 and 20000 createModel(P.Mi)
+//   run by the driver's script road;
 // - getClassNamesRecursive of a package of N = 10^4 and 10^5 packages.
 // The edits should cost about ten times as much at ten times N, the rename no
 // more than a hundred times as much.
 //
 //   edit_bench [msl-folder]
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <tuple>
 
 #include "frontend/Inst.hpp"
 #include "interactive/ClassLoader.hpp"
@@ -115,6 +124,35 @@ int main(int argc, char** argv) {
     std::string script = "createModel(P)";
     for (long i = 0; i < n; ++i) script += "; createModel(P.M" + std::to_string(i) + ")";
     std::printf("createModel of %6ld models into a package %8.3f s\n", n, timed([&] { session(script); }));
+  }
+  // The same as a script file run by the driver (its statements one at a
+  // time, as `zub script.mos` runs them; the replies go to a file): the
+  // bound is 15 times as long at ten times N, with 0.05 s as the floor.
+  for (long n : {2000L, 20000L}) {
+    const std::string file = "edit_bench_" + std::to_string(::getpid()) + ".mos";
+    {
+      std::ofstream out(file);
+      out << "createModel(P);\n";
+      for (long i = 0; i < n; ++i) out << "createModel(P.M" << i << ");\n";
+    }
+    std::fflush(stdout);
+    const int saved = ::dup(1);
+    const std::string replies = file + ".out";
+    const int null = ::open(replies.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(null, 1);
+    const double t = timed([&] { Main::translateFile({file}); });
+    std::fflush(stdout);
+    ::dup2(saved, 1);
+    ::close(null);
+    ::close(saved);
+    std::remove(file.c_str());
+    long trues = 0;
+    {
+      std::ifstream in(replies);
+      for (std::string line; std::getline(in, line);) trues += line == "true";
+    }
+    std::remove(replies.c_str());
+    std::printf("script file of %6ld createModel into a package %8.3f s (%ld replies true)\n", n, t, trues);
   }
   for (long n : {2000L, 20000L}) {
     Interactive::Symboltable st = Interactive::emptySymboltable();
@@ -227,6 +265,30 @@ int main(int argc, char** argv) {
     const double tw = timed([&] { Interactive::renameComponentFromComponentreplacements(msl, rules); });
     std::printf("  collection %.3f s (%ld entries, %ld function instantiations), %ld rules %.3f s, walks %.3f s\n", tc,
                 cs.count, functions, rules.count, tr, tw);
+  }
+  if (argc > 1) {
+    // The library loaded by a session's command, then 200 trivial commands
+    // one at a time: they should cost no more than twice the load (the
+    // unchanged program is not translated again for each).
+    Main::initModule();
+    ::setenv("KESTOVALIBRARY", argv[1], 1);
+    Interactive::Symboltable st = Interactive::emptySymboltable();
+    auto one = [&](const std::string& text) {
+      auto [stmts, status] = Parser::parseExpString(text);
+      if (status != "Ok") std::fprintf(stderr, "parse failed: %s\n", status.c_str());
+      std::string reply;
+      std::tie(reply, st) = Interactive::evaluate(stmts, std::move(st), false);
+      return reply;
+    };
+    std::string loaded, sum;
+    const double load = timed([&] { loaded = one("loadModel(Modelica)"); });
+    const double commands = timed([&] {
+      for (int i = 0; i < 200; ++i) sum = one("1 + 1");
+    });
+    std::printf("loadModel(Modelica) %8.3f s, then 200 commands 1 + 1 %8.3f s (%.2f times the load; replies %s, %s)\n",
+                load, commands, commands / load, loaded.substr(0, loaded.size() - 1).c_str(),
+                sum.substr(0, sum.size() - 1).c_str());
+    ErrorQueue::clearMessages();
   }
   ErrorQueue::clearMessages();
   return 0;

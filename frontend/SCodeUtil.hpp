@@ -29,7 +29,14 @@ void initModule();
 
 // ---- programs and classes -------------------------------------------------
 
+// The simplified program of the program translated last is given again
+// while that very program node is asked for (and it gave no message or
+// text, and no debug flag that traces the translation is set): the program
+// store calls forgetTranslation when it changes a program in place, and
+// counts translationHolds among the program's holders.
 SCode::Program translateAbsyn2SCode(const Absyn::Program& program);
+uint32_t translationHolds(const Absyn::Program& program);
+void forgetTranslation();
 SCode::Program translate2(const Absyn::Program& program);
 SCode::Class translateClass(const Absyn::Class& cls);
 // Fails for R_UNKNOWN. Sets the expandable-connector flag for an expandable

@@ -56,6 +56,15 @@ struct LoadedFile {
   bool operator==(const LoadedFile&) const = default;
 };
 
+// A class deleted from the stored program and the file it was read from: the
+// next save of the file that held it owes that file its removal (or a new
+// text) and the package order file its line.
+struct DeletedClass {
+  Absyn::Path path;
+  std::string fileName;
+  bool operator==(const DeletedClass&) const = default;
+};
+
 // The session state, seven fields in order: the stored program, the class
 // dependency table (always empty in a session), a spare option (always
 // empty), the classes the scripting commands instantiated, the session
@@ -73,6 +82,9 @@ struct SYMBOLTABLE {
   std::vector<InteractiveVariable> variables;
   std::shared_ptr<const std::vector<CompiledCFunction>> compiledFunctions;
   std::vector<LoadedFile> loadedFiles;
+  // Beside the seven: the deleted classes whose files a save has not yet
+  // settled, oldest first.
+  std::vector<DeletedClass> deletedClasses;
   bool operator==(const SYMBOLTABLE& other) const;
 };
 using Symboltable = SYMBOLTABLE;

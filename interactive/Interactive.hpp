@@ -33,6 +33,10 @@ using namespace Session;
 // one left. Fails when there is no statement or a statement fails: the caller
 // keeps its table (what the statements before did outside the table stays).
 std::pair<std::string, Symboltable> evaluate(const InteractiveStmts& input, const Symboltable& st, bool verbose);
+// The same with the table taken over: a program that only it holds may then
+// be changed in place by the statements' edits. The caller has no table left
+// when a statement fails.
+std::pair<std::string, Symboltable> evaluate(const InteractiveStmts& input, Symboltable&& st, bool verbose);
 // The reply to an input of exactly one statement.
 std::pair<std::string, Symboltable> evaluate2(const InteractiveStmts& input, const Symboltable& st);
 // The reply shown: none with echo off; a script shows every reply, a client
@@ -424,7 +428,13 @@ Components restComponents(const Components& components);
 // Fails when no item declares the name.
 void itemsContainCompname(const std::vector<Absyn::ComponentItem>& items, const std::string& name);
 
-// Renaming a component inside one class (local classes are not entered).
+// Renaming a component inside one class (local classes are not entered):
+// the class with every reference rewritten, or nullopt when it holds a
+// construct that cannot be rewritten (an as, match or value-block
+// expression, a failure equation or statement, a match-cases statement).
+std::optional<Absyn::Class> renameComponentInClassOrRefuse(const Absyn::Class& cls, const Absyn::ComponentRef& oldRef,
+                                                           const Absyn::ComponentRef& newRef);
+// The same, the class unchanged where it is refused.
 Absyn::Class renameComponentInClass(const Absyn::Class& cls, const Absyn::ComponentRef& oldRef,
                                     const Absyn::ComponentRef& newRef);
 Absyn::ComponentRef replaceStartInComponentRef(const Absyn::ComponentRef& ref, const Absyn::ComponentRef& oldRef,
@@ -445,8 +455,11 @@ struct REPLACEMENT_RULES {
 };
 using ComponentReplacementRules = REPLACEMENT_RULES;
 // renameComponent(class, old, new): ("{...}", program) or ("error", the
-// program). The session empties its instantiated classes, variables and
-// compiled functions afterwards, after "error" as well.
+// program). Where a class of the rules cannot be rewritten nothing is
+// renamed and the reply names the class and the reference: "Error: the
+// reference a.x in class P.B cannot be renamed, nothing was changed". The
+// session empties its instantiated classes, variables and compiled functions
+// afterwards, after an error as well.
 std::pair<std::string, Absyn::Program> renameComponent(const Absyn::Program& program,
                                                        const Absyn::ComponentRef& classRef,
                                                        const Absyn::ComponentRef& oldRef,

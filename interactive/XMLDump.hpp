@@ -102,7 +102,7 @@ std::string relopSymbol(const DAE::Operator& op);
 
 enum class TextForm : uint8_t {
   XML,     // string constants bare
-  SCRIPT,  // string constants in single quotes, inner single quotes doubled
+  SCRIPT,  // string constants in single quotes, the characters unchanged
 };
 std::string printExpStr(const DAE::Exp& exp);
 std::string printExp2Str(const DAE::Exp& exp);

@@ -1,5 +1,7 @@
 // The program entry of zub: the runtime options, then the driver on the
 // compiler thread.
+#include <csignal>
+
 #include "base/RuntimeOptions.hpp"
 #include "interactive/Main.hpp"
 
@@ -12,4 +14,9 @@ void runDriver(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) { RuntimeOptions::runCompiler(argc, argv, runDriver); }
+int main(int argc, char** argv) {
+  // A write past the file-size limit fails with an error the writer reports
+  // (the old file kept whole) instead of ending the session.
+  std::signal(SIGXFSZ, SIG_IGN);
+  RuntimeOptions::runCompiler(argc, argv, runDriver);
+}

@@ -18,6 +18,7 @@ namespace SCodeUtil {
 namespace detail {
 
 thread_local Detached* detached = nullptr;
+long shownEffects = 0;
 
 }  // namespace detail
 

@@ -1,8 +1,12 @@
 // Translation of programs and classes: restrictions, the six forms of class
 // body, the gathering of elements and annotations out of the sections, the
 // external declaration and enumeration literals.
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "base/ErrorQueue.hpp"
+#include "base/ZubOptions.hpp"
 
 #include "model/Absyn.hpp"
 #include "model/Dump.hpp"
@@ -20,16 +24,70 @@ namespace SCodeUtil {
 using detail::debugLine;
 using detail::tracing;
 
+namespace {
+
+// The last program translated whole and its simplified program, with the
+// process-wide flags the translation left. The program is held, so that no
+// other program can take its address; a change made to it in place forgets
+// the entry (forgetTranslation).
+struct LastTranslation {
+  Absyn::Program program;
+  bool tarsk = false;
+  SCode::Program result;
+  bool innerOuter = false;
+  bool expandable = false;
+};
+
+std::optional<LastTranslation>& lastTranslation() {
+  static auto* last = new std::optional<LastTranslation>();
+  return *last;
+}
+
+// A translation that tests flags as it goes is made anew, so that it tests
+// and prints what it always does.
+bool reusable() {
+  return !ZubOptions::debugFlagReport() && !ZubOptions::debugFlag("translate") &&
+         !ZubOptions::debugFlag("failtrace") && !ZubOptions::debugFlag("matchcase");
+}
+
+}  // namespace
+
 SCode::Program translateAbsyn2SCode(const Absyn::Program& program) {
   // A fresh cache discards every class instantiated for an earlier program.
   Inst::forgetInstantiations();
+  const bool tarsk = ZubOptions::acceptTarskGrammar();
+  std::optional<LastTranslation>& last = lastTranslation();
+  const bool reuse = reusable();
+  if (reuse && last && last->program.sameNode(program) && last->tarsk == tarsk) {
+    System::setHasInnerOuterDefinitions(last->innerOuter);
+    System::setHasExpandableConnectors(last->expandable);
+    return last->result;
+  }
+  const long effectsBefore = detail::shownEffects;
+  const ErrorQueue::QueueMark queueBefore = ErrorQueue::queueEnd();
   Absyn::Program withMetaClasses = MetaUtil::createMetaClassesInProgram(program);
   System::setHasInnerOuterDefinitions(false);
   System::setHasExpandableConnectors(false);
   SCode::Program classes = translate2(withMetaClasses);
   bool hasExpandable = System::getHasExpandableConnectors();
-  return ExpandableConnectors::elaborateExpandableConnectors(classes, hasExpandable);
+  SCode::Program result = ExpandableConnectors::elaborateExpandableConnectors(classes, hasExpandable);
+  const ErrorQueue::QueueMark queueAfter = ErrorQueue::queueEnd();
+  const bool quiet = detail::shownEffects == effectsBefore && queueAfter.messages == queueBefore.messages &&
+                     queueAfter.dropped == queueBefore.dropped;
+  if (reuse && quiet && !program.empty())
+    last = LastTranslation{program, tarsk, result, System::getHasInnerOuterDefinitions(),
+                           System::getHasExpandableConnectors()};
+  else
+    last.reset();
+  return result;
 }
+
+uint32_t translationHolds(const Absyn::Program& program) {
+  const std::optional<LastTranslation>& last = lastTranslation();
+  return last && last->program.sameNode(program) ? 1 : 0;
+}
+
+void forgetTranslation() { lastTranslation().reset(); }
 
 SCode::Program translate2(const Absyn::Program& program) {
   const std::vector<Absyn::Class>& classes = program->classes;

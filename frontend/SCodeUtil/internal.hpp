@@ -49,10 +49,18 @@ inline void failtrace(const std::string& text) {
   if (detached == nullptr) Debug::fprint("failtrace", text);
 }
 
+// Messages queued and texts printed by translations on the compiler thread,
+// counted so that a translation that gave any is not reused (its repeat
+// must give them again).
+extern long shownEffects;
+
 // True when the translation is detached: the message or text due is then
 // withheld and counted, so that no class around it is taken as translated.
 inline bool withheld() {
-  if (detached == nullptr) return false;
+  if (detached == nullptr) {
+    ++shownEffects;
+    return false;
+  }
   ++detached->withheld;
   return true;
 }

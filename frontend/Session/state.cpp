@@ -19,7 +19,8 @@ const std::vector<T>& listOf(const std::shared_ptr<const std::vector<T>>& list) 
 bool SYMBOLTABLE::operator==(const SYMBOLTABLE& other) const {
   return program == other.program && depends == other.depends && spareOption == other.spareOption &&
          instantiatedClassesOf(*this) == instantiatedClassesOf(other) && variables == other.variables &&
-         compiledFunctionsOf(*this) == compiledFunctionsOf(other) && loadedFiles == other.loadedFiles;
+         compiledFunctionsOf(*this) == compiledFunctionsOf(other) && loadedFiles == other.loadedFiles &&
+         deletedClasses == other.deletedClasses;
 }
 
 const std::vector<InstantiatedClass>& instantiatedClassesOf(const Symboltable& st) {

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "frontend/SCodeUtil.hpp"
 #include "model/Dump.hpp"
 #include "base/Builtin.hpp"
 #include "base/PrintBuffer.hpp"
@@ -36,7 +37,7 @@ std::vector<InteractiveVariable> updateScope(const Absyn::Program&, const std::v
 
 Symboltable emptySymboltable() {
   return SYMBOLTABLE{Absyn::PROGRAM{{}, Absyn::TOP{}, Absyn::TimeStamp{0.0, 0.0}}, AbsynDep::emptyDepends(),
-                     std::nullopt, nullptr, {}, nullptr, {}};
+                     std::nullopt, nullptr, {}, nullptr, {}, {}};
 }
 
 namespace {
@@ -272,7 +273,8 @@ const Absyn::Class* ownedInnerClass(const Absyn::Class& package, const std::stri
 // when that is not possible.
 bool insertInPlace(const Absyn::Class& cls, const Absyn::Within& within, const Absyn::Program& stored) {
   const uint32_t lent = lentProgram && stored.identity() == lentProgram ? 1 : 0;
-  if (stored.holders() > 1 + lent + topLevelTableHolds(stored) || stored.identity() != ownedProgram ||
+  if (stored.holders() > 1 + lent + topLevelTableHolds(stored) + SCodeUtil::translationHolds(stored) ||
+      stored.identity() != ownedProgram ||
       !stored.recordInPlace<Absyn::PROGRAM>())
     return false;
   const auto* w = within.is<Absyn::WITHIN>();
@@ -305,6 +307,8 @@ bool insertInPlace(const Absyn::Class& cls, const Absyn::Within& within, const A
   }
   std::vector<Absyn::ElementItem>* items = ownedItems(*package);
   if (!items) return false;
+  // The program's simplified classes are of its content before the change.
+  SCodeUtil::forgetTranslation();
   NameTable& table = nameTable(*package, *items);
   const auto at = table.first.find(cls->name);
   if (at == table.first.end()) {
@@ -335,9 +339,11 @@ bool insertInPlace(const Absyn::Class& cls, const Absyn::Within& within, const A
 bool placeTopLevelInPlace(const Absyn::Class& cls, const Absyn::Program& stored) {
   if (stored.empty()) return false;
   const uint32_t lent = lentProgram && stored.identity() == lentProgram ? 1 : 0;
-  if (stored.holders() > 1 + lent + topLevelTableHolds(stored) || stored.identity() != ownedProgram) return false;
+  if (stored.holders() > 1 + lent + topLevelTableHolds(stored) + SCodeUtil::translationHolds(stored) ||
+      stored.identity() != ownedProgram) return false;
   Absyn::PROGRAM* p = stored.recordInPlace<Absyn::PROGRAM>();
   if (!p) return false;
+  SCodeUtil::forgetTranslation();
   TopLevelTable& table = topLevelTableOf(stored);
   std::vector<Absyn::Class>& classes = p->classes;
   const auto at = table.first.find(cls->name);
@@ -485,6 +491,7 @@ StoredEditsCheckpoint::StoredEditsCheckpoint()
 
 StoredEditsCheckpoint::~StoredEditsCheckpoint() {
   if (kept_) return;
+  if (inPlaceChanges().size() > mark_ || topLevelChanges().size() > topMark_) SCodeUtil::forgetTranslation();
   // The classes taken out stay alive until the lists below them, which the
   // notes of the packages point into, are undone as well.
   std::vector<Absyn::Class> takenOut;

@@ -2,6 +2,13 @@
 // listing the stored program, running scripts, reading files, the working
 // directory, the help text, echo, resetting the session and the message
 // queue, timing.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <optional>
 #include <tuple>
 
 #include "frontend/Ceval.hpp"
@@ -104,12 +111,174 @@ Answer saveModel(const Command& c) {
   return c.answer(Values::BOOL{false});
 }
 
+// ---- the files of deleted classes ------------------------------------------
+
+// The folder part of a file name ("" when it has none), without the slash.
+std::string folderOf(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  return slash == std::string::npos ? "" : file.substr(0, slash);
+}
+
+std::string baseOf(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+std::string inFolder(const std::string& folder, const std::string& name) {
+  return folder.empty() ? name : folder + "/" + name;
+}
+
+bool stored(const Absyn::Path& path, const Absyn::Program& program) {
+  try {
+    Interactive::getPathedClassInProgram(path, program);
+    return true;
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+// Removes a file as a save would replace it: a file without write permission
+// (any write bit, and the caller's own) stays, with the writer's message. A
+// file that is gone already counts as removed.
+bool removeFile(const std::string& file) {
+  struct stat st;
+  if (::lstat(file.c_str(), &st) != 0) return errno == ENOENT;
+  const bool writable = S_ISLNK(st.st_mode) || ((st.st_mode & 0222) != 0 && ::access(file.c_str(), W_OK) == 0);
+  if (writable && ::unlink(file.c_str()) == 0) return true;
+  Error::addMessage(Error::WRITING_FILE_ERROR, {file});
+  return false;
+}
+
+// The Modelica files of a package folder and of its sub-package folders
+// (class files, package.mo, package.order), and each folder that is empty
+// then; other files, and the folders that hold them, stay. Links are not
+// followed.
+bool removePackageFolder(const std::string& folder) {
+  std::vector<std::string> files, packages;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec == std::errc::no_such_file_or_directory) return true;  // gone already
+  for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::file_status s = it->symlink_status(ec);
+    if (ec) break;
+    const std::string name = it->path().filename().string();
+    const std::string path = inFolder(folder, name);
+    if (std::filesystem::is_directory(s)) {
+      if (System::regularFileExists(inFolder(path, "package.mo")) == 0) packages.push_back(path);
+    } else if (name == "package.order" || (name.size() > 3 && name.compare(name.size() - 3, 3, ".mo") == 0)) {
+      files.push_back(path);
+    }
+  }
+  if (ec) {
+    Error::addMessage(Error::WRITING_FILE_ERROR, {folder});
+    return false;
+  }
+  bool ok = true;
+  for (const std::string& p : packages) ok = removePackageFolder(p) && ok;
+  // package.mo last: while it is there, the folder is still a package.
+  std::stable_partition(files.begin(), files.end(), [](const std::string& f) { return baseOf(f) != "package.mo"; });
+  for (const std::string& f : files) ok = removeFile(f) && ok;
+  ::rmdir(folder.c_str());  // kept when it holds other files
+  return ok;
+}
+
+// The package order file of the folder without the line naming the class.
+bool dropFromOrder(const std::string& folder, const std::string& name) {
+  const std::string order = inFolder(folder, "package.order");
+  if (System::regularFileExists(order) != 0) return true;
+  const std::string text = System::readFile(order);
+  std::string kept;
+  bool dropped = false;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    const size_t next = end == std::string::npos ? text.size() : end + 1;
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (System::trim(line, " \t") == name)
+      dropped = true;
+    else
+      kept += text.substr(start, next - start);
+    start = next;
+  }
+  if (!dropped) return true;
+  try {
+    System::writeFile(order, kept);
+    return true;
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+// What a save of the file `file`, which holds the class at `saved` and the
+// classes in it, owes the classes deleted from them since they were loaded:
+// a file that held only a deleted class goes (a package folder with its
+// Modelica files), a file that holds other classes too is written anew
+// without it, and the package order file of the folder no longer names it.
+// The deletions done (or no longer due: the class is stored again) leave the
+// table's list; false when a file could not be removed or written.
+bool settleDeletions(const Absyn::Path& saved, const std::string& file, Interactive::Symboltable& st) {
+  const std::string inside = Absyn::pathString(saved) + ".";
+  bool ok = true;
+  std::vector<Interactive::DeletedClass> pending;
+  for (const Interactive::DeletedClass& d : st.deletedClasses) {
+    if (Absyn::pathString(d.path).rfind(inside, 0) != 0) {
+      pending.push_back(d);
+      continue;
+    }
+    if (stored(d.path, st.program) || d.fileName == file) continue;
+    // The innermost enclosing class read from the same file holds it there.
+    std::optional<Absyn::Path> holder;
+    for (Absyn::Path p = Absyn::stripLast(d.path);; p = Absyn::stripLast(p)) {
+      try {
+        if (Absyn::classFilename(Interactive::getPathedClassInProgram(p, st.program)) == d.fileName) {
+          holder = p;
+          break;
+        }
+      } catch (const Failure&) {
+      }
+      if (p.is<Absyn::IDENT>()) break;
+    }
+    bool done = true;
+    if (holder) {
+      try {
+        auto [contents, holderFile] = Interactive::getContainedClassAndFile(*holder, st.program);
+        System::writeFile(holderFile, Dump::unparseStr(contents));
+      } catch (const Failure&) {
+        done = false;
+      }
+    } else {
+      const bool folderPackage = baseOf(d.fileName) == "package.mo";
+      done = folderPackage ? removePackageFolder(folderOf(d.fileName)) : removeFile(d.fileName);
+      // The folder that held the class's file or folder, when it is the
+      // folder of the enclosing package.
+      const std::string folder = folderPackage ? folderOf(folderOf(d.fileName)) : folderOf(d.fileName);
+      try {
+        const Absyn::Path parent = Absyn::stripLast(d.path);
+        if (Absyn::classFilename(Interactive::getPathedClassInProgram(parent, st.program)) ==
+            inFolder(folder, "package.mo"))
+          done = dropFromOrder(folder, Absyn::pathLastIdent(d.path)) && done;
+      } catch (const Failure&) {
+      }
+    }
+    if (!done) {
+      ok = false;
+      pending.push_back(d);
+    }
+  }
+  st.deletedClasses = std::move(pending);
+  return ok;
+}
+
 // The file the named class was loaded from, written anew: it holds the
 // outermost class stored in that file (with the within clause that places
 // it), without the classes nested in it that came from files of their own,
 // so that a class of a package kept in a directory rewrites its own file and
 // no other. A file whose outermost class is a short definition, an
 // enumeration or the like holds no other class and is written as it is.
+// The classes deleted from the saved class since they were loaded take their
+// files with them (see settleDeletions).
 Answer save(const Command& c) {
   requireArity(c, 1);
   const Absyn::Path& path = classArg(c, 0);
@@ -125,7 +294,14 @@ Answer save(const Command& c) {
     }
     require(!file.empty());
     System::writeFile(file, Dump::unparseStr(contents));
-    return c.answer(Values::BOOL{true});
+    if (c.st.deletedClasses.empty()) return c.answer(Values::BOOL{true});
+    const Absyn::Class& top = contents->classes.front();
+    const auto* within = contents->within_.is<Absyn::WITHIN>();
+    const Absyn::Path saved = within ? Absyn::joinPaths(within->path, Absyn::IDENT{top->name})
+                                     : Absyn::Path(Absyn::IDENT{top->name});
+    Interactive::Symboltable st = c.st;
+    const bool settled = settleDeletions(saved, file, st);
+    return c.answer(Values::BOOL{settled}, st);
   } catch (const Failure&) {
   }
   return c.answer(Values::BOOL{false});

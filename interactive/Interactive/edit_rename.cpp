@@ -268,8 +268,19 @@ struct Collector {
 
   void classDef(const Absyn::Path& path, const Absyn::ClassDef& body, const Env::Env& env) {
     if (const auto* p = body.is<Absyn::PARTS>()) return classParts(path, p->classParts, env);
-    if (const auto* d = body.is<Absyn::DERIVED>(); d && d->typeSpec.is<Absyn::TPATH>())
+    // A short class definition inherits its base class's components as an
+    // extends clause does, and its modifier names them.
+    if (const auto* d = body.is<Absyn::DERIVED>(); d && d->typeSpec.is<Absyn::TPATH>()) {
+      const Absyn::Path& written = d->typeSpec.as<Absyn::TPATH>().path;
+      const size_t mark = reversed.size();
+      try {
+        const Lookup::ClassResult found = lookup(env, written);
+        add(EXTENDS_ENTRY{path, Inst::makeFullyQualified(found.cache, found.env, written).second});
+      } catch (const Failure&) {
+        reversed.resize(mark);
+      }
       return elementArgs(path, d->arguments, env);
+    }
     if (const auto* e = body.is<Absyn::CLASS_EXTENDS>()) return classParts(path, e->parts, env);
   }
 };
@@ -605,6 +616,11 @@ ComponentReplacementRules extractAllComponentreplacements(const Absyn::Program& 
 
 namespace {
 
+// A rule whose class cannot be rewritten.
+struct RuleRefused {
+  ComponentReplacement rule;
+};
+
 // One rule applied as the walk over all classes would apply it: every class
 // whose path is the rule's class, in walk order (each class before its local
 // classes, public and protected sections in order). Subtrees whose path cannot
@@ -630,11 +646,15 @@ struct RuleWalk {
   }
 
   // The class at the depth (its enclosing classes matched the path so far),
-  // or nullopt when nothing in it changes.
+  // or nullopt when nothing in it changes. Throws the rule when its class
+  // cannot be rewritten.
   std::optional<Absyn::Class> visit(const Absyn::Class& cls, size_t depth) const {
     if (depth >= idents.size() || cls->name != idents[depth]) return std::nullopt;
     std::optional<Absyn::Class> changed;
-    if (depth + 1 == idents.size()) changed = renameComponentInClass(cls, rule.oldRef, rule.newRef);
+    if (depth + 1 == idents.size()) {
+      changed = renameComponentInClassOrRefuse(cls, rule.oldRef, rule.newRef);
+      if (!changed) throw RuleRefused{rule};
+    }
     const Absyn::Class& current = changed ? *changed : cls;
     if (depth + 1 < idents.size())
       if (auto inner = visitLocal(current, depth + 1)) changed = inner;
@@ -680,8 +700,10 @@ struct RuleWalk {
 
 // The top-level classes a rule's walk can change are those named by the first
 // identifier of its class path: they are found by name, in program order.
-Absyn::Program renameComponentFromComponentreplacements(const Absyn::Program& program,
-                                                        const ComponentReplacementRules& rules) {
+namespace {
+
+// Throws RuleRefused for a rule whose class cannot be rewritten.
+Absyn::Program applyRules(const Absyn::Program& program, const ComponentReplacementRules& rules) {
   if (rules.rules.empty()) return program;
   std::vector<Absyn::Class> classes = program->classes;
   std::unordered_map<std::string, std::vector<size_t>> byName;
@@ -701,6 +723,18 @@ Absyn::Program renameComponentFromComponentreplacements(const Absyn::Program& pr
   return Absyn::PROGRAM{std::move(classes), program->within_, program->globalBuildTimes};
 }
 
+}  // namespace
+
+// Fails where a class of the rules cannot be rewritten.
+Absyn::Program renameComponentFromComponentreplacements(const Absyn::Program& program,
+                                                        const ComponentReplacementRules& rules) {
+  try {
+    return applyRules(program, rules);
+  } catch (const RuleRefused&) {
+    fail();
+  }
+}
+
 // Each class once, at the place of its last rule.
 std::vector<std::string> extractRenamedClassesAsStringList(const ComponentReplacementRules& rules) {
   std::unordered_set<std::string> seen;
@@ -718,7 +752,14 @@ std::pair<std::string, Absyn::Program> renameComponent(const Absyn::Program& pro
                                                        const Absyn::ComponentRef& newRef) {
   try {
     const ComponentReplacementRules rules = extractAllComponentreplacements(program, classRef, oldRef, newRef);
-    const Absyn::Program renamed = renameComponentFromComponentreplacements(program, rules);
+    Absyn::Program renamed;
+    try {
+      renamed = applyRules(program, rules);
+    } catch (const RuleRefused& refused) {
+      return {"Error: the reference " + Absyn::printComponentRefStr(refused.rule.oldRef) + " in class " +
+                  Absyn::pathString(refused.rule.classPath) + " cannot be renamed, nothing was changed",
+              program};
+    }
     const std::vector<std::string> names = extractRenamedClassesAsStringList(rules);
     return {"{" + Util::stringDelimitList(names, ",") + "}", renamed};
   } catch (const Failure&) {

@@ -1,7 +1,10 @@
 // Renaming a component inside one class: declarations of the old name get the
-// new one, and references that start with the old reference start with the
-// new one. Calls, algorithms and external declarations are left as they are
-// (with a line on standard output for calls and external declarations).
+// new one, and every reference that starts with the old reference starts with
+// the new one instead: in equations, algorithms, expressions of every kind
+// (call arguments, subscripts), bindings, modifiers of declarations, extends
+// clauses and short class definitions (a modifier's target is read from the
+// component or base class it modifies) and external declarations. A
+// construct that cannot be rewritten refuses the rename of the class.
 #include <utility>
 
 #include "interactive/Interactive.hpp"
@@ -32,11 +35,34 @@ Absyn::ComponentRef replaceStart2(const Absyn::ComponentRef& ref, const Absyn::C
   return ref;
 }
 
+// The reference with `prefix` in front (none: the reference itself).
+Absyn::ComponentRef prefixed(const std::optional<Absyn::ComponentRef>& prefix, const Absyn::ComponentRef& ref) {
+  return prefix ? Absyn::joinCrefs(*prefix, ref) : ref;
+}
+
+// The reference without its first n identifiers (the replacement keeps the
+// number of identifiers, so a prefix put in front is taken off again).
+Absyn::ComponentRef dropFirst(const Absyn::ComponentRef& ref, size_t n) {
+  const Absyn::ComponentRef* r = &ref;
+  for (; n > 0; --n) r = &r->as<Absyn::CREF_QUAL>().componentRef;
+  return *r;
+}
+
+size_t identCount(const Absyn::ComponentRef& ref) {
+  size_t n = 1;
+  for (const Absyn::ComponentRef* r = &ref; const auto* q = r->is<Absyn::CREF_QUAL>(); r = &q->componentRef) ++n;
+  return n;
+}
+
+// A construct the rename cannot rewrite: the rename of the class is refused.
+struct Refused {};
+
 // One rule applied inside a class.
 struct Renamer {
   const Absyn::ComponentRef& oldRef;
   const Absyn::ComponentRef& newRef;
   std::optional<std::string> oldName, newName;  // the names a declaration matches and gets
+  std::string first;                            // the first identifier of the old reference
 
   Renamer(const Absyn::ComponentRef& o, const Absyn::ComponentRef& n) : oldRef(o), newRef(n) {
     try {
@@ -46,41 +72,76 @@ struct Renamer {
       oldName.reset();
       newName.reset();
     }
+    if (const auto* q = o.is<Absyn::CREF_QUAL>()) first = q->name;
+    if (const auto* i = o.is<Absyn::CREF_IDENT>()) first = i->name;
   }
 
-  Absyn::ComponentRef cref(const Absyn::ComponentRef& r) const { return replaceStart2(r, oldRef, newRef); }
+  [[noreturn]] static void refuse() { throw Refused{}; }
 
-  // A list rewritten first to last; a failing element fails the list after the
-  // list's text once per level down to it.
+  // Whether a name declared by an iterator hides the references of the rule.
+  bool hides(const std::vector<Absyn::ForIterator>& iterators) const {
+    for (const Absyn::ForIterator& it : iterators)
+      if (it.first == first) return true;
+    return false;
+  }
+
+  std::vector<Absyn::Subscript> subscripts(const std::vector<Absyn::Subscript>& subs) const {
+    std::vector<Absyn::Subscript> out = subs;
+    for (Absyn::Subscript& s : out)
+      if (const auto* e = s.is<Absyn::SUBSCRIPT>()) s = Absyn::SUBSCRIPT{exp(e->subScript)};
+    return out;
+  }
+
+  // The subscripts at every identifier rewritten.
+  Absyn::ComponentRef crefSubscripts(const Absyn::ComponentRef& r) const {
+    if (const auto* i = r.is<Absyn::CREF_IDENT>()) return Absyn::CREF_IDENT{i->name, subscripts(i->subscripts)};
+    if (const auto* q = r.is<Absyn::CREF_QUAL>())
+      return Absyn::CREF_QUAL{q->name, subscripts(q->subScripts), crefSubscripts(q->componentRef)};
+    return r;
+  }
+
+  Absyn::ComponentRef cref(const Absyn::ComponentRef& r) const {
+    return crefSubscripts(replaceStart2(r, oldRef, newRef));
+  }
+
+  // A reference read from the component or class `prefix` names.
+  Absyn::ComponentRef relativeCref(const std::optional<Absyn::ComponentRef>& prefix, const Absyn::ComponentRef& r) const {
+    if (!prefix) return cref(r);
+    const Absyn::ComponentRef full = replaceStart2(prefixed(prefix, r), oldRef, newRef);
+    return crefSubscripts(dropFirst(full, identCount(*prefix)));
+  }
+
   template <class T, class F>
-  std::vector<T> list(const std::vector<T>& items, const char* text, F&& one) const {
+  std::vector<T> list(const std::vector<T>& items, F&& one) const {
     std::vector<T> out;
     out.reserve(items.size());
-    for (size_t i = 0; i < items.size(); ++i) {
-      try {
-        out.push_back(one(items[i]));
-      } catch (const Failure&) {
-        for (size_t k = 0; k <= i; ++k) print(text);
-        throw;
-      }
-    }
+    for (const T& item : items) out.push_back(one(item));
     return out;
   }
 
   std::vector<Absyn::Exp> expList(const std::vector<Absyn::Exp>& l) const {
-    return list(l, "-rename_component_in_exp_list failed\n", [&](const Absyn::Exp& e) { return exp(e); });
+    return list(l, [&](const Absyn::Exp& e) { return exp(e); });
+  }
+
+  std::vector<Absyn::ForIterator> iterators(const std::vector<Absyn::ForIterator>& its) const {
+    std::vector<Absyn::ForIterator> out = its;
+    for (Absyn::ForIterator& it : out)
+      if (it.second) it.second = exp(*it.second);
+    return out;
+  }
+
+  Absyn::FunctionArgs functionArgs(const Absyn::FunctionArgs& args) const {
+    if (const auto* f = args.is<Absyn::FUNCTIONARGS>()) {
+      std::vector<Absyn::NamedArg> named = f->argNames;
+      for (Absyn::NamedArg& n : named) n.argValue = exp(n.argValue);
+      return Absyn::FUNCTIONARGS{expList(f->args), std::move(named)};
+    }
+    const auto& r = args.as<Absyn::FOR_ITER_FARG>();
+    // The iterators' names hide what the rule renames inside the reduction.
+    return Absyn::FOR_ITER_FARG{hides(r.iterators) ? r.exp : exp(r.exp), iterators(r.iterators)};
   }
 
   Absyn::Exp exp(const Absyn::Exp& e) const {
-    try {
-      return exp1(e);
-    } catch (const Failure&) {
-      print("-rename_component_in_exp failed\n");
-      throw;
-    }
-  }
-
-  Absyn::Exp exp1(const Absyn::Exp& e) const {
     using namespace Absyn;
     if (e.is<INTEGER>() || e.is<REAL>() || e.is<STRING>() || e.is<BOOL>() || e.is<END>()) return e;
     if (const auto* r = e.is<CREF>()) return CREF{cref(r->componentRef)};
@@ -102,22 +163,19 @@ struct Renamer {
       Exp c = exp(r->ifExp);
       Exp t = exp(r->trueBranch);
       Exp f = exp(r->elseBranch);
-      auto branches = list(r->elseIfBranch, "-rename_component_in_exp_tuple_list failed\n",
-                           [&](const std::pair<Exp, Exp>& b) {
-                             Exp bc = exp(b.first);
-                             return std::pair<Exp, Exp>{bc, exp(b.second)};
-                           });
+      auto branches = list(r->elseIfBranch, [&](const std::pair<Exp, Exp>& b) {
+        Exp bc = exp(b.first);
+        return std::pair<Exp, Exp>{bc, exp(b.second)};
+      });
       return IFEXP{c, t, f, branches};
     }
-    if (e.is<CALL>()) {
-      print("-rename_component_in_exp for Absyn.CALL not implemented yet\n");
-      return e;
-    }
+    // The function's name is a class path, not a component.
+    if (const auto* r = e.is<CALL>()) return CALL{r->function_, functionArgs(r->functionArgs)};
+    if (const auto* r = e.is<PARTEVALFUNCTION>()) return PARTEVALFUNCTION{r->function_, functionArgs(r->functionArgs)};
     if (const auto* r = e.is<ARRAY>()) return ARRAY{expList(r->arrayExp)};
     if (const auto* r = e.is<TUPLE>()) return TUPLE{expList(r->expressions)};
     if (const auto* r = e.is<MATRIX>())
-      return MATRIX{list(r->matrix, "-rename_component_in_exp_list_list failed\n",
-                         [&](const std::vector<Exp>& row) { return expList(row); })};
+      return MATRIX{list(r->matrix, [&](const std::vector<Exp>& row) { return expList(row); })};
     if (const auto* r = e.is<RANGE>()) {
       Exp start = exp(r->start);
       std::optional<Exp> step;
@@ -125,54 +183,103 @@ struct Renamer {
       return RANGE{start, step, exp(r->stop)};
     }
     if (const auto* r = e.is<CODE>()) return CODE{code(r->code)};
-    if (e.is<VALUEBLOCK>()) return e;
-    fail();  // partial evaluation, as, cons, match and list expressions
+    if (const auto* r = e.is<CONS>()) {
+      Exp h = exp(r->head);
+      return CONS{h, exp(r->rest)};
+    }
+    if (const auto* r = e.is<LIST>()) return LIST{expList(r->exps)};
+    refuse();  // as, match and value-block expressions declare names of their own
   }
 
   Absyn::Code code(const Absyn::Code& c) const {
     using namespace Absyn;
-    if (c.is<C_TYPENAME>() || c.is<C_ALGORITHMSECTION>()) return c;
+    if (c.is<C_TYPENAME>()) return c;
     if (const auto* r = c.is<C_VARIABLENAME>()) return C_VARIABLENAME{cref(r->componentRef)};
     if (const auto* r = c.is<C_EQUATIONSECTION>()) return C_EQUATIONSECTION{r->boolean, equations(r->equationItemLst)};
+    if (const auto* r = c.is<C_ALGORITHMSECTION>())
+      return C_ALGORITHMSECTION{r->boolean, algorithms(r->algorithmItemLst)};
     if (const auto* r = c.is<C_ELEMENT>()) {
       ELEMENT el = r->element.as<ELEMENT>();
       el.specification = spec(el.specification);
       return C_ELEMENT{el};
     }
     if (const auto* r = c.is<C_EXPRESSION>()) return C_EXPRESSION{exp(r->exp)};
-    return C_MODIFICATION{modification(c.as<C_MODIFICATION>().modification)};
+    return C_MODIFICATION{modification(c.as<C_MODIFICATION>().modification, std::nullopt)};
   }
 
-  Absyn::Modification modification(const Absyn::Modification& m) const {
+  // A modification of what `prefix` names: its targets are read from there,
+  // its values where the declaration stands.
+  Absyn::Modification modification(const Absyn::Modification& m, const std::optional<Absyn::ComponentRef>& prefix) const {
     std::optional<Absyn::Exp> binding;
     if (m.expOption) binding = exp(*m.expOption);
-    return Absyn::CLASSMOD{elementArgs(m.elementArgLst), binding};
+    return Absyn::CLASSMOD{elementArgs(m.elementArgLst, prefix), binding};
   }
 
-  std::vector<Absyn::ElementArg> elementArgs(const std::vector<Absyn::ElementArg>& args) const {
-    return list(args, "-rename_component_in_element_arg_list failed\n",
-                [&](const Absyn::ElementArg& a) { return elementArg(a); });
+  std::vector<Absyn::ElementArg> elementArgs(const std::vector<Absyn::ElementArg>& args,
+                                             const std::optional<Absyn::ComponentRef>& prefix) const {
+    return list(args, [&](const Absyn::ElementArg& a) { return elementArg(a, prefix); });
   }
 
-  Absyn::ElementArg elementArg(const Absyn::ElementArg& a) const {
+  Absyn::ElementArg elementArg(const Absyn::ElementArg& a, const std::optional<Absyn::ComponentRef>& prefix) const {
     if (const auto* m = a.is<Absyn::MODIFICATION>()) {
       Absyn::MODIFICATION r = *m;
-      r.componentRef = cref(m->componentRef);
-      if (m->modification) r.modification = modification(*m->modification);
+      r.componentRef = relativeCref(prefix, m->componentRef);
+      if (m->modification) r.modification = modification(*m->modification, prefixed(prefix, m->componentRef));
       return r;
     }
     Absyn::REDECLARATION r = a.as<Absyn::REDECLARATION>();
-    r.elementSpec = spec(r.elementSpec);
-    if (r.constrainClass) r.constrainClass->elementSpec = spec(r.constrainClass->elementSpec);
+    r.elementSpec = redeclared(r.elementSpec, prefix);
+    if (r.constrainClass) r.constrainClass->elementSpec = redeclared(r.constrainClass->elementSpec, prefix);
     return r;
   }
 
-  Absyn::ElementSpec spec(const Absyn::ElementSpec& s) const {
+  // A declaration redeclared by a modifier of what `prefix` names.
+  Absyn::ElementSpec redeclared(const Absyn::ElementSpec& s, const std::optional<Absyn::ComponentRef>& prefix) const {
     const auto* comps = s.is<Absyn::COMPONENTS>();
-    if (!comps || !oldName) return s;
+    if (!comps) return s;
     Absyn::COMPONENTS c = *comps;
-    for (auto it = c.components.rbegin(); it != c.components.rend(); ++it)
-      if (it->component.name == *oldName) it->component.name = *newName;
+    c.attributes.arrayDim = subscripts(c.attributes.arrayDim);
+    c.typeSpec = typeSpec(c.typeSpec);
+    for (Absyn::ComponentItem& item : c.components) {
+      const Absyn::ComponentRef own = Absyn::CREF_IDENT{item.component.name, {}};
+      item = componentItem(item, prefixed(prefix, own));
+      const Absyn::ComponentRef renamed = relativeCref(prefix, own);
+      item.component.name = renamed.as<Absyn::CREF_IDENT>().name;
+    }
+    return c;
+  }
+
+  Absyn::TypeSpec typeSpec(const Absyn::TypeSpec& t) const {
+    if (const auto* p = t.is<Absyn::TPATH>(); p && p->arrayDim)
+      return Absyn::TPATH{p->path, subscripts(*p->arrayDim)};
+    return t;
+  }
+
+  // A declared item's dimensions, modification and condition; `self` is the
+  // reference its modification's targets are read from.
+  Absyn::ComponentItem componentItem(const Absyn::ComponentItem& item, const Absyn::ComponentRef& self) const {
+    Absyn::ComponentItem out = item;
+    out.component.arrayDim = subscripts(item.component.arrayDim);
+    if (item.component.modification) out.component.modification = modification(*item.component.modification, self);
+    if (item.condition) out.condition = exp(*item.condition);
+    return out;
+  }
+
+  Absyn::ElementSpec spec(const Absyn::ElementSpec& s) const {
+    if (const auto* e = s.is<Absyn::EXTENDS>()) {
+      Absyn::EXTENDS r = *e;
+      r.elementArg = elementArgs(e->elementArg, std::nullopt);
+      return r;
+    }
+    const auto* comps = s.is<Absyn::COMPONENTS>();
+    if (!comps) return s;
+    Absyn::COMPONENTS c = *comps;
+    c.attributes.arrayDim = subscripts(c.attributes.arrayDim);
+    c.typeSpec = typeSpec(c.typeSpec);
+    for (auto it = c.components.rbegin(); it != c.components.rend(); ++it) {
+      *it = componentItem(*it, Absyn::CREF_IDENT{it->component.name, {}});
+      if (oldName && it->component.name == *oldName) it->component.name = *newName;
+    }
     return c;
   }
 
@@ -191,36 +298,20 @@ struct Renamer {
 
   std::vector<Absyn::EquationItem> equations(const std::vector<Absyn::EquationItem>& items) const {
     std::vector<Absyn::EquationItem> out = items;
-    for (auto it = out.rbegin(); it != out.rend(); ++it) {
-      const auto* ei = it->is<Absyn::EQUATIONITEM>();
-      if (!ei) continue;
-      try {
-        *it = Absyn::EQUATIONITEM{equation(ei->equation_), ei->comment};
-      } catch (const Failure&) {
-      }
-    }
+    for (auto it = out.rbegin(); it != out.rend(); ++it)
+      if (const auto* ei = it->is<Absyn::EQUATIONITEM>()) *it = Absyn::EQUATIONITEM{equation(ei->equation_), ei->comment};
     return out;
   }
 
   using Branches = std::vector<std::pair<Absyn::Exp, std::vector<Absyn::EquationItem>>>;
   Branches branches(const Branches& bs) const {
-    return list(bs, "-rename_component_in_exp_equationitem_list failed\n",
-                [&](const std::pair<Absyn::Exp, std::vector<Absyn::EquationItem>>& b) {
-                  Absyn::Exp c = exp(b.first);
-                  return std::pair<Absyn::Exp, std::vector<Absyn::EquationItem>>{c, equations(b.second)};
-                });
+    return list(bs, [&](const std::pair<Absyn::Exp, std::vector<Absyn::EquationItem>>& b) {
+      Absyn::Exp c = exp(b.first);
+      return std::pair<Absyn::Exp, std::vector<Absyn::EquationItem>>{c, equations(b.second)};
+    });
   }
 
   Absyn::Equation equation(const Absyn::Equation& eq) const {
-    try {
-      return equation1(eq);
-    } catch (const Failure&) {
-      print("-rename_component_in_equation failed\n");
-      throw;
-    }
-  }
-
-  Absyn::Equation equation1(const Absyn::Equation& eq) const {
     using namespace Absyn;
     if (const auto* r = eq.is<EQ_IF>()) {
       Exp c = exp(r->ifExp);
@@ -234,20 +325,72 @@ struct Renamer {
     }
     if (const auto* r = eq.is<EQ_CONNECT>()) return EQ_CONNECT{cref(r->connector1), cref(r->connector2)};
     if (const auto* r = eq.is<EQ_FOR>()) {
-      if (r->iterators.size() != 1 || !r->iterators.front().second) fail();
-      Exp range = exp(*r->iterators.front().second);
-      return EQ_FOR{{ForIterator{r->iterators.front().first, range}}, equations(r->forEquations)};
+      auto its = iterators(r->iterators);
+      return EQ_FOR{its, hides(r->iterators) ? r->forEquations : equations(r->forEquations)};
     }
     if (const auto* r = eq.is<EQ_WHEN_E>()) {
       Exp c = exp(r->whenExp);
       auto w = equations(r->whenEquations);
       return EQ_WHEN_E{c, w, branches(r->elseWhenEquations)};
     }
-    if (eq.is<EQ_NORETCALL>()) {
-      print("-rename_component_in_equation EQ_NORETCALL not implemented yet\n");
-      return eq;
+    if (const auto* r = eq.is<EQ_NORETCALL>()) return EQ_NORETCALL{r->functionName, functionArgs(r->functionArgs)};
+    refuse();  // EQ_FAILURE
+  }
+
+  std::vector<Absyn::AlgorithmItem> algorithms(const std::vector<Absyn::AlgorithmItem>& items) const {
+    std::vector<Absyn::AlgorithmItem> out = items;
+    for (Absyn::AlgorithmItem& item : out)
+      if (const auto* ai = item.is<Absyn::ALGORITHMITEM>())
+        item = Absyn::ALGORITHMITEM{algorithm(ai->algorithm_), ai->comment};
+    return out;
+  }
+
+  using AlgBranches = std::vector<std::pair<Absyn::Exp, std::vector<Absyn::AlgorithmItem>>>;
+  AlgBranches algBranches(const AlgBranches& bs) const {
+    return list(bs, [&](const std::pair<Absyn::Exp, std::vector<Absyn::AlgorithmItem>>& b) {
+      Absyn::Exp c = exp(b.first);
+      return std::pair<Absyn::Exp, std::vector<Absyn::AlgorithmItem>>{c, algorithms(b.second)};
+    });
+  }
+
+  Absyn::Algorithm algorithm(const Absyn::Algorithm& a) const {
+    using namespace Absyn;
+    if (const auto* r = a.is<ALG_ASSIGN>()) {
+      Exp target = exp(r->assignComponent);
+      return ALG_ASSIGN{target, exp(r->value)};
     }
-    fail();  // EQ_FAILURE
+    if (const auto* r = a.is<ALG_IF>()) {
+      Exp c = exp(r->ifExp);
+      auto t = algorithms(r->trueBranch);
+      auto b = algBranches(r->elseIfAlgorithmBranch);
+      return ALG_IF{c, t, b, algorithms(r->elseBranch)};
+    }
+    if (const auto* r = a.is<ALG_FOR>()) {
+      auto its = iterators(r->iterators);
+      return ALG_FOR{its, hides(r->iterators) ? r->forBody : algorithms(r->forBody)};
+    }
+    if (const auto* r = a.is<ALG_WHILE>()) {
+      Exp c = exp(r->boolExpr);
+      return ALG_WHILE{c, algorithms(r->whileBody)};
+    }
+    if (const auto* r = a.is<ALG_WHEN_A>()) {
+      Exp c = exp(r->boolExpr);
+      auto w = algorithms(r->whenBody);
+      return ALG_WHEN_A{c, w, algBranches(r->elseWhenAlgorithmBranch)};
+    }
+    if (const auto* r = a.is<ALG_NORETCALL>()) return ALG_NORETCALL{r->functionCall, functionArgs(r->functionArgs)};
+    if (const auto* r = a.is<ALG_TRY>()) return ALG_TRY{algorithms(r->tryBody)};
+    if (const auto* r = a.is<ALG_CATCH>()) return ALG_CATCH{algorithms(r->catchBody)};
+    if (a.is<ALG_RETURN>() || a.is<ALG_BREAK>() || a.is<ALG_THROW>() || a.is<ALG_GOTO>() || a.is<ALG_LABEL>())
+      return a;
+    refuse();  // match cases and failure statements
+  }
+
+  Absyn::ExternalDecl externalDecl(const Absyn::ExternalDecl& d) const {
+    Absyn::EXTERNALDECL r = d;
+    if (r.output_) r.output_ = cref(*r.output_);
+    r.args = expList(r.args);
+    return r;
   }
 
   std::vector<Absyn::ClassPart> parts(const std::vector<Absyn::ClassPart>& ps) const {
@@ -261,10 +404,36 @@ struct Renamer {
         *it = Absyn::EQUATIONS{equations(e->contents)};
       else if (const auto* ie = it->is<Absyn::INITIALEQUATIONS>())
         *it = Absyn::INITIALEQUATIONS{equations(ie->contents)};
-      else if (it->is<Absyn::EXTERNAL>())
-        print("-rename_component_in_external_decl not implemented yet\n");
+      else if (const auto* al = it->is<Absyn::ALGORITHMS>())
+        *it = Absyn::ALGORITHMS{algorithms(al->contents)};
+      else if (const auto* ia = it->is<Absyn::INITIALALGORITHMS>())
+        *it = Absyn::INITIALALGORITHMS{algorithms(ia->contents)};
+      else if (const auto* ex = it->is<Absyn::EXTERNAL>())
+        *it = Absyn::EXTERNAL{externalDecl(ex->externalDecl), ex->annotation_};
     }
     return out;
+  }
+
+  Absyn::Class cls(const Absyn::Class& c0) const {
+    Absyn::CLASS c = c0.as<Absyn::CLASS>();
+    if (const auto* p = c0->body.is<Absyn::PARTS>()) {
+      c.body = Absyn::PARTS{parts(p->classParts), p->comment};
+    } else if (const auto* e = c0->body.is<Absyn::CLASS_EXTENDS>()) {
+      Absyn::CLASS_EXTENDS ce = *e;
+      ce.modifications = elementArgs(e->modifications, std::nullopt);
+      ce.parts = parts(e->parts);
+      c.body = ce;
+    } else if (const auto* d = c0->body.is<Absyn::DERIVED>()) {
+      // A short class definition's modifier is read from its base class.
+      Absyn::DERIVED r = *d;
+      r.typeSpec = typeSpec(d->typeSpec);
+      r.attributes.arrayDim = subscripts(d->attributes.arrayDim);
+      r.arguments = elementArgs(d->arguments, std::nullopt);
+      c.body = r;
+    } else {
+      return c0;
+    }
+    return c;
   }
 };
 
@@ -275,20 +444,19 @@ Absyn::ComponentRef replaceStartInComponentRef(const Absyn::ComponentRef& ref, c
   return replaceStart2(ref, oldRef, newRef);
 }
 
+std::optional<Absyn::Class> renameComponentInClassOrRefuse(const Absyn::Class& cls, const Absyn::ComponentRef& oldRef,
+                                                           const Absyn::ComponentRef& newRef) {
+  try {
+    return Renamer(oldRef, newRef).cls(cls);
+  } catch (const Refused&) {
+    return std::nullopt;
+  }
+}
+
 Absyn::Class renameComponentInClass(const Absyn::Class& cls, const Absyn::ComponentRef& oldRef,
                                     const Absyn::ComponentRef& newRef) {
-  const Renamer r(oldRef, newRef);
-  Absyn::CLASS c = cls.as<Absyn::CLASS>();
-  if (const auto* p = cls->body.is<Absyn::PARTS>()) {
-    c.body = Absyn::PARTS{r.parts(p->classParts), p->comment};
-  } else if (const auto* e = cls->body.is<Absyn::CLASS_EXTENDS>()) {
-    Absyn::CLASS_EXTENDS ce = *e;
-    ce.parts = r.parts(e->parts);
-    c.body = ce;
-  } else {
-    return cls;
-  }
-  return c;
+  std::optional<Absyn::Class> renamed = renameComponentInClassOrRefuse(cls, oldRef, newRef);
+  return renamed ? *renamed : cls;
 }
 
 }  // namespace Interactive

@@ -37,9 +37,13 @@ std::string selectResultstr(const std::string& reply, bool semicolon, bool verbo
 }
 
 std::pair<std::string, Symboltable> evaluate(const InteractiveStmts& input, const Symboltable& st, bool verbose) {
+  return evaluate(input, Symboltable(st), verbose);
+}
+
+std::pair<std::string, Symboltable> evaluate(const InteractiveStmts& input, Symboltable&& st, bool verbose) {
   if (input.statements.empty()) fail();
   std::string reply;
-  Symboltable table = st;
+  Symboltable table = std::move(st);
   for (const InteractiveStmt& stmt : input.statements) {
     // The table is replaced by the statement's: its program may be changed
     // in place where nobody else holds it.

@@ -213,6 +213,23 @@ Reply createModel(const Call& c, const Symboltable& st) {
   return {"true", withProgram(st, updateStoredProgram(one, st.program))};
 }
 
+// A deleted class is noted with its file, which the next save of the file
+// that held it settles.
+Reply deleteClassCommand(const Call& c, const Symboltable& st) {
+  const Absyn::Path path = c.path(0);
+  std::string file;
+  try {
+    file = Absyn::classFilename(getPathedClassInProgram(path, st.program));
+  } catch (const Failure&) {
+  }
+  auto [reply, program] = deleteClass(path, st.program);
+  Symboltable next = withProgram(st, std::move(program));
+  // A class that came from no file on the disk (a command's text) owes none.
+  if (reply == "true" && !file.empty() && System::regularFileExists(file) == 0)
+    next.deletedClasses.push_back(DeletedClass{path, file});
+  return {reply, std::move(next)};
+}
+
 Reply newModel(const Call& c, const Symboltable& st) {
   const Absyn::Program one = oneClassProgram(newModelClass(c.name(0)), Absyn::WITHIN{c.path(1)});
   return {"true", withProgram(st, updateStoredProgram(one, st.program))};
@@ -494,8 +511,7 @@ const std::vector<Command>& firstTable() {
            auto [program, reply] = updateComponent(c.name(0), c.cref(1), ref, c.named, st.program);
            return {reply, withProgram(st, program)};
          }}}},
-      {"deleteClass",
-       {{{K::C}, Named::None, editing2([](const Call& c, const Absyn::Program& p) { return deleteClass(c.path(0), p); })}}},
+      {"deleteClass", {{{K::C}, Named::None, deleteClassCommand}}},
       {"newModel", {{{K::N, K::C}, Named::None, newModel}}},
       {"createModel", {{{K::C}, Named::None, createModel}}},
       {"setParameterValue",

@@ -204,9 +204,11 @@ void scriptCase(const std::string& file, const std::vector<std::string>& librari
   // A statement that fails ends the script; the replies of the statements
   // before it are written all the same.
   for (const Interactive::InteractiveStmt& stmt : statements.statements) {
+    // The table is handed over, so that the script's edits change its
+    // program in place where nothing else holds it.
     try {
       auto [text, next] =
-          steps::evaluate(Interactive::InteractiveStmts{{stmt}, statements.endsWithSemicolon}, st, true);
+          steps::evaluate(Interactive::InteractiveStmts{{stmt}, statements.endsWithSemicolon}, std::move(st), true);
       reply += text;
       st = std::move(next);
     } catch (const Failure&) {

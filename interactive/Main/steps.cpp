@@ -55,6 +55,11 @@ std::pair<std::string, Interactive::Symboltable> evaluate(const Interactive::Int
   return Interactive::evaluate(statements, st, verbose);
 }
 
+std::pair<std::string, Interactive::Symboltable> evaluate(const Interactive::InteractiveStmts& statements,
+                                                          Interactive::Symboltable&& st, bool verbose) {
+  return Interactive::evaluate(statements, std::move(st), verbose);
+}
+
 std::pair<std::string, Interactive::Symboltable> evaluateCommandStatements(const std::string& command,
                                                                            const Interactive::Symboltable& st) {
   auto [statements, status] = Parser::parseExpString(command);

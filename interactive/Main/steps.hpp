@@ -51,6 +51,9 @@ Interactive::InteractiveStmts parseExpFile(const std::string& fileName);
 // the final table.
 std::pair<std::string, Interactive::Symboltable> evaluate(const Interactive::InteractiveStmts& statements,
                                                           const Interactive::Symboltable& st, bool verbose);
+// The same with the table taken over (see Interactive::evaluate).
+std::pair<std::string, Interactive::Symboltable> evaluate(const Interactive::InteractiveStmts& statements,
+                                                          Interactive::Symboltable&& st, bool verbose);
 // Command handler, case 3, steps 3 to 5: parse the command as interactive
 // statements, evaluate them (not verbose) and, under "dump", dump them.
 std::pair<std::string, Interactive::Symboltable> evaluateCommandStatements(const std::string& command,

@@ -53,11 +53,10 @@ void writeString(std::string& out, const std::string& s, TextForm form) {
     out += s;
     return;
   }
+  // The characters as they are: the script's writer quotes the whole text
+  // once more where it stands inside a quoted entry.
   out += '\'';
-  for (char c : s) {
-    if (c == '\'') out += '\'';
-    out += c;
-  }
+  out += s;
   out += '\'';
 }
 

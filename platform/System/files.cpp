@@ -200,20 +200,31 @@ Replace writeReplacing(const std::string& target, std::optional<mode_t> mode, co
   return Replace::done;
 }
 
+// Whether an existing file may be written at all: the rename that replaces
+// it asks only the folder, so the file's own permission is asked here. A file
+// without any write bit counts as read-only for every user, the superuser
+// too, whom access() would let through.
+bool mayWrite(const std::string& target, std::optional<mode_t> mode) {
+  if (!mode) return true;
+  return (*mode & 0222) != 0 && ::access(target.c_str(), W_OK) == 0;
+}
+
 }  // namespace
 
 // A regular file is replaced whole; a folder that takes no new file (the
 // user may still write the file itself) and what is not a regular file are
-// written in place, as before.
+// written in place, as before. A read-only file is left as it is.
 void writeFile(const std::string& file, const std::string& text) {
   std::string target;
   std::optional<mode_t> mode;
   bool ok = false;
   if (replaceableTarget(file, target, mode)) {
-    switch (writeReplacing(target, mode, text)) {
-      case Replace::done: ok = true; break;
-      case Replace::failed: ok = false; break;
-      case Replace::noTemporary: ok = writeInPlace(file, text); break;
+    if (mayWrite(target, mode)) {
+      switch (writeReplacing(target, mode, text)) {
+        case Replace::done: ok = true; break;
+        case Replace::failed: ok = false; break;
+        case Replace::noTemporary: ok = writeInPlace(file, text); break;
+      }
     }
   } else {
     ok = writeInPlace(file, text);

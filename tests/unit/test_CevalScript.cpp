@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -716,6 +717,108 @@ TEST_F(SessionCommandTest, FailedSaveLeavesTheFileAsItWas) {
   }
 }
 
+// A class deleted from a package kept in a directory stays deleted: the next
+// save of the package removes the file that held only it (a package folder
+// with its Modelica files; what else the folder holds stays), rewrites a
+// file that holds other classes too, and takes its line out of the package
+// order file, so that a new load no longer finds it. A deleted class that is
+// stored again before the save keeps its file; a read-only file stays, and
+// the save answers false with the writer's message.
+TEST_F(SessionCommandTest, DeletedClassStaysDeletedAfterSave) {
+  ScratchDirectory dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string lib = dir.path() + "/lib";
+  const std::string L = lib + "/L";
+  std::filesystem::create_directories(L + "/Sub");
+  std::filesystem::create_directories(L + "/Gone");
+  System::writeFile(L + "/package.mo", "package L end L;\n");
+  System::writeFile(L + "/package.order", "A\nPin\nSub\nGone\nB\n");
+  System::writeFile(L + "/A.mo", "within L; model A Real a = 1; end A;\n");
+  System::writeFile(L + "/B.mo", "within L; model B Real b = 1; end B;\n");
+  System::writeFile(L + "/Pin.mo", "within L; connector Pin Real v; end Pin;\n");
+  System::writeFile(L + "/Sub/package.mo", "within L; package Sub model Inner end Inner; model Keep end Keep; end Sub;\n");
+  System::writeFile(L + "/Gone/package.mo", "within L; package Gone end Gone;\n");
+  System::writeFile(L + "/Gone/Leaf.mo", "within L.Gone; model Leaf end Leaf;\n");
+  System::writeFile(L + "/Gone/data.txt", "kept");
+  EnvVar path("KESTOVALIBRARY", lib.c_str());
+  auto edit = [&](const std::string& text) {
+    auto [statements, status] = Parser::parseExpString(text);
+    EXPECT_EQ(status, "Ok");
+    auto [reply, next] = Interactive::evaluate(statements, st, false);
+    st = next;
+    return reply;
+  };
+  auto stored = [&](const char* p) {
+    try {
+      Interactive::getPathedClassInProgram(pathOf(p), st.program);
+      return true;
+    } catch (const Failure&) {
+      return false;
+    }
+  };
+  ASSERT_EQ(command("loadModel(L)"), Values::Value(Values::BOOL{true}));
+  for (const char* c : {"L.Pin", "L.Sub.Inner", "L.Gone"}) EXPECT_EQ(edit(std::string("deleteClass(") + c + ")"), "true\n");
+  EXPECT_EQ(command("save(L)"), Values::Value(Values::BOOL{true}));
+  EXPECT_FALSE(std::filesystem::exists(L + "/Pin.mo"));
+  EXPECT_EQ(System::readFile(L + "/package.order"), "A\nSub\nB\n");
+  EXPECT_EQ(System::readFile(L + "/Sub/package.mo"), "within L;\npackage Sub\n  model Keep\n  end Keep;\nend Sub;\n\n");
+  EXPECT_FALSE(std::filesystem::exists(L + "/Gone/package.mo"));
+  EXPECT_FALSE(std::filesystem::exists(L + "/Gone/Leaf.mo"));
+  EXPECT_EQ(System::readFile(L + "/Gone/data.txt"), "kept");
+  EXPECT_TRUE(st.deletedClasses.empty());
+  st = Interactive::emptySymboltable();
+  ASSERT_EQ(command("loadModel(L)"), Values::Value(Values::BOOL{true}));
+  EXPECT_FALSE(stored("L.Pin"));
+  EXPECT_FALSE(stored("L.Sub.Inner"));
+  EXPECT_FALSE(stored("L.Gone"));
+  EXPECT_TRUE(stored("L.Sub.Keep"));
+  EXPECT_TRUE(stored("L.A"));
+
+  EXPECT_EQ(edit("deleteClass(L.A)"), "true\n");
+  ASSERT_EQ(command("loadModel(L)"), Values::Value(Values::BOOL{true}));
+  EXPECT_EQ(command("save(L)"), Values::Value(Values::BOOL{true}));
+  EXPECT_EQ(System::readFile(L + "/A.mo"), "within L; model A Real a = 1; end A;\n");
+
+  ASSERT_EQ(::chmod((L + "/B.mo").c_str(), 0444), 0);
+  EXPECT_EQ(edit("deleteClass(L.B)"), "true\n");
+  EXPECT_EQ(command("save(L)"), Values::Value(Values::BOOL{false}));
+  EXPECT_EQ(instroad::takeMessages(), (std::vector<std::string>{"Error: Error writing to file " + L + "/B.mo."}));
+  EXPECT_EQ(System::readFile(L + "/B.mo"), "within L; model B Real b = 1; end B;\n");
+  PrintBuffer::clear();
+}
+
+// A file without write permission is not replaced by a save, although its
+// folder takes new files: save answers false, saveModel false with the
+// writer's and the scope message; the file keeps its bytes and mode and no
+// other file is left. (A file without any write bit is read-only for the
+// superuser too, so this holds whoever runs the test.) Once writable again,
+// the same save replaces it.
+TEST_F(SessionCommandTest, SaveLeavesAReadOnlyFileAsItWas) {
+  ScratchDirectory dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string file = dir.path() + "/A.mo";
+  const std::string text = "model A\n  Real x = 1;\nend A;\n";
+  System::writeFile(file, "model A Real x = 2; end A;\n");
+  ASSERT_EQ(command("loadFile(\"" + file + "\")"), Values::Value(Values::BOOL{true}));
+  System::writeFile(file, text);
+  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  EXPECT_EQ(command("save(A)"), Values::Value(Values::BOOL{false}));
+  EXPECT_EQ(instroad::takeMessages(), (std::vector<std::string>{"Error: Error writing to file " + file + "."}));
+  EXPECT_EQ(command("saveModel(\"" + file + "\", A)"), Values::Value(Values::BOOL{false}));
+  EXPECT_EQ(instroad::takeMessages(), (std::vector<std::string>{"Error: Error writing to file " + file + ".",
+                                                                "Error: Class A not found in scope global."}));
+  EXPECT_EQ(System::readFile(file), text);
+  struct stat st;
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"A.mo"});
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  EXPECT_EQ(command("saveModel(\"" + file + "\", A)"), Values::Value(Values::BOOL{true}));
+  EXPECT_EQ(System::readFile(file), "model A\n  Real x = 2;\nend A;\n\n");
+}
+
 // save writes the file the class came from, holding the outermost class of
 // that file: in a package kept in a directory, an edit of a class of a
 // sub-package's file goes to that file, every other file keeps its bytes, and
@@ -819,6 +922,10 @@ TEST_F(SessionCommandTest, StandardLibrarySavedClassByClassLoadsBackEqual) {
   std::filesystem::create_directories(tree);
   std::filesystem::create_directories(single);
   std::filesystem::copy(msl, tree + "/Modelica", std::filesystem::copy_options::recursive);
+  // The copy is the user's own, writable whatever the shared library's
+  // permissions are (a read-only file is not saved over).
+  for (const auto& e : std::filesystem::recursive_directory_iterator(tree))
+    std::filesystem::permissions(e.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
   auto files = [](const std::string& root) {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::recursive_directory_iterator(root)) names.push_back(e.path().string());

@@ -98,9 +98,12 @@ TEST_F(DAEQueryTest, RowsOfExpressions) {
       {IFEXP{rel(x, GREATER{ET_REAL{}}, cr(qual("a", id("'q v'")))), y, ic(0)},
        "{'if', 'a.''q v''',' > ' {-1},{2},}"},
       {IFEXP{rel(x, LESSEQ{ET_REAL{}}, u), y, ic(0)}, "{'if', 'u',' <= ' {-1,4},{2},}"},
-      {IFEXP{rel(x, GREATER{ET_REAL{}}, sc("it's")), y, ic(0)}, "{'if', '''it''''s''',' > ' {-1},{2},}"},
+      // A string operand: the printer's text 'it's', quoted once for the
+      // script, so that it reads back as 'it's'.
+      {IFEXP{rel(x, GREATER{ET_REAL{}}, sc("it's")), y, ic(0)}, "{'if', '''it''s''',' > ' {-1},{2},}"},
+      {IFEXP{rel(cr("s"), EQUAL{ET_STRING{}}, sc("a'b")), ic(1), x}, "{'if', '''a''b''',' == ' {},{},-1}"},
       {IFEXP{LUNARY{NOT{}, b}, u, IFEXP{b, w, ic(1)}}, "{'if', ' NOT b' {3},{4},{'if', 'true','==' {3},{5},}}"},
-      {IFEXP{call("f", {sc("a'b")}), u, w}, "{'if', 'f(''a''''b'')' {},{4},5}"},
+      {IFEXP{call("f", {sc("a'b")}), u, w}, "{'if', 'f(''a''b'')' {},{4},5}"},
       {RANGE{ET_INT{}, ic(1), std::nullopt, y}, ""},
       {SIZE{y, ic(1)}, ""},
       {ASUB{y, {u}}, "2"},

@@ -878,20 +878,27 @@ TEST_F(Edit, RenameInsideAClass) {
   struct Row {
     std::string before, after, printed;
   };
+  // Every reference is rewritten: call arguments, subscripts, bindings and
+  // modifier values, dimensions, algorithms, every for loop; a loop whose
+  // iterator has the old name keeps its body, where the name is the
+  // iterator's. Nothing is written on standard output.
   const std::vector<Row> rows = {
       {"model M Real x, z; equation x = 2 * x; end M;", "model M Real y, z; equation y = 2 * y; end M;", ""},
-      {"model M equation x = sin(x); end M;", "model M equation y = sin(x); end M;",
-       "-rename_component_in_exp for Absyn.CALL not implemented yet\n"},
-      {"model M equation x[2].v = xx + x2; connect(x.p, a.n); end M;",
-       "model M equation y[2].v = xx + x2; connect(y.p, a.n); end M;", ""},
+      {"model M equation x = sin(x); assert(x > 0, \"x\"); end M;",
+       "model M equation y = sin(y); assert(y > 0, \"x\"); end M;", ""},
+      {"model M equation x[2].v = xx + x2; connect(x.p, a.n); z[x] = w[x, 1]; end M;",
+       "model M equation y[2].v = xx + x2; connect(y.p, a.n); z[y] = w[y, 1]; end M;", ""},
       {"model M equation for i in 1:x loop x = i; end for; for i in 1:2, j in 1:3 loop x = i; end for; end M;",
-       "model M equation for i in 1:y loop y = i; end for; for i in 1:2, j in 1:3 loop x = i; end for; end M;",
-       "-rename_component_in_equation failed\n"},
-      {"model M Real x = x; protected Real x(start = x); end M;",
-       "model M Real y = x; protected Real y(start = x); end M;", ""},
+       "model M equation for i in 1:y loop y = i; end for; for i in 1:2, j in 1:3 loop y = i; end for; end M;", ""},
+      {"model M Real x = x; Real v[x](start = x); protected Real x(start = x); end M;",
+       "model M Real y = y; Real v[y](start = y); protected Real y(start = y); end M;", ""},
       {"model M equation when x > 1 then x = 1; elsewhen x < 0 then x = 2; end when; f(x); end M;",
-       "model M equation when y > 1 then y = 1; elsewhen y < 0 then y = 2; end when; f(x); end M;",
-       "-rename_component_in_equation EQ_NORETCALL not implemented yet\n"},
+       "model M equation when y > 1 then y = 1; elsewhen y < 0 then y = 2; end when; f(y); end M;", ""},
+      {"model M algorithm x := x + 1; if x > 0 then f(x); end if; while x < 3 loop x := 2; end while; end M;",
+       "model M algorithm y := y + 1; if y > 0 then f(y); end if; while y < 3 loop y := 2; end while; end M;", ""},
+      {"model M Real x; Real z[3]; equation for x in 1:3 loop z[x] = x; end for; u = sum(z[x] for x in 1:x); end M;",
+       "model M Real y; Real z[3]; equation for x in 1:3 loop z[x] = x; end for; u = sum(z[x] for x in 1:y); end M;",
+       ""},
   };
   for (const Row& r : rows) {
     testing::internal::CaptureStdout();
@@ -899,20 +906,70 @@ TEST_F(Edit, RenameInsideAClass) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), r.printed) << r.before;
     EXPECT_PROGRAM((PROGRAM{{out}, TOP{}, TimeStamp{0, 0}}), r.after);
   }
-  // An equation that holds an expression of the pattern grammar stays whole;
-  // each level down to it writes its line.
+  // A class that holds an expression of the pattern grammar is refused
+  // (nothing changes), and says nothing.
   const Exp bad = ARRAY{{expr("1"), expr("2"), AS{"y", expr("x")}}};
   const Class withAs = CLASS{"M", false, false, false, R_MODEL{},
                              PARTS{{EQUATIONS{{EQUATIONITEM{EQ_EQUALS{expr("x"), bad}, std::nullopt}}}}, std::nullopt},
                              dummyInfo};
   testing::internal::CaptureStdout();
+  EXPECT_FALSE(Interactive::renameComponentInClassOrRefuse(withAs, cr("x"), cr("y")).has_value());
   EXPECT_EQ(Interactive::renameComponentInClass(withAs, cr("x"), cr("y")), withAs);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "-rename_component_in_exp failed\n-rename_component_in_exp_list failed\n"
-            "-rename_component_in_exp_list failed\n-rename_component_in_exp_list failed\n"
-            "-rename_component_in_exp failed\n-rename_component_in_equation failed\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   const Class e = parse("type E = enumeration(x);")->classes[0];
   EXPECT_EQ(Interactive::renameComponentInClass(e, cr("x"), cr("y")), e);
+}
+
+// The rename of a component reaches the references of other classes in every
+// position (a declaration's modifier, a call argument, an extends modifier,
+// a short class definition's modifier and the components of its type) and
+// the binding in its own class, and the classes flatten afterwards. Where a
+// class cannot be rewritten nothing is renamed and the reply says which
+// class and reference stopped it.
+TEST_F(Edit, RenameComponentRewritesEveryReference) {
+  const std::string p =
+      "package P model A Real x; Real w = x; equation x = 1; end A; "
+      "model B A a(x(start = 1)); Real y; equation y = abs(a.x); end B; "
+      "model C extends A(x(start = 3)); end C; end P;";
+  auto [reply, out] = Interactive::renameComponent(parse(p), cr("P.A"), cr("x"), cr("xx"));
+  EXPECT_EQ(reply, "{P.B,P.C,P.A}");
+  EXPECT_PROGRAM(out,
+                 "package P model A Real xx; Real w = xx; equation xx = 1; end A; "
+                 "model B A a(xx(start = 1)); Real y; equation y = abs(a.xx); end B; "
+                 "model C extends A(xx(start = 3)); end C; end P;");
+  const std::string renamed = Dump::unparseStr(out);
+  for (const char* model : {"P.B", "P.C"}) {
+    const instroad::Outcome o = instroad::flatten(renamed, model);
+    EXPECT_TRUE(o.ok) << model;
+    EXPECT_EQ(o.messages, std::vector<std::string>{}) << model;
+  }
+  // Nested modifiers, a redeclaration, a short class definition and a user
+  // of its type.
+  auto [reply2, out2] = Interactive::renameComponent(
+      parse("model A Real x; equation x = 1; end A; model H A a; end H; "
+            "model K H h(a(x(start = 2)), a.x(fixed = true)); end K; "
+            "model D = A(x(start = 4)); model E D d; equation d.x = 2; end E;"),
+      cr("A"), cr("x"), cr("xx"));
+  EXPECT_NE(reply2.find("D"), std::string::npos);
+  EXPECT_PROGRAM(out2,
+                 "model A Real xx; equation xx = 1; end A; model H A a; end H; "
+                 "model K H h(a(xx(start = 2)), a.xx(fixed = true)); end K; "
+                 "model D = A(xx(start = 4)); model E D d; equation d.xx = 2; end E;");
+  // B's equation holds an expression of the pattern grammar.
+  Program withAs = parse(p);
+  {
+    Class pkg = withAs->classes[0];
+    Program one = parse("model B A a; equation a.x = 1; end B;");
+    Class b = one->classes[0];
+    CLASS bc = b.as<CLASS>();
+    PARTS parts = bc.body.as<PARTS>();
+    parts.classParts.back() = EQUATIONS{{EQUATIONITEM{EQ_EQUALS{expr("a.x"), AS{"q", expr("1")}}, std::nullopt}}};
+    bc.body = parts;
+    withAs = Interactive::updateProgram(PROGRAM{{Class(bc)}, WITHIN{IDENT{"P"}}, TimeStamp{0, 0}}, withAs);
+  }
+  auto [refused, same] = Interactive::renameComponent(withAs, cr("P.A"), cr("x"), cr("xx"));
+  EXPECT_EQ(refused, "Error: the reference a.x in class P.B cannot be renamed, nothing was changed");
+  EXPECT_EQ(same, withAs);
 }
 
 TEST_F(Edit, RenameComponentRulesAndReplies) {

@@ -7,6 +7,7 @@
 #include "frontend/Inst.hpp"
 #include "model/SCode.hpp"
 #include "frontend/SCodeUtil.hpp"
+#include "frontend/Session.hpp"
 #include "parser/Parser.hpp"
 #include "base/ErrorQueue.hpp"
 #include "base/PrintBuffer.hpp"
@@ -1002,4 +1003,40 @@ TEST_F(FromSource, PrinterTextsOfATranslatedClass) {
   EXPECT_EQ(S::unparseElementStr(elts.at(1)), "extends B;");
   EXPECT_EQ(S::unparseElementStr(elts.at(2)),
             "discrete Integer n(start each  = 0); // from baseclass: <nothing>\n");
+}
+
+// The program translated last is given again while it is the very same
+// program node, with the flags its translation set; a class placed into it
+// in place (which the held translation does not prevent) is translated
+// anew, and a translation that queued a message queues it each time.
+TEST_F(FromSource, UnchangedProgramReusedUntilChangedInPlace) {
+  auto parse = [](const std::string& text) {
+    auto [program, status] = Parser::parseString(text);
+    EXPECT_EQ(status, "Ok");
+    return program;
+  };
+  Absyn::Program p = parse("package P model A end A; expandable connector C end C; end P;");
+  const S::Program first = SCodeUtil::translateAbsyn2SCode(p);
+  System::setHasExpandableConnectors(false);
+  const S::Program again = SCodeUtil::translateAbsyn2SCode(p);
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_TRUE(again[0].sameNode(first[0]));
+  EXPECT_TRUE(System::getHasExpandableConnectors());
+  {
+    const Session::StoredProgramScope owned(p);
+    const void* node = p.identity();
+    p = Session::updateStoredProgram(parse("within P; model B end B;"), p);
+    EXPECT_EQ(p.identity(), node);
+  }
+  const S::Program edited = SCodeUtil::translateAbsyn2SCode(p);
+  ASSERT_EQ(edited.size(), 1u);
+  EXPECT_FALSE(edited[0].sameNode(first[0]));
+  ASSERT_EQ(edited[0]->classDef.as<S::PARTS>().elements.size(), 3u);
+  EXPECT_EQ(edited[0]->classDef.as<S::PARTS>().elements.at(2).as<S::CLASSDEF>().name, "B");
+
+  const Absyn::Program illegal = parse("model M Real a[2]; end M; model N M m(a[1](start = 1)); end N;");
+  for (int k = 0; k < 2; ++k) {
+    SCodeUtil::translateAbsyn2SCode(illegal);
+    EXPECT_EQ(ErrorQueue::printMessagesStr(), "Error: Illegal modification (start  = 1) (of a[1])\n") << k;
+  }
 }

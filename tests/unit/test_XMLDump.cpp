@@ -109,7 +109,7 @@ TEST_F(XMLDumpTest, InfixTextOfAttributeValues) {
       {rel(x, LESS{ET_REAL{}}, IFEXP{c, ic(1), ic(2)}), "x < (if c then 1 else 2)", "x < (if c then 1 else 2)"},
       {sc("abc"), "abc", "'abc'"},
       {sc(""), "", "''"},
-      {sc("it's"), "it's", "'it''s'"},
+      {sc("it's"), "it's", "'it's'"},
       {neg(neg(x)), "--x", "--x"},
       {mul(add(a, b), c), "(a + b) * c", "(a + b) * c"},
       {sub(a, sub(b, c)), "a - (b - c)", "a - (b - c)"},
