@@ -311,10 +311,24 @@ long stmtCases(const Statement& s, long t, const Context& context, Code& code) {
       const STMT_ASSIGN_ARR& a = s.as<STMT_ASSIGN_ARR>();
       auto [x, subs] = compRefCstr(a.componentRef);
       const std::string at = expTypeStr(a.type, true);
+      if (subs.empty() && isSimulationContext(context)) {
+        // The values go to the variable's elements in model data, which
+        // holds Integers as Reals.
+        const std::string target = modelVariableCName(a.componentRef);
+        std::string v = genExpText(a.rhs, t, context, code);
+        if (::Exp::arrayEltType(a.type).is<ET_INT>()) {
+          const std::string r = declareTemp(code, "real_array", t++);
+          code.stmts.push_back("cast_integer_array_to_real(&" + v + ", &" + r + ");");
+          v = r;
+          code.stmts.push_back("copy_real_array_data_mem(&" + v + ", &" + target + ");");
+          return t;
+        }
+        code.stmts.push_back("copy_" + at + "_data_mem(&" + v + ", &" + target + ");");
+        return t;
+      }
       if (subs.empty()) {
-        const std::string suffix = isSimulationContext(context) ? "_mem" : "";
         const std::string v = genExpText(a.rhs, t, context, code);
-        code.stmts.push_back("copy_" + at + "_data" + suffix + "(&" + v + ", &" + x + ");");
+        code.stmts.push_back("copy_" + at + "_data(&" + v + ", &" + x + ");");
         return t;
       }
       const std::string v = genExpText(a.rhs, t, context, code);

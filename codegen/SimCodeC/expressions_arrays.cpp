@@ -349,9 +349,14 @@ Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, c
     default: break;
   }
   if (const auto* c = a->array.is<DAE::CREF>()) {
+    // Model data holds Integers as Reals: in model code the element is read
+    // (or written) in a Real box.
+    DAE::ExpType boxType = c->type;
+    if (const auto* ca = c->type.is<DAE::ET_ARRAY>(); ca && ca->elementType.is<DAE::ET_INT>() && isSimulation(context))
+      boxType = DAE::ET_ARRAY{DAE::ET_REAL{}, ca->dimensions};
     std::optional<Text3> ref;
     try {
-      const DAE::Exp folded = SimCode::buildCrefExpFromAsub(a->array, a->subscripts);
+      const DAE::Exp folded = SimCode::buildCrefExpFromAsub(DAE::CREF{c->componentRef, boxType}, a->subscripts);
       ref = daeExpCrefRhs(empty(), folded, context, preExp, varDecls);
     } catch (const Failure&) {
     }
@@ -359,7 +364,7 @@ Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, c
       const auto& [r, p, d] = *ref;
       if (isSimulation(context)) {
         try {
-          return arrayScalarRhs(txt, c->type, a->subscripts, render(r), context, p, d);
+          return arrayScalarRhs(txt, boxType, a->subscripts, render(r), context, p, d);
         } catch (const Failure&) {
         }
       }
