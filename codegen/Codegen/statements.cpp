@@ -303,6 +303,16 @@ long stmtCases(const Statement& s, long t, const Context& context, Code& code) {
     }
     case ctorIndex<Statement, STMT_TUPLE_ASSIGN>(): {
       const STMT_TUPLE_ASSIGN& a = s.as<STMT_TUPLE_ASSIGN>();
+      // From a constant tuple (the folded value of a call): one assignment
+      // per target, in order.
+      if (const auto* values = a.rhs.is<TUPLE>()) {
+        if (a.lhsExps.size() > values->elements.size()) fail();
+        for (size_t k = 0; k < a.lhsExps.size(); ++k) {
+          const DAE::Exp& target = a.lhsExps[k];
+          t = stmtCases(STMT_ASSIGN{::Exp::typeof(target), target, values->elements[k]}, t, context, code);
+        }
+        return t;
+      }
       if (!a.rhs.is<CALL>()) fail();
       const std::string r = genExpText(a.rhs, t, context, code);
       return genTupleLhsAssignment(a.lhsExps, r, 1, t, context, code);

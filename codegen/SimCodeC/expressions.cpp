@@ -431,6 +431,15 @@ Text3 daeExpBinary(const Text& txt, const DAE::Exp& exp, const Context& context,
         if (::Exp::typeof(e->left).is<ET_INT>() && ::Exp::typeof(e->right).is<ET_INT>())
           return {infix(txt, "checked_integer_pow(", a, ", ", b, ")"), p, d};
         return {infix(txt, "pow((modelica_real)", a, ", (modelica_real)", b, ")"), p, d};
+      case ctorIndex<Operator, POW_ARR>(): {
+        // A square matrix to an Integer power, as on the default road.
+        const auto* at = ::Exp::typeof(e->left).is<ET_ARRAY>();
+        if (!at || !::Exp::typeof(e->right).is<ET_INT>()) return {lit(txt, "daeExpBinary:ERR"), p, d};
+        const char* ty = at->elementType.is<ET_INT>() ? "integer_array" : "real_array";
+        auto [t, d2] = tempDecl(empty(), ty, d);
+        Text p2 = infix(lit(lit(p, "pow_alloc_"), ty), "_scalar(&", a, ", ", b, ", &");
+        return {text(txt, t), nl(lit(text(p2, t), ");")), d2};
+      }
       case ctorIndex<Operator, ADD_ARR>():
       case ctorIndex<Operator, SUB_ARR>():
       case ctorIndex<Operator, MUL_ARRAY_SCALAR>():

@@ -323,6 +323,37 @@ Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, c
   const auto* a = exp.is<DAE::ASUB>();
   if (!a) return {lit(txt, "OTHER_ASUB"), preExp, varDecls};
   if (a->array.is<DAE::RANGE>() && a->subscripts.size() == 1) return {lit(txt, "ASUB_EASY_CASE"), preExp, varDecls};
+  // Nested constant subscripts that name one element of an array an
+  // expression yields ((A ^ 2)[1][2]): the element of the value, as on the
+  // default road.
+  {
+    std::vector<long> indices;
+    const DAE::Exp* base = &exp;
+    while (const auto* s = base->is<DAE::ASUB>()) {
+      if (s->subscripts.size() != 1 || !s->subscripts[0].is<DAE::ICONST>()) break;
+      indices.insert(indices.begin(), s->subscripts[0].as<DAE::ICONST>().value);
+      base = &s->array;
+    }
+    if (indices.size() >= 2 && !base->is<DAE::ASUB>() && !base->is<DAE::CREF>()) {
+      try {
+        // A matrix power's operator holds the element type only.
+        const auto* power = base->is<DAE::BINARY>();
+        const DAE::ExpType bt =
+            power && power->op.is<DAE::POW_ARR>() ? ::Exp::typeof(power->left) : ::Exp::typeof(*base);
+        const auto* arr = bt.is<DAE::ET_ARRAY>();
+        if (arr && arr->dimensions.size() == indices.size() &&
+            (arr->elementType.is<DAE::ET_REAL>() || arr->elementType.is<DAE::ET_INT>() ||
+             arr->elementType.is<DAE::ET_BOOL>())) {
+          auto [v, p, d] = expr(*base, context, preExp, varDecls);
+          Text o = lit(text(lit(txt, "(*"), expTypeArray(empty(), arr->elementType)), "_element_addr(&");
+          o = num(lit(text(o, v), ", "), static_cast<long>(indices.size()));
+          for (long i : indices) o = num(lit(o, ", "), i);
+          return {lit(o, "))"), p, d};
+        }
+      } catch (const Failure&) {
+      }
+    }
+  }
   // One element of an array that an expression yields (f(x)[2], what an
   // equation of an array output becomes element by element): the element of
   // the value, as on the default road.

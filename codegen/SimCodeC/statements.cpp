@@ -346,6 +346,22 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
     } catch (const Failure&) {
     }
   }
+  // A tuple assignment from a constant tuple (the folded value of a call):
+  // one assignment per target, in order.
+  if (const auto* t = stmt.is<STMT_TUPLE_ASSIGN>(); t && t->rhs.is<DAE::TUPLE>()) {
+    const std::vector<DAE::Exp>& values = t->rhs.as<DAE::TUPLE>().elements;
+    if (t->lhsExps.size() > values.size()) fail();
+    Text o = txt;
+    Text d = varDecls;
+    for (size_t k = 0; k < t->lhsExps.size(); ++k) {
+      const DAE::Exp& target = t->lhsExps[k];
+      auto [o2, d2] = algStatement(k == 0 ? o : nl(o), STMT_ASSIGN{::Exp::typeof(target), target, values[k]},
+                                   context, d);
+      o = o2;
+      d = d2;
+    }
+    return {o, d};
+  }
   // 3: for over a range.
   if (const auto* f = stmt.is<STMT_FOR>(); f && f->range.is<DAE::RANGE>()) {
     try {
