@@ -492,6 +492,7 @@ void outer_product_real_array(const real_array* v, const real_array* w, real_arr
 void diagonal_real_array(const real_array* v, real_array* dest);
 void linspace_real_array(modelica_real x1, modelica_real x2, int n, real_array* dest);
 void symmetric_real_array(const real_array* a, real_array* dest);
+void symmetric_alloc_real_array(const real_array* a, real_array* dest);
 void cross_real_array(const real_array* x, const real_array* y, real_array* dest);
 void cross_alloc_real_array(const real_array* x, const real_array* y, real_array* dest);
 void skew_real_array(const real_array* x, real_array* dest);
@@ -527,6 +528,7 @@ void outer_product_integer_array(const integer_array* v, const integer_array* w,
 void diagonal_integer_array(const integer_array* v, integer_array* dest);
 void linspace_integer_array(modelica_integer x1, modelica_integer x2, int n, integer_array* dest);
 void symmetric_integer_array(const integer_array* a, integer_array* dest);
+void symmetric_alloc_integer_array(const integer_array* a, integer_array* dest);
 void cross_integer_array(const integer_array* x, const integer_array* y, integer_array* dest);
 void cross_alloc_integer_array(const integer_array* x, const integer_array* y, integer_array* dest);
 void skew_integer_array(const integer_array* x, integer_array* dest);

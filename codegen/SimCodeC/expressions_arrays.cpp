@@ -154,6 +154,13 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
       Text p = lit(text(lit(p1, "transpose_alloc_"), at), "(&");
       return {text(txt, t), nl(lit(text(lit(text(p, a), ", &"), t), ");")), d};
     }
+    if (isIdent(*c, "symmetric", 1)) {
+      auto [a, p1, d1] = expr(args[0], context, preExp, varDecls);
+      const Text at = expTypeFromExpArray(empty(), args[0]);
+      auto [t, d] = tempDecl(empty(), render(at), d1);
+      Text p = lit(text(lit(p1, "symmetric_alloc_"), at), "(&");
+      return {text(txt, t), nl(lit(text(lit(text(p, a), ", &"), t), ");")), d};
+    }
     if (isIdent(*c, "Integer", 1)) {
       // The ordinal of an enumeration value, which the code holds as its
       // ordinal already.

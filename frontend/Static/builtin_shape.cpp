@@ -250,6 +250,21 @@ BuiltinResult elabBuiltinTranspose(const Env::Cache& cache, const Env::Env& env,
           std::move(a.dae)};
 }
 
+// symmetric(A) of a square matrix: one call on the whole matrix (never
+// applied row by row).
+BuiltinResult elabBuiltinSymmetric(const Env::Cache& cache, const Env::Env& env,
+                                   const std::vector<Absyn::Exp>& args,
+                                   const std::vector<Absyn::NamedArg>&, bool impl) {
+  if (args.size() != 1) fail();
+  callsDetail::TypedArg a = elabArg(cache, env, args.front(), impl);
+  const auto* a1 = a.type.kind.is<Types::T_ARRAY>();
+  const auto* a2 = a1 ? a1->elementType.kind.is<Types::T_ARRAY>() : nullptr;
+  if (!a2 || a2->elementType.kind.is<Types::T_ARRAY>()) fail();
+  if (a1->dimension && a2->dimension && *a1->dimension != *a2->dimension) fail();
+  return {std::move(a.cache), builtinCall("symmetric", {a.exp}, Types::elabType(a.type)),
+          Types::PROP{a.type, Types::Const::C_VAR}, std::move(a.dae)};
+}
+
 BuiltinResult elabBuiltinSkew(const Env::Cache& cache, const Env::Env& env,
                               const std::vector<Absyn::Exp>& args,
                               const std::vector<Absyn::NamedArg>&, bool impl) {
