@@ -115,6 +115,25 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
       p = nl(lit(cref(lit(lit(p, c->path.as<Absyn::IDENT>().name.c_str()), "("), r.componentRef), ");"));
       return {text(txt, t), p, d};
     }
+    // cat(k, A1, ..., An): the arrays one after the other along dimension
+    // k, as on the default road.
+    if (const auto* id = c->path.is<Absyn::IDENT>();
+        id && id->name == "cat" && args.size() >= 2 && c->type.is<DAE::ET_ARRAY>()) {
+      const std::string at = typeArrayStr(c->type.as<DAE::ET_ARRAY>().elementType);
+      auto [k, p, d] = expr(args[0], context, preExp, varDecls);
+      std::vector<Text> parts;
+      for (size_t i = 1; i < args.size(); ++i) {
+        auto [a, p2, d2] = expr(args[i], context, p, d);
+        parts.push_back(a);
+        p = p2;
+        d = d2;
+      }
+      auto [t, d3] = tempDecl(empty(), at, d);
+      Text o = lit(text(lit(str(lit(p, "cat_alloc_"), at), "((int)("), k), "), &");
+      o = num(lit(text(o, t), ", "), static_cast<long>(parts.size()));
+      for (const Text& a : parts) o = text(lit(o, ", &"), a);
+      return {text(txt, t), nl(lit(o, ");")), d3};
+    }
     if (isIdent(*c, "promote", 2)) {
       auto [a, p1, d1] = expr(args[0], context, preExp, varDecls);
       auto [n, p2, d2] = expr(args[1], context, p1, d1);
@@ -418,7 +437,19 @@ Text3 daeExpArray(const Text& txt, const DAE::Exp& exp, const Context& context, 
     const DAE::ARRAY& a = exp.as<DAE::ARRAY>();
     const Text at = expTypeArray(empty(), a.type);
     auto [t, d0] = tempDecl(empty(), render(at), varDecls);
-    auto [el, d, p] = lm_267(Tpl::pushIter(empty(), commaSep()), a.elements, d0, preExp, context);
+    auto [el, d, p] = a.scalar || a.elements.empty()
+                          ? lm_267(Tpl::pushIter(empty(), commaSep()), a.elements, d0, preExp, context)
+                          : T3{empty(), d0, preExp};
+    if (!a.scalar && !a.elements.empty()) {
+      // The elements are arrays, handed over by address.
+      el = Tpl::pushIter(empty(), commaSep());
+      for (const DAE::Exp& x : a.elements) {
+        auto [v, p1, d1] = expr(x, context, p, d);
+        el = Tpl::nextIter(text(lit(el, "&"), v));
+        p = p1;
+        d = d1;
+      }
+    }
     Text p2 = lit(p, "array_alloc_");
     if (a.scalar) p2 = lit(p2, "scalar_");
     p2 = num(lit(text(lit(text(p2, at), "(&"), t), ", "), static_cast<long>(a.elements.size()));
