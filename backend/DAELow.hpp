@@ -553,6 +553,10 @@ struct StartAssignment {
   bool fromStart;
 };
 std::vector<StartAssignment> startAssignments(const std::vector<Var>& vars, bool parametersOnly);
+// The value of an Integer expression given to a Real variable is the Real
+// conversion of it (a cast around it); any other expression is returned as
+// it is.
+DAE::Exp asDeclaredType(const Var& v, const DAE::Exp& e);
 // Each assignment after the ones it reads, whatever the order of
 // declaration (depth first, post order, without recursion); a cycle is cut
 // where the walk meets it again.

@@ -95,10 +95,15 @@ modelica_integer checked_integer_sub(modelica_integer a, modelica_integer b);
 modelica_integer checked_integer_mul(modelica_integer a, modelica_integer b);
 modelica_integer checked_integer_div(modelica_integer a, modelica_integer b);
 modelica_integer checked_integer_neg(modelica_integer a);
-/* a to the power b: for b >= 0 the exact power or "Integer overflow"; for
- * b < 0 the floor of the real power (1 and -1 keep their magnitude, other
- * bases give 0 or -1), with "Integer division by zero" for the base 0. */
+/* a to the power b where an Integer is wanted: for b >= 0 the exact power or
+ * "Integer overflow"; for b < 0 the power of 1 or -1, "Integer division by
+ * zero" for the base 0 and "Integer power with a negative exponent" for any
+ * other base (whose power is no Integer). */
 modelica_integer checked_integer_pow(modelica_integer a, modelica_integer b);
+/* a to the power b where a Real is wanted: the exact Integer power for
+ * b >= 0 (checked as above), the Real power for b < 0 (2^-1 is 0.5;
+ * "Integer division by zero" for the base 0). */
+modelica_real integer_real_pow(modelica_integer a, modelica_integer b);
 
 /* Built-in operators of Modelica that C lacks or names otherwise, for
  * Integer and Real operands: div(x, y) is the quotient truncated toward zero,
@@ -487,6 +492,7 @@ void outer_product_real_array(const real_array* v, const real_array* w, real_arr
 void diagonal_real_array(const real_array* v, real_array* dest);
 void linspace_real_array(modelica_real x1, modelica_real x2, int n, real_array* dest);
 void symmetric_real_array(const real_array* a, real_array* dest);
+void symmetric_alloc_real_array(const real_array* a, real_array* dest);
 void cross_real_array(const real_array* x, const real_array* y, real_array* dest);
 void cross_alloc_real_array(const real_array* x, const real_array* y, real_array* dest);
 void skew_real_array(const real_array* x, real_array* dest);
@@ -522,6 +528,7 @@ void outer_product_integer_array(const integer_array* v, const integer_array* w,
 void diagonal_integer_array(const integer_array* v, integer_array* dest);
 void linspace_integer_array(modelica_integer x1, modelica_integer x2, int n, integer_array* dest);
 void symmetric_integer_array(const integer_array* a, integer_array* dest);
+void symmetric_alloc_integer_array(const integer_array* a, integer_array* dest);
 void cross_integer_array(const integer_array* x, const integer_array* y, integer_array* dest);
 void cross_alloc_integer_array(const integer_array* x, const integer_array* y, integer_array* dest);
 void skew_integer_array(const integer_array* x, integer_array* dest);

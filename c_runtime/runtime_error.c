@@ -200,7 +200,7 @@ modelica_integer checked_integer_pow(modelica_integer a, modelica_integer b) {
     if (a == 0) modelica_runtime_error("Integer division by zero");
     if (a == 1) return 1;
     if (a == -1) return (b % 2) ? -1 : 1;
-    return (a < 0 && (b % 2)) ? -1 : 0;
+    modelica_runtime_error("Integer power with a negative exponent");
   }
   while (b > 0) {
     if ((b & 1) && __builtin_mul_overflow(result, base, &result)) modelica_runtime_error("Integer overflow");
@@ -208,6 +208,12 @@ modelica_integer checked_integer_pow(modelica_integer a, modelica_integer b) {
     if (b > 0 && __builtin_mul_overflow(base, base, &base)) modelica_runtime_error("Integer overflow");
   }
   return result;
+}
+
+modelica_real integer_real_pow(modelica_integer a, modelica_integer b) {
+  if (b >= 0) return (modelica_real)checked_integer_pow(a, b);
+  if (a == 0) modelica_runtime_error("Integer division by zero");
+  return pow((modelica_real)a, (modelica_real)b);
 }
 
 modelica_integer modelica_div_integer(modelica_integer x, modelica_integer y) { return checked_integer_div(x, y); }

@@ -34,8 +34,8 @@ enum class IntArithOp : uint8_t { INT_MUL, INT_DIV, INT_ADD, INT_SUB, INT_POW };
 // ICONST of a op b computed exactly in 64 bits. Fails when the result does not
 // fit (so a fold is not made), on division by zero, on the smallest Integer
 // divided by -1, and on zero raised to a negative power. A division truncates
-// toward zero; a negative power gives the floor of the real power
-// (2^-1 is 0, (-2)^-1 is -1, (-1)^-3 is -1).
+// toward zero; a negative power gives the Real power as an RCONST
+// (2^-1 is 0.5, (-1)^-3 is -1.0).
 DAE::Exp safeIntOp(long a, long b, IntArithOp op);
 
 // ---------------------------------------------------------------------------

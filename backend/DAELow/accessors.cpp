@@ -197,16 +197,25 @@ Types::Type generateDaeType(const Type& t) {
                      std::nullopt};
 }
 
+DAE::Exp asDeclaredType(const Var& v, const DAE::Exp& e) {
+  if (!v.varType.is<REAL>()) return e;
+  try {
+    if (Exp::typeof(e).is<DAE::ET_INT>()) return DAE::CAST{DAE::ET_REAL{}, e};
+  } catch (const Failure&) {
+  }
+  return e;
+}
+
 std::vector<StartAssignment> startAssignments(const std::vector<Var>& vars, bool parametersOnly) {
   std::vector<StartAssignment> items;
   for (const Var& v : vars) {
     const bool parameter = v.varKind.is<PARAM>();
     if (parametersOnly && !parameter) continue;
     if (v.bindExp) {
-      if (!Exp::isConst(*v.bindExp)) items.push_back(StartAssignment{&v, *v.bindExp, false});
+      if (!Exp::isConst(*v.bindExp)) items.push_back(StartAssignment{&v, asDeclaredType(v, *v.bindExp), false});
     } else if (parameter) {
       DAE::Exp start = DAEUtil::getStartAttr(v.values);
-      if (!Exp::isConst(start)) items.push_back(StartAssignment{&v, std::move(start), true});
+      if (!Exp::isConst(start)) items.push_back(StartAssignment{&v, asDeclaredType(v, start), true});
     }
   }
   return items;

@@ -63,6 +63,17 @@ Exps explodeArrayVars(const DAE::Exp& x, const DAE::Exp& iterator, const DAE::Ex
 
 InOut statementsInOut(const Variables& vars, const std::vector<Algorithm::Statement>& stmts);
 
+// What an assignment to c assigns: each element of an array (or of the part
+// of it that c names), else c itself.
+void assignedElements(const DAE::ComponentRef& c, const DAE::ExpType& type, const Variables& vars, Exps& outs) {
+  auto found = getVarOpt(c, vars);
+  if (found && !(found->first.size() == 1 && found->first.front().varName == c)) {
+    for (const Var& v : found->first) outs.push_back(Exp::crefExp(varCref(v)));
+    return;
+  }
+  outs.push_back(Exp::makeCrefExp(c, type));
+}
+
 InOut elseInOut(const Variables& vars, const Algorithm::Else& e) {
   if (auto ei = e.is<Algorithm::ELSEIF>()) {
     InOut nested = elseInOut(vars, ei->elseBranch);
@@ -80,18 +91,14 @@ InOut statementInOut(const Variables& vars, const Algorithm::Statement& s) {
   if (auto t = s.is<Algorithm::STMT_TUPLE_ASSIGN>()) {
     Exps outs;
     for (const DAE::Exp& e : t->lhsExps)
-      for (const DAE::ComponentRef& c : Exp::getCrefFromExp(e)) {
-        // An array output assigns each of its elements.
-        auto found = getVarOpt(c, vars);
-        if (found && !(found->first.size() == 1 && found->first.front().varName == c)) {
-          for (const Var& v : found->first) outs.push_back(Exp::crefExp(varCref(v)));
-          continue;
-        }
-        outs.push_back(Exp::makeCrefExp(c, DAE::ET_OTHER{}));
-      }
+      for (const DAE::ComponentRef& c : Exp::getCrefFromExp(e)) assignedElements(c, DAE::ET_OTHER{}, vars, outs);
     return {sv(t->rhs), outs};
   }
-  if (auto a = s.is<Algorithm::STMT_ASSIGN_ARR>()) return {sv(a->rhs), {DAE::CREF{a->componentRef, a->type}}};
+  if (auto a = s.is<Algorithm::STMT_ASSIGN_ARR>()) {
+    Exps outs;
+    assignedElements(a->componentRef, a->type, vars, outs);
+    return {sv(a->rhs), outs};
+  }
   if (auto i = s.is<Algorithm::STMT_IF>()) {
     InOut body = statementsInOut(vars, i->statements);
     InOut el = elseInOut(vars, i->elseBranch);

@@ -168,14 +168,19 @@ long genAsub(const DAE::Exp& whole, long t, const Context& context, Code& code, 
     if (c0 && attempt(code, out, t2, [&] { t2 = elementRead(as.array, {*c0}, t2, context, code, out); })) return t2;
     if (isSimulationContext(context) && attempt(code, out, t2, [&] {
           const ComponentRef sub = buildCrefFromAsub(c->componentRef, as.subscripts);
+          // Model data holds Integers as Reals: the element is read (or
+          // written) in a Real box.
+          ExpType boxType = c->type;
+          if (const auto* a = c->type.is<ET_ARRAY>(); a && a->elementType.is<ET_INT>())
+            boxType = ET_ARRAY{ET_REAL{}, a->dimensions};
           const std::string r = [&] {
             std::string x;
-            t2 = genRhsCref(sub, c->type, t2, context, code, x);
+            t2 = genRhsCref(sub, boxType, t2, context, code, x);
             return x;
           }();
           std::vector<Subscript> subs;
           for (const DAE::Exp& i : as.subscripts) subs.push_back(::Exp::makeIndexSubscript(i));
-          t2 = genScalarRhsCref(r, c->type, subs, t2, context, code, out);
+          t2 = genScalarRhsCref(r, boxType, subs, t2, context, code, out);
         }))
       return t2;
     if (attempt(code, out, t2, [&] {

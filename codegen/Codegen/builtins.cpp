@@ -157,6 +157,11 @@ long genBuiltin(const DAE::Exp& whole, long t, const Context& context, Code& cod
       return common(a, A, t, context, code, out,
                     [&](auto& r, auto& x) { return "transpose_alloc_" + A + "(&" + x[0] + ",&" + r + ");"; });
     }
+    if (n == "symmetric" && a.size() == 1) {
+      const std::string A = words().second;
+      return common(a, A, t, context, code, out,
+                    [&](auto& r, auto& x) { return "symmetric_alloc_" + A + "(&" + x[0] + ",&" + r + ");"; });
+    }
     if (n == "cross" && a.size() == 2) {
       const auto sa = words();
       const std::string& S = sa.first;

@@ -161,6 +161,10 @@ long genCall(const DAE::Exp& whole, long t, const Context& context, Code& code, 
   return t;
 }
 
+bool isIntegerPower(const BINARY& b) {
+  return b.op.is<POW>() && ::Exp::typeof(b.left).is<ET_INT>() && ::Exp::typeof(b.right).is<ET_INT>();
+}
+
 long genCast(const CAST& c, long t, const Context& context, Code& code, std::string& out) {
   if (c.type.is<ET_INT>()) {
     out += "((modelica_int)";
@@ -169,6 +173,16 @@ long genCast(const CAST& c, long t, const Context& context, Code& code, std::str
     return t;
   }
   if (c.type.is<ET_REAL>()) {
+    // An Integer power wanted as a Real is the Real power for a negative
+    // exponent.
+    if (const auto* b = c.operand.is<BINARY>(); b && isIntegerPower(*b)) {
+      out += "integer_real_pow(";
+      t = genExp(b->left, t, context, code, out);
+      out += ", ";
+      t = genExp(b->right, t, context, code, out);
+      out += ")";
+      return t;
+    }
     out += "((modelica_real)";
     t = genExp(c.operand, t, context, code, out);
     out += ")";
@@ -384,8 +398,19 @@ long genRhsCref(const ComponentRef& cref, const ExpType& type, long t, const Con
                              std::any_of(subs.begin(), subs.end(),
                                          [](const Subscript& s) { return !::Exp::isConst(s.as<INDEX>().exp); });
         const std::string x = indexed ? modelVariableCName(cref) : compRefCstr(cref).first;
-        code.stmts.push_back(w + "_array_create(&" + r + ", &" + x + ", " +
-                             intString(static_cast<long>(a.dimensions.size())) + ", " + join(sizes, ", ") + ");");
+        const std::string dims = intString(static_cast<long>(a.dimensions.size())) + ", " + join(sizes, ", ");
+        if (a.elementType.is<ET_INT>() && !indexed) {
+          // Model data holds Integers as Reals: the box is a Real array,
+          // converted.
+          const std::string box = declareTemp(code, "real_array", t2 + 1);
+          code.stmts.push_back("real_array_create(&" + box + ", &" + x + ", " + dims + ");");
+          code.stmts.push_back("cast_real_array_to_integer(&" + box + ", &" + r + ");");
+          code.inits.push_back(at + " " + r + ";");
+          out += r;
+          t2 += 2;
+          return;
+        }
+        code.stmts.push_back(w + "_array_create(&" + r + ", &" + x + ", " + dims + ");");
         code.inits.push_back(at + " " + r + ";");
         out += r;
         t2 += 1;
@@ -414,11 +439,13 @@ long genRhsCref(const ComponentRef& cref, const ExpType& type, long t, const Con
         attempt(code, out, t2, [&] {
           std::vector<std::string> sizes;
           for (const auto& d : a->dimensions) sizes.push_back(intString(*d));
-          const std::string r = declareTemp(code, expTypeStr(a->elementType, true), t2++);
-          code.stmts.push_back(expShortTypeStr(a->elementType) + "_array_create(&" + r + ", &" +
-                               modelVariableCName(cref) + ", " + intString(static_cast<long>(sizes.size())) + ", " +
-                               join(sizes, ", ") + ");");
-          t2 = genScalarRhsCref(r, a->elementType, id->subscripts, t2, context, code, out);
+          // Model data holds Integers as Reals: the element is read (or
+          // written) in a Real box.
+          const ExpType boxType = a->elementType.is<ET_INT>() ? ExpType(ET_REAL{}) : a->elementType;
+          const std::string r = declareTemp(code, expTypeStr(boxType, true), t2++);
+          code.stmts.push_back(expShortTypeStr(boxType) + "_array_create(&" + r + ", &" + modelVariableCName(cref) +
+                               ", " + intString(static_cast<long>(sizes.size())) + ", " + join(sizes, ", ") + ");");
+          t2 = genScalarRhsCref(r, boxType, id->subscripts, t2, context, code, out);
         }))
       return t2;
   }

@@ -218,9 +218,16 @@ long binaryCases(const DAE::Exp& left, const Operator& op, const DAE::Exp& right
     case ctorIndex<Operator, UPLUS>():
       Debug::fprint("failtrace", "# Unary plus in binary expression (internal error)");
       fail();
-    case ctorIndex<Operator, POW_ARR>():
-      Debug::fprint("failtrace", "# pow_array not implemented\n");
-      fail();
+    case ctorIndex<Operator, POW_ARR>(): {
+      // A square matrix to an Integer power: repeated matrix products.
+      const auto* a = ::Exp::typeof(left).is<ET_ARRAY>();
+      auto f = a ? scalarFamily(a->elementType) : std::nullopt;
+      if (!f || !::Exp::typeof(right).is<ET_INT>()) {
+        Debug::fprint("failtrace", "# pow_array not implemented\n");
+        fail();
+      }
+      return arrayTemp(left, right, *f, "pow_alloc_" + *f + "_array_scalar", false, true, t, context, code, out);
+    }
     default: fail();
   }
 }

@@ -303,6 +303,16 @@ long stmtCases(const Statement& s, long t, const Context& context, Code& code) {
     }
     case ctorIndex<Statement, STMT_TUPLE_ASSIGN>(): {
       const STMT_TUPLE_ASSIGN& a = s.as<STMT_TUPLE_ASSIGN>();
+      // From a constant tuple (the folded value of a call): one assignment
+      // per target, in order.
+      if (const auto* values = a.rhs.is<TUPLE>()) {
+        if (a.lhsExps.size() > values->elements.size()) fail();
+        for (size_t k = 0; k < a.lhsExps.size(); ++k) {
+          const DAE::Exp& target = a.lhsExps[k];
+          t = stmtCases(STMT_ASSIGN{::Exp::typeof(target), target, values->elements[k]}, t, context, code);
+        }
+        return t;
+      }
       if (!a.rhs.is<CALL>()) fail();
       const std::string r = genExpText(a.rhs, t, context, code);
       return genTupleLhsAssignment(a.lhsExps, r, 1, t, context, code);
@@ -311,10 +321,24 @@ long stmtCases(const Statement& s, long t, const Context& context, Code& code) {
       const STMT_ASSIGN_ARR& a = s.as<STMT_ASSIGN_ARR>();
       auto [x, subs] = compRefCstr(a.componentRef);
       const std::string at = expTypeStr(a.type, true);
+      if (subs.empty() && isSimulationContext(context)) {
+        // The values go to the variable's elements in model data, which
+        // holds Integers as Reals.
+        const std::string target = modelVariableCName(a.componentRef);
+        std::string v = genExpText(a.rhs, t, context, code);
+        if (::Exp::arrayEltType(a.type).is<ET_INT>()) {
+          const std::string r = declareTemp(code, "real_array", t++);
+          code.stmts.push_back("cast_integer_array_to_real(&" + v + ", &" + r + ");");
+          v = r;
+          code.stmts.push_back("copy_real_array_data_mem(&" + v + ", &" + target + ");");
+          return t;
+        }
+        code.stmts.push_back("copy_" + at + "_data_mem(&" + v + ", &" + target + ");");
+        return t;
+      }
       if (subs.empty()) {
-        const std::string suffix = isSimulationContext(context) ? "_mem" : "";
         const std::string v = genExpText(a.rhs, t, context, code);
-        code.stmts.push_back("copy_" + at + "_data" + suffix + "(&" + v + ", &" + x + ");");
+        code.stmts.push_back("copy_" + at + "_data(&" + v + ", &" + x + ");");
         return t;
       }
       const std::string v = genExpText(a.rhs, t, context, code);

@@ -155,7 +155,7 @@ static bool runtimeIndexed(const DAE::ComponentRef& cr) {
 // that are not constants names. The back end gives every other reference of
 // the model its C name; this one still has its Modelica name, from which the
 // variable's C name is made in the same way.
-static std::string modelVariableName(const DAE::ComponentRef& cr) {
+std::string detail::modelVariableName(const DAE::ComponentRef& cr) {
   const std::string name = render(cref(empty(), cr));
   if (name.starts_with("$")) return name;
   return DAELow::generatedName(::Exp::printComponentRefStr(::Exp::crefStripSubs(cr)));
@@ -269,10 +269,14 @@ Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context
             return ix && !::Exp::isConst(ix->exp);
           })) {
         try {
-          const CREF named{CREF_IDENT{modelVariableName(c->componentRef), wholeType, {}}, wholeType};
+          // Model data holds Integers as Reals: the element is read (or
+          // written) in a Real box.
+          const ET_ARRAY& wa = wholeType.as<ET_ARRAY>();
+          const ExpType boxType = wa.elementType.is<ET_INT>() ? ExpType(ET_ARRAY{ET_REAL{}, wa.dimensions}) : wholeType;
+          const CREF named{CREF_IDENT{modelVariableName(c->componentRef), boxType, {}}, boxType};
           auto [b, bp2, bd2] = arrayVariableBox(empty(), named, bp, bd);
           if (!isEmpty(b)) {
-            return elementRead(b, wholeType.as<ET_ARRAY>().elementType, bp2, bd2);
+            return elementRead(b, boxType.as<ET_ARRAY>().elementType, bp2, bd2);
           }
         } catch (const Failure&) {
         }
@@ -446,6 +450,15 @@ Text3 daeExpBinary(const Text& txt, const DAE::Exp& exp, const Context& context,
         if (::Exp::typeof(e->left).is<ET_INT>() && ::Exp::typeof(e->right).is<ET_INT>())
           return {infix(txt, "checked_integer_pow(", a, ", ", b, ")"), p, d};
         return {infix(txt, "pow((modelica_real)", a, ", (modelica_real)", b, ")"), p, d};
+      case ctorIndex<Operator, POW_ARR>(): {
+        // A square matrix to an Integer power, as on the default road.
+        const auto* at = ::Exp::typeof(e->left).is<ET_ARRAY>();
+        if (!at || !::Exp::typeof(e->right).is<ET_INT>()) return {lit(txt, "daeExpBinary:ERR"), p, d};
+        const char* ty = at->elementType.is<ET_INT>() ? "integer_array" : "real_array";
+        auto [t, d2] = tempDecl(empty(), ty, d);
+        Text p2 = infix(lit(lit(p, "pow_alloc_"), ty), "_scalar(&", a, ", ", b, ", &");
+        return {text(txt, t), nl(lit(text(p2, t), ");")), d2};
+      }
       case ctorIndex<Operator, ADD_ARR>():
       case ctorIndex<Operator, SUB_ARR>():
       case ctorIndex<Operator, MUL_ARRAY_SCALAR>():
@@ -613,6 +626,19 @@ Text3 daeExpRelation(const Text& txt, const DAE::Exp& exp, const Context& contex
 Text3 daeExpCast(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp, const Text& varDecls) {
   const CAST* e = exp.is<CAST>();
   if (!e) return {txt, preExp, varDecls};
+  // An Integer power wanted as a Real is the Real power for a negative
+  // exponent.
+  if (const auto* b = e->operand.is<BINARY>(); b && e->type.is<ET_REAL>() && b->op.is<POW>()) {
+    try {
+      if (::Exp::typeof(b->left).is<ET_INT>() && ::Exp::typeof(b->right).is<ET_INT>()) {
+        auto [a, p1, d1] = expr(b->left, context, preExp, varDecls);
+        auto [x, p, d] = expr(b->right, context, p1, d1);
+        return {infix(txt, "integer_real_pow(", a, ", ", x, ")"), p, d};
+      }
+    } catch (const Failure&) {
+      return {txt, preExp, varDecls};
+    }
+  }
   std::optional<Text3> op;
   try {
     op = expr(e->operand, context, preExp, varDecls);

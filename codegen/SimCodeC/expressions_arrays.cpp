@@ -218,6 +218,25 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
       p = nl(lit(cref(lit(lit(p, c->path.as<Absyn::IDENT>().name.c_str()), "("), r.componentRef), ");"));
       return {text(txt, t), p, d};
     }
+    // cat(k, A1, ..., An): the arrays one after the other along dimension
+    // k, as on the default road.
+    if (const auto* id = c->path.is<Absyn::IDENT>();
+        id && id->name == "cat" && args.size() >= 2 && c->type.is<DAE::ET_ARRAY>()) {
+      const std::string at = typeArrayStr(c->type.as<DAE::ET_ARRAY>().elementType);
+      auto [k, p, d] = expr(args[0], context, preExp, varDecls);
+      std::vector<Text> parts;
+      for (size_t i = 1; i < args.size(); ++i) {
+        auto [a, p2, d2] = expr(args[i], context, p, d);
+        parts.push_back(a);
+        p = p2;
+        d = d2;
+      }
+      auto [t, d3] = tempDecl(empty(), at, d);
+      Text o = lit(text(lit(str(lit(p, "cat_alloc_"), at), "((int)("), k), "), &");
+      o = num(lit(text(o, t), ", "), static_cast<long>(parts.size()));
+      for (const Text& a : parts) o = text(lit(o, ", &"), a);
+      return {text(txt, t), nl(lit(o, ");")), d3};
+    }
     if (isIdent(*c, "promote", 2)) {
       auto [a, p1, d1] = expr(args[0], context, preExp, varDecls);
       auto [n, p2, d2] = expr(args[1], context, p1, d1);
@@ -257,6 +276,13 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
       const Text at = str(empty(), typeWord(args[0], 3));
       auto [t, d] = tempDecl(empty(), render(at), d1);
       Text p = lit(text(lit(p1, "transpose_alloc_"), at), "(&");
+      return {text(txt, t), nl(lit(text(lit(text(p, a), ", &"), t), ");")), d};
+    }
+    if (isIdent(*c, "symmetric", 1)) {
+      auto [a, p1, d1] = expr(args[0], context, preExp, varDecls);
+      const Text at = expTypeFromExpArray(empty(), args[0]);
+      auto [t, d] = tempDecl(empty(), render(at), d1);
+      Text p = lit(text(lit(p1, "symmetric_alloc_"), at), "(&");
       return {text(txt, t), nl(lit(text(lit(text(p, a), ", &"), t), ");")), d};
     }
     if (isIdent(*c, "Integer", 1)) {
@@ -429,6 +455,37 @@ Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, c
   const auto* a = exp.is<DAE::ASUB>();
   if (!a) return {lit(txt, "OTHER_ASUB"), preExp, varDecls};
   if (a->array.is<DAE::RANGE>() && a->subscripts.size() == 1) return {lit(txt, "ASUB_EASY_CASE"), preExp, varDecls};
+  // Nested constant subscripts that name one element of an array an
+  // expression yields ((A ^ 2)[1][2]): the element of the value, as on the
+  // default road.
+  {
+    std::vector<long> indices;
+    const DAE::Exp* base = &exp;
+    while (const auto* s = base->is<DAE::ASUB>()) {
+      if (s->subscripts.size() != 1 || !s->subscripts[0].is<DAE::ICONST>()) break;
+      indices.insert(indices.begin(), s->subscripts[0].as<DAE::ICONST>().value);
+      base = &s->array;
+    }
+    if (indices.size() >= 2 && !base->is<DAE::ASUB>() && !base->is<DAE::CREF>()) {
+      try {
+        // A matrix power's operator holds the element type only.
+        const auto* power = base->is<DAE::BINARY>();
+        const DAE::ExpType bt =
+            power && power->op.is<DAE::POW_ARR>() ? ::Exp::typeof(power->left) : ::Exp::typeof(*base);
+        const auto* arr = bt.is<DAE::ET_ARRAY>();
+        if (arr && arr->dimensions.size() == indices.size() &&
+            (arr->elementType.is<DAE::ET_REAL>() || arr->elementType.is<DAE::ET_INT>() ||
+             arr->elementType.is<DAE::ET_BOOL>())) {
+          auto [v, p, d] = expr(*base, context, preExp, varDecls);
+          Text o = lit(text(lit(txt, "(*"), expTypeArray(empty(), arr->elementType)), "_element_addr(&");
+          o = num(lit(text(o, v), ", "), static_cast<long>(indices.size()));
+          for (long i : indices) o = num(lit(o, ", "), i);
+          return {lit(o, "))"), p, d};
+        }
+      } catch (const Failure&) {
+      }
+    }
+  }
   // One element of an array that an expression yields (f(x)[2], what an
   // equation of an array output becomes element by element): the element of
   // the value, as on the default road.
@@ -455,9 +512,14 @@ Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, c
     default: break;
   }
   if (const auto* c = a->array.is<DAE::CREF>()) {
+    // Model data holds Integers as Reals: in model code the element is read
+    // (or written) in a Real box.
+    DAE::ExpType boxType = c->type;
+    if (const auto* ca = c->type.is<DAE::ET_ARRAY>(); ca && ca->elementType.is<DAE::ET_INT>() && isSimulation(context))
+      boxType = DAE::ET_ARRAY{DAE::ET_REAL{}, ca->dimensions};
     std::optional<Text3> ref;
     try {
-      const DAE::Exp folded = SimCode::buildCrefExpFromAsub(a->array, a->subscripts);
+      const DAE::Exp folded = SimCode::buildCrefExpFromAsub(DAE::CREF{c->componentRef, boxType}, a->subscripts);
       ref = daeExpCrefRhs(empty(), folded, context, preExp, varDecls);
     } catch (const Failure&) {
     }
@@ -465,7 +527,7 @@ Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, c
       const auto& [r, p, d] = *ref;
       if (isSimulation(context)) {
         try {
-          return arrayScalarRhs(txt, c->type, a->subscripts, render(r), context, p, d);
+          return arrayScalarRhs(txt, boxType, a->subscripts, render(r), context, p, d);
         } catch (const Failure&) {
         }
       }
@@ -481,7 +543,19 @@ Text3 daeExpArray(const Text& txt, const DAE::Exp& exp, const Context& context, 
     const DAE::ARRAY& a = exp.as<DAE::ARRAY>();
     const Text at = expTypeArray(empty(), a.type);
     auto [t, d0] = tempDecl(empty(), render(at), varDecls);
-    auto [el, d, p] = lm_267(Tpl::pushIter(empty(), commaSep()), a.elements, d0, preExp, context);
+    auto [el, d, p] = a.scalar || a.elements.empty()
+                          ? lm_267(Tpl::pushIter(empty(), commaSep()), a.elements, d0, preExp, context)
+                          : T3{empty(), d0, preExp};
+    if (!a.scalar && !a.elements.empty()) {
+      // The elements are arrays, handed over by address.
+      el = Tpl::pushIter(empty(), commaSep());
+      for (const DAE::Exp& x : a.elements) {
+        auto [v, p1, d1] = expr(x, context, p, d);
+        el = Tpl::nextIter(text(lit(el, "&"), v));
+        p = p1;
+        d = d1;
+      }
+    }
     Text p2 = lit(p, "array_alloc_");
     if (a.scalar) p2 = lit(p2, "scalar_");
     p2 = num(lit(text(lit(text(p2, at), "(&"), t), ", "), static_cast<long>(a.elements.size()));

@@ -69,6 +69,9 @@ Text2 body(const Text& txt, const Stmts& stmts, const Text& varDecls, const Cont
 }
 
 bool isSimulation(const Context& c);
+// The C name of the whole model variable a reference names (the reference
+// may still carry its Modelica name).
+std::string modelVariableName(const DAE::ComponentRef& cr);
 
 // Whether the model file is being written: there a record variable is no C
 // variable in any context (its fields are variables of their own), while a

@@ -1,6 +1,7 @@
 // Statements: assignments, assert, if, while, for and when, with the map
 // helpers of their bodies.
 #include "codegen/SimCodeC/internal.hpp"
+#include "model/Exp.hpp"
 
 namespace SimCodeC {
 
@@ -345,6 +346,22 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
     } catch (const Failure&) {
     }
   }
+  // A tuple assignment from a constant tuple (the folded value of a call):
+  // one assignment per target, in order.
+  if (const auto* t = stmt.is<STMT_TUPLE_ASSIGN>(); t && t->rhs.is<DAE::TUPLE>()) {
+    const std::vector<DAE::Exp>& values = t->rhs.as<DAE::TUPLE>().elements;
+    if (t->lhsExps.size() > values.size()) fail();
+    Text o = txt;
+    Text d = varDecls;
+    for (size_t k = 0; k < t->lhsExps.size(); ++k) {
+      const DAE::Exp& target = t->lhsExps[k];
+      auto [o2, d2] = algStatement(k == 0 ? o : nl(o), STMT_ASSIGN{::Exp::typeof(target), target, values[k]},
+                                   context, d);
+      o = o2;
+      d = d2;
+    }
+    return {o, d};
+  }
   // 3: for over a range.
   if (const auto* f = stmt.is<STMT_FOR>(); f && f->range.is<DAE::RANGE>()) {
     try {
@@ -396,6 +413,25 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
     }
   }
   // 8: a whole array.
+  if (const auto* aa = stmt.is<STMT_ASSIGN_ARR>(); aa && isSimulation(context) && aa->componentRef.is<DAE::CREF_IDENT>() &&
+                                                    aa->componentRef.as<DAE::CREF_IDENT>().subscripts.empty()) {
+    // The values go to the variable's elements in model data, which holds
+    // Integers as Reals.
+    try {
+      auto [v, p, d] = expr(aa->rhs, context, empty(), varDecls);
+      const std::string target = modelVariableName(aa->componentRef);
+      if (::Exp::arrayEltType(aa->type).is<DAE::ET_INT>()) {
+        auto [r, d2] = tempDecl(empty(), "real_array", d);
+        Text o = lit(text(lit(text(lit(soft(text(txt, p)), "cast_integer_array_to_real(&"), v), ", &"), r), ");");
+        o = lit(str(lit(text(lit(nl(o), "copy_real_array_data_mem(&"), r), ", &"), target), ");");
+        return {o, d2};
+      }
+      Text o = lit(expTypeArray(lit(soft(text(txt, p)), "copy_"), aa->type), "_data_mem(&");
+      o = lit(str(lit(text(o, v), ", &"), target), ");");
+      return {o, d};
+    } catch (const Failure&) {
+    }
+  }
   if (const auto* aa = stmt.is<STMT_ASSIGN_ARR>()) {
     try {
       auto [v, p, d] = expr(aa->rhs, context, empty(), varDecls);

@@ -43,7 +43,8 @@ std::pair<Codegen::CFunction, long> generateParameterAssignments(const std::vect
   for (const DAELow::Var& v : vars) {
     if (!v.varKind.is<DAELow::PARAM>() || !v.bindExp || Exp::isConst(*v.bindExp)) continue;
     try {
-      auto [fn, value, next] = Codegen::generateExpression(*v.bindExp, cgId, Codegen::simContext);
+      auto [fn, value, next] =
+          Codegen::generateExpression(DAELow::asDeclaredType(v, *v.bindExp), cgId, Codegen::simContext);
       parts.push_back(Codegen::cAddStatements(fn, {Exp::printComponentRefStr(v.varName) + " = " + value + ";"}));
       cgId = next;
     } catch (const Failure&) {

@@ -204,7 +204,10 @@ BuiltinResult elabBuiltinTranspose(const Env::Cache& cache, const Env::Env& env,
   const auto& a1 = a.type.kind.as<Types::T_ARRAY>();
   const auto& a2 = a1.elementType.kind.as<Types::T_ARRAY>();
   const Types::Type t = arrayOf(a2.dimension, arrayOf(a1.dimension, a2.elementType));
+  // A transposed literal is as constant as the literal (a constant bound to
+  // one has a value).
   const Types::PROP p{t, Types::Const::C_VAR};
+  const Types::PROP literal{t, a.constness};
   if (a1.dimension && a2.dimension) {
     const long n = std::max(*a1.dimension, *a2.dimension);
     if (const auto* arr = a.exp.is<DAE::ARRAY>()) {
@@ -221,7 +224,7 @@ BuiltinResult elabBuiltinTranspose(const Env::Cache& cache, const Env::Env& env,
         const DAE::ExpType ct = Exp::typeof(column.front());
         rows.emplace_back(DAE::ARRAY{ct, false, std::move(column)});
       }
-      return {std::move(a.cache), DAE::ARRAY{arr->type, arr->scalar, std::move(rows)}, p,
+      return {std::move(a.cache), DAE::ARRAY{arr->type, arr->scalar, std::move(rows)}, literal,
               std::move(a.dae)};
     }
     if (const auto* m = a.exp.is<DAE::MATRIX>()) {
@@ -239,12 +242,27 @@ BuiltinResult elabBuiltinTranspose(const Env::Cache& cache, const Env::Env& env,
         if (!complete || column.empty()) break;
         rows.push_back(std::move(column));
       }
-      return {std::move(a.cache), DAE::MATRIX{m->type, m->rowCount, std::move(rows)}, p,
+      return {std::move(a.cache), DAE::MATRIX{m->type, m->rowCount, std::move(rows)}, literal,
               std::move(a.dae)};
     }
   }
   return {std::move(a.cache), builtinCall("transpose", {a.exp}, Types::elabType(t)), p,
           std::move(a.dae)};
+}
+
+// symmetric(A) of a square matrix: one call on the whole matrix (never
+// applied row by row).
+BuiltinResult elabBuiltinSymmetric(const Env::Cache& cache, const Env::Env& env,
+                                   const std::vector<Absyn::Exp>& args,
+                                   const std::vector<Absyn::NamedArg>&, bool impl) {
+  if (args.size() != 1) fail();
+  callsDetail::TypedArg a = elabArg(cache, env, args.front(), impl);
+  const auto* a1 = a.type.kind.is<Types::T_ARRAY>();
+  const auto* a2 = a1 ? a1->elementType.kind.is<Types::T_ARRAY>() : nullptr;
+  if (!a2 || a2->elementType.kind.is<Types::T_ARRAY>()) fail();
+  if (a1->dimension && a2->dimension && *a1->dimension != *a2->dimension) fail();
+  return {std::move(a.cache), builtinCall("symmetric", {a.exp}, Types::elabType(a.type)),
+          Types::PROP{a.type, Types::Const::C_VAR}, std::move(a.dae)};
 }
 
 BuiltinResult elabBuiltinSkew(const Env::Cache& cache, const Env::Env& env,
@@ -274,45 +292,52 @@ BuiltinResult elabBuiltinSkew(const Env::Cache& cache, const Env::Env& env,
           Types::PROP{arrayOf(3, arrayOf(3, elt)), Types::Const::C_VAR}, std::move(x.dae)};
 }
 
+// An Integer vector beside a Real one: its Real conversion.
+void crossOperandToReal(callsDetail::TypedArg& a) {
+  if (!Types::isIntegerOrSubTypeInteger(Types::arrayElementType(a.type))) return;
+  const Types::Type real = Types::liftArray(Types::Type{Types::T_REAL{{}}, std::nullopt},
+                                            a.type.kind.as<Types::T_ARRAY>().dimension);
+  auto [e, p] = Types::matchProp(a.exp, Types::PROP{a.type, a.constness}, Types::PROP{real, a.constness}, true);
+  a.exp = Exp::simplify(e);
+  a.type = Types::getPropType(p);
+}
+
 BuiltinResult elabBuiltinCross(const Env::Cache& cache, const Env::Env& env,
                                const std::vector<Absyn::Exp>& args,
                                const std::vector<Absyn::NamedArg>&, bool impl) {
   if (args.size() != 2) fail();
   callsDetail::TypedArg x = elabArg(cache, env, args[0], impl);
-  {
-    // Two vectors of three numbers, sizes not known yet included.
-    const callsDetail::TypedArg y = elabArg(x.cache, env, args[1], impl);
-    auto vector3 = [](const Types::Type& t) {
-      const auto* a = t.kind.is<Types::T_ARRAY>();
-      if (!a || (a->dimension && *a->dimension != 3)) return false;
-      const Types::Type& e = a->elementType;
-      return Types::isRealOrSubTypeReal(e) || Types::isIntegerOrSubTypeInteger(e);
-    };
-    if (!vector3(x.type) || !vector3(y.type)) {
-      Error::addMessage(Error::CROSS_ARGUMENTS,
-                        {"cross", Types::unparseType(x.type), Types::unparseType(y.type)});
-      fail();
-    }
+  callsDetail::TypedArg y = elabArg(x.cache, env, args[1], impl);
+  // Two vectors of three numbers, sizes not known yet included.
+  auto vector3 = [](const Types::Type& t) {
+    const auto* a = t.kind.is<Types::T_ARRAY>();
+    if (!a || (a->dimension && *a->dimension != 3)) return false;
+    const Types::Type& e = a->elementType;
+    return Types::isRealOrSubTypeReal(e) || Types::isIntegerOrSubTypeInteger(e);
+  };
+  if (!vector3(x.type) || !vector3(y.type)) {
+    Error::addMessage(Error::CROSS_ARGUMENTS, {"cross", Types::unparseType(x.type), Types::unparseType(y.type)});
+    fail();
+  }
+  // The product of a Real and an Integer vector is computed in Real.
+  if (Types::isRealOrSubTypeReal(Types::arrayElementType(x.type)) ||
+      Types::isRealOrSubTypeReal(Types::arrayElementType(y.type))) {
+    crossOperandToReal(x);
+    crossOperandToReal(y);
   }
   const auto* xa = x.exp.is<DAE::ARRAY>();
-  if (xa && xa->elements.size() == 3) {
-    callsDetail::TypedArg y = elabArg(x.cache, env, args[1], impl);
-    if (const auto* ya = y.exp.is<DAE::ARRAY>(); ya && ya->elements.size() == 3) {
-      const auto& xs = xa->elements;
-      const auto& ys = ya->elements;
-      auto term = [&](size_t i, size_t j, size_t k, size_t l) {
-        return Exp::makeDiff(Exp::makeProductLst({xs[i], ys[j]}),
-                             Exp::makeProductLst({xs[k], ys[l]}));
-      };
-      std::vector<DAE::Exp> z{term(1, 2, 2, 1), term(2, 0, 0, 2), term(0, 1, 1, 0)};
-      return {std::move(y.cache), DAE::ARRAY{Types::elabType(x.type), xa->scalar, std::move(z)},
-              Types::PROP{x.type, Types::constAnd(x.constness, y.constness)},
-              DAEUtil::joinDaes(x.dae, y.dae)};
-    }
+  const auto* ya = y.exp.is<DAE::ARRAY>();
+  if (xa && xa->elements.size() == 3 && ya && ya->elements.size() == 3) {
+    const auto& xs = xa->elements;
+    const auto& ys = ya->elements;
+    auto term = [&](size_t i, size_t j, size_t k, size_t l) {
+      return Exp::makeDiff(Exp::makeProductLst({xs[i], ys[j]}), Exp::makeProductLst({xs[k], ys[l]}));
+    };
+    std::vector<DAE::Exp> z{term(1, 2, 2, 1), term(2, 0, 0, 2), term(0, 1, 1, 0)};
+    return {std::move(y.cache), DAE::ARRAY{Types::elabType(x.type), xa->scalar, std::move(z)},
+            Types::PROP{x.type, Types::constAnd(x.constness, y.constness)}, DAEUtil::joinDaes(x.dae, y.dae)};
   }
-  callsDetail::TypedArg y = elabArg(x.cache, env, args[1], impl);
-  return {std::move(y.cache),
-          builtinCall("cross", {x.exp, y.exp}, DAE::ET_ARRAY{Exp::typeof(x.exp), {3L}}),
+  return {std::move(y.cache), builtinCall("cross", {x.exp, y.exp}, DAE::ET_ARRAY{Exp::typeof(x.exp), {3L}}),
           Types::PROP{arrayOf(3, Types::arrayElementType(x.type)), Types::Const::C_VAR},
           DAEUtil::joinDaes(x.dae, y.dae)};
 }

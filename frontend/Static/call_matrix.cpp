@@ -63,6 +63,24 @@ RowElement rowElement(Env::Cache& cache, const Env::Env& env, const std::vector<
   return r;
 }
 
+// The type with Real elements in place of its innermost element type.
+Types::Type withRealElements(const Types::Type& t) {
+  if (const auto* a = t.kind.is<Types::T_ARRAY>())
+    return Types::Type{Types::T_ARRAY{a->dimension, withRealElements(a->elementType)}, t.path};
+  return Types::Type{Types::T_REAL{{}}, std::nullopt};
+}
+
+// A part of a matrix whose elements are Real: converted to Real when its own
+// are Integer, as a binding would be.
+DAE::Exp asRealPart(const DAE::Exp& e, const Types::Properties& own, const Types::Properties& joined) {
+  const Types::Type& t = Types::getPropType(own);
+  if (!Types::isRealOrSubTypeReal(Types::arrayElementType(Types::getPropType(joined))) ||
+      !Types::isIntegerOrSubTypeInteger(Types::arrayElementType(t)))
+    return e;
+  const Types::Properties expected = Types::PROP{withRealElements(t), Types::propAllConst(own)};
+  return Exp::simplify(Types::matchProp(e, own, expected, true).first);
+}
+
 // Whether the elements of a row with this promoted type are scalars.
 bool rowScalar(const Types::Type& t2) {
   return !Types::isArray(Types::unliftArray(Types::unliftArray(t2)));
@@ -138,7 +156,7 @@ MatrixResult commaRow(const Env::Cache& cache, const Env::Env& env, const std::v
   exps.reserve(elements.size());
   DAE::DAElist dae = DAEUtil::emptyDae;
   for (const RowElement& el : elements) {
-    exps.push_back(el.exp);
+    exps.push_back(asRealPart(el.exp, el.props, props));
     dae = DAEUtil::joinDaes(dae, el.dae);
   }
   DAE::Exp exp = DAE::ARRAY{Types::elabType(last.type), rowScalar(last.type), std::move(exps)};
@@ -208,6 +226,7 @@ MatrixResult semiRows(const Env::Cache& cache, const Env::Env& env,
     d1 = Types::dimensionsAdd(r.dim1, d1);
     restD2 = r.dim2;
   }
+  for (MatrixResult& r : typed) r.exp = asRealPart(r.exp, r.properties, props);
   // Stack the rows: literal arrays are joined, and from the lowest row that
   // is not one upwards each row is put in front through cat(1, row, rest).
   size_t k = typed.size();

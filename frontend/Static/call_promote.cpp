@@ -31,7 +31,9 @@ DAE::Exp promoteExp2(const DAE::Exp& exp, const std::pair<long, Types::Type>& ta
       std::vector<DAE::Exp> elements;
       elements.reserve(a->elements.size());
       for (const DAE::Exp& x : a->elements) elements.push_back(promoteExp2(x, {n - 1, t1}));
-      return DAE::ARRAY{a->type, a->scalar, std::move(elements)};
+      // Each element gained a dimension: so did the literal, whose elements
+      // are arrays now.
+      return DAE::ARRAY{promoteExpType(a->type, 1), false, std::move(elements)};
     } catch (const Failure&) {
     }
   }

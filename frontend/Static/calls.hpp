@@ -393,6 +393,7 @@ ZUB_STATIC_HANDLER(elabBuiltinSign);
 ZUB_STATIC_HANDLER(elabBuiltinSimplify);
 ZUB_STATIC_HANDLER(elabBuiltinSize);
 ZUB_STATIC_HANDLER(elabBuiltinSkew);
+ZUB_STATIC_HANDLER(elabBuiltinSymmetric);
 ZUB_STATIC_HANDLER(elabBuiltinSmooth);
 ZUB_STATIC_HANDLER(elabBuiltinSqrt);
 ZUB_STATIC_HANDLER(elabBuiltinString);

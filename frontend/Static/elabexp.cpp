@@ -65,6 +65,20 @@ DAE::Exp makeUnary(const DAE::Operator& op, const DAE::Exp& a) {
   return R{op, a};
 }
 
+// An Integer raised to a constant negative Integer: its value is the Real
+// power (2^(-1) is 0.5), so the operation takes the Real row.
+bool negativeConstantExponent(const Types::PROP& base, const DAE::Exp& exponent, const Types::PROP& p) {
+  if (p.constness != Const::C_CONST || !base.type.kind.is<Types::T_INTEGER>() || !p.type.kind.is<Types::T_INTEGER>())
+    return false;
+  const auto* i = Exp::simplify(exponent).is<DAE::ICONST>();
+  return i && i->value < 0;
+}
+
+bool integerPowRow(const OperatorCandidate& c) {
+  const auto* pw = c.op.is<DAE::POW>();
+  return pw && pw->type.is<DAE::ET_INT>();
+}
+
 // BINARY, LBINARY and RELATION share their steps; only the record built and
 // the relation's warning differ.
 // The steps of a binary operator once its operands are elaborated: the
@@ -79,6 +93,7 @@ auto applyBinary(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp&
   const Types::PROP p2 = single(props2);
   const Const c = Types::constAnd(p1.constness, p2.constness);
   auto [cache3, candidates] = operators(cache, op, env, p1.type, p2.type);
+  if (op == Absyn::Operator::POW && negativeConstantExponent(p1, e2, p2)) std::erase_if(candidates, integerPowRow);
   auto [op2, operands, resultType] = deoverload(candidates, {{e1, p1.type}, {e2, p2.type}}, whole);
   if (operands.size() != 2) fail();
   const DAE::Exp e = replaceOperatorWithFcall(build(operands[0], op2, operands[1]), c);

@@ -62,12 +62,13 @@ constexpr HandlerEntry handlerTable[] = {
     {"sqrt", elabBuiltinSqrt, false},
     {"String", elabBuiltinString, false},
     {"sum", elabBuiltinSum, false},
+    {"symmetric", elabBuiltinSymmetric, false},
     {"terminal", elabBuiltinTerminal, false},
     {"transpose", elabBuiltinTranspose, false},
     {"vector", elabBuiltinVector, false},
     {"zeros", elabBuiltinZeros, false},
 };
-static_assert(std::size(handlerTable) == 48);
+static_assert(std::size(handlerTable) == 49);
 
 // The handler elabBuiltinHandler gives, or null where it fails.
 BuiltinHandler findBuiltinHandler(const std::string& name) {

@@ -43,7 +43,19 @@ CrefSubsResult elabQualSubscripted(const Env::Cache& cache, const Env::Env& env,
   const std::vector<Types::ArrayDim> dims = Types::getDimensions(v.type);
   const DAE::ExpType et = Types::elabType(v.type);
   auto [cache2, subs, c1, dae1] = elabSubscriptsDims(v.cache, env, q.subScripts, dims, impl);
-  const Prefix::Prefix prefix2 = Prefix::prefixAdd(q.name, {}, prefix, v.attributes.variability);
+  // The rest is looked up in the subscripted part (c[2].a is one C's a, of
+  // a's own dimensions).
+  std::vector<long> indices;
+  for (const DAE::Subscript& s : subs) {
+    const auto* i = s.is<DAE::INDEX>();
+    const auto* k = i ? i->exp.is<DAE::ICONST>() : nullptr;
+    if (!k) {
+      indices.clear();
+      break;
+    }
+    indices.push_back(k->value);
+  }
+  const Prefix::Prefix prefix2 = Prefix::prefixAdd(q.name, indices, prefix, v.attributes.variability);
   auto [cache3, rest, c2, dae2] = elabCrefSubs(cache2, env, q.componentRef, prefix2, impl);
   return {cache3, DAE::CREF_QUAL{q.name, et, subs, rest}, Types::constAnd(c1, c2), DAEUtil::joinDaes(dae1, dae2)};
 }

@@ -1,5 +1,6 @@
 #include "model/Exp.hpp"
 
+#include <cmath>
 #include <limits>
 
 namespace Exp {
@@ -18,17 +19,6 @@ long exactPower(long a, long b) {
     if (b > 0 && __builtin_mul_overflow(base, base, &base)) fail();
   }
   return result;
-}
-
-// The floor of a^b for b < 0: only 1 and -1 have a power of magnitude 1;
-// every other base gives a value strictly between -1 and 1.
-long negativePowerFloor(long a, long b) {
-  if (a == 0) fail();
-  bool odd = (b % 2) != 0;
-  if (a == 1) return 1;
-  if (a == -1) return odd ? -1 : 1;
-  if (a > 0) return 0;
-  return odd ? -1 : 0;
 }
 
 }  // namespace
@@ -51,7 +41,13 @@ DAE::Exp safeIntOp(long a, long b, IntArithOp op) {
       if (__builtin_sub_overflow(a, b, &r)) fail();
       break;
     case IntArithOp::INT_POW:
-      r = b >= 0 ? exactPower(a, b) : negativePowerFloor(a, b);
+      // A negative exponent gives the Real power (2^-1 is 0.5); zero has
+      // none.
+      if (b < 0) {
+        if (a == 0) fail();
+        return DAE::RCONST{std::pow(static_cast<double>(a), static_cast<double>(b))};
+      }
+      r = exactPower(a, b);
       break;
     default:
       fail();

@@ -392,7 +392,7 @@ TEST_F(CodegenTest, Statements) {
             (Lines{"copy_real_array_data(&b, &a);"}));
   EXPECT_EQ(lines(STMT_ASSIGN_ARR{tArr(tReal(), {std::nullopt}), id("a"), cr("b", tArr(tReal(), {std::nullopt}))},
                   simContext),
-            (Lines{"real_array_create(&tmp1, &b, 1, );", "copy_real_array_data_mem(&tmp1, &a);"}));
+            (Lines{"real_array_create(&tmp1, &b, 1, );", "copy_real_array_data_mem(&tmp1, &$a);"}));
   EXPECT_EQ(lines(STMT_TUPLE_ASSIGN{ET_OTHER{}, {cr("a"), cr(id("b", {ix(cr("i", tInt()))}))},
                                     CALL{path("g"), {}, true, false, ET_OTHER{}, InlineType::NO_INLINE}}, funContext, 7),
             (Lines{"tmp7 = _g();", "a = tmp7.targ1;",

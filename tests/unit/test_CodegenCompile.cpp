@@ -142,16 +142,22 @@ TEST_F(CodegenCompile, IntegerOverflowIsARunTimeError) {
   Ran r = run(dir, dir + "/prog_c times 65536 65536");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Error: Integer overflow\n");
-  // Powers: the exact value, the floor for a negative exponent, or the error.
+  // Powers: the exact value, or the error; wanted as a Real, the Real power
+  // for a negative exponent.
   struct Case {
     std::string args, out, err;
   };
   const Case cases[] = {{"ipow 2 10", "1024\n", ""},
                         {"ipow -2 31", "-2147483648\n", ""},
                         {"ipow 0 0", "1\n", ""},
-                        {"ipow 3 -2", "0\n", ""},
-                        {"ipow -2 -1", "-1\n", ""},
+                        {"ipow 3 -2", "", "Error: Integer power with a negative exponent\n"},
+                        {"ipow -2 -1", "", "Error: Integer power with a negative exponent\n"},
                         {"ipow -1 -3", "-1\n", ""},
+                        {"rpow 2 -3", "0.125\n", ""},
+                        {"rpow -2 -1", "-0.5\n", ""},
+                        {"rpow 3 2", "9\n", ""},
+                        {"rpow 2 31", "", "Error: Integer overflow\n"},
+                        {"rpow 0 -1", "", "Error: Integer division by zero\n"},
                         {"isq 46340", "2147395600\n", ""},
                         {"ipow 2 31", "", "Error: Integer overflow\n"},
                         {"ipow 65536 2", "", "Error: Integer overflow\n"},

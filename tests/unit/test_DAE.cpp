@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -166,12 +168,6 @@ TEST(ExpSafeIntOp, ExactResultsAndFailures) {
       {3, 0, Op::INT_POW, 1},
       {0, 0, Op::INT_POW, 1},
       {10, 19, Op::INT_POW, std::nullopt},
-      {2, -1, Op::INT_POW, 0},
-      {-2, -1, Op::INT_POW, -1},
-      {-2, -2, Op::INT_POW, 0},
-      {-1, -3, Op::INT_POW, -1},
-      {-1, -4, Op::INT_POW, 1},
-      {1, minL, Op::INT_POW, 1},
       {0, -1, Op::INT_POW, std::nullopt},
   };
   for (const auto& c : cases) {
@@ -183,6 +179,11 @@ TEST(ExpSafeIntOp, ExactResultsAndFailures) {
     ASSERT_TRUE(r.has_value()) << c.a << " op" << int(c.op) << " " << c.b;
     EXPECT_EQ(*r, DAE::Exp(DAE::ICONST{*c.expected})) << c.a << " op" << int(c.op) << " " << c.b;
   }
+  // A negative exponent gives the Real power.
+  const std::vector<std::tuple<long, long, double>> negative = {
+      {2, -1, 0.5}, {-2, -1, -0.5}, {-2, -2, 0.25}, {10, -3, 1e-3}, {-1, -3, -1.0}, {-1, -4, 1.0}, {1, minL, 1.0}};
+  for (const auto& [a, b, expected] : negative)
+    EXPECT_EQ(Exp::safeIntOp(a, b, Op::INT_POW), DAE::Exp(DAE::RCONST{expected})) << a << " ^ " << b;
 }
 
 }  // namespace

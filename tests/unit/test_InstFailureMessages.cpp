@@ -167,7 +167,7 @@ const Row rows[] = {
      "  Real y = P.data[1].MM[1, 1];\n"
      "end M;\n",
      false,
-     {"Error: Variable P.data[1].MM[1,1] not found in scope M"}},
+     {"Error: Illegal subscript [1,1] for dimensions 2", "Error: Variable P.data[1].MM[1,1] not found in scope M"}},
     {"subscript on a scalar field of a record-array input",
      "model M\n"
      "  record R\n"

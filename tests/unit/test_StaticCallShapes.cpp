@@ -198,12 +198,16 @@ TEST_F(CallShapes, PromotionAddsTrailingDimensions) {
   auto [e2, p2] = Static::promoteExp(x, prop(realT()), 2);
   EXPECT_EQ(str(e2), "{{x}}");
   EXPECT_EQ(p2, prop(arr(1, arr(1, realT()))));
-  // A literal vector keeps its own type field and flag.
+  // A literal vector promoted element by element gains the dimension in its
+  // type, and its elements are arrays now (the generated code builds it from
+  // arrays).
   const DAE::Exp ab = DAE::ARRAY{DAE::ET_ARRAY{DAE::ET_REAL{}, {2L}}, true,
                                  {cref("a", realT()), cref("b", realT())}};
   auto [e1, p1] = Static::promoteExp(ab, prop(arr(2, realT())), 1);
   EXPECT_EQ(str(e1), "{{a},{b}}");
-  EXPECT_EQ(e1.as<DAE::ARRAY>().type, ab.as<DAE::ARRAY>().type);
+  EXPECT_EQ(Exp::typeString(e1.as<DAE::ARRAY>().type), Exp::typeString(DAE::ET_ARRAY{DAE::ET_REAL{}, {2L, 1L}}));
+  EXPECT_FALSE(e1.as<DAE::ARRAY>().scalar);
+  EXPECT_FALSE(e2.as<DAE::ARRAY>().scalar);
   EXPECT_EQ(p1, prop(arr(2, arr(1, realT()))));
   // A reference too large to be expanded goes into promote calls.
   const Type v25 = arr(25, realT());
