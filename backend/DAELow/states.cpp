@@ -306,10 +306,13 @@ bool isDiscreteExp(const DAE::Exp& e, const Variables& vars, const Variables& kn
       case ctorIndex<DAE::Exp, DAE::CALL>(): {
         const auto& c = e.as<DAE::CALL>();
         if (auto id = c.path.is<Absyn::IDENT>()) {
-          // integer() and its kin change their value only at the events
-          // they raise (a zero crossing of their argument).
-          static const char* const alwaysDiscrete[] = {"pre", "change", "edge", "floor", "ceil", "integer",
-                                                       "div", "mod",    "rem",  "abs",   "sign"};
+          // integer(), floor(), ceil() and div() change their value only at
+          // the events they raise (a zero crossing of their argument). mod()
+          // and rem() of a varying value also vary between their steps, and
+          // abs() and sign() raise no events: these are discrete only where
+          // their arguments are.
+          static const char* const alwaysDiscrete[] = {"pre",  "change", "edge", "floor",
+                                                       "ceil", "integer", "div"};
           for (const char* n : alwaysDiscrete)
             if (id->name == n) return true;
           if (id->name == "noEvent") return false;

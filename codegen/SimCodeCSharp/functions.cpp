@@ -367,8 +367,15 @@ Text zeroCrossing(const Text& txt, const DAE::Exp& exp, long index) {
       t = soft(writeText(indent(t, 1), p));
       t = lines(num(str(t, "var _zen = zeroCrossingEnabled["), index), {"];\n", "gout["}, false);
       t = str(num(t, index), "] = (_zen != 0) ? _zen * (");
-      if (r->op.is<DAE::LESS>() || r->op.is<DAE::LESSEQ>()) t = writeText(str(writeText(t, t1), "-"), t2);
-      else if (r->op.is<DAE::GREATER>() || r->op.is<DAE::GREATEREQ>()) t = writeText(str(writeText(t, t2), "-"), t1);
+      // A subtrahend written with a leading minus (a negative literal) is
+      // parenthesised: "a--0.25" would not compile.
+      auto minus = [](Text t, const Text& a, const Text& b) {
+        t = str(writeText(t, a), "-");
+        if (Tpl::textString(b).rfind('-', 0) == 0) return str(writeText(str(t, "("), b), ")");
+        return writeText(t, b);
+      };
+      if (r->op.is<DAE::LESS>() || r->op.is<DAE::LESSEQ>()) t = minus(t, t1, t2);
+      else if (r->op.is<DAE::GREATER>() || r->op.is<DAE::GREATEREQ>()) t = minus(t, t2, t1);
       t = Tpl::popBlock(line(t, ") : 1.0;\n"));
       return str(t, "}");
     }

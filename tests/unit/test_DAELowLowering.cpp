@@ -982,7 +982,20 @@ TEST_F(Lowering, StatesInsertionOrderAndDiscreteness) {
   DAELow::Variables none = DAELow::emptyVars();
   EXPECT_TRUE(DAELow::isDiscreteExp(gt(rx("x"), real(0)), vars, none));
   EXPECT_FALSE(DAELow::isDiscreteExp(call("noEvent", {call("pre", {rx("i")})}), vars, none));
-  EXPECT_TRUE(DAELow::isDiscreteExp(call("abs", {rx("x")}), vars, none));
+  // Piecewise constant whatever the argument: integer() and its kin. mod()
+  // and rem() vary between their steps and abs() and sign() raise no events,
+  // so they are discrete only over discrete arguments.
+  const struct {
+    const char* name;
+    size_t arity;
+    bool overContinuous;
+  } calls[] = {{"integer", 1, true}, {"floor", 1, true}, {"ceil", 1, true}, {"div", 2, true},
+               {"mod", 2, false},    {"rem", 2, false},  {"abs", 1, false}, {"sign", 1, false}};
+  for (const auto& c : calls) {
+    std::vector<Exp> overX(c.arity, rx("x")), overI(c.arity, rx("i"));
+    EXPECT_EQ(DAELow::isDiscreteExp(call(c.name, overX), vars, none), c.overContinuous) << c.name;
+    EXPECT_TRUE(DAELow::isDiscreteExp(call(c.name, overI), vars, none)) << c.name;
+  }
   EXPECT_TRUE(DAELow::isDiscreteExp(add(rx("i"), real(1)), vars, none));
   EXPECT_FALSE(DAELow::isDiscreteExp(rx("time"), vars, none));
   EXPECT_FALSE(DAELow::isDiscreteExp(rx("nowhere"), vars, none));

@@ -475,6 +475,13 @@ TEST_F(CSharpTest, ZeroCrossings) {
   EXPECT_EQ(render(cs::zeroCrossing(Tpl::emptyTxt(), rel(cr("a"), LESSEQ{ET_REAL{}}, cr("b")), 1)),
             "{//ZEROCROSSING(1, LessEq(a, b));\n var _zen = zeroCrossingEnabled[1];\n"
             " gout[1] = (_zen != 0) ? _zen * (a-b) : 1.0;\n}");
+  // A negative literal taken away stands in parentheses (x < -0.25, -0.25 > x).
+  EXPECT_EQ(render(cs::zeroCrossing(Tpl::emptyTxt(), rel(cr("x"), LESS{ET_REAL{}}, rc(-0.25)), 5)),
+            "{//ZEROCROSSING(5, Less(x, -0.25));\n var _zen = zeroCrossingEnabled[5];\n"
+            " gout[5] = (_zen != 0) ? _zen * (x-(-0.25)) : 1.0;\n}");
+  EXPECT_EQ(render(cs::zeroCrossing(Tpl::emptyTxt(), rel(rc(-0.25), GREATER{ET_REAL{}}, cr("x")), 6)),
+            "{//ZEROCROSSING(6, Greater(-0.25, x));\n var _zen = zeroCrossingEnabled[6];\n"
+            " gout[6] = (_zen != 0) ? _zen * (x-(-0.25)) : 1.0;\n}");
   EXPECT_EQ(render(cs::zeroCrossing(Tpl::emptyTxt(), builtinCall("sample", {ic(0), rc(0.5)}), 2)),
             "{//ZEROCROSSING(2, Sample(*t, 0, 0.5));\n var _zen = zeroCrossingEnabled[2];\n"
             " gout[2] = (_zen != 0) ? _zen * Sample(t, e1, e2) : 1.0;\n}");
