@@ -1,6 +1,7 @@
 // Equation code: assignments, array assignments, algorithm sections and the
 // linear, nonlinear and mixed systems, with the map helpers of their lists.
 #include "codegen/SimCodeC/internal.hpp"
+#include "model/Exp.hpp"
 #include "platform/System.hpp"
 
 namespace SimCodeC {
@@ -146,6 +147,10 @@ Text2 equation_(const Text& txt, const SimEqSystem& eq, const Context& context, 
       case ctorIndex<SimEqSystem, SIMEQ_ASSIGN>(): {
         const SIMEQ_ASSIGN& a = eq.as<SIMEQ_ASSIGN>();
         auto [v, p, d] = expr(a.exp, context, empty(), varDecls);
+        // A String variable keeps its own copy of the text: the one built
+        // here is freed with the function's memory state.
+        if (::Exp::typeof(a.exp).is<DAE::ET_STRING>())
+          return {lit(text(lit(cref(lit(soft(text(txt, p)), "set_string_variable(&"), a.cref), ", "), v), ");"), d};
         return {lit(text(lit(cref(soft(text(txt, p)), a.cref), " = "), v), ";"), d};
       }
       case ctorIndex<SimEqSystem, SIMEQ_ARRAY_ASSIGN>(): {

@@ -146,6 +146,18 @@ Text3 scalarLhsCref(const Text& txt, const DAE::Exp& exp, const Context& context
         }
       }
       if (!subscripted) return {cref(txt, c->componentRef), preExp, varDecls};
+      // An element of a record's array member (q.r.a[i]) is written where it
+      // is read: in the member's array (only the last name subscripted).
+      const ComponentRef* last = &c->componentRef;
+      bool outerSubs = false;
+      while (const auto* q = last->is<CREF_QUAL>()) {
+        outerSubs = outerSubs || !q->subscripts.empty();
+        last = &q->rest;
+      }
+      const auto* member = last->is<CREF_IDENT>();
+      const bool scalar = c->type.is<ET_REAL>() || c->type.is<ET_INT>() || c->type.is<ET_BOOL>();
+      if (member && !outerSubs && !member->subscripts.empty() && SimCode::crefSubIsScalar(*last) && scalar)
+        return daeExpCrefRhs(txt, exp, context, preExp, varDecls);
     }
   }
   return {lit(txt, "ONLY IDENT SUPPORTED"), preExp, varDecls};
@@ -290,10 +302,36 @@ static std::string varStartValue(const SimCode::Variable& var) {
   return "";
 }
 
+// The allocations of the array fields of a record (of nested records
+// too), under the given name: a field filled element by element or by a
+// whole-array assignment writes into its own data.
+static Text recordFieldAllocs(const Text& txt, const DAE::ExpType& type, const Text& base) {
+  const auto* c = type.is<DAE::ET_COMPLEX>();
+  if (!c || !c->state.is<ClassInf::RECORD>()) return txt;
+  Text t = txt;
+  for (const DAE::ExpVar& f : c->variables) {
+    const Text field = str(lit(base, "."), f.name);
+    const auto* a = f.type.is<DAE::ET_ARRAY>();
+    if (!a) {
+      t = recordFieldAllocs(t, f.type, field);
+      continue;
+    }
+    bool known = !a->dimensions.empty();
+    for (const auto& n : a->dimensions) known = known && n.has_value();
+    if (!known) continue;
+    t = lit(expTypeShort(lit(t, "alloc_"), f.type), "_array(&");
+    t = num(lit(text(t, field), ", "), static_cast<long>(a->dimensions.size()));
+    for (const auto& n : a->dimensions) t = num(lit(t, ", "), *n);
+    t = nl(lit(t, ");"));
+  }
+  return t;
+}
+
 Text3 varInit(const Text& txt, const SimCode::Variable& var, const std::string& structName, long index,
               const Text& varDecls, const Text& varInits) {
   Text d = nl(str(cref(lit(varType(varDecls, var), " "), var.name), varStartValue(var) + ";"));
   Text inits = varInits;
+  if (var.dims.empty()) inits = recordFieldAllocs(inits, var.type, cref(empty(), var.name));
   if (!var.dims.empty()) {
     Text target = structName.empty() ? cref(empty(), var.name) : num(lit(str(empty(), structName), ".targ"), index);
     Text dims = Tpl::pushIter(empty(), commaSep());

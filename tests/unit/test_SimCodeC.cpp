@@ -112,10 +112,12 @@ TEST_F(SimCodeCTest, ScalarLeftHandSides) {
   };
   EXPECT_EQ(lhs(cr("x")), "x||");
   EXPECT_EQ(lhs(cr(id("x", {ix(2)}))), "(*real_array_element_addr(&x, 1, 2))||");
-  // A field of a function's record variable is the structure's field; a
-  // subscripted one has no text here.
+  // A field of a function's record variable is the structure's field; an
+  // element of an array field is written in the field's array, an element
+  // of an array of records has no text here.
   EXPECT_EQ(lhs(cr(qual("a", id("b")))), "a.b||");
-  EXPECT_EQ(lhs(cr(qual("a", id("b", {ix(2)})))), "ONLY IDENT SUPPORTED||");
+  EXPECT_EQ(lhs(cr(qual("a", id("b", {ix(2)})))), "(*real_array_element_addr(&a.b, 1, 2))||");
+  EXPECT_EQ(lhs(cr(qual("a", id("b"), {ix(2)}))), "ONLY IDENT SUPPORTED||");
   EXPECT_EQ(lhs(cr(WILD{})), "ONLY IDENT SUPPORTED||");
   EXPECT_EQ(lhs(rc(1.0)), "ONLY IDENT SUPPORTED||");
 }

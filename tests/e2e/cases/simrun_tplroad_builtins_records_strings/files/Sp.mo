@@ -12,12 +12,16 @@ package Sp
   model M
     parameter String name = "big";
     parameter String other = "small";
+    parameter String pre = "bi";
+    parameter String joined = pre + "g";
     Integer n;
     Integer m;
+    Integer k;
     Real x;
   equation
     x = time;
     n = lab(x, name);
     m = lab(x, other);
+    k = lab(x, joined);
   end M;
 end Sp;
