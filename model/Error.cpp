@@ -187,6 +187,8 @@ const std::vector<Message>& errorMessages() {
     {CROSS_ARGUMENTS, MessageType::TRANSLATION, Severity::ERROR, "The arguments of %s must be two vectors of 3 numbers, got %s and %s"},
     {RANGE_STEP_ZERO, MessageType::TRANSLATION, Severity::ERROR, "The range %s has step zero and never reaches its end"},
     {RANGE_TOO_LARGE, MessageType::TRANSLATION, Severity::ERROR, "The range %s has more elements than memory can hold"},
+    {INTEGER_NEGATIVE_POWER, MessageType::TRANSLATION, Severity::ERROR, "Integer power with a negative exponent"},
+    {INTEGER_ZERO_NEGATIVE_POWER, MessageType::TRANSLATION, Severity::ERROR, "Integer division by zero"},
     {EVALUATION_TOO_DEEP, MessageType::TRANSLATION, Severity::WARNING, "The evaluation of %s was given up: more than %s nested function calls"},
     {EVALUATION_TOO_LONG, MessageType::TRANSLATION, Severity::WARNING, "The evaluation of %s was given up: more than %s calls and loop passes"},
     {ALIAS_FIXED_START_CONFLICT, MessageType::SYMBOLIC, Severity::ERROR, "The alias variables %s and %s have different fixed start values %s and %s"},

@@ -201,6 +201,11 @@ inline constexpr ErrorID NEGATIVE_SIZE = 528;
 inline constexpr ErrorID CROSS_ARGUMENTS = 529;
 inline constexpr ErrorID RANGE_STEP_ZERO = 530;
 inline constexpr ErrorID RANGE_TOO_LARGE = 531;
+// An Integer power with a negative exponent where an Integer is wanted, in an
+// interpreted call: no Integer value (but for the bases 1 and -1), and none
+// at all for the base 0.
+inline constexpr ErrorID INTEGER_NEGATIVE_POWER = 532;
+inline constexpr ErrorID INTEGER_ZERO_NEGATIVE_POWER = 533;
 // An interpreted function call given up: too deeply nested, or too long.
 inline constexpr ErrorID EVALUATION_TOO_DEEP = 570;
 inline constexpr ErrorID EVALUATION_TOO_LONG = 571;

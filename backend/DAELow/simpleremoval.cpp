@@ -79,7 +79,8 @@ struct Lookup {
 //   fields where the expression stands (a record given to a call as one
 //   argument);
 // - `indexedArrays`: arrays read at a subscript that varies (v[k]), which
-//   may select any element.
+//   may select any element, and arrays read whole or by rows (sum(v),
+//   v*w, m[1]), which read every element.
 struct ReadNames {
   TextSet wholeRecords, indexedArrays;
 };
@@ -121,6 +122,8 @@ void addReadNames(const DAE::Exp& e, ReadNames& out) {
     if (const auto* c = x.is<DAE::CREF>()) {
       if (recordTyped(c->type)) addName(c->componentRef, out.wholeRecords);
       if (lastSubscriptsVary(c->componentRef)) addName(Exp::crefStripLastSubs(c->componentRef), out.indexedArrays);
+      else if (c->type.is<DAE::ET_ARRAY>() && !recordTyped(c->type))
+        addName(Exp::crefStripLastSubs(c->componentRef), out.indexedArrays);
       anySubscriptExp(c->componentRef, [&](const DAE::Exp& s) {
         pending.push_back(&s);
         return false;

@@ -84,6 +84,34 @@ Result scalarOp(const Env::Cache& cache, const SymbolTable& st, const DAE::BINAR
   });
 }
 
+}  // namespace
+
+// An Integer power with a negative exponent inside an interpreted call, as
+// compiled code computes it: where a Real is wanted, the Real power; where
+// an Integer is wanted, no value but for the bases 1 and -1 (a run-time
+// error of the call); the base 0 has none either way.
+Result detail::cevalIntegerPow(const Env::Cache& cache, const Env::Env& env, const DAE::BINARY& b, bool impl,
+                               const SymbolTable& st, const std::optional<long>& endSize, ReportMode mode,
+                               bool realWanted) {
+  const Frame f{env, impl, endSize, mode};
+  const bool integerRow = b.op.is<DAE::POW>() && b.op.as<DAE::POW>().type.is<DAE::ET_INT>();
+  return leftFirst(cache, st, b, f, [&](const Value& l, const Value& r) {
+    const auto* base = l.is<Values::INTEGER>();
+    const auto* exponent = r.is<Values::INTEGER>();
+    if (integerRow && base && exponent && exponent->integer < 0 && detail::insideInterpretedCall()) {
+      if (base->integer == 1 || base->integer == -1) {
+        const long v = (base->integer == -1 && exponent->integer % 2 != 0) ? -1 : 1;
+        return realWanted ? Value(Values::REAL{intReal(v)}) : Value(Values::INTEGER{v});
+      }
+      if (base->integer == 0) detail::interpretedCallError(Error::INTEGER_ZERO_NEGATIVE_POWER, {});
+      if (!realWanted) detail::interpretedCallError(Error::INTEGER_NEGATIVE_POWER, {});
+    }
+    return ValuesUtil::safeIntRealOp(l, r, Exp::IntArithOp::INT_POW);
+  });
+}
+
+namespace {
+
 // Both operands arrays, combined element by element.
 using ElementwiseFn = ValueList (*)(const ValueList&, const ValueList&);
 Result elementwise(const Env::Cache& cache, const SymbolTable& st, const DAE::BINARY& b,
@@ -193,7 +221,7 @@ Result detail::cevalBinary(const Env::Cache& cache, const Env::Env& env, const D
     case ctorIndex<DAE::Operator, DAE::MUL>():
       return scalarOp(cache, st, b, f, Exp::IntArithOp::INT_MUL);
     case ctorIndex<DAE::Operator, DAE::POW>():
-      return scalarOp(cache, st, b, f, Exp::IntArithOp::INT_POW);
+      return detail::cevalIntegerPow(cache, env, b, impl, st, endSize, mode, false);
     case ctorIndex<DAE::Operator, DAE::DIV>():
       return cevalDiv(cache, st, b, f);
     case ctorIndex<DAE::Operator, DAE::ADD_ARR>():

@@ -107,6 +107,14 @@ Result castToRealArray(const Env::Cache& cache, const Env::Env& env, const DAE::
 Result cevalCast(const Env::Cache& cache, const Env::Env& env, const DAE::CAST& c, bool impl,
                  const SymbolTable& st, const std::optional<long>& endSize, ReportMode mode) {
   if (c.type.is<DAE::ET_REAL>()) {
+    // An Integer power wanted as a Real is the Real power for a negative
+    // exponent.
+    if (const auto* b = c.operand.is<DAE::BINARY>(); b && b->op.is<DAE::POW>()) {
+      auto [cache1, v, st1] = detail::cevalIntegerPow(cache, env, *b, impl, st, endSize, mode, true);
+      if (const auto* i = v.is<Values::INTEGER>()) return {cache1, Values::REAL{intReal(i->integer)}, st1};
+      if (!v.is<Values::REAL>()) fail();
+      return {cache1, v, st1};
+    }
     try {
       auto [cache1, v, st1] = ceval(cache, env, c.operand, impl, st, endSize, mode);
       const auto* i = v.is<Values::INTEGER>();

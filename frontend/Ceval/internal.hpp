@@ -73,4 +73,11 @@ bool insideInterpretedCall();
 bool reportsIndexErrors();
 [[noreturn]] void interpretedCallError(Error::ErrorID id, const std::vector<std::string>& tokens);
 
+// A scalar power; an Integer one with a negative exponent inside an
+// interpreted call is the Real power where realWanted (a Real cast of it),
+// else a run-time error but for the bases 1 and -1.
+Result cevalIntegerPow(const Env::Cache& cache, const Env::Env& env, const DAE::BINARY& b, bool impl,
+                       const SymbolTable& st, const std::optional<long>& endSize, ReportMode mode,
+                       bool realWanted);
+
 }  // namespace Ceval::detail

@@ -165,9 +165,11 @@ Value cevalUserFunc(const Env::Env& env, const DAE::Exp& callExp, const std::vec
     return result;
   } catch (const Failure&) {
   }
-  // A division by zero or an index out of range in the body is a fault of
-  // the call, as in its compiled code.
-  Error::rollBackKeepingFaults({Error::DIVISION_BY_ZERO, Error::ARRAY_INDEX_OUT_OF_BOUNDS});
+  // A division by zero, an index out of range or an Integer power with no
+  // Integer value in the body is a fault of the call, as in its compiled
+  // code.
+  Error::rollBackKeepingFaults({Error::DIVISION_BY_ZERO, Error::ARRAY_INDEX_OUT_OF_BOUNDS,
+                                Error::INTEGER_NEGATIVE_POWER, Error::INTEGER_ZERO_NEGATIVE_POWER});
   if (envCache) OptionsMap::setOption(*option, envCache);
 
   if (!ZubOptions::debugFlag("failtrace")) fail();

@@ -61,6 +61,18 @@ const std::vector<Types::Type>& outputTypes(const Types::Properties& props) {
   return Types::getPropType(props).kind.as<Types::T_TUPLE>().elementTypes;
 }
 
+// An Integer power assigned to a Real variable is wanted as a Real: for a
+// negative exponent its value is the Real power, as in compiled code.
+DAE::Exp wantedAsReal(const Env::Env& env, const Absyn::Exp& target, DAE::Exp typed) {
+  const auto* b = typed.is<DAE::BINARY>();
+  if (!b || !b->op.is<DAE::POW>() || !b->op.as<DAE::POW>().type.is<DAE::ET_INT>()) return typed;
+  const auto* c = target.as<Absyn::CREF>().componentRef.is<Absyn::CREF_IDENT>();
+  if (!c) return typed;
+  const Types::Var* v = interpreterVariable(env, c->name);
+  if (!v || !Types::isRealOrSubTypeReal(Types::arrayElementType(v->type))) return typed;
+  return DAE::CAST{DAE::ET_REAL{}, std::move(typed)};
+}
+
 Env::Env evaluateAssign(const Env::Env& env, const Absyn::ALG_ASSIGN& a, const Table& table) {
   if (a.assignComponent.is<Absyn::CREF>()) {
     Types::Properties props = Types::PROP{{Types::T_NOTYPE{}, std::nullopt}, Types::Const::C_VAR};
@@ -69,6 +81,7 @@ Env::Env evaluateAssign(const Env::Env& env, const Absyn::ALG_ASSIGN& a, const T
     const bool severalOutputs = !props.is<Types::PROP>();
     if (severalOutputs) outputTypes(props);
     typed = replaceComplex(typed, table);
+    if (!severalOutputs) typed = wantedAsReal(env, a.assignComponent, std::move(typed));
     const Value v = evaluate(env, typed);
     if (!severalOutputs) return setValue(v, env, a.assignComponent);
     const std::vector<Value>& outputs = v.as<Values::TUPLE>().elements;

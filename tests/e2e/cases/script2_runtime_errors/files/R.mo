@@ -47,4 +47,25 @@ package R
   algorithm
     y := 1 + rdiv(2.0, b);
   end nested;
+  function ipow "an Integer power"
+    input Integer a;
+    input Integer n;
+    output Integer p;
+  algorithm
+    p := a ^ n;
+  end ipow;
+  function rpow "an Integer power wanted as a Real"
+    input Integer a;
+    input Integer n;
+    output Real p;
+  algorithm
+    p := a ^ n;
+  end rpow;
+  function ipowPlus "an Integer power inside an Integer sum wanted as a Real"
+    input Integer a;
+    input Integer n;
+    output Real p;
+  algorithm
+    p := a ^ n + 1;
+  end ipowPlus;
 end R;
