@@ -1,5 +1,7 @@
 // The functions file: the header section (record declarations, result
 // structures and prototypes of every function) and the body section.
+#include <algorithm>
+
 #include "codegen/Codegen.hpp"
 #include "codegen/SimCodeC/files_internal.hpp"
 #include "platform/System.hpp"
@@ -84,13 +86,18 @@ Text functionBody(const Text& txt, const SimCode::Function& f) {
     // The memory state's type by its tag: a variable named state (the
     // media functions' argument) hides the type's short name.
     auto [stateVar, d2] = tempDecl(empty(), "struct state_s", d1);
-    Text decls = d2, inits = empty();
+    // The array fields of an output record are allocated before the memory
+    // state is taken, so that they outlive the call's own allocations.
+    Text decls = d2, inits = empty(), outputAllocs = empty();
     long pos = 0;
     for (const SimCode::Variable& v : b.localVariables) {
       try {
-        auto [ignored, d, i] = varInit(empty(), v, "", ++pos, decls, inits);
+        const bool outputRecord =
+            v.dims.empty() && std::any_of(b.outputVariables.begin(), b.outputVariables.end(),
+                                          [&](const SimCode::Variable& o) { return o.name == v.name; });
+        auto [ignored, d, i] = varInit(empty(), v, "", ++pos, decls, outputRecord ? outputAllocs : inits);
         decls = d;
-        inits = i;
+        (outputRecord ? outputAllocs : inits) = i;
         // A variable declared with a value is set to it after its allocation,
         // in declaration order (a later size may read it).
         if (v.value) {
@@ -135,6 +142,7 @@ Text functionBody(const Text& txt, const SimCode::Function& f) {
     t = ln(ln(lit(Tpl::popIter(params), ")"), ""), "{");
     t = Tpl::pushBlock(t, Tpl::BT_INDENT{2});
     t = soft(Tpl::writeText(t, decls));
+    t = soft(Tpl::writeText(t, outputAllocs));
     t = nl(ln(Tpl::writeText(t, stateVar), " = get_memory_state();"));
     t = nl(soft(Tpl::writeText(t, inits)));
     t = soft(Tpl::writeText(t, stmts));

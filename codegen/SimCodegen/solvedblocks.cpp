@@ -160,7 +160,10 @@ std::vector<std::string> generateComputeRemovedEqns2(const std::vector<DAELow::E
   for (const DAELow::Equation& eq : eqns) {
     const auto* s = eq.is<DAELow::SOLVED_EQUATION>();
     if (s == nullptr) fail();
-    lines.push_back(Exp::printComponentRefStr(s->componentRef) + " = " + printExpCppStr(s->exp) + ";");
+    // A String alias holds a copy of its variable's text: sharing it, the
+    // alias would dangle once the variable is set anew.
+    lines.push_back(
+        Codegen::simulationAssignment(Exp::printComponentRefStr(s->componentRef), printExpCppStr(s->exp), Exp::typeof(s->exp)));
   }
   return lines;
 }
