@@ -458,8 +458,10 @@ using ComponentReplacementRules = REPLACEMENT_RULES;
 // What the rules rename where it is written from outside the classes of the
 // rules: a reference by class path (P.A.x for the component x of P.A) and a
 // named argument of a call of the class (P.f(u = 1) for the input u of P.f).
-// Written with the whole path it is rewritten; written with a shorter path
-// that may name the class from where it stands, the rename is refused.
+// Written with the whole path it is rewritten, and so is a shorter path
+// written inside the enclosing classes it leaves out where the classes in
+// between declare nothing of its first name and inherit and import nothing;
+// another shorter path that may name the class refuses the rename.
 struct ClassPathReferences {
   struct Entry {
     std::vector<std::string> enclosing;  // the path's identifiers not written
@@ -474,10 +476,12 @@ struct ClassPathReferences {
 struct ClassPathRefused {
   std::string reference;
 };
-// The class that `path` names (its enclosing classes and its own name) with
-// those references rewritten, nullopt when it holds none; local classes are
-// not entered. Throws ClassPathRefused.
+// The class that `path` names (its enclosing classes and its own name;
+// `classes` are the classes of those names, the last `cls`) with those
+// references rewritten, nullopt when it holds none; local classes are not
+// entered. Throws ClassPathRefused.
 std::optional<Absyn::Class> renameClassPathReferences(const Absyn::Class& cls, const std::vector<std::string>& path,
+                                                      const std::vector<const Absyn::Class*>& classes,
                                                       const ClassPathReferences& refs);
 // renameComponent(class, old, new): ("{...}", program) or ("error", the
 // program); the classes that read the component by class path stand in

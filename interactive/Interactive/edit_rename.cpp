@@ -733,12 +733,14 @@ struct PathRefused {
 // changes; the paths of the classes rewritten are added to `names`. Throws
 // PathRefused.
 std::optional<Absyn::Class> rewritePathReferences(const Absyn::Class& cls, std::vector<std::string>& path,
+                                                  std::vector<const Absyn::Class*>& classes,
                                                   const ClassPathReferences& refs, std::vector<std::string>& names) {
   if (isReadOnly(cls->info)) return std::nullopt;
   path.push_back(cls->name);
+  classes.push_back(&cls);
   std::optional<Absyn::Class> changed;
   try {
-    changed = renameClassPathReferences(cls, path, refs);
+    changed = renameClassPathReferences(cls, path, classes, refs);
     if (changed) names.push_back(Util::stringDelimitList(path, "."));
   } catch (const ClassPathRefused& refused) {
     throw PathRefused{refused.reference, Util::stringDelimitList(path, ".")};
@@ -758,7 +760,7 @@ std::optional<Absyn::Class> rewritePathReferences(const Absyn::Class& cls, std::
         const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
         const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
         if (!cd) continue;
-        std::optional<Absyn::Class> c = rewritePathReferences(cd->class_, path, refs, names);
+        std::optional<Absyn::Class> c = rewritePathReferences(cd->class_, path, classes, refs, names);
         if (!c) continue;
         if (!newItems) newItems = *items;
         Absyn::ELEMENT ne = *el;
@@ -775,6 +777,7 @@ std::optional<Absyn::Class> rewritePathReferences(const Absyn::Class& cls, std::
     if (newParts) changed = edit::withParts(current, std::move(*newParts));
   }
   path.pop_back();
+  classes.pop_back();
   return changed;
 }
 
@@ -785,8 +788,9 @@ Absyn::Program rewritePathReferences(const Absyn::Program& program, const Compon
   std::vector<Absyn::Class> classes = program->classes;
   bool changed = false;
   std::vector<std::string> path;
+  std::vector<const Absyn::Class*> enclosing;
   for (Absyn::Class& c : classes)
-    if (std::optional<Absyn::Class> r = rewritePathReferences(c, path, refs, names)) {
+    if (std::optional<Absyn::Class> r = rewritePathReferences(c, path, enclosing, refs, names)) {
       c = std::move(*r);
       changed = true;
     }

@@ -67,6 +67,7 @@ struct Renamer {
   // the class `usingPath` names.
   const ClassPathReferences* paths = nullptr;
   const std::vector<std::string>* usingPath = nullptr;
+  const std::vector<const Absyn::Class*>* usingClasses = nullptr;  // the classes of usingPath
   mutable bool touched = false;
 
   Renamer(const Absyn::ComponentRef& o, const Absyn::ComponentRef& n) : oldRef(o), newRef(n) {
@@ -119,6 +120,42 @@ struct Renamer {
     return true;
   }
 
+  // What a path written as `spelled` names from the class read in, inside
+  // `enclosing`: the class inside `enclosing` where the classes in between
+  // declare nothing of its first name and inherit and import nothing, surely
+  // not that class where the innermost of them to declare the name does so
+  // before any inheritance or import, and otherwise unknown.
+  enum class Names { surely, not_, unknown };
+  Names names(const std::vector<std::string>& enclosing, const std::string& spelled) const {
+    const std::string name = spelled.substr(0, spelled.find('.'));
+    for (size_t d = usingClasses->size(); d-- > enclosing.size();) {
+      const auto* body = (*(*usingClasses)[d])->body.is<Absyn::PARTS>();
+      if (!body) return Names::unknown;
+      const std::vector<Absyn::ClassPart>* ps = &body->classParts;
+      bool declares = false, opens = false;
+      for (const Absyn::ClassPart& part : *ps) {
+        const std::vector<Absyn::ElementItem>* items = nullptr;
+        if (const auto* s = part.is<Absyn::PUBLIC>()) items = &s->contents;
+        if (const auto* s = part.is<Absyn::PROTECTED>()) items = &s->contents;
+        if (!items) continue;
+        for (const Absyn::ElementItem& item : *items) {
+          const auto* ei = item.is<Absyn::ELEMENTITEM>();
+          const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+          if (!el) continue;
+          const Absyn::ElementSpec& sp = el->specification;
+          if (sp.is<Absyn::EXTENDS>() || sp.is<Absyn::IMPORT>()) opens = true;
+          if (const auto* cd = sp.is<Absyn::CLASSDEF>(); cd && cd->class_->name == name) declares = true;
+          if (const auto* cs = sp.is<Absyn::COMPONENTS>())
+            for (const Absyn::ComponentItem& ci : cs->components)
+              if (ci.component.name == name) declares = true;
+        }
+      }
+      if (declares) return opens ? Names::unknown : Names::not_;
+      if (opens) return Names::unknown;
+    }
+    return Names::surely;
+  }
+
   // A reference whose leading identifiers spell the class of a rule.
   Absyn::ComponentRef pathCref(const Absyn::ComponentRef& r) const {
     std::string spelled;
@@ -129,11 +166,14 @@ struct Renamer {
       for (const ClassPathReferences::Entry& e : found->second) {
         Absyn::ComponentRef out = replaceStart2(r, e.spelledOld, e.spelledNew);
         if (out == r) continue;
-        if (e.enclosing.empty()) {
-          touched = true;
-          return out;
+        if (!e.enclosing.empty() && !inside(e.enclosing)) continue;
+        if (!e.enclosing.empty()) {
+          const Names n = names(e.enclosing, spelled);
+          if (n == Names::not_) continue;
+          if (n == Names::unknown) throw ClassPathRefused{Absyn::printComponentRefStr(r)};
         }
-        if (inside(e.enclosing)) throw ClassPathRefused{Absyn::printComponentRefStr(r)};
+        touched = true;
+        return out;
       }
     }
     return r;
@@ -162,9 +202,11 @@ struct Renamer {
       if (!e.argOld) continue;
       for (Absyn::NamedArg& n : out.argNames) {
         if (n.argName != *e.argOld) continue;
+        if (!e.enclosing.empty() && !inside(e.enclosing)) continue;
         if (!e.enclosing.empty()) {
-          if (inside(e.enclosing)) throw ClassPathRefused{spelled + "(" + n.argName + ")"};
-          continue;
+          const Names named = names(e.enclosing, spelled);
+          if (named == Names::not_) continue;
+          if (named == Names::unknown) throw ClassPathRefused{spelled + "(" + n.argName + ")"};
         }
         n.argName = *e.argNew;
         touched = true;
@@ -567,11 +609,13 @@ ClassPathReferences::ClassPathReferences(const std::vector<ComponentReplacement>
 }
 
 std::optional<Absyn::Class> renameClassPathReferences(const Absyn::Class& cls, const std::vector<std::string>& path,
+                                                      const std::vector<const Absyn::Class*>& classes,
                                                       const ClassPathReferences& refs) {
   static const Absyn::ComponentRef none = Absyn::CREF_IDENT{"", {}};
   Renamer r(none, none);
   r.paths = &refs;
   r.usingPath = &path;
+  r.usingClasses = &classes;
   try {
     Absyn::Class out = r.cls(cls);
     if (!r.touched) return std::nullopt;

@@ -956,8 +956,10 @@ TEST_F(Edit, RenameComponentRewritesEveryReference) {
                  "model K H h(a(xx(start = 2)), a.xx(fixed = true)); end K; "
                  "model D = A(xx(start = 4)); model E D d; equation d.xx = 2; end E;");
   // References by class path and named arguments of calls of the class:
-  // rewritten where the whole path is written, refused (nothing changed,
-  // the class and reference named) where a shorter path may name the class.
+  // rewritten where the whole path is written or a shorter one surely names
+  // the class, left where it surely names another, refused (nothing
+  // changed, the class and reference named) where an inherited or imported
+  // name may stand in between.
   struct Row {
     std::string program, cls, oldName, newName, reply, after;
   };
@@ -982,9 +984,20 @@ TEST_F(Edit, RenameComponentRewritesEveryReference) {
        "P.A", "x", "xx", "{P.A}",
        "package P model A constant Real xx = 1; end A; end P; package S model A constant Real x = 2; end A; "
        "model B Real v = A.x; end B; end S;"},
-      {"package P model A constant Real x = 1; end A; model B Real v = A.x; end B; end P;", "P.A", "x", "xx",
-       "Error: the reference A.x in class P.B cannot be renamed, nothing was changed", ""},
-      {pf + "model B Real v = f(u = 1); end B; end P;", "P.f", "u", "w",
+      {"package P model A constant Real x = 1; Real w = A.x; end A; model B Real v = A.x; "
+       "model C Real A = 1; Real z = A.x; end C; end B; end P;",
+       "P.A", "x", "xx", "{P.B,P.A}",
+       "package P model A constant Real xx = 1; Real w = A.xx; end A; model B Real v = A.xx; "
+       "model C Real A = 1; Real z = A.x; end C; end B; end P;"},
+      {pf + "model B Real v = f(u = 1); model C function f input Real u; output Real y; algorithm y := u; end f; "
+            "Real z = f(u = 2); end C; end B; end P;",
+       "P.f", "u", "w", "{P.B,P.f}",
+       "package P function f input Real w; output Real y; algorithm y := w; end f; model B Real v = f(w = 1); "
+       "model C function f input Real u; output Real y; algorithm y := u; end f; Real z = f(u = 2); end C; "
+       "end B; end P;"},
+      {"package P model A constant Real x = 1; end A; model E end E; model B extends E; Real v = A.x; end B; end P;",
+       "P.A", "x", "xx", "Error: the reference A.x in class P.B cannot be renamed, nothing was changed", ""},
+      {pf + "model B import Modelica.Math; Real v = f(u = 1); end B; end P;", "P.f", "u", "w",
        "Error: the reference f(u) in class P.B cannot be renamed, nothing was changed", ""},
   };
   for (const Row& r : rows) {
