@@ -123,8 +123,8 @@ struct Renamer {
   // What a path written as `spelled` names from the class read in, inside
   // `enclosing`: the class inside `enclosing` where the classes in between
   // declare nothing of its first name and inherit and import nothing, surely
-  // not that class where the innermost of them to declare the name does so
-  // before any inheritance or import, and otherwise unknown.
+  // not that class where the innermost of them to declare the name neither
+  // inherits nor imports, and otherwise unknown.
   enum class Names { surely, not_, unknown };
   Names names(const std::vector<std::string>& enclosing, const std::string& spelled) const {
     const std::string name = spelled.substr(0, spelled.find('.'));
