@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "frontend/Session.hpp"
@@ -454,8 +455,37 @@ struct REPLACEMENT_RULES {
   bool operator==(const REPLACEMENT_RULES&) const = default;
 };
 using ComponentReplacementRules = REPLACEMENT_RULES;
+// What the rules rename where it is written from outside the classes of the
+// rules: a reference by class path (P.A.x for the component x of P.A) and a
+// named argument of a call of the class (P.f(u = 1) for the input u of P.f).
+// Written with the whole path it is rewritten, and so is a shorter path
+// written inside the enclosing classes it leaves out where the classes in
+// between declare nothing of its first name and inherit and import nothing;
+// another shorter path that may name the class refuses the rename.
+struct ClassPathReferences {
+  struct Entry {
+    std::vector<std::string> enclosing;  // the path's identifiers not written
+    Absyn::ComponentRef spelledOld, spelledNew;
+    std::optional<std::string> argOld, argNew;  // a renamed input or field
+  };
+  // By the path as written ("P.A", "A").
+  std::unordered_map<std::string, std::vector<Entry>> bySpelling;
+  explicit ClassPathReferences(const std::vector<ComponentReplacement>& rules);
+};
+// A reference that cannot be rewritten (empty: the class cannot be searched).
+struct ClassPathRefused {
+  std::string reference;
+};
+// The class that `path` names (its enclosing classes and its own name;
+// `classes` are the classes of those names, the last `cls`) with those
+// references rewritten, nullopt when it holds none; local classes are not
+// entered. Throws ClassPathRefused.
+std::optional<Absyn::Class> renameClassPathReferences(const Absyn::Class& cls, const std::vector<std::string>& path,
+                                                      const std::vector<const Absyn::Class*>& classes,
+                                                      const ClassPathReferences& refs);
 // renameComponent(class, old, new): ("{...}", program) or ("error", the
-// program). Where a class of the rules cannot be rewritten nothing is
+// program); the classes that read the component by class path stand in
+// front of those of the rules. Where a class cannot be rewritten nothing is
 // renamed and the reply names the class and the reference: "Error: the
 // reference a.x in class P.B cannot be renamed, nothing was changed". The
 // session empties its instantiated classes, variables and compiled functions

@@ -723,6 +723,81 @@ Absyn::Program applyRules(const Absyn::Program& program, const ComponentReplacem
   return Absyn::PROGRAM{std::move(classes), program->within_, program->globalBuildTimes};
 }
 
+// A reference by class path that stopped the rename, in the class it stands in.
+struct PathRefused {
+  std::string reference, classPath;
+};
+
+// Every class that may be edited (the read-only ones and their local classes
+// are left), with its references by class path rewritten; nullopt when none
+// changes; the paths of the classes rewritten are added to `names`. Throws
+// PathRefused.
+std::optional<Absyn::Class> rewritePathReferences(const Absyn::Class& cls, std::vector<std::string>& path,
+                                                  std::vector<const Absyn::Class*>& classes,
+                                                  const ClassPathReferences& refs, std::vector<std::string>& names) {
+  if (isReadOnly(cls->info)) return std::nullopt;
+  path.push_back(cls->name);
+  classes.push_back(&cls);
+  std::optional<Absyn::Class> changed;
+  try {
+    changed = renameClassPathReferences(cls, path, classes, refs);
+    if (changed) names.push_back(Util::stringDelimitList(path, "."));
+  } catch (const ClassPathRefused& refused) {
+    throw PathRefused{refused.reference, Util::stringDelimitList(path, ".")};
+  }
+  const Absyn::Class& current = changed ? *changed : cls;
+  if (const std::vector<Absyn::ClassPart>* parts = edit::classParts(current)) {
+    std::optional<std::vector<Absyn::ClassPart>> newParts;
+    for (size_t i = 0; i < parts->size(); ++i) {
+      const Absyn::ClassPart& part = (*parts)[i];
+      const std::vector<Absyn::ElementItem>* items = nullptr;
+      if (const auto* s = part.is<Absyn::PUBLIC>()) items = &s->contents;
+      if (const auto* s = part.is<Absyn::PROTECTED>()) items = &s->contents;
+      if (!items) continue;
+      std::optional<std::vector<Absyn::ElementItem>> newItems;
+      for (size_t k = 0; k < items->size(); ++k) {
+        const auto* ei = (*items)[k].is<Absyn::ELEMENTITEM>();
+        const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+        const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
+        if (!cd) continue;
+        std::optional<Absyn::Class> c = rewritePathReferences(cd->class_, path, classes, refs, names);
+        if (!c) continue;
+        if (!newItems) newItems = *items;
+        Absyn::ELEMENT ne = *el;
+        ne.specification = Absyn::CLASSDEF{cd->replaceable_, *c};
+        (*newItems)[k] = Absyn::ELEMENTITEM{ne};
+      }
+      if (!newItems) continue;
+      if (!newParts) newParts = *parts;
+      if (part.is<Absyn::PUBLIC>())
+        (*newParts)[i] = Absyn::PUBLIC{std::move(*newItems)};
+      else
+        (*newParts)[i] = Absyn::PROTECTED{std::move(*newItems)};
+    }
+    if (newParts) changed = edit::withParts(current, std::move(*newParts));
+  }
+  path.pop_back();
+  classes.pop_back();
+  return changed;
+}
+
+Absyn::Program rewritePathReferences(const Absyn::Program& program, const ComponentReplacementRules& rules,
+                                     std::vector<std::string>& names) {
+  if (rules.rules.empty()) return program;
+  const ClassPathReferences refs(rules.rules);
+  std::vector<Absyn::Class> classes = program->classes;
+  bool changed = false;
+  std::vector<std::string> path;
+  std::vector<const Absyn::Class*> enclosing;
+  for (Absyn::Class& c : classes)
+    if (std::optional<Absyn::Class> r = rewritePathReferences(c, path, enclosing, refs, names)) {
+      c = std::move(*r);
+      changed = true;
+    }
+  if (!changed) return program;
+  return Absyn::PROGRAM{std::move(classes), program->within_, program->globalBuildTimes};
+}
+
 }  // namespace
 
 // Fails where a class of the rules cannot be rewritten.
@@ -753,14 +828,30 @@ std::pair<std::string, Absyn::Program> renameComponent(const Absyn::Program& pro
   try {
     const ComponentReplacementRules rules = extractAllComponentreplacements(program, classRef, oldRef, newRef);
     Absyn::Program renamed;
+    std::vector<std::string> rewritten;  // classes that read the component by class path
     try {
-      renamed = applyRules(program, rules);
+      renamed = rewritePathReferences(applyRules(program, rules), rules, rewritten);
     } catch (const RuleRefused& refused) {
       return {"Error: the reference " + Absyn::printComponentRefStr(refused.rule.oldRef) + " in class " +
                   Absyn::pathString(refused.rule.classPath) + " cannot be renamed, nothing was changed",
               program};
+    } catch (const PathRefused& refused) {
+      if (refused.reference.empty())
+        return {"Error: class " + refused.classPath +
+                    " holds a construct that cannot be searched for the renamed component, nothing was changed",
+                program};
+      return {"Error: the reference " + refused.reference + " in class " + refused.classPath +
+                  " cannot be renamed, nothing was changed",
+              program};
     }
-    const std::vector<std::string> names = extractRenamedClassesAsStringList(rules);
+    // The classes that read the component by class path stand in front of
+    // those of the rules.
+    std::vector<std::string> names = extractRenamedClassesAsStringList(rules);
+    const std::unordered_set<std::string> named(names.begin(), names.end());
+    std::vector<std::string> front;
+    for (std::string& n : rewritten)
+      if (!named.count(n)) front.push_back(std::move(n));
+    names.insert(names.begin(), front.begin(), front.end());
     return {"{" + Util::stringDelimitList(names, ",") + "}", renamed};
   } catch (const Failure&) {
     Debug::fprint("failtrace", "rename_component failed\n");

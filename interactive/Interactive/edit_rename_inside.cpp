@@ -63,6 +63,12 @@ struct Renamer {
   const Absyn::ComponentRef& newRef;
   std::optional<std::string> oldName, newName;  // the names a declaration matches and gets
   std::string first;                            // the first identifier of the old reference
+  // Set: the references written by class path are rewritten instead, from
+  // the class `usingPath` names.
+  const ClassPathReferences* paths = nullptr;
+  const std::vector<std::string>* usingPath = nullptr;
+  const std::vector<const Absyn::Class*>* usingClasses = nullptr;  // the classes of usingPath
+  mutable bool touched = false;
 
   Renamer(const Absyn::ComponentRef& o, const Absyn::ComponentRef& n) : oldRef(o), newRef(n) {
     try {
@@ -101,11 +107,117 @@ struct Renamer {
   }
 
   Absyn::ComponentRef cref(const Absyn::ComponentRef& r) const {
+    if (paths) return crefSubscripts(pathCref(r));
     return crefSubscripts(replaceStart2(r, oldRef, newRef));
+  }
+
+  // Whether the class the reference is read in lies inside `enclosing`, so
+  // that a path written without those identifiers may name the class.
+  bool inside(const std::vector<std::string>& enclosing) const {
+    if (enclosing.size() > usingPath->size()) return false;
+    for (size_t i = 0; i < enclosing.size(); ++i)
+      if (enclosing[i] != (*usingPath)[i]) return false;
+    return true;
+  }
+
+  // What a path written as `spelled` names from the class read in, inside
+  // `enclosing`: the class inside `enclosing` where the classes in between
+  // declare nothing of its first name and inherit and import nothing, surely
+  // not that class where the innermost of them to declare the name neither
+  // inherits nor imports, and otherwise unknown.
+  enum class Names { surely, not_, unknown };
+  Names names(const std::vector<std::string>& enclosing, const std::string& spelled) const {
+    const std::string name = spelled.substr(0, spelled.find('.'));
+    for (size_t d = usingClasses->size(); d-- > enclosing.size();) {
+      const auto* body = (*(*usingClasses)[d])->body.is<Absyn::PARTS>();
+      if (!body) return Names::unknown;
+      const std::vector<Absyn::ClassPart>* ps = &body->classParts;
+      bool declares = false, opens = false;
+      for (const Absyn::ClassPart& part : *ps) {
+        const std::vector<Absyn::ElementItem>* items = nullptr;
+        if (const auto* s = part.is<Absyn::PUBLIC>()) items = &s->contents;
+        if (const auto* s = part.is<Absyn::PROTECTED>()) items = &s->contents;
+        if (!items) continue;
+        for (const Absyn::ElementItem& item : *items) {
+          const auto* ei = item.is<Absyn::ELEMENTITEM>();
+          const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+          if (!el) continue;
+          const Absyn::ElementSpec& sp = el->specification;
+          if (sp.is<Absyn::EXTENDS>() || sp.is<Absyn::IMPORT>()) opens = true;
+          if (const auto* cd = sp.is<Absyn::CLASSDEF>(); cd && cd->class_->name == name) declares = true;
+          if (const auto* cs = sp.is<Absyn::COMPONENTS>())
+            for (const Absyn::ComponentItem& ci : cs->components)
+              if (ci.component.name == name) declares = true;
+        }
+      }
+      if (declares) return opens ? Names::unknown : Names::not_;
+      if (opens) return Names::unknown;
+    }
+    return Names::surely;
+  }
+
+  // A reference whose leading identifiers spell the class of a rule.
+  Absyn::ComponentRef pathCref(const Absyn::ComponentRef& r) const {
+    std::string spelled;
+    for (const Absyn::ComponentRef* p = &r; const auto* q = p->is<Absyn::CREF_QUAL>(); p = &q->componentRef) {
+      spelled += spelled.empty() ? q->name : "." + q->name;
+      const auto found = paths->bySpelling.find(spelled);
+      if (found == paths->bySpelling.end()) continue;
+      for (const ClassPathReferences::Entry& e : found->second) {
+        Absyn::ComponentRef out = replaceStart2(r, e.spelledOld, e.spelledNew);
+        if (out == r) continue;
+        if (!e.enclosing.empty() && !inside(e.enclosing)) continue;
+        if (!e.enclosing.empty()) {
+          const Names n = names(e.enclosing, spelled);
+          if (n == Names::not_) continue;
+          if (n == Names::unknown) throw ClassPathRefused{Absyn::printComponentRefStr(r)};
+        }
+        touched = true;
+        return out;
+      }
+    }
+    return r;
+  }
+
+  // The named arguments of a call of a class whose input is renamed.
+  Absyn::FunctionArgs callArgs(const Absyn::ComponentRef& function, Absyn::FunctionArgs args) const {
+    auto* f = args.is<Absyn::FUNCTIONARGS>();
+    if (!paths || !f || f->argNames.empty()) return args;
+    std::string spelled;
+    for (const Absyn::ComponentRef* p = &function;;) {
+      if (const auto* q = p->is<Absyn::CREF_QUAL>()) {
+        spelled += spelled.empty() ? q->name : "." + q->name;
+        p = &q->componentRef;
+      } else if (const auto* i = p->is<Absyn::CREF_IDENT>()) {
+        spelled += spelled.empty() ? i->name : "." + i->name;
+        break;
+      } else {
+        return args;
+      }
+    }
+    const auto found = paths->bySpelling.find(spelled);
+    if (found == paths->bySpelling.end()) return args;
+    Absyn::FUNCTIONARGS out = *f;
+    for (const ClassPathReferences::Entry& e : found->second) {
+      if (!e.argOld) continue;
+      for (Absyn::NamedArg& n : out.argNames) {
+        if (n.argName != *e.argOld) continue;
+        if (!e.enclosing.empty() && !inside(e.enclosing)) continue;
+        if (!e.enclosing.empty()) {
+          const Names named = names(e.enclosing, spelled);
+          if (named == Names::not_) continue;
+          if (named == Names::unknown) throw ClassPathRefused{spelled + "(" + n.argName + ")"};
+        }
+        n.argName = *e.argNew;
+        touched = true;
+      }
+    }
+    return out;
   }
 
   // A reference read from the component or class `prefix` names.
   Absyn::ComponentRef relativeCref(const std::optional<Absyn::ComponentRef>& prefix, const Absyn::ComponentRef& r) const {
+    if (paths) return crefSubscripts(r);
     if (!prefix) return cref(r);
     const Absyn::ComponentRef full = replaceStart2(prefixed(prefix, r), oldRef, newRef);
     return crefSubscripts(dropFirst(full, identCount(*prefix)));
@@ -170,8 +282,9 @@ struct Renamer {
       return IFEXP{c, t, f, branches};
     }
     // The function's name is a class path, not a component.
-    if (const auto* r = e.is<CALL>()) return CALL{r->function_, functionArgs(r->functionArgs)};
-    if (const auto* r = e.is<PARTEVALFUNCTION>()) return PARTEVALFUNCTION{r->function_, functionArgs(r->functionArgs)};
+    if (const auto* r = e.is<CALL>()) return CALL{r->function_, callArgs(r->function_, functionArgs(r->functionArgs))};
+    if (const auto* r = e.is<PARTEVALFUNCTION>())
+      return PARTEVALFUNCTION{r->function_, callArgs(r->function_, functionArgs(r->functionArgs))};
     if (const auto* r = e.is<ARRAY>()) return ARRAY{expList(r->arrayExp)};
     if (const auto* r = e.is<TUPLE>()) return TUPLE{expList(r->expressions)};
     if (const auto* r = e.is<MATRIX>())
@@ -333,7 +446,8 @@ struct Renamer {
       auto w = equations(r->whenEquations);
       return EQ_WHEN_E{c, w, branches(r->elseWhenEquations)};
     }
-    if (const auto* r = eq.is<EQ_NORETCALL>()) return EQ_NORETCALL{r->functionName, functionArgs(r->functionArgs)};
+    if (const auto* r = eq.is<EQ_NORETCALL>())
+      return EQ_NORETCALL{r->functionName, callArgs(r->functionName, functionArgs(r->functionArgs))};
     refuse();  // EQ_FAILURE
   }
 
@@ -378,7 +492,8 @@ struct Renamer {
       auto w = algorithms(r->whenBody);
       return ALG_WHEN_A{c, w, algBranches(r->elseWhenAlgorithmBranch)};
     }
-    if (const auto* r = a.is<ALG_NORETCALL>()) return ALG_NORETCALL{r->functionCall, functionArgs(r->functionArgs)};
+    if (const auto* r = a.is<ALG_NORETCALL>())
+      return ALG_NORETCALL{r->functionCall, callArgs(r->functionCall, functionArgs(r->functionArgs))};
     if (const auto* r = a.is<ALG_TRY>()) return ALG_TRY{algorithms(r->tryBody)};
     if (const auto* r = a.is<ALG_CATCH>()) return ALG_CATCH{algorithms(r->catchBody)};
     if (a.is<ALG_RETURN>() || a.is<ALG_BREAK>() || a.is<ALG_THROW>() || a.is<ALG_GOTO>() || a.is<ALG_LABEL>())
@@ -450,6 +565,63 @@ std::optional<Absyn::Class> renameComponentInClassOrRefuse(const Absyn::Class& c
     return Renamer(oldRef, newRef).cls(cls);
   } catch (const Refused&) {
     return std::nullopt;
+  }
+}
+
+namespace {
+
+Absyn::ComponentRef crefOf(const std::vector<std::string>& idents, size_t from, const Absyn::ComponentRef& tail) {
+  Absyn::ComponentRef out = tail;
+  for (size_t i = idents.size(); i-- > from;) out = Absyn::CREF_QUAL{idents[i], {}, out};
+  return out;
+}
+
+}  // namespace
+
+ClassPathReferences::ClassPathReferences(const std::vector<ComponentReplacement>& rules) {
+  for (const ComponentReplacement& rule : rules) {
+    std::vector<std::string> idents;
+    for (const Absyn::Path* p = &rule.classPath;;) {
+      if (const auto* fq = p->is<Absyn::FULLYQUALIFIED>()) {
+        p = &fq->path;
+      } else if (const auto* q = p->is<Absyn::QUALIFIED>()) {
+        idents.push_back(q->name);
+        p = &q->path;
+      } else {
+        idents.push_back(p->as<Absyn::IDENT>().name);
+        break;
+      }
+    }
+    std::optional<std::string> argOld, argNew;
+    if (const auto* o = rule.oldRef.is<Absyn::CREF_IDENT>(); o && rule.newRef.is<Absyn::CREF_IDENT>()) {
+      argOld = o->name;
+      argNew = rule.newRef.as<Absyn::CREF_IDENT>().name;
+    }
+    // Every spelling from the whole path to the class's own name.
+    for (size_t from = 0; from < idents.size(); ++from) {
+      std::string spelled;
+      for (size_t i = from; i < idents.size(); ++i) spelled += (i == from ? "" : ".") + idents[i];
+      bySpelling[spelled].push_back(Entry{{idents.begin(), idents.begin() + static_cast<long>(from)},
+                                          crefOf(idents, from, rule.oldRef), crefOf(idents, from, rule.newRef),
+                                          argOld, argNew});
+    }
+  }
+}
+
+std::optional<Absyn::Class> renameClassPathReferences(const Absyn::Class& cls, const std::vector<std::string>& path,
+                                                      const std::vector<const Absyn::Class*>& classes,
+                                                      const ClassPathReferences& refs) {
+  static const Absyn::ComponentRef none = Absyn::CREF_IDENT{"", {}};
+  Renamer r(none, none);
+  r.paths = &refs;
+  r.usingPath = &path;
+  r.usingClasses = &classes;
+  try {
+    Absyn::Class out = r.cls(cls);
+    if (!r.touched) return std::nullopt;
+    return out;
+  } catch (const Refused&) {
+    throw ClassPathRefused{""};
   }
 }
 

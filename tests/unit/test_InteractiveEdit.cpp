@@ -955,6 +955,69 @@ TEST_F(Edit, RenameComponentRewritesEveryReference) {
                  "model A Real xx; equation xx = 1; end A; model H A a; end H; "
                  "model K H h(a(xx(start = 2)), a.xx(fixed = true)); end K; "
                  "model D = A(xx(start = 4)); model E D d; equation d.xx = 2; end E;");
+  // References by class path and named arguments of calls of the class:
+  // rewritten where the whole path is written or a shorter one surely names
+  // the class, left where it surely names another, refused (nothing
+  // changed, the class and reference named) where an inherited or imported
+  // name may stand in between.
+  struct Row {
+    std::string program, cls, oldName, newName, reply, after;
+  };
+  const std::string pf = "package P function f input Real u; output Real y; algorithm y := u; end f; ";
+  const std::vector<Row> rows = {
+      {"package P model A constant Real x = 1; end A; model B Real v = P.A.x; equation v = 2 * P.A.x; end B; end P; "
+       "model Q parameter Real z[2] = {P.A.x, P.A.xy}; end Q;",
+       "P.A", "x", "xx", "{P.B,Q,P.A}",
+       "package P model A constant Real xx = 1; end A; model B Real v = P.A.xx; equation v = 2 * P.A.xx; end B; "
+       "end P; model Q parameter Real z[2] = {P.A.xx, P.A.xy}; end Q;"},
+      {pf + "model B Real v = P.f(u = 1); algorithm v := P.f(u = time); end B; end P; "
+            "model Q Real z = P.f(u = 2) + P.g(u = 3); equation P.f(u = z); end Q;",
+       "P.f", "u", "w", "{P.B,Q,P.f}",
+       "package P function f input Real w; output Real y; algorithm y := w; end f; "
+       "model B Real v = P.f(w = 1); algorithm v := P.f(w = time); end B; end P; "
+       "model Q Real z = P.f(w = 2) + P.g(u = 3); equation P.f(w = z); end Q;"},
+      {"package P record R Real x; end R; end P; model Q P.R r = P.R(x = 1); end Q;", "P.R", "x", "xx",
+       "{Q,P.R}", "package P record R Real xx; end R; end P; model Q P.R r = P.R(xx = 1); end Q;"},
+      // A shorter path that another package's class reads is left.
+      {"package P model A constant Real x = 1; end A; end P; package S model A constant Real x = 2; end A; "
+       "model B Real v = A.x; end B; end S;",
+       "P.A", "x", "xx", "{P.A}",
+       "package P model A constant Real xx = 1; end A; end P; package S model A constant Real x = 2; end A; "
+       "model B Real v = A.x; end B; end S;"},
+      {"package P model A constant Real x = 1; Real w = A.x; end A; model B Real v = A.x; "
+       "model C Real A = 1; Real z = A.x; end C; end B; end P;",
+       "P.A", "x", "xx", "{P.B,P.A}",
+       "package P model A constant Real xx = 1; Real w = A.xx; end A; model B Real v = A.xx; "
+       "model C Real A = 1; Real z = A.x; end C; end B; end P;"},
+      {pf + "model B Real v = f(u = 1); model C function f input Real u; output Real y; algorithm y := u; end f; "
+            "Real z = f(u = 2); end C; end B; end P;",
+       "P.f", "u", "w", "{P.B,P.f}",
+       "package P function f input Real w; output Real y; algorithm y := w; end f; model B Real v = f(w = 1); "
+       "model C function f input Real u; output Real y; algorithm y := u; end f; Real z = f(u = 2); end C; "
+       "end B; end P;"},
+      {"package P model A constant Real x = 1; end A; model E end E; model B extends E; Real v = A.x; end B; end P;",
+       "P.A", "x", "xx", "Error: the reference A.x in class P.B cannot be renamed, nothing was changed", ""},
+      {pf + "model B import Modelica.Math; Real v = f(u = 1); end B; end P;", "P.f", "u", "w",
+       "Error: the reference f(u) in class P.B cannot be renamed, nothing was changed", ""},
+  };
+  for (const Row& r : rows) {
+    const Program before = parse(r.program);
+    auto [rowReply, rowOut] = Interactive::renameComponent(before, cr(r.cls), cr(r.oldName), cr(r.newName));
+    EXPECT_EQ(rowReply, r.reply) << r.program;
+    if (r.after.empty())
+      EXPECT_EQ(rowOut, before) << r.program;
+    else
+      EXPECT_PROGRAM(rowOut, r.after);
+  }
+  // The rewritten classes flatten.
+  {
+    auto [r1, o1] = Interactive::renameComponent(parse(rows[0].program), cr("P.A"), cr("x"), cr("xx"));
+    EXPECT_TRUE(instroad::flatten(Dump::unparseStr(o1), "P.B").ok);
+    auto [r2, o2] = Interactive::renameComponent(parse(rows[1].program), cr("P.f"), cr("u"), cr("w"));
+    const instroad::Outcome o = instroad::flatten(Dump::unparseStr(o2), "P.B");
+    EXPECT_TRUE(o.ok);
+    EXPECT_EQ(o.messages, std::vector<std::string>{});
+  }
   // B's equation holds an expression of the pattern grammar.
   Program withAs = parse(p);
   {
