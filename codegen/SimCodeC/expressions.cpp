@@ -298,15 +298,7 @@ Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context
     // An element of a record's array member (data.alow[2]) is read from the
     // member's array, as on the default road: the name alone is the whole
     // array. Only the last identifier may be subscripted.
-    const ComponentRef* last = &c->componentRef;
-    bool outerSubs = false;
-    while (const auto* q = last->is<CREF_QUAL>()) {
-      outerSubs = outerSubs || !q->subscripts.empty();
-      last = &q->rest;
-    }
-    const auto* member = last->is<CREF_IDENT>();
-    const bool scalar = c->type.is<ET_REAL>() || c->type.is<ET_INT>() || c->type.is<ET_BOOL>();
-    if (member && !outerSubs && !member->subscripts.empty() && SimCode::crefSubIsScalar(*last) && scalar) {
+    if (const CREF_IDENT* member = recordArrayMemberElement(c->componentRef, c->type)) {
       try {
         const Text n = cref(empty(), c->componentRef);
         const Text a = expTypeArray(empty(), c->type);
@@ -659,5 +651,23 @@ Text3 daeExpCast(const Text& txt, const DAE::Exp& exp, const Context& context, c
   }
   return {txt, p, d};
 }
+
+namespace detail {
+
+const CREF_IDENT* recordArrayMemberElement(const ComponentRef& cr, const ExpType& type) {
+  const ComponentRef* last = &cr;
+  bool outerSubs = false;
+  while (const auto* q = last->is<CREF_QUAL>()) {
+    outerSubs = outerSubs || !q->subscripts.empty();
+    last = &q->rest;
+  }
+  const auto* member = last->is<CREF_IDENT>();
+  const bool scalar = type.is<ET_REAL>() || type.is<ET_INT>() || type.is<ET_BOOL>();
+  if (last == &cr || !member || outerSubs || member->subscripts.empty() || !SimCode::crefSubIsScalar(*last) || !scalar)
+    return nullptr;
+  return member;
+}
+
+}  // namespace detail
 
 }  // namespace SimCodeC

@@ -148,16 +148,7 @@ Text3 scalarLhsCref(const Text& txt, const DAE::Exp& exp, const Context& context
       if (!subscripted) return {cref(txt, c->componentRef), preExp, varDecls};
       // An element of a record's array member (q.r.a[i]) is written where it
       // is read: in the member's array (only the last name subscripted).
-      const ComponentRef* last = &c->componentRef;
-      bool outerSubs = false;
-      while (const auto* q = last->is<CREF_QUAL>()) {
-        outerSubs = outerSubs || !q->subscripts.empty();
-        last = &q->rest;
-      }
-      const auto* member = last->is<CREF_IDENT>();
-      const bool scalar = c->type.is<ET_REAL>() || c->type.is<ET_INT>() || c->type.is<ET_BOOL>();
-      if (member && !outerSubs && !member->subscripts.empty() && SimCode::crefSubIsScalar(*last) && scalar)
-        return daeExpCrefRhs(txt, exp, context, preExp, varDecls);
+      if (recordArrayMemberElement(c->componentRef, c->type)) return daeExpCrefRhs(txt, exp, context, preExp, varDecls);
     }
   }
   return {lit(txt, "ONLY IDENT SUPPORTED"), preExp, varDecls};

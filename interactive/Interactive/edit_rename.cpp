@@ -630,19 +630,9 @@ struct RuleWalk {
   const ComponentReplacement& rule;
   std::vector<std::string> idents;  // of the rule's class path, the mark dropped
 
-  explicit RuleWalk(const ComponentReplacement& r) : rule(r) {
-    const Absyn::Path* p = &r.classPath;
-    while (true) {
-      if (const auto* fq = p->is<Absyn::FULLYQUALIFIED>()) {
-        p = &fq->path;
-      } else if (const auto* q = p->is<Absyn::QUALIFIED>()) {
-        idents.push_back(q->name);
-        p = &q->path;
-      } else {
-        idents.push_back(p->as<Absyn::IDENT>().name);
-        break;
-      }
-    }
+  // pathToStringList gives the innermost name first.
+  explicit RuleWalk(const ComponentReplacement& r) : rule(r), idents(Absyn::pathToStringList(r.classPath)) {
+    std::reverse(idents.begin(), idents.end());
   }
 
   // The class at the depth (its enclosing classes matched the path so far),

@@ -5,6 +5,7 @@
 // clauses and short class definitions (a modifier's target is read from the
 // component or base class it modifies) and external declarations. A
 // construct that cannot be rewritten refuses the rename of the class.
+#include <algorithm>
 #include <utility>
 
 #include "interactive/Interactive.hpp"
@@ -580,18 +581,9 @@ Absyn::ComponentRef crefOf(const std::vector<std::string>& idents, size_t from, 
 
 ClassPathReferences::ClassPathReferences(const std::vector<ComponentReplacement>& rules) {
   for (const ComponentReplacement& rule : rules) {
-    std::vector<std::string> idents;
-    for (const Absyn::Path* p = &rule.classPath;;) {
-      if (const auto* fq = p->is<Absyn::FULLYQUALIFIED>()) {
-        p = &fq->path;
-      } else if (const auto* q = p->is<Absyn::QUALIFIED>()) {
-        idents.push_back(q->name);
-        p = &q->path;
-      } else {
-        idents.push_back(p->as<Absyn::IDENT>().name);
-        break;
-      }
-    }
+    // pathToStringList gives the innermost name first.
+    std::vector<std::string> idents = Absyn::pathToStringList(rule.classPath);
+    std::reverse(idents.begin(), idents.end());
     std::optional<std::string> argOld, argNew;
     if (const auto* o = rule.oldRef.is<Absyn::CREF_IDENT>(); o && rule.newRef.is<Absyn::CREF_IDENT>()) {
       argOld = o->name;
