@@ -621,6 +621,43 @@ struct RuleRefused {
   ComponentReplacement rule;
 };
 
+// The class with each local class definition replaced by what rewrite gives
+// for it (nullopt for one it leaves as it is); nullopt when none changed.
+template <class Rewrite>
+std::optional<Absyn::Class> withLocalClasses(const Absyn::Class& cls, Rewrite&& rewrite) {
+  const std::vector<Absyn::ClassPart>* parts = edit::classParts(cls);
+  if (!parts) return std::nullopt;
+  std::optional<std::vector<Absyn::ClassPart>> newParts;
+  for (size_t i = 0; i < parts->size(); ++i) {
+    const Absyn::ClassPart& part = (*parts)[i];
+    const std::vector<Absyn::ElementItem>* items = nullptr;
+    if (const auto* s = part.is<Absyn::PUBLIC>()) items = &s->contents;
+    if (const auto* s = part.is<Absyn::PROTECTED>()) items = &s->contents;
+    if (!items) continue;
+    std::optional<std::vector<Absyn::ElementItem>> newItems;
+    for (size_t k = 0; k < items->size(); ++k) {
+      const auto* ei = (*items)[k].is<Absyn::ELEMENTITEM>();
+      const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+      const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
+      if (!cd) continue;
+      std::optional<Absyn::Class> c = rewrite(cd->class_);
+      if (!c) continue;
+      if (!newItems) newItems = *items;
+      Absyn::ELEMENT ne = *el;
+      ne.specification = Absyn::CLASSDEF{cd->replaceable_, *c};
+      (*newItems)[k] = Absyn::ELEMENTITEM{ne};
+    }
+    if (!newItems) continue;
+    if (!newParts) newParts = *parts;
+    if (part.is<Absyn::PUBLIC>())
+      (*newParts)[i] = Absyn::PUBLIC{std::move(*newItems)};
+    else
+      (*newParts)[i] = Absyn::PROTECTED{std::move(*newItems)};
+  }
+  if (!newParts) return std::nullopt;
+  return edit::withParts(cls, std::move(*newParts));
+}
+
 // One rule applied as the walk over all classes would apply it: every class
 // whose path is the rule's class, in walk order (each class before its local
 // classes, public and protected sections in order). Subtrees whose path cannot
@@ -652,37 +689,7 @@ struct RuleWalk {
   }
 
   std::optional<Absyn::Class> visitLocal(const Absyn::Class& cls, size_t depth) const {
-    const std::vector<Absyn::ClassPart>* parts = edit::classParts(cls);
-    if (!parts) return std::nullopt;
-    std::optional<std::vector<Absyn::ClassPart>> newParts;
-    for (size_t i = 0; i < parts->size(); ++i) {
-      const Absyn::ClassPart& part = (*parts)[i];
-      const std::vector<Absyn::ElementItem>* items = nullptr;
-      if (const auto* s = part.is<Absyn::PUBLIC>()) items = &s->contents;
-      if (const auto* s = part.is<Absyn::PROTECTED>()) items = &s->contents;
-      if (!items) continue;
-      std::optional<std::vector<Absyn::ElementItem>> newItems;
-      for (size_t k = 0; k < items->size(); ++k) {
-        const auto* ei = (*items)[k].is<Absyn::ELEMENTITEM>();
-        const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
-        const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
-        if (!cd) continue;
-        std::optional<Absyn::Class> c = visit(cd->class_, depth);
-        if (!c) continue;
-        if (!newItems) newItems = *items;
-        Absyn::ELEMENT ne = *el;
-        ne.specification = Absyn::CLASSDEF{cd->replaceable_, *c};
-        (*newItems)[k] = Absyn::ELEMENTITEM{ne};
-      }
-      if (!newItems) continue;
-      if (!newParts) newParts = *parts;
-      if (part.is<Absyn::PUBLIC>())
-        (*newParts)[i] = Absyn::PUBLIC{std::move(*newItems)};
-      else
-        (*newParts)[i] = Absyn::PROTECTED{std::move(*newItems)};
-    }
-    if (!newParts) return std::nullopt;
-    return edit::withParts(cls, std::move(*newParts));
+    return withLocalClasses(cls, [&](const Absyn::Class& local) { return visit(local, depth); });
   }
 };
 
@@ -736,36 +743,10 @@ std::optional<Absyn::Class> rewritePathReferences(const Absyn::Class& cls, std::
     throw PathRefused{refused.reference, Util::stringDelimitList(path, ".")};
   }
   const Absyn::Class& current = changed ? *changed : cls;
-  if (const std::vector<Absyn::ClassPart>* parts = edit::classParts(current)) {
-    std::optional<std::vector<Absyn::ClassPart>> newParts;
-    for (size_t i = 0; i < parts->size(); ++i) {
-      const Absyn::ClassPart& part = (*parts)[i];
-      const std::vector<Absyn::ElementItem>* items = nullptr;
-      if (const auto* s = part.is<Absyn::PUBLIC>()) items = &s->contents;
-      if (const auto* s = part.is<Absyn::PROTECTED>()) items = &s->contents;
-      if (!items) continue;
-      std::optional<std::vector<Absyn::ElementItem>> newItems;
-      for (size_t k = 0; k < items->size(); ++k) {
-        const auto* ei = (*items)[k].is<Absyn::ELEMENTITEM>();
-        const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
-        const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
-        if (!cd) continue;
-        std::optional<Absyn::Class> c = rewritePathReferences(cd->class_, path, classes, refs, names);
-        if (!c) continue;
-        if (!newItems) newItems = *items;
-        Absyn::ELEMENT ne = *el;
-        ne.specification = Absyn::CLASSDEF{cd->replaceable_, *c};
-        (*newItems)[k] = Absyn::ELEMENTITEM{ne};
-      }
-      if (!newItems) continue;
-      if (!newParts) newParts = *parts;
-      if (part.is<Absyn::PUBLIC>())
-        (*newParts)[i] = Absyn::PUBLIC{std::move(*newItems)};
-      else
-        (*newParts)[i] = Absyn::PROTECTED{std::move(*newItems)};
-    }
-    if (newParts) changed = edit::withParts(current, std::move(*newParts));
-  }
+  if (std::optional<Absyn::Class> r = withLocalClasses(current, [&](const Absyn::Class& local) {
+        return rewritePathReferences(local, path, classes, refs, names);
+      }))
+    changed = std::move(r);
   path.pop_back();
   classes.pop_back();
   return changed;
