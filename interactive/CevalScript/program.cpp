@@ -253,6 +253,28 @@ bool addToOrder(const std::string& folder, const std::string& name) {
   }
 }
 
+// Whether a class directly in the package at `path` is read from the file.
+bool heldByPackageClass(const Absyn::Path& path, const std::string& file, const Absyn::Program& program) {
+  try {
+    if (const std::vector<Absyn::ClassPart>* parts =
+            Session::classParts(Interactive::getPathedClassInProgram(path, program)))
+      for (const Absyn::ClassPart& part : *parts) {
+        const std::vector<Absyn::ElementItem>* items = nullptr;
+        if (const auto* pub = part.is<Absyn::PUBLIC>()) items = &pub->contents;
+        if (const auto* pro = part.is<Absyn::PROTECTED>()) items = &pro->contents;
+        if (!items) continue;
+        for (const Absyn::ElementItem& item : *items) {
+          const auto* ei = item.is<Absyn::ELEMENTITEM>();
+          const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+          const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
+          if (cd && Absyn::classFilename(cd->class_) == file) return true;
+        }
+      }
+  } catch (const Failure&) {
+  }
+  return false;
+}
+
 // What a save of the file `file`, which holds the class at `saved` and the
 // classes in it, owes the classes deleted from them since they were loaded:
 // a file that held only a deleted class goes (a package folder with its
@@ -302,6 +324,12 @@ bool settleDeletions(const Absyn::Path& saved, const std::string& file, Interact
       } catch (const Failure&) {
       }
       if (p.is<Absyn::IDENT>()) break;
+    }
+    // A renamed class whose file could not be written under its new name
+    // still holds the old file.
+    if (!holder && heldByPackageClass(Absyn::stripLast(d.path), d.fileName, st.program)) {
+      pending.push_back(d);
+      continue;
     }
     bool done = true;
     if (holder) {

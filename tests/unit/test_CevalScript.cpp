@@ -970,6 +970,20 @@ TEST_F(SessionCommandTest, SaveOfAFolderPackageWritesEveryClass) {
   EXPECT_EQ(System::readFile(L + "/package.order"), "Inline\nA\nC\n");
   EXPECT_FALSE(std::filesystem::exists(L + "/B.mo"));
   EXPECT_EQ(System::readFile(L + "/C.mo"), "within Lib;\nmodel C\n  Real y;\nend C;\n\n");
+  // A renamed class whose new file cannot be written keeps its old one.
+  fresh(ordered);
+  edit("renameClass(Lib.B, C)");
+  System::writeFile(L + "/C.mo", "kept");
+  ASSERT_EQ(::chmod((L + "/C.mo").c_str(), 0444), 0);
+  instroad::takeMessages();
+  EXPECT_EQ(command("save(Lib)"), Values::Value(Values::BOOL{false}));
+  EXPECT_EQ(instroad::takeMessages(), (std::vector<std::string>{"Error: Error writing to file " + L + "/C.mo."}));
+  EXPECT_EQ(System::readFile(L + "/B.mo"), b);
+  EXPECT_EQ(System::readFile(L + "/package.order"), "Inline\nA\nB\n");
+  ASSERT_EQ(::chmod((L + "/C.mo").c_str(), 0644), 0);
+  EXPECT_EQ(command("save(Lib)"), Values::Value(Values::BOOL{true}));
+  EXPECT_FALSE(std::filesystem::exists(L + "/B.mo"));
+  EXPECT_EQ(System::readFile(L + "/package.order"), "Inline\nA\nC\n");
   edit("createModel(Lib.D)");
   EXPECT_EQ(command("save(Lib)"), Values::Value(Values::BOOL{true}));
   EXPECT_EQ(System::readFile(L + "/package.order"), "Inline\nA\nC\nD\n");
