@@ -84,7 +84,10 @@ Text3 arrayBuiltin(const Text& txt, const DAE::CALL& c, const Context& context, 
     return s;
   };
   if (isIdent(c, "sum", 1) || isIdent(c, "product", 1)) {
-    if (!::Exp::typeof(a[0]).is<DAE::ET_ARRAY>()) fail();
+    // The front end keeps the call for an array argument only; an operator
+    // whose result is an array (a matrix product) is typed by its elements.
+    const DAE::ExpType elem = ::Exp::arrayEltType(::Exp::typeof(a[0]));
+    if (!elem.is<DAE::ET_REAL>() && !elem.is<DAE::ET_INT>()) fail();
     w = writeEach(a, context, preExp, varDecls);
     declare(typeWord(a[0], 2));
     const std::string& n = c.path.as<Absyn::IDENT>().name;

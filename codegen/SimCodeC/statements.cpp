@@ -469,6 +469,10 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
     } catch (const Failure&) {
     }
   }
+  // break leaves the innermost loop; return goes to the function's end,
+  // which copies the outputs into its result.
+  if (stmt.is<STMT_BREAK>()) return {lit(txt, "break;"), varDecls};
+  if (stmt.is<STMT_RETURN>() && !isSimulation(context)) return {lit(txt, "goto _return;"), varDecls};
   return {lit(txt, "/* not implemented alg statement*/"), varDecls};
 }
 
