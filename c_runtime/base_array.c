@@ -103,11 +103,9 @@ void base_array_require_same_shape(const base_array_t* a, const base_array_t* b,
 }
 
 void base_array_require_product_sizes(const base_array_t* a, const base_array_t* b) {
-  int inner_a = a->ndims == 2 ? a->dim_size[1] : a->ndims == 1 ? a->dim_size[0] : -1;
-  int inner_b = b->ndims >= 1 ? b->dim_size[0] : -1;
-  if (a->ndims >= 1 && a->ndims <= 2 && b->ndims >= 1 && b->ndims <= 2 && !(a->ndims == 1 && b->ndims == 1) &&
-      inner_a == inner_b)
-    return;
+  /* Shapes that are no product at all are the caller's to refuse. */
+  if (a->ndims < 1 || a->ndims > 2 || b->ndims < 1 || b->ndims > 2 || (a->ndims == 1 && b->ndims == 1)) return;
+  if (a->dim_size[a->ndims - 1] == b->dim_size[0]) return;
   char x[128], y[128];
   base_array_sizes_text(a, x, sizeof x);
   base_array_sizes_text(b, y, sizeof y);

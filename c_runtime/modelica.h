@@ -247,8 +247,8 @@ int base_array_one_element_ok(const base_array_t* a);
 void base_array_check_same_shape(base_array_t* const* elements, int n);
 void base_array_check_same_shape_except(int k, base_array_t* const* elements, int n);
 /* The error exit unless both arrays have one shape (element-wise operations),
- * or unless a and b are a matrix or vector product with matching inner sizes;
- * the message names the operation and both sizes. */
+ * or unless the inner sizes of a matrix-vector, vector-matrix or matrix
+ * product agree; the message names the operation and both sizes. */
 void base_array_require_same_shape(const base_array_t* a, const base_array_t* b, const char* operation);
 void base_array_require_product_sizes(const base_array_t* a, const base_array_t* b);
 int base_array_element_count(const base_array_t* a);
