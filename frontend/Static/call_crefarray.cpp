@@ -43,16 +43,6 @@ DAE::Exp crefVectorize(bool vectorize, const DAE::Exp& exp, const Types::Type& t
   const DAE::ComponentRef* slicedRef = nullptr;
   if (sliced)
     if (const auto* sc = sliced->is<DAE::CREF>()) slicedRef = &sc->componentRef;
-  // Three dimensions or more: an array of the expanded rows (a matrix holds
-  // scalar elements only).
-  if (const auto* ua = u.kind.is<Types::T_ARRAY>(); ua && !slicedRef && Types::isArray(ua->elementType)) {
-    if (s1 > maxExpandedSize) return exp;
-    try {
-      return createCrefArray(cref->componentRef, 1, s1, cref->type, u);
-    } catch (const Failure&) {
-      return exp;
-    }
-  }
   if (const std::optional<long> s2 = knownOuterSize(u)) {
     // Two dimensions of known sizes: a matrix of element references.
     if (s1 > maxExpandedSize || *s2 > maxExpandedSize) return exp;
@@ -122,7 +112,7 @@ DAE::Exp createCrefArray(const DAE::ComponentRef& cr, long first, long size,
     }
     elements.push_back(crefVectorize(true, DAE::CREF{ri, et}, elementType, std::nullopt));
   }
-  return DAE::ARRAY{type, !Types::isArray(elementType), std::move(elements)};
+  return DAE::ARRAY{type, true, std::move(elements)};
 }
 
 DAE::Exp createCrefArray2d(const DAE::ComponentRef& cr, long first, long rows, long cols,
