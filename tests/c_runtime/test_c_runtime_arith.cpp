@@ -371,6 +371,20 @@ TEST_F(ArithDeathTest, ErrorExitsOfArrayArithmetic) {
             },
             "element-wise power: \\[1, 2\\] and \\[2, 1\\]"}})
     EXPECT_EXIT(c.op(), exit1, std::string("^Error: Array sizes do not match in ") + c.message + "\n$");
+  // A zero divisor of an element-wise division stops the run.
+  EXPECT_EXIT(([] {
+        real_array a = counting(1, 2), b, d;
+        array_alloc_scalar_real_array(&b, 2, 1.0, 0.0);
+        base_array_copy_shape(&a, &b);
+        div_alloc_real_array(&a, &b, &d);
+      })(),
+      exit1, "^Error: Division by zero in element-wise division\n$");
+  EXPECT_EXIT(([] {
+        real_array b, d;
+        array_alloc_scalar_real_array(&b, 2, 1.0, -0.0);
+        div_alloc_scalar_real_array(1, &b, &d);
+      })(),
+      exit1, "^Error: Division by zero in element-wise division\n$");
 }
 
 }  // namespace
