@@ -168,6 +168,10 @@ TEST_F(CSharpTest, ExpressionsByKind) {
            {LBINARY{cr("f", ET_BOOL{}), AND{}, LUNARY{NOT{}, cr("g", ET_BOOL{})}}, "((f != 0.0) && (!(g != 0.0)))"},
            {arr({a}), "ARRAY_NOT_IMPLEMENTED"},
            {CAST{ET_REAL{}, a}, "CAST_NOT_IMPLEMENTED"},
+           // An Integer power wanted as a Real: the Integer operands cast.
+           {CAST{ET_REAL{}, bin(ic(2), POW{ET_INT{}}, UNARY{UMINUS{ET_INT{}}, cr("n", ET_INT{})})},
+            "Math.Pow((double)2, (double)(-(int)n))"},
+           {CAST{ET_REAL{}, bin(a, POW{ET_REAL{}}, ic(2))}, "Math.Pow(a, (double)2)"},
            {cr("n", ET_INT{}), "(int)n"},
            {cr(qual("r", id("x"))), "UNKNOWN RHS CREF: ONLY IDENT SUPPORTED"}}) {
     auto [t, p] = exp(k.e);
