@@ -26,14 +26,18 @@ equation
   der(a) = 1 - a;
 end AliasAtZero;
 
-model DiscreteAtZero "discrete variables fixed without a start"
+model DiscreteAtZero "discrete variables fixed without a start; d is 0 before the initial event"
   Integer n(fixed = true);
   Boolean on(fixed = true);
+  discrete Real d(fixed = true);
   Real x(start = 1, fixed = true);
 equation
   when time > 0.5 then
     n = pre(n) + 2;
     on = true;
+  end when;
+  when initial() then
+    d = 5;
   end when;
   der(x) = if on then -x else 0;
 end DiscreteAtZero;
