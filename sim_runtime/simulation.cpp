@@ -905,9 +905,14 @@ void solveInitialSystem(DATA* d) {
 // The initialisation uses the discrete values the model gives at the start
 // (initial() true, their pre values the start values): they are computed
 // before the initial system is solved and again, by the initial event,
-// after; while the event gives other values than those the system was
+// after. While the event gives other values than those the system was
 // solved with, the system is solved again with them, at most
-// maxInitialSolutions times.
+// maxInitialSolutions times. The start has settled when the event gives
+// the values the system was solved with, or the same values as the event
+// after the solution before: a when-clause that fires in the initial event
+// (a sample clock ticking at the start) changes the values it sets and the
+// ones computed from them there every time, and solving again with them
+// changes nothing the event gives.
 const int maxInitialSolutions = 20;
 
 void initialise(DATA* d, double t0) {
@@ -915,6 +920,17 @@ void initialise(DATA* d, double t0) {
   const std::vector<size_t>& slots = discreteSlots(true);
   if (!slots.empty()) discreteValuesFromStart(d, t0);
   const size_t nx = (size_t)d->nStates;
+  auto differing = [&](const std::vector<double>& from, const std::vector<double>& to) {
+    std::string names;
+    for (size_t k = 0; k < slots.size() && k < from.size() && k < to.size(); ++k) {
+      const double a = from[k], b = to[k];
+      if (a == b || (std::isnan(a) && std::isnan(b))) continue;
+      const char* name = d->algebraicsNames ? d->algebraicsNames[slots[k]] : nullptr;
+      names += (names.empty() ? "" : ", ") + (name ? std::string(name) : "algebraic" + std::to_string(slots[k]));
+    }
+    return names;
+  };
+  std::vector<double> lastGiven;
   for (int solution = 1;; ++solution) {
     solveInitialSystem(d);
     const DiscreteValues used = discreteValues(d);
@@ -922,17 +938,14 @@ void initialise(DATA* d, double t0) {
     const std::vector<double> derivatives(d->statesDerivatives, d->statesDerivatives + nx);
     initialEvent(d, t0, start);
     const DiscreteValues given = discreteValues(d);
-    std::string changed;
-    for (size_t k = 0; k < slots.size(); ++k) {
-      const double a = used.unfixed[k], b = given.unfixed[k];
-      if (a == b || (std::isnan(a) && std::isnan(b))) continue;
-      const char* name = d->algebraicsNames ? d->algebraicsNames[slots[k]] : nullptr;
-      changed += (changed.empty() ? "" : ", ") + (name ? std::string(name) : "algebraic" + std::to_string(slots[k]));
-    }
+    const std::string changed = differing(used.unfixed, given.unfixed);
     if (changed.empty()) return;
+    const std::string again = solution > 1 ? differing(lastGiven, given.unfixed) : changed;
+    if (again.empty()) return;
     if (solution >= maxInitialSolutions)
       error("the discrete values at the start did not settle after %d solutions of the initial system: %s",
-            maxInitialSolutions, changed.c_str());
+            maxInitialSolutions, again.c_str());
+    lastGiven = given.unfixed;
     // The states of the solution (a reinit of the event is made again by
     // the next one), the event's values of the discrete variables whose
     // start value is not fixed.
