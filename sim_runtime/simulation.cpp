@@ -249,10 +249,16 @@ void addRowBeforeRoots(Solver& s, Results& out, double troot, const std::vector<
   N_Vector y = N_VClone(s.yy), yp = N_VClone(s.yp);
   if (!y || !yp) error("out of memory");
   std::vector<double> g(std::max<long>(ng, 1));
+  // The points looked at lie inside the integrator's last step (a root
+  // just after a start or an event is found in its first step).
+  double tn = troot, h = 0, from = -HUGE_VAL;
+  if (IDAGetCurrentTime(s.mem, &tn) == IDA_SUCCESS && IDAGetLastStep(s.mem, &h) == IDA_SUCCESS)
+    from = tn - std::fabs(h);
   double tb = troot;
   bool before = false;
   for (double delta = 0; delta <= 1e-6 * scale; delta = delta == 0 ? 1e-14 * scale : delta * 10) {
-    tb = troot - delta;
+    if (delta > 0 && tb <= from) break;
+    tb = std::max(troot - delta, from);
     if (IDAGetDky(s.mem, tb, 0, y) != IDA_SUCCESS || IDAGetDky(s.mem, tb, 1, yp) != IDA_SUCCESS) break;
     if (roots(tb, y, yp, g.data(), &s) != 0) break;
     before = true;
