@@ -61,7 +61,7 @@ struct Solver {
   N_Vector yy = nullptr, yp = nullptr;
   SUNMatrix A = nullptr;
   SUNLinearSolver LS = nullptr;
-  std::vector<double> scratchDerivatives;
+  std::vector<double> scratchDerivatives, scratchAlgebraics;
 };
 
 void toRecord(Solver& s, double t) {
@@ -128,6 +128,21 @@ int roots(double t, N_Vector yy, N_Vector /*yp*/, double* gout, void* user) {
     return 1;
   }
   return 0;
+}
+
+// The crossings as the integrator sees them, at the points it tries: the
+// discrete values computed there (an Integer p = integer(3 * time) read by
+// a Real r = p / 4, on which another crossing depends) change only at the
+// event the integrator then reports; each point starts from the values of
+// the last event or output point, and the record keeps them.
+int integratorRoots(double t, N_Vector yy, N_Vector yp, double* gout, void* user) {
+  Solver& s = *static_cast<Solver*>(user);
+  DATA* d = s.d;
+  std::vector<double>& held = s.scratchAlgebraics;
+  held.assign(d->algebraics, d->algebraics + d->nAlgebraic);
+  const int flag = roots(t, yy, yp, gout, user);
+  std::copy(held.begin(), held.end(), d->algebraics);
+  return flag;
 }
 
 void check(int flag, const char* what) {
@@ -1003,7 +1018,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
   check(IDASetLinearSolver(s.mem, s.LS, s.A), "IDASetLinearSolver");
   check(IDASetMaxNumSteps(s.mem, 100000), "IDASetMaxNumSteps");
   long ng = d->nZeroCrossing;
-  if (ng > 0) check(IDARootInit(s.mem, (int)ng, roots), "IDARootInit");
+  if (ng > 0) check(IDARootInit(s.mem, (int)ng, integratorRoots), "IDARootInit");
   std::vector<int> found(std::max<long>(ng, 1));
 
   double t = t0;
