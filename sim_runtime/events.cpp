@@ -265,6 +265,8 @@ const double sideOfZero = 1e-150;
 double crossing(double g, bool holdsAtZero) { return g != 0 ? g : holdsAtZero ? sideOfZero : -sideOfZero; }
 }  // namespace
 
+bool sim::relationAtZero(double g) { return std::fabs(g) == sideOfZero; }
+
 double Less(double a, double b) { return crossing(b - a, false); }
 double LessEq(double a, double b) { return crossing(b - a, true); }
 double Greater(double a, double b) { return crossing(a - b, false); }

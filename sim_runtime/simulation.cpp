@@ -193,6 +193,47 @@ void passRoots(Solver& s, double troot, double stop, const std::vector<int>& fou
   N_VDestroy(yp);
 }
 
+// Where the integrator stops at a point without a root (an output point, a
+// sample instant) at which a relation's expression is exactly 0 (time > 0.5
+// at 0.5) and leaves 0 just after it the way that switches the relation,
+// that point is the relation's root, as if the integrator had reported it
+// there: found (as IDAGetRootInfo gives it) marks the functions that leave
+// 0 so, along a short linear extrapolation of the states, never past the
+// stop time. The record is left as it was.
+bool rootJustAfter(Solver& s, double t, double stop, std::vector<int>& found) {
+  DATA* d = s.d;
+  const long ng = d->nZeroCrossing;
+  if (ng <= 0) return false;
+  const std::vector<double> algebraics(d->algebraics, d->algebraics + d->nAlgebraic);
+  std::vector<double> g0((size_t)ng), g((size_t)ng);
+  bool any = false;
+  std::fill(found.begin(), found.end(), 0);
+  if (roots(t, s.yy, s.yp, g0.data(), &s) == 0)
+    for (long i = 0; i < ng && !any; ++i) any = relationAtZero(g0[i]);
+  const double scale = 1 + std::fabs(t);
+  const double limit = std::min(stop, t + 1e-6 * scale);
+  bool left = false;
+  if (any && limit > t) {
+    N_Vector y = N_VClone(s.yy);
+    if (!y) error("out of memory");
+    for (double delta = 1e-14 * scale; !left; delta *= 10) {
+      const double tp = std::min(t + delta, limit);
+      N_VLinearSum(1.0, s.yy, tp - t, s.yp, y);
+      if (roots(tp, y, s.yp, g.data(), &s) != 0) break;
+      for (long i = 0; i < ng; ++i)
+        if (relationAtZero(g0[i]) && !relationAtZero(g[i]) && g[i] * g0[i] < 0) {
+          found[i] = g[i] > 0 ? 1 : -1;
+          left = true;
+        }
+      if (tp >= limit) break;
+    }
+    N_VDestroy(y);
+  }
+  std::copy(algebraics.begin(), algebraics.end(), d->algebraics);
+  d->timeValue = t;
+  return left;
+}
+
 // The pre values of an event at a root: the values of every variable at the
 // last point before the root, inside the step the integrator made, where
 // every function found still has its old sign. A discrete value that an
@@ -1055,8 +1096,10 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
     bool preSaved = false;
     bool rootEvent = false;
     std::vector<long> pending;
-    if (flag == IDA_ROOT_RETURN) {
+    if (flag != IDA_ROOT_RETURN && rootJustAfter(s, tret, t1, found)) flag = IDA_ROOT_RETURN;
+    else if (flag == IDA_ROOT_RETURN)
       check(IDAGetRootInfo(s.mem, found.data()), "IDAGetRootInfo");
+    if (flag == IDA_ROOT_RETURN) {
       for (long i = 0; i < ng; ++i)
         if (found[i]) pending.push_back(i);
       event = true;
