@@ -198,8 +198,9 @@ void passRoots(Solver& s, double troot, double stop, const std::vector<int>& fou
 // at 0.5) and leaves 0 just after it the way that switches the relation,
 // that point is the relation's root, as if the integrator had reported it
 // there: found (as IDAGetRootInfo gives it) marks the functions that leave
-// 0 so, along a short linear extrapolation of the states, never past the
-// stop time. The record is left as it was.
+// 0 so within a rounding step, along a linear extrapolation of the states,
+// never past the stop time (a function that leaves 0 later has its root
+// found by the integrator). The record is left as it was.
 bool rootJustAfter(Solver& s, double t, double stop, std::vector<int>& found) {
   DATA* d = s.d;
   const long ng = d->nZeroCrossing;
@@ -211,7 +212,7 @@ bool rootJustAfter(Solver& s, double t, double stop, std::vector<int>& found) {
   if (roots(t, s.yy, s.yp, g0.data(), &s) == 0)
     for (long i = 0; i < ng && !any; ++i) any = relationAtZero(g0[i]);
   const double scale = 1 + std::fabs(t);
-  const double limit = std::min(stop, t + 1e-6 * scale);
+  const double limit = std::min(stop, t + 1e-12 * scale);
   bool left = false;
   if (any && limit > t) {
     N_Vector y = N_VClone(s.yy);
