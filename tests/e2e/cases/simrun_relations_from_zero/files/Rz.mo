@@ -54,3 +54,12 @@ equation
   connect(r1.n, g.p);
   connect(src.n, g.p);
 end D2;
+model Fs
+  // On a time scale of nanoseconds: g is exactly 0 at the output points
+  // before 5e-9 and g > 0 switches only after it.
+  Real g = if time < 5e-9 then 0 else time - 5e-9;
+  Boolean b = g > 0;
+  Real x(start = 0, fixed = true);
+equation
+  der(x) = if b then 1 else 0;
+end Fs;
