@@ -70,9 +70,33 @@ std::optional<Default> defaultBinding(Env::Cache& cache, const std::string& name
     return Default{mod->binding->first, env};
   } catch (const Failure&) {
   }
-  const auto* parts = cls->classDef.is<SCode::PARTS>();
   // A chain of bases this deep is a cycle, which the instantiation reports.
-  if (!parts || depth > 32) return std::nullopt;
+  if (depth > 32) return std::nullopt;
+  // A short definition (function f2 = f(a = 3)): the binding its modifier
+  // gives the input, written where the definition stands, or the default of
+  // the class it names.
+  if (const auto* derived = cls->classDef.is<SCode::DERIVED>()) {
+    const auto* path = derived->typeSpec.is<Absyn::TPATH>();
+    if (!path || path->arrayDim) return std::nullopt;
+    if (const auto* m = derived->modifications.is<SCode::MOD>())
+      for (const SCode::SubMod& sub : m->subModLst)
+        if (const auto* named = sub.is<SCode::NAMEMOD>(); named && named->ident == name) {
+          const auto* given = named->modification.is<SCode::MOD>();
+          if (given && given->binding) {
+            if (declared) *declared = true;
+            return Default{given->binding->first, env};
+          }
+        }
+    try {
+      Lookup::ClassResult base = Lookup::lookupClass(cache, env, path->path, false);
+      cache = base.cache;
+      return defaultBinding(cache, name, base.cls, base.env, depth + 1, declared);
+    } catch (const Failure&) {
+    }
+    return std::nullopt;
+  }
+  const auto* parts = cls->classDef.is<SCode::PARTS>();
+  if (!parts) return std::nullopt;
   for (const SCode::Element& e : parts->elements) {
     const auto* ext = e.is<SCode::EXTENDS>();
     if (!ext) continue;
