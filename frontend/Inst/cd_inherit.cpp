@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "frontend/Inst.hpp"
+#include "model/ModUtil.hpp"
 #include "frontend/Inst/modified_instance.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
@@ -140,8 +141,7 @@ std::optional<Env::Env> enclosingModelScopeOf(const Env::Env& env, const Absyn::
   for (size_t i = 1; i + 1 < env.size(); ++i) {
     const Env::Env here = env.from(i);
     const std::optional<Absyn::Path> scope = Env::getEnvPath(here);
-    if (!scope || !Absyn::pathPrefixOf(*scope, path) || Absyn::pathString(*scope) == Absyn::pathString(path))
-      continue;
+    if (!scope || !Absyn::pathPrefixOf(*scope, path) || ModUtil::pathEqual(*scope, path)) continue;
     if (Env::inModifiedInstance(here) || here.node()->inComponentScope || !here.front()->scopeName)
       return std::nullopt;
     const Env::Item* item = Env::avlTreeFind(env[i + 1]->classesAndVars, *here.front()->scopeName);

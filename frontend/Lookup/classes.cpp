@@ -241,8 +241,9 @@ constexpr std::size_t maxNestedPartialInstantiations = 8;
 std::pair<Env::Cache, Env::Env> partialInstantiate(const Env::Cache& cache, const Env::Env& env,
                                                    const SCode::Class& cls, const Types::Mod& mod) {
   static auto* const underWay = new std::unordered_multiset<std::string>();
-  const std::optional<Absyn::Path> scope = Env::getEnvPath(env);
-  const std::string key = (scope ? Absyn::pathString(*scope) + "." : std::string()) + cls->name;
+  // The scope by the number of its path's text: a deep scope's path is not
+  // written out for every instantiation.
+  const std::string key = std::to_string(Env::instancePathNumber(env)) + "." + cls->name;
   const Util::ScopedCount<std::string> count(*underWay, key);
   struct Nested {
     const std::string* key = nullptr;
