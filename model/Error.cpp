@@ -180,7 +180,7 @@ const std::vector<Message>& errorMessages() {
     {SCRIPT_CALL_STATEMENT, MessageType::SCRIPTING, Severity::ERROR, "A call statement in %s body is not evaluated: %s assign its result (r := %s(...))"},
     {META_CASE_PATTERN_COUNT, MessageType::TRANSLATION, Severity::ERROR, "The case has %s for %s inputs: %s"},
     {META_MATCH_NOT_ASSIGNED, MessageType::TRANSLATION, Severity::ERROR, "A %s expression can only be the whole right side of an assignment, not a part of %s"},
-    {META_CASE_EQUATION_TYPES, MessageType::TRANSLATION, Severity::ERROR, "The equation %s of a case equates a %s with a %s"},
+    {META_CASE_EQUATION_TYPES, MessageType::TRANSLATION, Severity::ERROR, "The equation %s of a case equates a value of type %s with one of type %s"},
     {WHEN_IN_FUNCTION, MessageType::TRANSLATION, Severity::ERROR, "In class %s, when statements not allowed in functions"},
     {DUPLICATE_COMPONENT_DECLARATION, MessageType::TRANSLATION, Severity::ERROR, "Component %s is declared more than once in one class."},
     {RETURN_OUTSIDE_FUNCTION, MessageType::TRANSLATION, Severity::ERROR, "In class %s, return statements not allowed outside functions"},
