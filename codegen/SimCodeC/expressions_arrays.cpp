@@ -1,8 +1,10 @@
 // Expressions: calls, subscripts, arrays, matrices, value blocks and string
 // constants, with the map helpers of their lists.
+#include "backend/DAELow.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/SimCodeC/internal.hpp"
 #include "model/Exp.hpp"
+#include "util/Util.hpp"
 
 namespace SimCodeC {
 
@@ -134,6 +136,25 @@ Text3 arrayBuiltin(const Text& txt, const DAE::CALL& c, const Context& context, 
   Text p = w.pre;
   for (const std::string& s : stmts) p = nl(str(p, s));
   return {str(txt, r), p, w.decls};
+}
+
+// A step function of a zero crossing in the model's code (integer(),
+// floor(), ceil(), div(), mod(), rem() of a value that varies): the call,
+// then the value it keeps between events, the one of the last event.
+std::optional<Text3> heldStepCall(const Text& txt, const DAE::Exp& exp, const Exps& args, const Context& context,
+                                  const Text& preExp, const Text& varDecls) {
+  const auto* c = exp.is<DAE::CALL>();
+  const auto* id = c ? c->path.is<Absyn::IDENT>() : nullptr;
+  if (!id || !c->builtin || c->tuple || !DAELow::stepCrossingFunction(exp) || !Codegen::zeroCrossingNumber(exp))
+    return std::nullopt;
+  Written w = writeEach(args, context, preExp, varDecls);
+  const std::string routine = Codegen::builtinCallName(id->name, c->type);
+  const std::string type = c->type.is<DAE::ET_INT>() ? "modelica_integer" : "modelica_real";
+  auto [t, d] = tempDecl(empty(), type, w.decls);
+  const std::string r = render(t);
+  Text p = nl(str(w.pre, r + " = " + routine + "(" + Util::stringDelimitList(w.x, ", ") + ");"));
+  p = nl(str(p, *Codegen::heldStepStatement(exp, r, w.x)));
+  return Text3{text(txt, t), p, d};
 }
 
 }  // namespace
@@ -350,6 +371,7 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
     } catch (const Failure&) {
     }
   }
+  if (auto held = heldStepCall(txt, exp, callArgs, context, preExp, varDecls)) return *held;
   // A built-in whose C routine has another name (mod, div, rem, integer,
   // the second names arctan, ln, arcsin, arccos): the runtime's routine,
   // with its checks (an Integer division by zero stops the run), into a
