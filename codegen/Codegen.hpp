@@ -338,8 +338,22 @@ class ZeroCrossingScope {
  private:
   std::vector<DAE::Exp> former_;
 };
-// The number of the first crossing in force whose expression is e.
+// The number of the first crossing in force whose expression is e; none
+// while the code of a noEvent() or smooth() call's arguments is written
+// (the relations inside keep no value: they are no crossings of their own).
 std::optional<long> zeroCrossingNumber(const DAE::Exp& e);
+// While it lives, and when the call is one of noEvent() or smooth(),
+// zeroCrossingNumber finds no crossing.
+class NoCrossingsInside {
+ public:
+  explicit NoCrossingsInside(const DAE::Exp& call);
+  ~NoCrossingsInside();
+  NoCrossingsInside(const NoCrossingsInside&) = delete;
+  NoCrossingsInside& operator=(const NoCrossingsInside&) = delete;
+
+ private:
+  bool active_;
+};
 // For a call of a step function that is a crossing in force (integer(),
 // floor(), ceil(), div(), mod(), rem()) whose code put its value in r, with
 // the texts of its arguments: the statement that gives r, between events,

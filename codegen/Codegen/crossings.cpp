@@ -14,6 +14,8 @@ namespace {
 
 struct Table {
   std::vector<DAE::Exp> crossings;
+  // The depth of noEvent() and smooth() calls being written.
+  long suspended = 0;
   // The numbers of the crossings by the hash of their expressions.
   std::unordered_multimap<size_t, long> byHash;
 };
@@ -41,13 +43,24 @@ ZeroCrossingScope::~ZeroCrossingScope() { install(std::move(former_)); }
 
 std::optional<long> zeroCrossingNumber(const DAE::Exp& e) {
   const Table& t = table();
-  if (t.crossings.empty()) return std::nullopt;
+  if (t.crossings.empty() || t.suspended > 0) return std::nullopt;
   std::optional<long> first;
   auto [from, to] = t.byHash.equal_range(::Exp::expHash(e));
   for (auto it = from; it != to; ++it)
     if ((!first || it->second < *first) && ::Exp::expEqual(t.crossings[static_cast<size_t>(it->second)], e))
       first = it->second;
   return first;
+}
+
+NoCrossingsInside::NoCrossingsInside(const DAE::Exp& call) : active_(false) {
+  const auto* c = call.is<DAE::CALL>();
+  const auto* id = c ? c->path.is<Absyn::IDENT>() : nullptr;
+  active_ = id && c->builtin && (id->name == "noEvent" || id->name == "smooth");
+  if (active_) ++table().suspended;
+}
+
+NoCrossingsInside::~NoCrossingsInside() {
+  if (active_) --table().suspended;
 }
 
 std::optional<std::string> heldStepStatement(const DAE::Exp& call, const std::string& r,

@@ -122,6 +122,7 @@ long genIfExp(const IFEXP& e, long t, const Context& context, Code& code, std::s
 
 long genCall(const DAE::Exp& whole, long t, const Context& context, Code& code, std::string& out) {
   const CALL& c = whole.as<CALL>();
+  const NoCrossingsInside noEventArguments(whole);
   auto callArgs = [&](long& t2, std::vector<std::string>& args) {
     for (size_t k = 0; k < c.arguments.size(); ++k)
       args.push_back(genCallArgument(c.path, k, c.arguments[k], t2, context, code));

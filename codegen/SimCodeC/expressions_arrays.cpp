@@ -215,6 +215,7 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
                  const Text& varDecls) {
   const DAE::CALL* c = exp.is<DAE::CALL>();
   if (!c) return {txt, preExp, varDecls};
+  const Codegen::NoCrossingsInside noEventArguments(exp);
   const Exps& args = c->arguments;
   // The built-in operators with statements of their own.
   try {
