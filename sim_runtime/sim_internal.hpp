@@ -70,6 +70,11 @@ void setHeldRelations(const double* gout, long n);
 // Whether the model has stored a delayed value (it has delay calls).
 bool delaysStored();
 
+// Whether the value of a crossing function stands for a relation whose
+// expression is exactly 0 there (Less and its kin give it the sign of the
+// relation's value).
+bool relationAtZero(double g);
+
 // Checks modelErrorCode after model code ran outside a residual.
 void checkModelError(const char* where);
 
