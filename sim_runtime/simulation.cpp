@@ -276,17 +276,22 @@ bool savePreBeforeRoots(Solver& s, double troot, const std::vector<int>& found) 
 
 void outputs();
 
+// The most steps the integrator takes towards one target.
+const long maxSteps = 100000;
+
 // Integrates towards target (the stop time set there) as IDASolve does. A
 // model with delays takes the integrator's steps one at a time and stores
 // its delayed expressions after each, so that delayImpl interpolates
-// between the integrator's own points; the record is left as it was.
+// between the integrator's own points; the record is left as it was, and
+// maxSteps steps without reaching the target fail as IDASolve fails.
 int integrate(Solver& s, double target, double& tret) {
   if (!delaysStored()) return IDASolve(s.mem, target, &tret, s.yy, s.yp, IDA_NORMAL);
   DATA* d = s.d;
   const size_t nx = (size_t)d->nStates, na = (size_t)d->nAlgebraic;
-  for (;;) {
+  for (long step = 1;; ++step) {
     const int flag = IDASolve(s.mem, target, &tret, s.yy, s.yp, IDA_ONE_STEP);
     if (flag != IDA_SUCCESS || tret >= target) return flag;
+    if (step >= maxSteps) return IDA_TOO_MUCH_WORK;
     const double time = d->timeValue;
     const std::vector<double> states(d->states, d->states + nx);
     const std::vector<double> derivatives(d->statesDerivatives, d->statesDerivatives + nx);
@@ -1094,7 +1099,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
   s.LS = SUNLinSol_Dense(s.yy, s.A, s.ctx);
   if (!s.A || !s.LS) error("out of memory");
   check(IDASetLinearSolver(s.mem, s.LS, s.A), "IDASetLinearSolver");
-  check(IDASetMaxNumSteps(s.mem, 100000), "IDASetMaxNumSteps");
+  check(IDASetMaxNumSteps(s.mem, maxSteps), "IDASetMaxNumSteps");
   long ng = d->nZeroCrossing;
   if (ng > 0) check(IDARootInit(s.mem, (int)ng, integratorRoots), "IDARootInit");
   std::vector<int> found(std::max<long>(ng, 1));
