@@ -1178,8 +1178,10 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
     bool absorbed = false;
     if (event) {
       if (++eventCount > maxEvents) error("more than %ld events", maxEvents);
-      // Events that keep coming without time passing never end.
-      sameTimeEvents = t == lastEventTime ? sameTimeEvents + 1 : 0;
+      // Events that keep coming without time passing never end (a relation
+      // that switches back as soon as it has switched, chattering, moves
+      // the time of each event only by the rounding step past its root).
+      sameTimeEvents = std::fabs(t - lastEventTime) <= 1e-12 * (1 + std::fabs(t)) ? sameTimeEvents + 1 : 0;
       lastEventTime = t;
       if (sameTimeEvents >= maxEventRounds)
         error("more than %d events at time %.15g without time passing", maxEventRounds, t);

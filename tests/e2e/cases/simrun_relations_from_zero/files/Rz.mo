@@ -63,3 +63,8 @@ model Fs
 equation
   der(x) = if b then 1 else 0;
 end Fs;
+model Chat
+  Real x(start = 0, fixed = true);
+equation
+  der(x) = if x > 1 then -1 else 1;
+end Chat;
