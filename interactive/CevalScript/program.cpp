@@ -258,17 +258,9 @@ bool heldByPackageClass(const Absyn::Path& path, const std::string& file, const 
   try {
     if (const std::vector<Absyn::ClassPart>* parts =
             Session::classParts(Interactive::getPathedClassInProgram(path, program)))
-      for (const Absyn::ClassPart& part : *parts) {
-        const std::vector<Absyn::ElementItem>* items = nullptr;
-        if (const auto* pub = part.is<Absyn::PUBLIC>()) items = &pub->contents;
-        if (const auto* pro = part.is<Absyn::PROTECTED>()) items = &pro->contents;
-        if (!items) continue;
-        for (const Absyn::ElementItem& item : *items) {
-          const auto* ei = item.is<Absyn::ELEMENTITEM>();
-          const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
-          const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
-          if (cd && Absyn::classFilename(cd->class_) == file) return true;
-        }
+      for (const Absyn::ELEMENT* el : Session::sectionElements(*parts)) {
+        const auto* cd = el->specification.is<Absyn::CLASSDEF>();
+        if (cd && Absyn::classFilename(cd->class_) == file) return true;
       }
   } catch (const Failure&) {
   }

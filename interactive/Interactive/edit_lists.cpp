@@ -42,9 +42,7 @@ std::string defaultPrefixesText(const Absyn::Program& program, const Absyn::Path
     const auto* parts = classParts(cls);
     if (!parts) return "";
     for (const Absyn::ClassPart& part : *parts) {
-      const std::vector<Absyn::ElementItem>* items = nullptr;
-      if (const auto* p = part.is<Absyn::PUBLIC>()) items = &p->contents;
-      if (const auto* p = part.is<Absyn::PROTECTED>()) items = &p->contents;
+      const std::vector<Absyn::ElementItem>* items = Session::elementSection(part);
       if (!items) continue;
       for (const Absyn::ElementItem& item : *items) {
         const auto* ann = item.is<Absyn::ANNOTATIONITEM>();

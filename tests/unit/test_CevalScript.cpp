@@ -450,6 +450,14 @@ class SessionCommandTest : public CevalScriptTest {
     ASSERT_EQ(status, "Ok");
     st.program = program;
   }
+  // Evaluates the statements of the text in the session; their reply.
+  std::string edit(const std::string& text) {
+    auto [statements, status] = Parser::parseExpString(text);
+    EXPECT_EQ(status, "Ok");
+    auto [reply, next] = Interactive::evaluate(statements, st, false);
+    st = next;
+    return reply;
+  }
   // Types the command text and runs it.
   Values::Value command(const std::string& text) {
     const std::string name = text.substr(0, text.find('('));
@@ -741,13 +749,6 @@ TEST_F(SessionCommandTest, DeletedClassStaysDeletedAfterSave) {
   System::writeFile(L + "/Gone/Leaf.mo", "within L.Gone; model Leaf end Leaf;\n");
   System::writeFile(L + "/Gone/data.txt", "kept");
   EnvVar path("KESTOVALIBRARY", lib.c_str());
-  auto edit = [&](const std::string& text) {
-    auto [statements, status] = Parser::parseExpString(text);
-    EXPECT_EQ(status, "Ok");
-    auto [reply, next] = Interactive::evaluate(statements, st, false);
-    st = next;
-    return reply;
-  };
   auto stored = [&](const char* p) {
     try {
       Interactive::getPathedClassInProgram(pathOf(p), st.program);
@@ -899,13 +900,6 @@ TEST_F(SessionCommandTest, SaveOfAFolderPackageWritesEveryClass) {
   const std::string lib = dir.path() + "/lib";
   const std::string L = lib + "/Lib";
   EnvVar path("KESTOVALIBRARY", lib.c_str());
-  auto edit = [&](const std::string& text) {
-    auto [statements, status] = Parser::parseExpString(text);
-    EXPECT_EQ(status, "Ok");
-    auto [reply, next] = Interactive::evaluate(statements, st, false);
-    st = next;
-    return reply;
-  };
   auto classOf = [&](const char* p) {
     return Dump::unparseStr(
         Absyn::PROGRAM{{Interactive::getPathedClassInProgram(pathOf(p), st.program)}, Absyn::TOP{}, {}});
@@ -1007,18 +1001,9 @@ void collectClassPaths(const Absyn::Class& cls, const Absyn::Path& path, std::ve
   out.push_back(path);
   const auto* parts = Session::classParts(cls);
   if (!parts) return;
-  for (const Absyn::ClassPart& part : *parts) {
-    const std::vector<Absyn::ElementItem>* items = nullptr;
-    if (const auto* pub = part.is<Absyn::PUBLIC>()) items = &pub->contents;
-    if (const auto* pro = part.is<Absyn::PROTECTED>()) items = &pro->contents;
-    if (!items) continue;
-    for (const Absyn::ElementItem& item : *items) {
-      const auto* ei = item.is<Absyn::ELEMENTITEM>();
-      const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
-      const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
-      if (cd) collectClassPaths(cd->class_, Absyn::joinPaths(path, Absyn::IDENT{cd->class_->name}), out);
-    }
-  }
+  for (const Absyn::ELEMENT* el : Session::sectionElements(*parts))
+    if (const auto* cd = el->specification.is<Absyn::CLASSDEF>())
+      collectClassPaths(cd->class_, Absyn::joinPaths(path, Absyn::IDENT{cd->class_->name}), out);
 }
 
 // The standard library loaded, every class saved back to its file, and
