@@ -401,16 +401,27 @@ void eventIteration(DATA* d, std::vector<long> pending, bool preSaved) {
     // run and the clauses run again, each from the values before the event
     // for what it set itself (its save() then keeps the pre value), until
     // the values settle, at most once per clause.
+    // A clause whose condition reads what the clauses set (change(on), or
+    // on and not pre(on), of an on that another clause sets) fires in this
+    // round too, against the same values before the event, as the sorted
+    // equations of the default road have it: the conditions are evaluated
+    // again after the clauses, and the clauses run again from the start
+    // with the ones that newly fired, until no more fire.
     if (!initial_residual_name && !clauses.empty()) {
-      std::sort(clauses.begin(), clauses.end());
       const size_t nx = (size_t)d->nStates;
       const std::vector<double> x0(d->states, d->states + nx);
+      const std::vector<double> a0(d->algebraics, d->algebraics + d->nAlgebraic);
       const std::vector<std::string> t0 = stringValues();
       auto values = [&] {
         std::vector<double> v(d->states, d->states + nx);
         v.insert(v.end(), d->algebraics, d->algebraics + d->nAlgebraic);
         return v;
       };
+      for (;;) {
+      std::sort(clauses.begin(), clauses.end());
+      std::copy(x0.begin(), x0.end(), d->states);
+      std::copy(a0.begin(), a0.end(), d->algebraics);
+      setStringValues(t0);
       // What each clause set: indices into the states and then the
       // algebraics, and into the texts.
       std::vector<std::vector<size_t>> sets(clauses.size()), setTexts(clauses.size());
@@ -452,6 +463,18 @@ void eventIteration(DATA* d, std::vector<long> pending, bool preSaved) {
         if (pass > 0 && now == lastPass && nowTexts == lastTexts) break;
         lastPass = std::move(now);
         lastTexts = std::move(nowTexts);
+      }
+      function_updateDependents();
+      checkModelError("function_updateDependents");
+      checkForDiscreteVarChanges();
+      bool more = false;
+      for (long e : takeEvents()) {
+        std::vector<long>& to = e < d->nZeroCrossing ? crossings : clauses;
+        if (std::find(to.begin(), to.end(), e) != to.end()) continue;
+        to.push_back(e);
+        if (e >= d->nZeroCrossing) more = true;
+      }
+      if (!more) break;
       }
       again = 1;
     }
