@@ -231,6 +231,81 @@ class Merger {
   std::vector<Group> groups_;
 };
 
+// The values a for loop's iterator takes, when its range is a literal
+// array or a range of Integer literals; none otherwise.
+std::optional<std::vector<DAE::Exp>> iteratorValues(const DAE::Exp& range) {
+  const DAE::Exp r = Exp::simplify(range);
+  if (const auto* a = r.is<DAE::ARRAY>()) {
+    for (const DAE::Exp& x : a->elements)
+      if (!x.is<DAE::ICONST>() && !x.is<DAE::RCONST>() && !x.is<DAE::BCONST>()) return std::nullopt;
+    return a->elements;
+  }
+  const auto* g = r.is<DAE::RANGE>();
+  if (!g) return std::nullopt;
+  const auto* start = g->start.is<DAE::ICONST>();
+  const auto* stop = g->stop.is<DAE::ICONST>();
+  const DAE::ICONST* step = g->step ? g->step->is<DAE::ICONST>() : nullptr;
+  if (!start || !stop || (g->step && !step) || (step && step->value == 0)) return std::nullopt;
+  const long by = step ? step->value : 1;
+  std::vector<DAE::Exp> out;
+  for (long v = start->value; by > 0 ? v <= stop->value : v >= stop->value; v += by) out.push_back(DAE::ICONST{v});
+  return out;
+}
+
+void appendAlgorithmExps(const std::vector<Algorithm::Statement>& stmts, std::vector<DAE::Exp>& out);
+
+void appendElseExps(const Algorithm::Else& branch, std::vector<DAE::Exp>& out) {
+  if (const auto* i = branch.is<Algorithm::ELSEIF>()) {
+    out.push_back(i->condition);
+    appendAlgorithmExps(i->statements, out);
+    appendElseExps(i->elseBranch, out);
+  } else if (const auto* e = branch.is<Algorithm::ELSE>()) {
+    appendAlgorithmExps(e->statements, out);
+  }
+}
+
+// The expressions of a section whose relations and integer() calls are
+// events, in statement order. A for loop's body is given once per value of
+// its iterator, with the value in place of the iterator, so that its
+// crossings are functions of the model's variables alone (integer(i*time)
+// in a loop over 1:3 makes the three crossings of integer(time),
+// integer(2*time) and integer(3*time)); a loop whose range is not known
+// here gives its body as it stands.
+void appendAlgorithmExps(const std::vector<Algorithm::Statement>& stmts, std::vector<DAE::Exp>& out) {
+  for (const Algorithm::Statement& s : stmts) {
+    if (const auto* f = s.is<Algorithm::STMT_FOR>()) {
+      out.push_back(f->range);
+      std::vector<DAE::Exp> body;
+      appendAlgorithmExps(f->statements, body);
+      const std::optional<std::vector<DAE::Exp>> values = iteratorValues(f->range);
+      if (!values) {
+        out.insert(out.end(), body.begin(), body.end());
+        continue;
+      }
+      const DAE::Exp iterator = DAE::CREF{DAE::CREF_IDENT{f->iterator, f->type, {}}, f->type};
+      for (const DAE::Exp& v : *values)
+        for (const DAE::Exp& e : body) {
+          auto [replaced, count] = Exp::replaceExp(e, iterator, v);
+          out.push_back(count > 0 ? Exp::simplify(replaced) : e);
+        }
+    } else if (const auto* i = s.is<Algorithm::STMT_IF>()) {
+      out.push_back(i->condition);
+      appendAlgorithmExps(i->statements, out);
+      appendElseExps(i->elseBranch, out);
+    } else if (const auto* w = s.is<Algorithm::STMT_WHILE>()) {
+      out.push_back(w->condition);
+      appendAlgorithmExps(w->statements, out);
+    } else if (const auto* w = s.is<Algorithm::STMT_WHEN>()) {
+      out.push_back(w->condition);
+      appendAlgorithmExps(w->statements, out);
+      if (w->elseWhen) appendAlgorithmExps({*w->elseWhen}, out);
+    } else {
+      const std::vector<DAE::Exp> exps = Algorithm::getAllExpsStmt(s);
+      out.insert(out.end(), exps.begin(), exps.end());
+    }
+  }
+}
+
 }  // namespace
 
 const char* stepCrossingFunction(const DAE::Exp& e) {
@@ -290,8 +365,9 @@ void ZeroCrossingParts::add(size_t k, const Equation& eq, const Variables& vars,
       appendZcs(mine, makeZeroCrossings(Z(r->exp), {i}, {}));
     } else if (auto al = e->is<ALGORITHM>()) {
       if (al->index < 0 || static_cast<size_t>(al->index) >= algs.size()) fail();
-      std::vector<DAE::Exp> found;
-      for (const DAE::Exp& x : Algorithm::getAllExpsStmts(algs[static_cast<size_t>(al->index)].statementLst)) {
+      std::vector<DAE::Exp> found, exps;
+      appendAlgorithmExps(algs[static_cast<size_t>(al->index)].statementLst, exps);
+      for (const DAE::Exp& x : exps) {
         std::vector<DAE::Exp> z = Z(x);
         found.insert(found.end(), z.begin(), z.end());
       }
