@@ -612,6 +612,12 @@ DAE::Exp varStartValue(const Var& v);
 bool varFixed(const Var& v);
 // The fixed attribute of the attributes when it is a Boolean constant.
 std::optional<bool> fixedAttribute(const std::optional<DAE::VariableAttributes>& attrs);
+// The value a fixed variable is held at in the initial system: its start,
+// or, when it is fixed explicitly and has no start, the start every
+// variable of its type has by default (0, false). None for a variable that
+// is not fixed, and for a state that is fixed only by default and has no
+// start (the simulation keeps it at its first value).
+std::optional<DAE::Exp> fixedStartValue(const Var& v);
 // Fails unless the Real attributes hold a real constant nominal value.
 double varNominal(const Var& v);
 DAE::StateSelect varStateSelect(const Var& v);
@@ -1095,6 +1101,11 @@ void checkMatching(const DAELow& dlow, const MatchingOptions& opts);
 // the initial system together with the initial equations and the explicit
 // fixed starts; matched structurally, the defaulted states in order.
 DAELow freeDefaultedStarts(const DAELow& dlow);
+// The conditions of the eliminated variables that are fixed explicitly and
+// did not hand their start on to a variable of the system (an alias of a
+// parameter or a constant): one equation, the variable equal to its start,
+// for each, in the order of the removed equations.
+std::vector<Equation> removedFixedStarts(const DAELow& dlow);
 MatchingResult matchingAlgorithm(const DAELow& dlow, const IncidenceMatrix& m, const IncidenceMatrixT& mt,
                                  const MatchingOptions& opts);
 // The blocks of the matched system in evaluation order: strongComponents

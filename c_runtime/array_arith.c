@@ -55,6 +55,7 @@ static modelica_integer wrap_div(modelica_integer a, modelica_integer b) {
 #define MUL(a, b) ((a) * (b))
 #define DIV(a, b) ((a) / (b))
 #define NEG(a) (-(a))
+#define RT_REAL_FAMILY 1
 #include "array_arith.inc"
 
 #define W integer
@@ -66,13 +67,9 @@ static modelica_integer wrap_div(modelica_integer a, modelica_integer b) {
 #define MUL(a, b) wrap_mul((a), (b))
 #define DIV(a, b) wrap_div((a), (b))
 #define NEG(a) wrap_neg(a)
+#undef RT_REAL_FAMILY
+#define RT_REAL_FAMILY 0
 #include "array_arith.inc"
-
-void usub_real_array(real_array* a) {
-  int n = base_array_element_count(a);
-  modelica_real* p = (modelica_real*)a->data;
-  for (int i = 0; i < n; ++i) p[i] = -p[i];
-}
 
 void linspace_real_array(modelica_real x1, modelica_real x2, int n, real_array* dest) {
   modelica_real* p = (modelica_real*)dest->data;

@@ -82,6 +82,36 @@ void base_array_check_same_shape_except(int k, base_array_t* const* elements, in
   }
 }
 
+/* The sizes of an array as "[n1, n2, ...]" into buf (at least 64 bytes). */
+static void base_array_sizes_text(const base_array_t* a, char* buf, size_t len) {
+  size_t used = 0;
+  buf[0] = '\0';
+  used += (size_t)snprintf(buf + used, len - used, "[");
+  for (int i = 0; i < a->ndims && used < len; ++i)
+    used += (size_t)snprintf(buf + used, len - used, i ? ", %d" : "%d", a->dim_size[i]);
+  if (used < len) snprintf(buf + used, len - used, "]");
+}
+
+void base_array_require_same_shape(const base_array_t* a, const base_array_t* b, const char* operation) {
+  int same = a->ndims == b->ndims;
+  for (int i = 0; same && i < a->ndims; ++i) same = a->dim_size[i] == b->dim_size[i];
+  if (same) return;
+  char x[128], y[128];
+  base_array_sizes_text(a, x, sizeof x);
+  base_array_sizes_text(b, y, sizeof y);
+  rt_error("Array sizes do not match in %s: %s and %s", operation, x, y);
+}
+
+void base_array_require_product_sizes(const base_array_t* a, const base_array_t* b) {
+  /* Shapes that are no product at all are the caller's to refuse. */
+  if (a->ndims < 1 || a->ndims > 2 || b->ndims < 1 || b->ndims > 2 || (a->ndims == 1 && b->ndims == 1)) return;
+  if (a->dim_size[a->ndims - 1] == b->dim_size[0]) return;
+  char x[128], y[128];
+  base_array_sizes_text(a, x, sizeof x);
+  base_array_sizes_text(b, y, sizeof y);
+  rt_error("Array sizes do not match in matrix multiplication: %s and %s", x, y);
+}
+
 int base_array_element_count(const base_array_t* a) {
   for (int i = 0; i < a->ndims; ++i)
     if (a->dim_size[i] == 0) return 0;

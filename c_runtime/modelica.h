@@ -246,6 +246,11 @@ int base_array_shape_eq(const base_array_t* a, const base_array_t* b);
 int base_array_one_element_ok(const base_array_t* a);
 void base_array_check_same_shape(base_array_t* const* elements, int n);
 void base_array_check_same_shape_except(int k, base_array_t* const* elements, int n);
+/* The error exit unless both arrays have one shape (element-wise operations),
+ * or unless the inner sizes of a matrix-vector, vector-matrix or matrix
+ * product agree; the message names the operation and both sizes. */
+void base_array_require_same_shape(const base_array_t* a, const base_array_t* b, const char* operation);
+void base_array_require_product_sizes(const base_array_t* a, const base_array_t* b);
 int base_array_element_count(const base_array_t* a);
 void base_array_init_vector(base_array_t* dest, int n, void* data);
 void base_array_init_matrix(base_array_t* dest, int rows, int cols, void* data);
@@ -473,6 +478,17 @@ void sub_real_array(const real_array* a, const real_array* b, real_array* dest);
 void sub_alloc_real_array(const real_array* a, const real_array* b, real_array* dest);
 void sub_real_array_data_mem(const real_array* a, const real_array* b, modelica_real* memory);
 void usub_real_array(real_array* a);
+void usub_alloc_real_array(const real_array* a, real_array* dest);
+void mul_alloc_real_array(const real_array* a, const real_array* b, real_array* dest);
+void add_alloc_real_array_scalar(const real_array* a, modelica_real x, real_array* dest);
+void add_alloc_scalar_real_array(modelica_real x, const real_array* a, real_array* dest);
+void sub_alloc_real_array_scalar(const real_array* a, modelica_real x, real_array* dest);
+void sub_alloc_scalar_real_array(modelica_real x, const real_array* a, real_array* dest);
+void div_alloc_real_array(const real_array* a, const real_array* b, real_array* dest);
+void div_alloc_scalar_real_array(modelica_real x, const real_array* a, real_array* dest);
+void pow_elementwise_alloc_real_array(const real_array* a, const real_array* b, real_array* dest);
+void pow_elementwise_alloc_real_array_scalar(const real_array* a, modelica_real x, real_array* dest);
+void pow_elementwise_alloc_scalar_real_array(modelica_real x, const real_array* a, real_array* dest);
 void mul_scalar_real_array(modelica_real x, const real_array* a, real_array* dest);
 void mul_alloc_scalar_real_array(modelica_real x, const real_array* a, real_array* dest);
 void mul_real_array_scalar(const real_array* a, modelica_real x, real_array* dest);
@@ -509,6 +525,13 @@ void add_alloc_integer_array(const integer_array* a, const integer_array* b, int
 void sub_integer_array(const integer_array* a, const integer_array* b, integer_array* dest);
 void sub_alloc_integer_array(const integer_array* a, const integer_array* b, integer_array* dest);
 void sub_integer_array_data_mem(const integer_array* a, const integer_array* b, modelica_integer* memory);
+void usub_integer_array(integer_array* a);
+void usub_alloc_integer_array(const integer_array* a, integer_array* dest);
+void mul_alloc_integer_array(const integer_array* a, const integer_array* b, integer_array* dest);
+void add_alloc_integer_array_scalar(const integer_array* a, modelica_integer x, integer_array* dest);
+void add_alloc_scalar_integer_array(modelica_integer x, const integer_array* a, integer_array* dest);
+void sub_alloc_integer_array_scalar(const integer_array* a, modelica_integer x, integer_array* dest);
+void sub_alloc_scalar_integer_array(modelica_integer x, const integer_array* a, integer_array* dest);
 void mul_scalar_integer_array(modelica_integer x, const integer_array* a, integer_array* dest);
 void mul_alloc_scalar_integer_array(modelica_integer x, const integer_array* a, integer_array* dest);
 void mul_integer_array_scalar(const integer_array* a, modelica_integer x, integer_array* dest);

@@ -252,10 +252,25 @@ void AddEvent(long index) {
   if (std::find(events.begin(), events.end(), index) == events.end()) events.push_back(index);
 }
 
-double Less(double a, double b) { return b - a; }
-double LessEq(double a, double b) { return b - a; }
-double Greater(double a, double b) { return a - b; }
-double GreaterEq(double a, double b) { return a - b; }
+namespace {
+// A relation's crossing function is positive where the relation holds and
+// negative where it does not. Where it is exactly 0 it takes the side of
+// the relation's value there (a strict relation is false, a relation with
+// equality true), by a value far below any model's scale: the integrator
+// reports a root only where a function changes sign, and one that is 0
+// where it starts (a body at rest, a source that starts at 0) or after an
+// event would otherwise leave 0 unseen, with the relation holding its old
+// value ever after. Left at 0, it raises no event.
+const double sideOfZero = 1e-150;
+double crossing(double g, bool holdsAtZero) { return g != 0 ? g : holdsAtZero ? sideOfZero : -sideOfZero; }
+}  // namespace
+
+bool sim::relationAtZero(double g) { return std::fabs(g) == sideOfZero; }
+
+double Less(double a, double b) { return crossing(b - a, false); }
+double LessEq(double a, double b) { return crossing(b - a, true); }
+double Greater(double a, double b) { return crossing(a - b, false); }
+double GreaterEq(double a, double b) { return crossing(a - b, true); }
 
 namespace {
 void registerClock(double start, double interval, long zc) {

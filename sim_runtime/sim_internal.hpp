@@ -60,6 +60,11 @@ bool atInstant(const SampleClock& c, double t);
 // turning it on forgets those of n crossings.
 void setStepAnchoring(bool on, long n);
 
+// Whether the value of a crossing function stands for a relation whose
+// expression is exactly 0 there (Less and its kin give it the sign of the
+// relation's value).
+bool relationAtZero(double g);
+
 // Checks modelErrorCode after model code ran outside a residual.
 void checkModelError(const char* where);
 

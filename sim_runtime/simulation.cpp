@@ -61,7 +61,7 @@ struct Solver {
   N_Vector yy = nullptr, yp = nullptr;
   SUNMatrix A = nullptr;
   SUNLinearSolver LS = nullptr;
-  std::vector<double> scratchDerivatives;
+  std::vector<double> scratchDerivatives, scratchAlgebraics;
 };
 
 void toRecord(Solver& s, double t) {
@@ -130,6 +130,21 @@ int roots(double t, N_Vector yy, N_Vector /*yp*/, double* gout, void* user) {
   return 0;
 }
 
+// The crossings as the integrator sees them, at the points it tries: the
+// discrete values computed there (an Integer p = integer(3 * time) read by
+// a Real r = p / 4, on which another crossing depends) change only at the
+// event the integrator then reports; each point starts from the values of
+// the last event or output point, and the record keeps them.
+int integratorRoots(double t, N_Vector yy, N_Vector yp, double* gout, void* user) {
+  Solver& s = *static_cast<Solver*>(user);
+  DATA* d = s.d;
+  std::vector<double>& held = s.scratchAlgebraics;
+  held.assign(d->algebraics, d->algebraics + d->nAlgebraic);
+  const int flag = roots(t, yy, yp, gout, user);
+  std::copy(held.begin(), held.end(), d->algebraics);
+  return flag;
+}
+
 void check(int flag, const char* what) {
   if (flag < 0) error("the integrator failed in %s (IDA status %d)", what, flag);
 }
@@ -176,6 +191,48 @@ void passRoots(Solver& s, double troot, double stop, const std::vector<int>& fou
   }
   N_VDestroy(y);
   N_VDestroy(yp);
+}
+
+// Where the integrator stops at a point without a root (an output point, a
+// sample instant) at which a relation's expression is exactly 0 (time > 0.5
+// at 0.5) and leaves 0 just after it the way that switches the relation,
+// that point is the relation's root, as if the integrator had reported it
+// there: found (as IDAGetRootInfo gives it) marks the functions that leave
+// 0 so within a rounding step, along a linear extrapolation of the states,
+// never past the stop time (a function that leaves 0 later has its root
+// found by the integrator). The record is left as it was.
+bool rootJustAfter(Solver& s, double t, double stop, std::vector<int>& found) {
+  DATA* d = s.d;
+  const long ng = d->nZeroCrossing;
+  if (ng <= 0) return false;
+  const std::vector<double> algebraics(d->algebraics, d->algebraics + d->nAlgebraic);
+  std::vector<double> g0((size_t)ng), g((size_t)ng);
+  bool any = false;
+  std::fill(found.begin(), found.end(), 0);
+  if (roots(t, s.yy, s.yp, g0.data(), &s) == 0)
+    for (long i = 0; i < ng && !any; ++i) any = relationAtZero(g0[i]);
+  const double scale = 1 + std::fabs(t);
+  const double limit = std::min(stop, t + 1e-12 * scale);
+  bool left = false;
+  if (any && limit > t) {
+    N_Vector y = N_VClone(s.yy);
+    if (!y) error("out of memory");
+    for (double delta = 1e-14 * scale; !left; delta *= 10) {
+      const double tp = std::min(t + delta, limit);
+      N_VLinearSum(1.0, s.yy, tp - t, s.yp, y);
+      if (roots(tp, y, s.yp, g.data(), &s) != 0) break;
+      for (long i = 0; i < ng; ++i)
+        if (relationAtZero(g0[i]) && !relationAtZero(g[i]) && g[i] * g0[i] < 0) {
+          found[i] = g[i] > 0 ? 1 : -1;
+          left = true;
+        }
+      if (tp >= limit) break;
+    }
+    N_VDestroy(y);
+  }
+  std::copy(algebraics.begin(), algebraics.end(), d->algebraics);
+  d->timeValue = t;
+  return left;
 }
 
 // The pre values of an event at a root: the values of every variable at the
@@ -249,10 +306,16 @@ void addRowBeforeRoots(Solver& s, Results& out, double troot, const std::vector<
   N_Vector y = N_VClone(s.yy), yp = N_VClone(s.yp);
   if (!y || !yp) error("out of memory");
   std::vector<double> g(std::max<long>(ng, 1));
+  // The points looked at lie inside the integrator's last step (a root
+  // just after a start or an event is found in its first step).
+  double tn = troot, h = 0, from = -HUGE_VAL;
+  if (IDAGetCurrentTime(s.mem, &tn) == IDA_SUCCESS && IDAGetLastStep(s.mem, &h) == IDA_SUCCESS)
+    from = tn - std::fabs(h);
   double tb = troot;
   bool before = false;
   for (double delta = 0; delta <= 1e-6 * scale; delta = delta == 0 ? 1e-14 * scale : delta * 10) {
-    tb = troot - delta;
+    if (delta > 0 && tb <= from) break;
+    tb = std::max(troot - delta, from);
     if (IDAGetDky(s.mem, tb, 0, y) != IDA_SUCCESS || IDAGetDky(s.mem, tb, 1, yp) != IDA_SUCCESS) break;
     if (roots(tb, y, yp, g.data(), &s) != 0) break;
     before = true;
@@ -928,9 +991,14 @@ void solveInitialSystem(DATA* d) {
 // The initialisation uses the discrete values the model gives at the start
 // (initial() true, their pre values the start values): they are computed
 // before the initial system is solved and again, by the initial event,
-// after; while the event gives other values than those the system was
+// after. While the event gives other values than those the system was
 // solved with, the system is solved again with them, at most
-// maxInitialSolutions times.
+// maxInitialSolutions times. The start has settled when the event gives
+// the values the system was solved with, or the same values as the event
+// after the solution before: a when-clause that fires in the initial event
+// (a sample clock ticking at the start) changes the values it sets and the
+// ones computed from them there every time, and solving again with them
+// changes nothing the event gives.
 const int maxInitialSolutions = 20;
 
 void initialise(DATA* d, double t0) {
@@ -938,6 +1006,17 @@ void initialise(DATA* d, double t0) {
   const std::vector<size_t>& slots = discreteSlots(true);
   if (!slots.empty()) discreteValuesFromStart(d, t0);
   const size_t nx = (size_t)d->nStates;
+  auto differing = [&](const std::vector<double>& from, const std::vector<double>& to) {
+    std::string names;
+    for (size_t k = 0; k < slots.size() && k < from.size() && k < to.size(); ++k) {
+      const double a = from[k], b = to[k];
+      if (a == b || (std::isnan(a) && std::isnan(b))) continue;
+      const char* name = d->algebraicsNames ? d->algebraicsNames[slots[k]] : nullptr;
+      names += (names.empty() ? "" : ", ") + (name ? std::string(name) : "algebraic" + std::to_string(slots[k]));
+    }
+    return names;
+  };
+  std::vector<double> lastGiven;
   for (int solution = 1;; ++solution) {
     solveInitialSystem(d);
     const DiscreteValues used = discreteValues(d);
@@ -945,17 +1024,14 @@ void initialise(DATA* d, double t0) {
     const std::vector<double> derivatives(d->statesDerivatives, d->statesDerivatives + nx);
     initialEvent(d, t0, start);
     const DiscreteValues given = discreteValues(d);
-    std::string changed;
-    for (size_t k = 0; k < slots.size(); ++k) {
-      const double a = used.unfixed[k], b = given.unfixed[k];
-      if (a == b || (std::isnan(a) && std::isnan(b))) continue;
-      const char* name = d->algebraicsNames ? d->algebraicsNames[slots[k]] : nullptr;
-      changed += (changed.empty() ? "" : ", ") + (name ? std::string(name) : "algebraic" + std::to_string(slots[k]));
-    }
+    const std::string changed = differing(used.unfixed, given.unfixed);
     if (changed.empty()) return;
+    const std::string again = solution > 1 ? differing(lastGiven, given.unfixed) : changed;
+    if (again.empty()) return;
     if (solution >= maxInitialSolutions)
       error("the discrete values at the start did not settle after %d solutions of the initial system: %s",
-            maxInitialSolutions, changed.c_str());
+            maxInitialSolutions, again.c_str());
+    lastGiven = given.unfixed;
     // The states of the solution (a reinit of the event is made again by
     // the next one), the event's values of the discrete variables whose
     // start value is not fixed.
@@ -1007,7 +1083,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
   check(IDASetLinearSolver(s.mem, s.LS, s.A), "IDASetLinearSolver");
   check(IDASetMaxNumSteps(s.mem, 100000), "IDASetMaxNumSteps");
   long ng = d->nZeroCrossing;
-  if (ng > 0) check(IDARootInit(s.mem, (int)ng, roots), "IDARootInit");
+  if (ng > 0) check(IDARootInit(s.mem, (int)ng, integratorRoots), "IDARootInit");
   std::vector<int> found(std::max<long>(ng, 1));
 
   double t = t0;
@@ -1044,8 +1120,10 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
     bool preSaved = false;
     bool rootEvent = false;
     std::vector<long> pending;
-    if (flag == IDA_ROOT_RETURN) {
+    if (flag != IDA_ROOT_RETURN && rootJustAfter(s, tret, t1, found)) flag = IDA_ROOT_RETURN;
+    else if (flag == IDA_ROOT_RETURN)
       check(IDAGetRootInfo(s.mem, found.data()), "IDAGetRootInfo");
+    if (flag == IDA_ROOT_RETURN) {
       for (long i = 0; i < ng; ++i)
         if (found[i]) pending.push_back(i);
       event = true;

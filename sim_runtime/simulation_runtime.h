@@ -10,6 +10,7 @@
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <vector>
 
@@ -179,13 +180,23 @@ extern long sim_current_zero_crossing;
 void storeDelayedExpression(int k, double v);
 double delayImpl(int k, double x, double t, double d);
 
-/* Linear systems: A is column-major, entries without a term stay 0. */
-#define declare_matrix(A, nrows, ncols)                                    \
-  std::vector<double> A##_storage((size_t)(nrows) * (size_t)(ncols), 0.0); \
-  double* A = A##_storage.data()
-#define declare_vector(b, n)                                \
-  std::vector<double> b##_storage((size_t)(n), 0.0);        \
-  double* b = b##_storage.data()
+/* Linear systems: A is column-major, entries without a term stay 0. The
+ * storage of a system's matrix and right side is made at the first call of
+ * the function that declares them and kept for its later calls, each of
+ * which finds it zero. */
+inline double* sim_linear_storage(double*& kept, size_t n) {
+  if (!kept)
+    kept = new double[n > 0 ? n : 1]();
+  else
+    memset(kept, 0, n * sizeof(double));
+  return kept;
+}
+#define declare_matrix(A, nrows, ncols)   \
+  static double* A##_storage = nullptr; \
+  double* A = sim_linear_storage(A##_storage, (size_t)(nrows) * (size_t)(ncols))
+#define declare_vector(b, n)              \
+  static double* b##_storage = nullptr; \
+  double* b = sim_linear_storage(b##_storage, (size_t)(n))
 #define set_matrix_elt(A, r, c, n, v) (A)[(size_t)(r) + (size_t)(c) * (size_t)(n)] = (v)
 #define set_vector_elt(b, i, v) (b)[i] = (v)
 #define get_vector_elt(b, i) ((b)[i])

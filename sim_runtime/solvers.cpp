@@ -2,7 +2,9 @@
 // nonlinear (damped Newton on a finite-difference Jacobian) and the choice
 // of discrete values of mixed systems.
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "modelica.h"
@@ -70,18 +72,111 @@ bool regularizedStep(const std::vector<double>& jac, const std::vector<double>& 
   return luSolve(m, dx.data(), n);
 }
 
-void solveLinear(double* A, double* b, long n, long id) {
-  std::vector<double> a(A, A + n * n);
-  if (!luSolve(a, b, n)) sim::error("linear system %ld is singular at time %.15g", id, now());
+// The last factorization of one linear system, kept while its matrix stays:
+// the matrix it was made from, the factors (column-major: U on and above the
+// diagonal, below it the multiplier of each row at each step, zero where the
+// row was left) and the row swapped with each row at its step. The steps are
+// luSolve's, so that the substitutions replayed on a right side do the same
+// arithmetic as luSolve does on it.
+struct LinearFactors {
+  std::vector<double> matrix, lu;
+  std::vector<long> pivots;
+  long n = -1;
+  bool valid = false;
+
+  // False when the matrix is singular (as luSolve finds it).
+  bool factorize(const double* A, long size) {
+    valid = false;
+    n = size;
+    const size_t count = (size_t)(n * n);
+    matrix.assign(A, A + count);
+    lu.assign(A, A + count);
+    pivots.assign((size_t)n, 0);
+    double* a = lu.data();
+    // The largest entry left below the diagonal by the elimination (luSolve
+    // counts it in the scale of its test of the pivots).
+    double below = 0.0;
+    for (long k = 0; k < n; ++k) {
+      long p = k;
+      double best = std::fabs(a[k + k * n]);
+      for (long r = k + 1; r < n; ++r)
+        if (std::fabs(a[r + k * n]) > best) best = std::fabs(a[r + k * n]), p = r;
+      if (!(best > 0.0) || !std::isfinite(best)) return false;
+      pivots[(size_t)k] = p;
+      // The columns before k hold the multipliers of the earlier steps, which
+      // stay with the rows of those steps.
+      if (p != k)
+        for (long c = k; c < n; ++c) std::swap(a[k + c * n], a[p + c * n]);
+      for (long r = k + 1; r < n; ++r) {
+        double f = a[r + k * n] / a[k + k * n];
+        if (f == 0.0) {
+          below = std::fmax(below, std::fabs(a[r + k * n]));
+          a[r + k * n] = 0.0;
+          continue;
+        }
+        below = std::fmax(below, std::fabs(a[r + k * n] - f * a[k + k * n]));
+        a[r + k * n] = f;
+        for (long c = k + 1; c < n; ++c) a[r + c * n] -= f * a[k + c * n];
+      }
+    }
+    double scale = below;
+    for (long c = 0; c < n; ++c)
+      for (long r = 0; r <= c; ++r) scale = std::fmax(scale, std::fabs(a[r + c * n]));
+    for (long k = 0; k < n; ++k)
+      if (std::fabs(a[k + k * n]) <= 1e-14 * scale) return false;
+    valid = true;
+    return true;
+  }
+
+  bool holds(const double* A, long size) const {
+    return valid && n == size && std::memcmp(matrix.data(), A, (size_t)(n * n) * sizeof(double)) == 0;
+  }
+
+  // b becomes the solution.
+  void substitute(double* b) const {
+    const double* a = lu.data();
+    for (long k = 0; k < n; ++k) {
+      const long p = pivots[(size_t)k];
+      if (p != k) std::swap(b[k], b[p]);
+      for (long r = k + 1; r < n; ++r) {
+        const double f = a[r + k * n];
+        if (f == 0.0) continue;
+        b[r] -= f * b[k];
+      }
+    }
+    for (long k = n - 1; k >= 0; --k) {
+      double s = b[k];
+      for (long c = k + 1; c < n; ++c) s -= a[k + c * n] * b[c];
+      b[k] = s / a[k + k * n];
+    }
+  }
+};
+
+// The factorization of the plain or mixed system of the number (the small
+// numbers, which the generated code gives, in a table; the others by hash).
+LinearFactors& linearFactors(long id, bool mixed) {
+  static std::vector<LinearFactors> table[2];
+  static std::unordered_map<long, LinearFactors> others[2];
+  const int kind = mixed ? 1 : 0;
+  if (id < 0 || id >= 4096) return others[kind][id];
+  std::vector<LinearFactors>& t = table[kind];
+  if ((size_t)id >= t.size()) t.resize((size_t)id + 1);
+  return t[(size_t)id];
+}
+
+void solveLinear(double* A, double* b, long n, long id, bool mixed) {
+  LinearFactors& f = linearFactors(id, mixed);
+  if (!f.holds(A, n) && !f.factorize(A, n)) sim::error("linear system %ld is singular at time %.15g", id, now());
+  f.substitute(b);
 }
 
 }  // namespace
 
 void solve_linear_equation_system(double* A, double* b, long n, long id) {
-  solveLinear(A, b, n, id);
+  solveLinear(A, b, n, id, false);
 }
 void solve_linear_equation_system_mixed(double* A, double* b, long n, long id) {
-  solveLinear(A, b, n, id);
+  solveLinear(A, b, n, id, true);
 }
 
 namespace {

@@ -59,6 +59,16 @@ bool varFixed(const Var& v) {
   return v.varKind.is<PARAM>() || v.varKind.is<STATE>();
 }
 
+std::optional<DAE::Exp> fixedStartValue(const Var& v) {
+  if (!varFixed(v)) return std::nullopt;
+  if (DAEUtil::hasStartAttr(v.values)) return DAEUtil::getStartAttr(v.values);
+  if (!fixedAttribute(v.values)) return std::nullopt;
+  if (v.varType.is<INTEGER>() || v.varType.is<ENUMERATION>()) return DAE::Exp(DAE::ICONST{0});
+  if (v.varType.is<BOOLEAN>()) return DAE::Exp(DAE::BCONST{false});
+  if (v.varType.is<REAL>()) return DAE::Exp(DAE::RCONST{0.0});
+  return std::nullopt;
+}
+
 double varNominal(const Var& v) {
   if (v.values)
     if (auto r = v.values->is<DAE::REAL_ATTRIBUTES>(); r && r->nominal)

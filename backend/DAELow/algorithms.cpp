@@ -90,8 +90,10 @@ InOut statementInOut(const Variables& vars, const Algorithm::Statement& s) {
   if (auto a = s.is<Algorithm::STMT_ASSIGN>()) return {sv(a->rhs), {a->lhs}};
   if (auto t = s.is<Algorithm::STMT_TUPLE_ASSIGN>()) {
     Exps outs;
+    // An output left out ("_") assigns nothing.
     for (const DAE::Exp& e : t->lhsExps)
-      for (const DAE::ComponentRef& c : Exp::getCrefFromExp(e)) assignedElements(c, DAE::ET_OTHER{}, vars, outs);
+      for (const DAE::ComponentRef& c : Exp::getCrefFromExp(e))
+        if (!c.is<DAE::WILD>()) assignedElements(c, DAE::ET_OTHER{}, vars, outs);
     return {sv(t->rhs), outs};
   }
   if (auto a = s.is<Algorithm::STMT_ASSIGN_ARR>()) {

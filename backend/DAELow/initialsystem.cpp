@@ -11,7 +11,6 @@
 // (no augmenting path) is dropped: the state is made not fixed.
 #include "backend/DAELow.hpp"
 #include "base/Union.hpp"
-#include "model/DAEUtil.hpp"
 #include "model/Exp.hpp"
 #include "util/Util.hpp"
 
@@ -125,12 +124,10 @@ DAELow freeDefaultedStarts(const DAELow& dlow) {
   InitialMatching matching(columns);
   for (const Equation& eq : equationList(dlow.orderedEqs)) matching.add(row(eq));
   for (const Equation& eq : equationList(dlow.initialEqs)) matching.add(row(eq));
-  // An explicitly fixed state keeps its start (0 without one); another
-  // variable's fixed start is an equation when it has a start.
+  // Every explicitly fixed variable, state or not, is held at its start
+  // (the start of its type without one of its own).
   for (size_t i = 0; i < n; ++i)
-    if (fixedAttribute(vars[i].values).value_or(false) &&
-        (isStateVar(vars[i]) || DAEUtil::hasStartAttr(vars[i].values)))
-      matching.add({i});
+    if (fixedAttribute(vars[i].values).value_or(false)) matching.add({i});
 
   DAELow out = dlow;
   bool changed = false;
@@ -140,6 +137,34 @@ DAELow freeDefaultedStarts(const DAELow& dlow) {
     changed = true;
   }
   return changed ? out : dlow;
+}
+
+namespace {
+
+// The variable of the system an eliminated alias stands for, itself or
+// negated: the alias's start went to it when the alias was removed.
+bool aliasOfSystemVar(const DAE::Exp& e, const Variables& vars) {
+  const auto* c = e.is<DAE::CREF>();
+  if (!c)
+    if (const auto* u = e.is<DAE::UNARY>(); u && u->op.is<DAE::UMINUS>()) c = u->operand.is<DAE::CREF>();
+  return c && getVarOpt(c->componentRef, vars).has_value();
+}
+
+}  // namespace
+
+std::vector<Equation> removedFixedStarts(const DAELow& dlow) {
+  std::vector<Equation> out;
+  for (const Equation& q : equationList(dlow.removedEqs)) {
+    const auto* s = q.is<SOLVED_EQUATION>();
+    if (!s || aliasOfSystemVar(s->exp, dlow.orderedVars)) continue;
+    auto removed = getVarOpt(s->componentRef, dlow.knownVars);
+    if (!removed || removed->first.size() != 1) continue;
+    const Var& r = removed->first.front();
+    if (isParam(r) || !fixedAttribute(r.values).value_or(false)) continue;
+    if (std::optional<DAE::Exp> start = fixedStartValue(r))
+      out.push_back(EQUATION{DAE::CREF{r.varName, DAE::ET_OTHER{}}, *start, r.source});
+  }
+  return out;
 }
 
 }  // namespace DAELow

@@ -471,13 +471,23 @@ const DAE::REAL_ATTRIBUTES* realAttributes(const Var& v) {
   return v.values ? v.values->is<DAE::REAL_ATTRIBUTES>() : nullptr;
 }
 
+// The start an alias is fixed at, when it is fixed explicitly: its own
+// start, or the start 0 of every Real without one.
+std::optional<DAE::Exp> fixedRealStart(const Var& v, const DAE::REAL_ATTRIBUTES* a) {
+  if (!fixedAttribute(v.values).value_or(false)) return std::nullopt;
+  if (a && a->start) return *a->start;
+  return DAE::Exp(DAE::RCONST{0.0});
+}
+
 // An eliminated alias hands its explicit start (and fixed) to the variable
 // that stays in its place when that one has no start of its own, or only
 // one that is not fixed while the alias's is: otherwise the start would
-// leave the system with the alias. Two fixed starts that differ are
-// refused with a message (`conflict` is set). `solved` holds the solved
-// equations rewritten with the final set, so the right side of an alias is
-// the staying variable itself or its negation (which negates the start).
+// leave the system with the alias. A fixed alias without a start hands on
+// the start 0 it is fixed at, and a staying variable fixed without a start
+// keeps its 0. Two fixed starts that differ are refused with a message
+// (`conflict` is set). `solved` holds the solved equations rewritten with
+// the final set, so the right side of an alias is the staying variable
+// itself or its negation (which negates the start).
 Variables carryAliasStarts(const std::vector<Equation>& solved, const Variables& vars, const Variables& known,
                            bool& conflict) {
   Variables out = vars;
@@ -498,25 +508,29 @@ Variables carryAliasStarts(const std::vector<Equation>& solved, const Variables&
     if (!removed || !staying || removed->first.size() != 1 || staying->first.size() != 1) continue;
     const Var& r = removed->first.front();
     const DAE::REAL_ATTRIBUTES* ra = realAttributes(r);
-    if (!ra || !ra->start) continue;
+    if (r.values && !ra) continue;
+    const std::optional<DAE::Exp> rFixedStart = fixedRealStart(r, ra);
+    const bool rFixed = rFixedStart.has_value();
+    if (!rFixed && (!ra || !ra->start)) continue;
     Var k = staying->first.front();
     if (k.values && !realAttributes(k)) continue;
     DAE::REAL_ATTRIBUTES ka = k.values ? *realAttributes(k) : DAE::REAL_ATTRIBUTES{};
-    const DAE::Exp start = negated ? Exp::simplify(Exp::negate(*ra->start)) : *ra->start;
-    const bool rFixed = fixedAttribute(r.values).value_or(false);
-    const bool kFixed = fixedAttribute(k.values).value_or(false);
-    if (ka.start && rFixed && kFixed) {
-      if (!(*ka.start == start)) {
+    const DAE::Exp rStart = rFixed ? *rFixedStart : *ra->start;
+    const DAE::Exp start = negated ? Exp::simplify(Exp::negate(rStart)) : rStart;
+    if (const std::optional<DAE::Exp> kFixedStart = fixedRealStart(k, k.values ? &ka : nullptr)) {
+      // The staying variable is held at its own start; a fixed alias must
+      // agree with it.
+      if (rFixed && !(*kFixedStart == start)) {
         Error::addMessage(Error::ALIAS_FIXED_START_CONFLICT,
                           {Exp::printComponentRefStr(k.varName), Exp::printComponentRefStr(r.varName),
-                           Exp::printExpStr(*ka.start), Exp::printExpStr(start)});
+                           Exp::printExpStr(*kFixedStart), Exp::printExpStr(start)});
         conflict = true;
       }
       continue;
     }
-    if (ka.start && !(rFixed && !kFixed)) continue;
+    if (ka.start && !rFixed) continue;
     ka.start = start;
-    if (rFixed) ka.fixed = ra->fixed;
+    if (rFixed) ka.fixed = DAE::Exp(DAE::BCONST{true});
     k.values = DAE::VariableAttributes(ka);
     out = addVar(k, out);
   }

@@ -559,6 +559,8 @@ long genTupleLhsAssignment(const std::vector<DAE::Exp>& targets, const std::stri
     if (!c) fail();
     const std::string field = tuple + ".targ" + intString(position);
     ++position;
+    // An output left out ("_") is dropped.
+    if (c->componentRef.is<WILD>()) continue;
     // In model code an array output goes to the array's elements, each a
     // variable of its own whose C name is the array's with the subscripts
     // spelled out as the names of the model are ("$lB" 1 "$c" 2 "$rB").

@@ -34,6 +34,14 @@ std::optional<std::string> scalarFamily(const ExpType& t) {
   return std::nullopt;
 }
 
+// The family word of an array operator's type (an array of Reals or
+// Integers of any shape, or the element type itself).
+std::optional<std::string> elementFamily(const ExpType& t) {
+  const ExpType* e = &t;
+  while (const auto* a = e->is<ET_ARRAY>()) e = &a->elementType;
+  return scalarFamily(*e);
+}
+
 const ExpType& opType(const Operator& op) {
   return op.visit([](const auto& r) -> const ExpType& {
     if constexpr (requires { r.type; })
@@ -187,6 +195,42 @@ long binaryCases(const DAE::Exp& left, const Operator& op, const DAE::Exp& right
       if (!f) fail();
       return arrayTemp(left, right, *f, "mul_alloc_" + *f + "_array_scalar", false, true, t, context, code, out);
     }
+    // The element-wise operators make a new array of the operands' shape.
+    case ctorIndex<Operator, MUL_ARR>():
+    case ctorIndex<Operator, ADD_ARRAY_SCALAR>():
+    case ctorIndex<Operator, SUB_ARRAY_SCALAR>():
+    case ctorIndex<Operator, ADD_SCALAR_ARRAY>():
+    case ctorIndex<Operator, SUB_SCALAR_ARRAY>(): {
+      auto f = elementFamily(opType(op));
+      if (!f) fail();
+      const std::string a = *f + "_array";
+      if (op.is<MUL_ARR>()) return arrayTemp(left, right, *f, "mul_alloc_" + a, false, false, t, context, code, out);
+      if (op.is<ADD_ARRAY_SCALAR>())
+        return arrayTemp(left, right, *f, "add_alloc_" + a + "_scalar", false, true, t, context, code, out);
+      if (op.is<SUB_ARRAY_SCALAR>())
+        return arrayTemp(left, right, *f, "sub_alloc_" + a + "_scalar", false, true, t, context, code, out);
+      if (op.is<ADD_SCALAR_ARRAY>())
+        return arrayTemp(left, right, *f, "add_alloc_scalar_" + a, true, false, t, context, code, out);
+      return arrayTemp(left, right, *f, "sub_alloc_scalar_" + a, true, false, t, context, code, out);
+    }
+    // Element-wise quotients and powers are Real.
+    case ctorIndex<Operator, DIV_ARR>():
+    case ctorIndex<Operator, DIV_SCALAR_ARRAY>():
+    case ctorIndex<Operator, POW_ARR2>():
+    case ctorIndex<Operator, POW_ARRAY_SCALAR>():
+    case ctorIndex<Operator, POW_SCALAR_ARRAY>(): {
+      if (elementFamily(opType(op)) != std::optional<std::string>("real")) fail();
+      if (op.is<DIV_ARR>()) return arrayTemp(left, right, "real", "div_alloc_real_array", false, false, t, context, code, out);
+      if (op.is<DIV_SCALAR_ARRAY>())
+        return arrayTemp(left, right, "real", "div_alloc_scalar_real_array", true, false, t, context, code, out);
+      if (op.is<POW_ARR2>())
+        return arrayTemp(left, right, "real", "pow_elementwise_alloc_real_array", false, false, t, context, code, out);
+      if (op.is<POW_ARRAY_SCALAR>())
+        return arrayTemp(left, right, "real", "pow_elementwise_alloc_real_array_scalar", false, true, t, context, code,
+                         out);
+      return arrayTemp(left, right, "real", "pow_elementwise_alloc_scalar_real_array", true, false, t, context, code,
+                       out);
+    }
     case ctorIndex<Operator, MUL_SCALAR_PRODUCT>(): {
       auto f = scalarFamily(opType(op));
       if (!f) fail();
@@ -282,21 +326,23 @@ long genUnary(const Operator& op, const DAE::Exp& operand, long t, const Context
         return genExp(operand, t, context, code, out);
       }
       case ctorIndex<Operator, UMINUS_ARR>(): {
+        // The negation is a new array: the operand may be an input or a
+        // variable read again later.
         long t2 = t;
         if (attempt(code, out, t2, [&] {
-              auto f = vectorFamily(op.as<UMINUS_ARR>().type);
-              if (!f || *f != "real") fail();
+              auto f = elementFamily(op.as<UMINUS_ARR>().type);
+              if (!f) fail();
               const std::string a = genExpText(operand, t2, context, code);
-              code.stmts.push_back("usub_real_array(&" + a + ");");
-              out += a;
+              const std::string r = declareTemp(code, *f + "_array", t2++);
+              code.stmts.push_back("usub_alloc_" + *f + "_array(&" + a + ", &" + r + ");");
+              out += r;
             }))
           return t2;
         Debug::fprint("failtrace", "# unary minus for non-real arrays not implemented\n");
         fail();
       }
       case ctorIndex<Operator, UPLUS_ARR>(): {
-        const ExpType& ty = op.as<UPLUS_ARR>().type;
-        if (!ty.is<ET_INT>() && !ty.is<ET_REAL>()) fail();
+        if (!elementFamily(op.as<UPLUS_ARR>().type)) fail();
         return genExp(operand, t, context, code, out);
       }
       default: fail();

@@ -42,13 +42,19 @@ std::vector<SimEqSystem> createResidualEquations(const DAELow::DAELow& dlow, con
     const std::vector<DAELow::Equation> eqns = DAELow::equationList(dlow.orderedEqs);
     const std::vector<DAELow::Equation> removed = DAELow::equationList(dlow.removedEqs);
     const std::vector<DAELow::Equation> initial = DAELow::equationList(dlow.initialEqs);
-    const std::vector<DAELow::Equation> fromStart = generateInitialEquationsFromStart(vars);
+    // The fixed starts of the system's variables, then those of the
+    // eliminated variables that did not hand theirs on.
+    std::vector<DAELow::Equation> fromStart = generateInitialEquationsFromStart(vars);
+    const std::vector<DAELow::Equation> removedStarts = DAELow::removedFixedStarts(dlow);
+    fromStart.insert(fromStart.end(), removedStarts.begin(), removedStarts.end());
     const std::vector<DAELow::Equation> continuous = selectContinuousEquations(eqns, 1, ass2, dlow);
     // In residual form, in this order; what is still no residual then (array
     // equations, algorithms, when equations) is left out, while a form that
     // cannot be converted fails the step.
     std::vector<DAELow::Equation> residuals;
-    for (const auto* part : {&continuous, &removed, &initial, &fromStart}) appendResiduals(residuals, *part);
+    for (const std::vector<DAELow::Equation>* part :
+         std::initializer_list<const std::vector<DAELow::Equation>*>{&continuous, &removed, &initial, &fromStart})
+      appendResiduals(residuals, *part);
     return toSimEqSystems(residuals);
   } catch (const Failure&) {
   }
@@ -73,8 +79,10 @@ std::vector<DAELow::Equation> selectContinuousEquations(const std::vector<DAELow
 std::vector<DAELow::Equation> generateInitialEquationsFromStart(const std::vector<DAELow::Var>& vars) {
   std::vector<DAELow::Equation> out;
   for (const DAELow::Var& v : vars) {
-    if (!DAELow::varFixed(v) || !DAEUtil::hasStartAttr(v.values)) continue;
-    out.push_back(DAELow::EQUATION{DAE::CREF{v.varName, DAE::ET_OTHER{}}, DAEUtil::getStartAttr(v.values), v.source});
+    // A variable fixed without a start is held at the start of its type.
+    const std::optional<DAE::Exp> start = DAELow::fixedStartValue(v);
+    if (!start) continue;
+    out.push_back(DAELow::EQUATION{DAE::CREF{v.varName, DAE::ET_OTHER{}}, *start, v.source});
   }
   return out;
 }

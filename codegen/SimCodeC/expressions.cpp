@@ -402,6 +402,28 @@ bool isIntArray(const ExpType& t) {
   return a && a->elementType.is<ET_INT>();
 }
 
+// The array type word of an array operator's type (an array, or its element
+// type), or nullptr for elements other than Integer and Real.
+const char* arrayWord(const ExpType& t) {
+  const ExpType* e = &t;
+  while (const auto* a = e->is<ET_ARRAY>()) e = &a->elementType;
+  if (e->is<ET_INT>()) return "integer_array";
+  if (e->is<ET_REAL>()) return "real_array";
+  return nullptr;
+}
+
+// tmp = routine(x, y, &tmp) in the pre-expression text; an array operand is
+// passed by address, a scalar by value.
+Text3 arrayCall(const Text& txt, const std::string& routine, const char* type, const Text& a, bool aByAddress,
+                const Text& b, bool bByAddress, const Text& preExp, const Text& varDecls) {
+  auto [t, d] = tempDecl(empty(), type, varDecls);
+  Text p = str(preExp, routine);
+  p = text(lit(p, aByAddress ? "(&" : "("), a);
+  p = text(lit(p, bByAddress ? ", &" : ", "), b);
+  p = nl(lit(text(lit(p, ", &"), t), ");"));
+  return {text(txt, t), p, d};
+}
+
 template <class Op>
 const ExpType& opType(const Operator& op) {
   return op.as<Op>().type;
@@ -472,6 +494,58 @@ Text3 daeExpBinary(const Text& txt, const DAE::Exp& exp, const Context& context,
         }
         return {text(txt, t), nl(lit(text(p2, t), ");")), d2};
       }
+      case ctorIndex<Operator, MUL_MATRIX_PRODUCT>(): {
+        const char* ty = arrayWord(opType<MUL_MATRIX_PRODUCT>(op));
+        if (!ty) return {lit(txt, "daeExpBinary:ERR"), p, d};
+        const std::string w = ty == std::string("integer_array") ? "integer" : "real";
+        return arrayCall(txt, "mul_alloc_" + w + "_matrix_product_smart", ty, a, true, b, true, p, d);
+      }
+      // The element-wise operators make a new array of the operands' shape.
+      case ctorIndex<Operator, MUL_ARR>():
+      case ctorIndex<Operator, ADD_ARRAY_SCALAR>():
+      case ctorIndex<Operator, SUB_ARRAY_SCALAR>():
+      case ctorIndex<Operator, ADD_SCALAR_ARRAY>():
+      case ctorIndex<Operator, SUB_SCALAR_ARRAY>():
+      case ctorIndex<Operator, MUL_SCALAR_ARRAY>():
+      case ctorIndex<Operator, DIV_ARR>():
+      case ctorIndex<Operator, DIV_SCALAR_ARRAY>():
+      case ctorIndex<Operator, POW_ARR2>():
+      case ctorIndex<Operator, POW_ARRAY_SCALAR>():
+      case ctorIndex<Operator, POW_SCALAR_ARRAY>(): {
+        const ExpType& ot = op.visit([](const auto& r) -> const ExpType& {
+          if constexpr (requires { r.type; }) return r.type;
+          else fail();
+        });
+        const char* ty = arrayWord(ot);
+        if (!ty) return {lit(txt, "daeExpBinary:ERR"), p, d};
+        const std::string w = ty;
+        const bool real = w == "real_array";
+        switch (op.ctor()) {
+          case ctorIndex<Operator, MUL_ARR>(): return arrayCall(txt, "mul_alloc_" + w, ty, a, true, b, true, p, d);
+          case ctorIndex<Operator, ADD_ARRAY_SCALAR>():
+            return arrayCall(txt, "add_alloc_" + w + "_scalar", ty, a, true, b, false, p, d);
+          case ctorIndex<Operator, SUB_ARRAY_SCALAR>():
+            return arrayCall(txt, "sub_alloc_" + w + "_scalar", ty, a, true, b, false, p, d);
+          case ctorIndex<Operator, ADD_SCALAR_ARRAY>():
+            return arrayCall(txt, "add_alloc_scalar_" + w, ty, a, false, b, true, p, d);
+          case ctorIndex<Operator, SUB_SCALAR_ARRAY>():
+            return arrayCall(txt, "sub_alloc_scalar_" + w, ty, a, false, b, true, p, d);
+          case ctorIndex<Operator, MUL_SCALAR_ARRAY>():
+            return arrayCall(txt, "mul_alloc_scalar_" + w, ty, a, false, b, true, p, d);
+          default: break;
+        }
+        if (!real) return {lit(txt, "daeExpBinary:ERR"), p, d};
+        switch (op.ctor()) {
+          case ctorIndex<Operator, DIV_ARR>(): return arrayCall(txt, "div_alloc_real_array", ty, a, true, b, true, p, d);
+          case ctorIndex<Operator, DIV_SCALAR_ARRAY>():
+            return arrayCall(txt, "div_alloc_scalar_real_array", ty, a, false, b, true, p, d);
+          case ctorIndex<Operator, POW_ARR2>():
+            return arrayCall(txt, "pow_elementwise_alloc_real_array", ty, a, true, b, true, p, d);
+          case ctorIndex<Operator, POW_ARRAY_SCALAR>():
+            return arrayCall(txt, "pow_elementwise_alloc_real_array_scalar", ty, a, true, b, false, p, d);
+          default: return arrayCall(txt, "pow_elementwise_alloc_scalar_real_array", ty, a, false, b, true, p, d);
+        }
+      }
       case ctorIndex<Operator, MUL_SCALAR_PRODUCT>(): {
         // The scalar product of two vectors (X * invMMX), as on the default road.
         const ExpType* t = &opType<MUL_SCALAR_PRODUCT>(op);
@@ -496,8 +570,19 @@ Text3 daeExpUnary(const Text& txt, const DAE::Exp& exp, const Context& context, 
     switch (e->op.ctor()) {
       case ctorIndex<Operator, UMINUS>(): return {lit(text(lit(txt, "(-"), a), ")"), p, d};
       case ctorIndex<Operator, UPLUS>(): return {lit(text(lit(txt, "("), a), ")"), p, d};
-      case ctorIndex<Operator, UMINUS_ARR>(): return {lit(txt, "UMINUS_ARR_NOT_IMPLEMENTED"), p, d};
-      case ctorIndex<Operator, UPLUS_ARR>(): return {lit(txt, "UPLUS_ARR_NOT_IMPLEMENTED"), p, d};
+      case ctorIndex<Operator, UMINUS_ARR>(): {
+        // The negation is a new array: the operand may be an input or a
+        // variable read again later.
+        const char* ty = arrayWord(e->op.as<UMINUS_ARR>().type);
+        if (!ty) return {lit(txt, "UMINUS_ARR_NOT_IMPLEMENTED"), p, d};
+        auto [t, d2] = tempDecl(empty(), ty, d);
+        Text p2 = lit(text(lit(lit(lit(p, "usub_alloc_"), ty), "(&"), a), ", &");
+        return {text(txt, t), nl(lit(text(p2, t), ");")), d2};
+      }
+      case ctorIndex<Operator, UPLUS_ARR>(): {
+        if (!arrayWord(e->op.as<UPLUS_ARR>().type)) return {lit(txt, "UPLUS_ARR_NOT_IMPLEMENTED"), p, d};
+        return {text(txt, a), p, d};
+      }
       default: return {lit(txt, "daeExpUnary:ERR"), p, d};
     }
   } catch (const Failure&) {

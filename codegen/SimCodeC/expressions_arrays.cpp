@@ -84,7 +84,10 @@ Text3 arrayBuiltin(const Text& txt, const DAE::CALL& c, const Context& context, 
     return s;
   };
   if (isIdent(c, "sum", 1) || isIdent(c, "product", 1)) {
-    if (!::Exp::typeof(a[0]).is<DAE::ET_ARRAY>()) fail();
+    // The front end keeps the call for an array argument only; an operator
+    // whose result is an array (a matrix product) is typed by its elements.
+    const DAE::ExpType elem = ::Exp::arrayEltType(::Exp::typeof(a[0]));
+    if (!elem.is<DAE::ET_REAL>() && !elem.is<DAE::ET_INT>()) fail();
     w = writeEach(a, context, preExp, varDecls);
     declare(typeWord(a[0], 2));
     const std::string& n = c.path.as<Absyn::IDENT>().name;
@@ -448,6 +451,35 @@ int constDepth(const DAE::Exp& e) {
   }
   return n;
 }
+// The array type of the value an expression yields. The operator of an
+// array operation holds its element type only (or the type of one operand):
+// the type of its array operand stands for the value.
+DAE::ExpType valueArrayType(const DAE::Exp& e) {
+  if (const auto* b = e.is<DAE::BINARY>()) {
+    switch (b->op.ctor()) {
+      case ctorIndex<DAE::Operator, DAE::MUL_SCALAR_ARRAY>():
+      case ctorIndex<DAE::Operator, DAE::ADD_SCALAR_ARRAY>():
+      case ctorIndex<DAE::Operator, DAE::SUB_SCALAR_ARRAY>():
+      case ctorIndex<DAE::Operator, DAE::DIV_SCALAR_ARRAY>():
+      case ctorIndex<DAE::Operator, DAE::POW_SCALAR_ARRAY>(): return valueArrayType(b->right);
+      case ctorIndex<DAE::Operator, DAE::POW_ARR>():
+      case ctorIndex<DAE::Operator, DAE::ADD_ARR>():
+      case ctorIndex<DAE::Operator, DAE::SUB_ARR>():
+      case ctorIndex<DAE::Operator, DAE::MUL_ARR>():
+      case ctorIndex<DAE::Operator, DAE::DIV_ARR>():
+      case ctorIndex<DAE::Operator, DAE::POW_ARR2>():
+      case ctorIndex<DAE::Operator, DAE::MUL_ARRAY_SCALAR>():
+      case ctorIndex<DAE::Operator, DAE::ADD_ARRAY_SCALAR>():
+      case ctorIndex<DAE::Operator, DAE::SUB_ARRAY_SCALAR>():
+      case ctorIndex<DAE::Operator, DAE::DIV_ARRAY_SCALAR>():
+      case ctorIndex<DAE::Operator, DAE::POW_ARRAY_SCALAR>(): return valueArrayType(b->left);
+      default: break;
+    }
+  }
+  if (const auto* u = e.is<DAE::UNARY>(); u && (u->op.is<DAE::UMINUS_ARR>() || u->op.is<DAE::UPLUS_ARR>()))
+    return valueArrayType(u->operand);
+  return ::Exp::typeof(e);
+}
 }  // namespace
 
 Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
@@ -468,10 +500,7 @@ Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, c
     }
     if (indices.size() >= 2 && !base->is<DAE::ASUB>() && !base->is<DAE::CREF>()) {
       try {
-        // A matrix power's operator holds the element type only.
-        const auto* power = base->is<DAE::BINARY>();
-        const DAE::ExpType bt =
-            power && power->op.is<DAE::POW_ARR>() ? ::Exp::typeof(power->left) : ::Exp::typeof(*base);
+        const DAE::ExpType bt = valueArrayType(*base);
         const auto* arr = bt.is<DAE::ET_ARRAY>();
         if (arr && arr->dimensions.size() == indices.size() &&
             (arr->elementType.is<DAE::ET_REAL>() || arr->elementType.is<DAE::ET_INT>() ||
@@ -491,7 +520,7 @@ Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, c
   // the value, as on the default road.
   if (!a->array.is<DAE::CREF>() && a->subscripts.size() == 1) {
     try {
-      const DAE::ExpType at = ::Exp::typeof(a->array);
+      const DAE::ExpType at = valueArrayType(a->array);
       const auto* arr = at.is<DAE::ET_ARRAY>();
       if (arr && arr->dimensions.size() == 1 &&
           (arr->elementType.is<DAE::ET_REAL>() || arr->elementType.is<DAE::ET_INT>() ||

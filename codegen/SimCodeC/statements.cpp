@@ -86,9 +86,35 @@ Text keepStrings(const Text& txt, const Stmts& body) {
 Text3 lm_196(const Text& txt, const Exps& items, const Text& retVar, const Text& varDecls, const Text& preExp,
              const Context& context) {
   using S = std::tuple<Text, Text, Text>;  // txt, varDecls, preExp
-  return mapEach(S{txt, varDecls, preExp}, items, [&retVar, &context](const S& s, const DAE::Exp& x) {
+  // Each target takes the number of its output; an output left out ("_")
+  // writes nothing but keeps its number.
+  long skipped = 0;
+  return mapEach(S{txt, varDecls, preExp}, items, [&retVar, &context, &skipped](const S& s, const DAE::Exp& x) {
     if (!x.is<DAE::CREF>()) fail();
-    const long pos = Tpl::getIteri_i1(std::get<0>(s));
+    const DAE::CREF& c = x.as<DAE::CREF>();
+    if (c.componentRef.is<DAE::WILD>()) {
+      ++skipped;
+      fail();
+    }
+    const long pos = Tpl::getIteri_i1(std::get<0>(s)) + skipped;
+    if (isSimulation(context) && c.type.is<DAE::ET_ARRAY>() && c.componentRef.is<DAE::CREF_IDENT>() &&
+        c.componentRef.as<DAE::CREF_IDENT>().subscripts.empty()) {
+      // An array output goes to the variable's elements in model data, which
+      // holds Integers as Reals.
+      const std::string target = modelVariableName(c.componentRef);
+      Text field = num(lit(text(empty(), retVar), ".targ"), pos);
+      Text t = std::get<0>(s);
+      Text d = std::get<1>(s);
+      if (::Exp::arrayEltType(c.type).is<DAE::ET_INT>()) {
+        auto [r, d2] = tempDecl(empty(), "real_array", d);
+        t = lit(text(lit(text(lit(t, "cast_integer_array_to_real(&"), field), ", &"), r), ");");
+        t = lit(str(lit(text(lit(nl(t), "copy_real_array_data_mem(&"), r), ", &"), target), ");");
+        return S{t, d2, std::get<2>(s)};
+      }
+      t = lit(expTypeArray(lit(t, "copy_"), c.type), "_data_mem(&");
+      t = lit(str(lit(text(t, field), ", &"), target), ");");
+      return S{t, d, std::get<2>(s)};
+    }
     auto [t, p, d] = scalarLhsCref(std::get<0>(s), x, context, std::get<2>(s), std::get<1>(s));
     t = lit(num(lit(text(lit(t, " = "), retVar), ".targ"), pos), ";");
     return S{t, d, p};
@@ -469,6 +495,10 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
     } catch (const Failure&) {
     }
   }
+  // break leaves the innermost loop; return goes to the function's end,
+  // which copies the outputs into its result.
+  if (stmt.is<STMT_BREAK>()) return {lit(txt, "break;"), varDecls};
+  if (stmt.is<STMT_RETURN>() && !isSimulation(context)) return {lit(txt, "goto _return;"), varDecls};
   return {lit(txt, "/* not implemented alg statement*/"), varDecls};
 }
 

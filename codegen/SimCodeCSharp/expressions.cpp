@@ -154,6 +154,23 @@ TextPair daeExp(const Text& txt, const DAE::Exp& exp, const Context& context, co
     return {str(t, "\""), preExp};
   }
   if (const auto* e = exp.is<DAE::BCONST>()) return {str(txt, e->value ? "(1)" : "(0)"), preExp};
+  // An Integer power wanted as a Real (time*2^(-n)): Math.Pow of the
+  // operands, an Integer operand cast to double.
+  if (const auto* c = exp.is<DAE::CAST>(); c && c->type.is<DAE::ET_REAL>()) {
+    if (const auto* b = c->operand.is<DAE::BINARY>(); b && b->op.is<DAE::POW>()) {
+      try {
+        auto operand = [&](const DAE::Exp& e, const Text& p) {
+          const bool integer = Exp::typeof(e).is<DAE::ET_INT>() != nullptr;
+          return daeExp(str(Tpl::emptyTxt(), integer ? "(double)" : ""), e, context, p);
+        };
+        const TextPair ra = operand(b->left, preExp);
+        const TextPair rb = operand(b->right, ra.second);
+        Text t = str(Tpl::writeText(str(Tpl::writeText(str(txt, "Math.Pow("), ra.first), ", "), rb.first), ")");
+        return {t, rb.second};
+      } catch (const Failure&) {
+      }
+    }
+  }
   if (const char* marker = notImplemented(exp)) return {str(txt, marker), preExp};
   try {
     if (exp.is<DAE::CREF>()) return daeExpCrefRhs(txt, exp, context, preExp);

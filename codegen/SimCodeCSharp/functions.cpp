@@ -357,7 +357,7 @@ Text zeroCrossingOpFunc(const Text& txt, const DAE::Operator& op) {
 Text zeroCrossing(const Text& txt, const DAE::Exp& exp, long index) {
   using Tpl::writeText;
   // The block's own local, and the parameters of both methods it stands in.
-  const MethodNames names{"_zen", "t", "gout"};
+  const MethodNames names{"_zen", "crossing", "t", "gout"};
   try {
     if (const auto* r = exp.is<DAE::RELATION>()) {
       auto [t1, p1] = daeExp(Tpl::emptyTxt(), r->left, SimCode::contextOther, Tpl::emptyTxt());
@@ -365,8 +365,6 @@ Text zeroCrossing(const Text& txt, const DAE::Exp& exp, long index) {
       Text t = zeroCrossingOpFunc(str(num(str(txt, "{//ZEROCROSSING("), index), ", "), r->op);
       t = line(writeText(str(writeText(str(t, "("), t1), ", "), t2), "));\n");
       t = soft(writeText(indent(t, 1), p));
-      t = lines(num(str(t, "var _zen = zeroCrossingEnabled["), index), {"];\n", "gout["}, false);
-      t = str(num(t, index), "] = (_zen != 0) ? _zen * (");
       // A subtrahend written with a leading minus (a negative literal) is
       // parenthesised: "a--0.25" would not compile.
       auto minus = [](Text t, const Text& a, const Text& b) {
@@ -374,8 +372,22 @@ Text zeroCrossing(const Text& txt, const DAE::Exp& exp, long index) {
         if (Tpl::textString(b).rfind('-', 0) == 0) return str(writeText(str(t, "("), b), ")");
         return writeText(t, b);
       };
-      if (r->op.is<DAE::LESS>() || r->op.is<DAE::LESSEQ>()) t = minus(t, t1, t2);
-      else if (r->op.is<DAE::GREATER>() || r->op.is<DAE::GREATEREQ>()) t = minus(t, t2, t1);
+      const bool below = r->op.is<DAE::LESS>() || r->op.is<DAE::LESSEQ>();
+      const bool above = r->op.is<DAE::GREATER>() || r->op.is<DAE::GREATEREQ>();
+      if (below || above) {
+        // Positive where the relation does not hold. Where it is exactly 0
+        // it takes the side of the relation's value there (a strict
+        // relation is false), so that it changes sign as soon as it leaves
+        // 0 the other way, from the start and after every event.
+        const bool strict = r->op.is<DAE::LESS>() || r->op.is<DAE::GREATER>();
+        t = lines(num(str(t, "var _zen = zeroCrossingEnabled["), index), {"];\n", "var crossing = "}, false);
+        t = line(below ? minus(t, t1, t2) : minus(t, t2, t1), ";\n");
+        t = str(num(str(t, "gout["), index), "] = (_zen != 0) ? _zen * (crossing != 0 ? crossing : ");
+        t = Tpl::popBlock(line(str(t, strict ? "1e-150" : "-1e-150"), ") : 1.0;\n"));
+        return str(t, "}");
+      }
+      t = lines(num(str(t, "var _zen = zeroCrossingEnabled["), index), {"];\n", "gout["}, false);
+      t = str(num(t, index), "] = (_zen != 0) ? _zen * (");
       t = Tpl::popBlock(line(t, ") : 1.0;\n"));
       return str(t, "}");
     }

@@ -15,8 +15,10 @@ namespace SimCodegen {
 std::vector<DAELow::Equation> generateInitialEquationsFromStart(const std::vector<DAELow::Var>& vars) {
   std::vector<DAELow::Equation> out;
   for (const DAELow::Var& v : vars) {
-    if (!DAELow::varFixed(v) || !DAEUtil::hasStartAttr(v.values)) continue;
-    out.push_back(DAELow::EQUATION{DAE::CREF{v.varName, DAE::ET_OTHER{}}, DAEUtil::getStartAttr(v.values), v.source});
+    // A variable fixed without a start is held at the start of its type.
+    const std::optional<DAE::Exp> start = DAELow::fixedStartValue(v);
+    if (!start) continue;
+    out.push_back(DAELow::EQUATION{DAE::CREF{v.varName, DAE::ET_OTHER{}}, *start, v.source});
   }
   return out;
 }
@@ -43,13 +45,26 @@ std::pair<Codegen::CFunction, long> generateInitialResidualEqn(const std::vector
   return {Codegen::cMergeFns(parts), cgId};
 }
 
+namespace {
+
+// The conditions of every fixed start: of the variables of the system, then
+// of the eliminated variables that did not hand theirs on.
+std::vector<DAELow::Equation> fixedStartConditions(const DAELow::DAELow& dae) {
+  std::vector<DAELow::Equation> out = generateInitialEquationsFromStart(DAELow::varList(dae.orderedVars));
+  const std::vector<DAELow::Equation> removed = DAELow::removedFixedStarts(dae);
+  out.insert(out.end(), removed.begin(), removed.end());
+  return out;
+}
+
+}  // namespace
+
 std::vector<DAELow::Equation> initialResidualEquations(const DAELow::DAELow& dae, const std::vector<long>& eqnToVar,
                                                        const DAELow::DAELow& daeWithHelpVars) {
   const std::vector<DAELow::Equation> eqs = DAELow::equationList(dae.orderedEqs);
   std::vector<DAELow::Equation> out = selectContinuousEquations(eqs, 1, eqnToVar, daeWithHelpVars);
   for (const std::vector<DAELow::Equation>& l :
        {DAELow::equationList(dae.removedEqs), DAELow::equationList(dae.initialEqs),
-        generateInitialEquationsFromStart(DAELow::varList(dae.orderedVars))})
+        fixedStartConditions(dae)})
     out.insert(out.end(), l.begin(), l.end());
   return out;
 }
@@ -127,11 +142,10 @@ std::pair<std::string, long> generateInitialValueCode2(const DAELow::DAELow& dae
                                                        const DAELow::DAELow& daeWithHelpVars) {
   try {
     const Codegen::CFunction head = Codegen::cMakeFunction("int", "initial_residual", {}, {});
-    const std::vector<DAELow::Var> vars = DAELow::varList(dae.orderedVars);
     const std::vector<DAELow::Equation> eqs = DAELow::equationList(dae.orderedEqs);
     const std::vector<DAELow::Equation> removed = DAELow::equationList(dae.removedEqs);
     const std::vector<DAELow::Equation> initial = DAELow::equationList(dae.initialEqs);
-    const std::vector<DAELow::Equation> fromStart = generateInitialEquationsFromStart(vars);
+    const std::vector<DAELow::Equation> fromStart = fixedStartConditions(dae);
     const std::vector<DAELow::Equation> continuous = selectContinuousEquations(eqs, 1, eqnToVar, daeWithHelpVars);
     const long nr = static_cast<long>(continuous.size() + removed.size() + initial.size() + fromStart.size());
     auto residuals = [](const std::vector<DAELow::Equation>& l) {

@@ -11,6 +11,8 @@
 #include "frontend/Ceval/later.hpp"
 #include "model/Dump.hpp"
 #include "model/Error.hpp"
+#include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Static.hpp"
 #include "base/Builtin.hpp"
@@ -132,6 +134,31 @@ Session::Symboltable recordBuild(const Session::Symboltable& st, std::vector<Ses
   return Session::withCompiledFunctions(out, std::move(list));
 }
 
+// For the span of a scope: the messages queued and the error text written
+// in it are taken back unless the scope's work succeeded.
+class QuietFailure {
+ public:
+  QuietFailure() : errorText_(PrintBuffer::errorContents()) { ErrorQueue::setCheckpoint(); }
+  ~QuietFailure() {
+    if (succeeded_) {
+      ErrorQueue::deleteCheckpoint();
+      return;
+    }
+    ErrorQueue::rollBack();
+    if (PrintBuffer::errorContents() != errorText_) {
+      PrintBuffer::clearError();
+      PrintBuffer::appendError(errorText_);
+    }
+  }
+  void succeeded() { succeeded_ = true; }
+  QuietFailure(const QuietFailure&) = delete;
+  QuietFailure& operator=(const QuietFailure&) = delete;
+
+ private:
+  std::string errorText_;
+  bool succeeded_ = false;
+};
+
 // Build and run: the library is generated and built in the private
 // temporary directory and loaded from there by its absolute path (without a
 // session, a generation repeated within one translation is not made
@@ -171,20 +198,32 @@ Result buildAndRun(const Env::Cache& cache, const Env::Env& env, const Absyn::Pa
   std::vector<Session::CompiledCFunction> list;
   if (st) list = Session::removeCf(path, Session::compiledFunctionsOf(*st));
   const std::string directory = Settings::getTempDirectoryPath();
-  auto [cache1, name] = st ? later::cevalGenerateFunction(cache, env, path, directory)
-                            : later::cevalGenerateFunctionOnce(cache, env, path, directory);
-  Debug::fprintln("dynload", "cevalCallFunction: about to execute " + name);
-  const long library = System::loadLibraryFrom(directory, name);
-  const long function = System::lookupFunction(library, "in_" + name);
+  std::optional<Env::Cache> cache1;
+  std::string name;
+  long library = 0, function = 0;
+  {
+    // Without a session the call is evaluated for the model's sake (while
+    // it is flattened): a function that cannot be built or loaded leaves
+    // the call as written, and the failure is the business of the build of
+    // the model's own code, which reports it. A session's call reports it.
+    std::optional<QuietFailure> quiet;
+    if (!st) quiet.emplace();
+    std::tie(cache1, name) = st ? later::cevalGenerateFunction(cache, env, path, directory)
+                                : later::cevalGenerateFunctionOnce(cache, env, path, directory);
+    Debug::fprintln("dynload", "cevalCallFunction: about to execute " + name);
+    library = System::loadLibraryFrom(directory, name);
+    function = System::lookupFunction(library, "in_" + name);
+    if (quiet) quiet->succeeded();
+  }
   const Values::Value value = later::executeFunction(function, args);
   if (!st) {
     System::freeFunction(function);
     System::freeLibrary(library);
-    return {cache1, value, std::nullopt};
+    return {*cache1, value, std::nullopt};
   }
   System::freeLibrary(library);
   const long handle = holdCompiledFunction(function);
-  return {cache1, value, recordBuild(*st, std::move(list), path, handle, System::getCurrentTime())};
+  return {*cache1, value, recordBuild(*st, std::move(list), path, handle, System::getCurrentTime())};
 }
 
 }  // namespace

@@ -59,7 +59,46 @@ namespace {
 struct Body {
   std::vector<SCode::Element> elements;
   std::vector<SCode::Algorithm> algorithms;
+  // The names that a modifier of an extends clause binds (extends f(b = 5)):
+  // such a binding is a default of an input, which the call must give.
+  std::vector<std::string> modified;
 };
+
+// The names a modifier binds, when it binds names only (f(a = 3, b = 0));
+// any other modifier fails.
+std::vector<std::string> boundNames(const SCode::Mod& mod) {
+  if (mod.is<SCode::NOMOD>()) return {};
+  const auto* m = mod.is<SCode::MOD>();
+  if (!m || m->binding) fail();
+  std::vector<std::string> names;
+  for (const SCode::SubMod& sub : m->subModLst) {
+    const auto* named = sub.is<SCode::NAMEMOD>();
+    const auto* given = named ? named->modification.is<SCode::MOD>() : nullptr;
+    if (!given || !given->binding || !given->subModLst.empty()) fail();
+    names.push_back(named->ident);
+  }
+  return names;
+}
+
+// Whether each of the names is an input that takes one of the n argument
+// values of the call.
+void requireGivenInputs(const std::vector<std::string>& names, const std::vector<SCode::Element>& elements,
+                        size_t n) {
+  for (const std::string& name : names) {
+    size_t position = 0;
+    bool given = false;
+    for (const SCode::Element& el : elements) {
+      const auto* comp = el.is<SCode::COMPONENT>();
+      if (!comp || comp->attributes.direction != Absyn::Direction::INPUT) continue;
+      if (comp->name == name) {
+        given = position < n;
+        break;
+      }
+      ++position;
+    }
+    if (!given) fail();
+  }
+}
 
 Body functionBody(const Env::Env& env, const SCode::PARTS& parts, int depth) {
   if (depth > 64) fail();
@@ -84,11 +123,8 @@ Body functionBody(const Env::Env& env, const SCode::PARTS& parts, int depth) {
         body.elements.push_back(el);
       continue;
     }
-    if (const auto* mod = ext->modifications.is<SCode::MOD>()) {
-      if (!mod->subModLst.empty() || mod->binding) fail();
-    } else if (!ext->modifications.is<SCode::NOMOD>()) {
-      fail();
-    }
+    const std::vector<std::string> names = boundNames(ext->modifications);
+    body.modified.insert(body.modified.end(), names.begin(), names.end());
     const Lookup::ClassResult base = Lookup::lookupClass(detail::freshCache(), env, ext->path, false);
     const auto* baseParts = base.cls->classDef.is<SCode::PARTS>();
     if (!base.cls->restriction.is<SCode::FUNCTION>() || !baseParts) fail();
@@ -96,6 +132,7 @@ Body functionBody(const Env::Env& env, const SCode::PARTS& parts, int depth) {
     for (SCode::Element& e : b.elements)
       if (declared(e) == body.elements.end()) body.elements.push_back(std::move(e));
     inherited.insert(inherited.end(), b.algorithms.begin(), b.algorithms.end());
+    body.modified.insert(body.modified.end(), b.modified.begin(), b.modified.end());
   }
   body.algorithms = parts.algorithms;
   body.algorithms.insert(body.algorithms.end(), inherited.begin(), inherited.end());
@@ -119,10 +156,28 @@ bool ownBody(const SCode::PARTS& parts) {
 }  // namespace
 
 Value cevalUserFunc(const Env::Env& env, const DAE::Exp& callExp, const std::vector<Value>& argValues,
-                    const SCode::Class& cls, const std::vector<DAE::Element>&,
+                    const SCode::Class& cls, const std::vector<DAE::Element>& daeElements,
                     const Env::Cache* callerCache) {
   const auto* call = callExp.is<DAE::CALL>();
   if (!call || cls->partialPrefix || !cls->restriction.is<SCode::FUNCTION>()) fail();
+  // A short definition (function f2 = f(a = 3)) runs the body of the
+  // function it names, in that function's scope, where the modifiers of the
+  // definitions on the way bind only inputs the call gives values for.
+  if (cls->classDef.is<SCode::DERIVED>()) {
+    Lookup::ClassResult named{detail::freshCache(), cls, env};
+    std::vector<std::string> names;
+    for (int depth = 0; const auto* derived = named.cls->classDef.is<SCode::DERIVED>(); ++depth) {
+      const auto* path = derived->typeSpec.is<Absyn::TPATH>();
+      if (depth > 64 || !path || path->arrayDim) fail();
+      const std::vector<std::string> bound = boundNames(derived->modifications);
+      names.insert(names.end(), bound.begin(), bound.end());
+      named = Lookup::lookupClass(detail::freshCache(), named.env, path->path, false);
+    }
+    const auto* parts = named.cls->classDef.is<SCode::PARTS>();
+    if (!parts || !named.cls->restriction.is<SCode::FUNCTION>()) fail();
+    if (!names.empty()) requireGivenInputs(names, functionBody(named.env, *parts, 0).elements, argValues.size());
+    return cevalUserFunc(named.env, callExp, argValues, named.cls, daeElements, callerCache);
+  }
   const auto* parts = cls->classDef.is<SCode::PARTS>();
   if (!parts) fail();
   // A path of one identifier (f, or .f) prints as the identifier.
@@ -150,6 +205,7 @@ Value cevalUserFunc(const Env::Env& env, const DAE::Exp& callExp, const std::vec
     if (!ownBody(*parts)) built = functionBody(env, *parts, 0);
     const std::vector<SCode::Element>& elements = built ? built->elements : parts->elements;
     const std::vector<SCode::Algorithm>& algorithms = built ? built->algorithms : parts->algorithms;
+    if (built) requireGivenInputs(built->modified, elements, argValues.size());
     const std::vector<Rule> rules = createReplacementRules(argValues, elements);
     // Without rules the table stays empty and is only read: one shared
     // empty table serves every such call.

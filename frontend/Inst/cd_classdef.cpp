@@ -139,6 +139,31 @@ Env::Env enterInheritedClasses(const Env::Cache& cache, const Env::Env& env,
   return out;
 }
 
+namespace {
+
+// A base class reached through a replaceable class of the class itself
+// (replaceable package M = P; extends M.C) is an error of the model: the
+// class the path names would change with every redeclaration of M.
+void refuseBaseThroughReplaceable(const std::vector<SCode::Element>& extendsClauses,
+                                  const std::vector<SCode::Element>& classDefs, const std::string& className) {
+  for (const SCode::Element& e : extendsClauses) {
+    const SCode::EXTENDS* ext = e.is<SCode::EXTENDS>();
+    const Absyn::QUALIFIED* q = ext != nullptr ? ext->path.is<Absyn::QUALIFIED>() : nullptr;
+    if (q == nullptr) continue;
+    for (const SCode::Element& d : classDefs) {
+      const SCode::CLASSDEF* cd = d.is<SCode::CLASSDEF>();
+      if (cd == nullptr || cd->name != q->name || !cd->replaceablePrefix) continue;
+      Error::addMessage(Error::GENERIC_TRANSLATION_ERROR,
+                        {"the base class " + Absyn::pathString(ext->path) + " of " + className +
+                         " is reached through the replaceable class " + q->name +
+                         ", which is not allowed: a base class and the classes on its path must not be replaceable"});
+      fail();
+    }
+  }
+}
+
+}  // namespace
+
 InstClassResult instParts(const Env::Cache& cache, const Env::Env& env,
                           const InstanceHierarchy::InstanceHierarchy& ih,
                           const UnitAbsyn::InstStore& store, const Types::Mod& mod,
@@ -153,6 +178,7 @@ InstClassResult instParts(const Env::Cache& cache, const Env::Env& env,
       extractConstantPlusDeps(parts.elements, singleCref, {}, className);
   SplitElements split = splitElts(els);
   checkOwnComponentsDistinct(split.components);
+  refuseBaseThroughReplaceable(split.extendsClauses, split.classDefs, className);
   auto [env1, ih1] = addClassdefsToEnv(env, ih, split.classDefs, implicit, mod);
   ExtendsResult ext = instExtendsAndClassExtendsList(cache, env1, ih1, mod, split.extendsClauses,
                                                      split.classExtends, state, className,

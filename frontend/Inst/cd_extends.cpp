@@ -130,6 +130,21 @@ Absyn::Path basePath(const std::string& className, const Absyn::Path& path) {
   return removeSelfReference(className, path);
 }
 
+// The path that marks what a base gives: a base found in the instance of a
+// short definition with a modifier (package Q2 = Q(k = 5), extends Q2.C) is
+// marked through the definition, so that its elements are instantiated in
+// the modified scope, as a component of that class is; any other base by
+// the path of its class.
+Absyn::Path baseMarkPath(const Absyn::Path& classPath, const Env::Env& foundEnv, const SCode::Class& c) {
+  if (!Env::inModifiedInstance(foundEnv) || Env::instanceThroughComponent(foundEnv)) return classPath;
+  const std::optional<Absyn::Path> instance = Env::getInstancePath(foundEnv);
+  const std::optional<Absyn::Path> plain = Env::getEnvPath(foundEnv);
+  if (!instance || (plain && ModUtil::pathEqual(*instance, *plain))) return classPath;
+  const Absyn::Path path = Absyn::joinPaths(*instance, Absyn::IDENT{c->name});
+  if (classPath.is<Absyn::FULLYQUALIFIED>()) return Absyn::FULLYQUALIFIED{path};
+  return path;
+}
+
 BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
                     const Env::Env& env, const Types::Mod& mod, const SCode::EXTENDS& ext,
                     const ClassInf::State& state, const std::string& className, bool implicit,
@@ -144,7 +159,8 @@ BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
   Types::Mod outerMod = Mod::lookupModificationP(mod, Absyn::IDENT{c->name});
   DerivedClassesResult parts =
       instDerivedClasses(found.cache, found.env, ih, outerMod, c, implicit);
-  auto [cache1, fullPath] = makeFullyQualified(parts.cache, env, p1);
+  auto [cache1, plainPath] = makeFullyQualified(parts.cache, env, p1);
+  const Absyn::Path fullPath = baseMarkPath(plainPath, found.env, c);
   const std::pair<Absyn::Path, SCode::Mod> mark{fullPath, ext.modifications};
   std::vector<SCode::Element> marked = addInheritScope(noImportElements(parts.elements), mark);
   std::vector<SCode::Equation> eqs = addEqnInheritScope(parts.equations, mark);
@@ -701,7 +717,8 @@ PartialExtendsResult partialInstExtendsList(const Env::Cache& cache, const Env::
       Types::Mod outerMod = Mod::lookupModificationP(mod, Absyn::IDENT{c->name});
       DerivedClassesResult parts =
           instDerivedClasses(found.cache, found.env, ih1, outerMod, c, implicit);
-      auto [cache4, fullPath] = makeFullyQualified(parts.cache, env, p1);
+      auto [cache4, plainPath] = makeFullyQualified(parts.cache, env, p1);
+      const Absyn::Path fullPath = baseMarkPath(plainPath, found.env, c);
       std::vector<SCode::Element> marked = addInheritScope(
           noImportElements(parts.elements), std::make_pair(fullPath, ext->modifications));
       Env::Env scopeEnv = markedBaseScope(

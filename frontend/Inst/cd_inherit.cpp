@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "frontend/Inst.hpp"
+#include "model/ModUtil.hpp"
 #include "frontend/Inst/modified_instance.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
@@ -133,6 +134,24 @@ DerivedClassesResult instDerivedClasses(const Env::Cache& cache, const Env::Env&
 
 namespace {
 
+// The innermost scope around env (env's own excluded) whose path is a
+// proper prefix of path, when it is the scope of a class other than a
+// package and lies in no modified or component instance.
+std::optional<Env::Env> enclosingModelScopeOf(const Env::Env& env, const Absyn::Path& path) {
+  for (size_t i = 1; i + 1 < env.size(); ++i) {
+    const Env::Env here = env.from(i);
+    const std::optional<Absyn::Path> scope = Env::getEnvPath(here);
+    if (!scope || !Absyn::pathPrefixOf(*scope, path) || ModUtil::pathEqual(*scope, path)) continue;
+    if (Env::inModifiedInstance(here) || here.node()->inComponentScope || !here.front()->scopeName)
+      return std::nullopt;
+    const Env::Item* item = Env::avlTreeFind(env[i + 1]->classesAndVars, *here.front()->scopeName);
+    const Env::CLASS* c = item != nullptr ? item->is<Env::CLASS>() : nullptr;
+    if (c == nullptr || c->classDef->restriction.is<SCode::PACKAGE>()) return std::nullopt;
+    return here;
+  }
+  return std::nullopt;
+}
+
 Env::Env withInheritedFrames(const Env::Env& env, const Env::Env& baseFrames) {
   Env::FRAME f = *env.front();
   f.baseClassFrames = baseFrames;
@@ -159,6 +178,18 @@ EnvResult getDerivedEnv(const Env::Cache& cache, const Env::Env& env,
                            withInheritedFrames(env, markedBaseScope(env, baseEnv, extendsMod)), ih};
         }
       } catch (const Failure&) {
+      }
+      // A base class declared in an enclosing model is looked up in that
+      // model's scope: from the top-level scope the model would be built
+      // again inside its own building, without end.
+      if (std::optional<Env::Env> enclosing = enclosingModelScopeOf(env, path)) {
+        try {
+          const Absyn::Path rest = Absyn::removePrefix(*Env::getEnvPath(*enclosing), path);
+          auto [cache2, baseEnv] = instantiate(*enclosing, rest);
+          return EnvResult{std::move(cache2),
+                           withInheritedFrames(env, markedBaseScope(env, baseEnv, extendsMod)), ih};
+        } catch (const Failure&) {
+        }
       }
       auto [cache2, baseEnv] = instantiate(Env::Env{Env::topFrame(env)}, path);
       return EnvResult{std::move(cache2),

@@ -99,6 +99,7 @@ InstElementResult instClassdefElement(const Env::Cache& cache, const Env::Env& e
     return InstElementResult{r.cache, r.env, r.ih, store, r.dae, sets, state, {}, graph};
   };
   if (const SCode::CLASSDEF* redeclared = singleRedeclaredClass(m)) {
+    refuseConstrainingModifier(redeclared->constrainClass, componentPathText(n, pre));
     if (cd.replaceablePrefix) {
       try {
         Types::Mod rest = Types::removeMod(mod, n);
@@ -247,6 +248,12 @@ InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
                             (recordBoundWithoutValue(m1Updated) || fieldOfRecordWithoutValue(pre));
   if (withoutValue) merged = withoutBinding(merged);
 
+  // A redeclaration's constraining clause is refused with a modifier as a
+  // declaration's is.
+  if (const Types::REDECL* r = merged.is<Types::REDECL>())
+    for (const auto& [element, m] : r->elements)
+      if (const SCode::COMPONENT* rc = element.is<SCode::COMPONENT>(); rc && rc->name == n)
+        refuseConstrainingModifier(rc->constrainClass, componentPathText(n, pre));
   RedeclareResult red =
       redeclareType(cacheO, e3, upd.ih, merged, comp1, pre, s1, upd.sets, impl, Types::NOMOD{});
   const SCode::COMPONENT& comp2 = red.element.as<SCode::COMPONENT>();

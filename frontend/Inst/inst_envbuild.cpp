@@ -1,11 +1,16 @@
 // Entering what a class declares into the innermost frame of its scope
 // before its elements are instantiated: local classes, imports and unit
 // definitions, then the components as declared but not yet instantiated.
+#include <algorithm>
+#include <unordered_set>
+
 #include "model/DAEUtil.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "model/Types.hpp"
+#include "base/Effects.hpp"
+#include "base/ErrorQueue.hpp"
 #include "base/OptionsMap.hpp"
 #include "base/RuntimeOptions.hpp"
 #include "base/ZubOptions.hpp"
@@ -152,13 +157,65 @@ std::pair<bool, bool> innerOuterBooleans(Absyn::InnerOuter innerOuter) {
 
 void failExceptForCheck() { require(OptionsMap::getOption("checkModel")); }
 
+namespace {
+
+// The components whose dimensions are being read off their bindings, by
+// scope and name: a binding that asks for the size of its own component
+// (Real x[:] = ones(size(x, 1))) has none to give.
+class DimensionsFromBinding {
+ public:
+  DimensionsFromBinding(const Env::Env& env, const std::string& name)
+      : key_(Env::printEnvPathStr(env) + "\n" + name) {
+    if (!active().insert(key_).second) fail();
+    Effects::guardEntered("dimensions", key_);
+  }
+  ~DimensionsFromBinding() {
+    active().erase(key_);
+    Effects::guardLeft("dimensions", key_);
+  }
+  DimensionsFromBinding(const DimensionsFromBinding&) = delete;
+  DimensionsFromBinding& operator=(const DimensionsFromBinding&) = delete;
+
+ private:
+  static std::unordered_set<std::string>& active() {
+    static auto* set = new std::unordered_set<std::string>();
+    return *set;
+  }
+  std::string key_;
+};
+
+}  // namespace
+
 std::pair<Env::Cache, std::vector<DimExp>> elabComponentArraydimFromEnv(
     const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref) {
   const DAE::CREF_IDENT* id = cref.is<DAE::CREF_IDENT>();
   if (!id) fail();
+  const DimensionsFromBinding guard(env, id->ident);
   Lookup::IdentResult found = Lookup::lookupIdent(cache, env, id->ident);
   if (!found.declaration) fail();
   const SCode::COMPONENT& comp = found.declaration->first.as<SCode::COMPONENT>();
+  // The sizes that the declaration writes, that of a redeclaration standing
+  // in its place first (redeclare Real x[2, 3] for Real x[:, :]).
+  const SCode::COMPONENT* declared = &comp;
+  if (const Types::REDECL* r = found.declaration->second.is<Types::REDECL>())
+    for (const auto& [element, m] : r->elements)
+      if (const SCode::COMPONENT* c = element.is<SCode::COMPONENT>(); c && c->name == id->ident) declared = c;
+  if (!declared->attributes.arrayDims.empty()) {
+    // Sizes that cannot be told here leave no message: the binding may still tell them.
+    ErrorQueue::setCheckpoint();
+    std::optional<ElabArraydimDeclResult> written = tryCall([&] {
+      return elabArraydimDecl(cache, env, Absyn::CREF_IDENT{id->ident, {}}, declared->attributes.arrayDims, false,
+                              std::nullopt, true);
+    });
+    ErrorQueue::rollBack();
+    if (written && std::all_of(written->dims.begin(), written->dims.end(), [](const std::optional<DimExp>& d) {
+          return d && d->is<DIMSIZE>();
+        })) {
+      std::vector<DimExp> dims;
+      for (const std::optional<DimExp>& d : written->dims) dims.push_back(*d);
+      return {written->cache, std::move(dims)};
+    }
+  }
   Types::Mod stored = Types::stripSubmod(found.declaration->second);
   auto [cache1, own, ownDae] =
       Mod::elabMod(cache, env, Prefix::NOPRE{}, SCode::stripSubmod(comp.modifications), false);

@@ -9,6 +9,26 @@
 
 namespace Inst {
 
+namespace {
+
+// A redeclared component that writes none of the type prefixes (flow,
+// stream, discrete, parameter, constant, input, output) keeps those of the
+// declaration it replaces; one that writes any of them keeps its own.
+SCode::Element withReplacedPrefixes(const SCode::COMPONENT& redeclared, const SCode::COMPONENT& old) {
+  const SCode::Attributes& a = redeclared.attributes;
+  if (a.flowPrefix || a.streamPrefix || a.variability != SCode::Variability::VAR ||
+      a.direction != Absyn::Direction::BIDIR)
+    return redeclared;
+  SCode::COMPONENT out = redeclared;
+  out.attributes.flowPrefix = old.attributes.flowPrefix;
+  out.attributes.streamPrefix = old.attributes.streamPrefix;
+  out.attributes.variability = old.attributes.variability;
+  out.attributes.direction = old.attributes.direction;
+  return out;
+}
+
+}  // namespace
+
 RedeclareResult redeclareType(const Env::Cache& cache, const Env::Env& env,
                               const InstanceHierarchy::InstanceHierarchy& ih,
                               const Types::Mod& mod, const SCode::Element& element,
@@ -42,7 +62,7 @@ RedeclareResult redeclareType(const Env::Cache& cache, const Env::Env& env,
       auto [cache1, newMod, daeB] = Mod::elabMod(u.cache, u.env, pre, r->modifications, impl);
       auto [cache2, oldMod, daeC] = Mod::elabMod(cache1, u.env, pre, old->modifications, impl);
       Types::Mod result;
-      SCode::Element newElement = redeclared;
+      SCode::Element newElement = withReplacedPrefixes(*r, *old);
       if (old->constrainClass) {
         // Only what the constraining class declares survives of the
         // replaced declaration and of its accompanying modifier.
@@ -51,7 +71,7 @@ RedeclareResult redeclareType(const Env::Cache& cache, const Env::Env& env,
         Types::Mod x = Mod::merge(newMod, keptOld, u.env, pre);
         Types::Mod y = Mod::merge(m, keptElement, u.env, pre);
         result = Mod::merge(y, x, u.env, pre);
-        SCode::COMPONENT withConstraint = *r;
+        SCode::COMPONENT withConstraint = newElement.as<SCode::COMPONENT>();
         withConstraint.constrainClass = old->constrainClass;
         newElement = withConstraint;
       } else {

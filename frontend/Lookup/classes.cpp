@@ -231,8 +231,31 @@ Env::Cache keepInstantiatedFunctions(const Env::Cache& after, const Env::Cache& 
 
 }  // namespace
 
+// The classes partially instantiated for lookup, by scope and name, once
+// for each instantiation under way. A class whose building looks a path up
+// through itself from the top-level scope would be built again inside its
+// own building: past a few such instantiations of one class at once the
+// next one fails, and so does the lookup that asked for it.
+constexpr std::size_t maxNestedPartialInstantiations = 8;
+
 std::pair<Env::Cache, Env::Env> partialInstantiate(const Env::Cache& cache, const Env::Env& env,
                                                    const SCode::Class& cls, const Types::Mod& mod) {
+  static auto* const underWay = new std::unordered_multiset<std::string>();
+  // The scope by the number of its path's text: a deep scope's path is not
+  // written out for every instantiation.
+  const std::string key = std::to_string(Env::instancePathNumber(env)) + "." + cls->name;
+  const Util::ScopedCount<std::string> count(*underWay, key);
+  struct Nested {
+    const std::string* key = nullptr;
+    ~Nested() {
+      if (key) Effects::guardLeft("partial", *key);
+    }
+  } nested;
+  if (count.before() > 0) {
+    if (count.before() >= maxNestedPartialInstantiations) fail();
+    Effects::guardEntered("partial", key);
+    nested.key = &key;
+  }
   const Inst::FreshRecursionChain chain;
   Env::Env e1 = Env::openScope(env, cls->encapsulatedPrefix, cls->name);
   ClassInf::State st = ClassInf::start(cls->restriction, Env::getEnvStatePath(e1));
@@ -303,15 +326,24 @@ std::optional<ClassResult> inEnclosingScope(const Env::Cache& cache, const Env::
     }
     // Only the scope of a package of its own elements: one that extends
     // others is built from them, and its scope may not hold all they give.
-    if (!here.front()->baseClassFrames.empty() || !here.front()->scopeName) return std::nullopt;
+    // Or a class that the scope's class declares itself (Rb.B written for
+    // the local model B of Rb while Rb is built, as a redeclaration names
+    // it): from the top-level scope, Rb would be built again inside itself,
+    // without end.
+    if (!here.front()->scopeName) return std::nullopt;
     const Env::Item* item = Env::avlTreeFind(env[i + 1]->classesAndVars, *here.front()->scopeName);
     const Env::CLASS* c = item != nullptr ? item->is<Env::CLASS>() : nullptr;
-    if (c == nullptr || !c->classDef->restriction.is<SCode::PACKAGE>()) return std::nullopt;
-    const SCode::PARTS* parts = c->classDef->classDef.is<SCode::PARTS>();
-    if (parts == nullptr ||
-        std::any_of(parts->elements.begin(), parts->elements.end(),
-                    [](const SCode::Element& e) { return e.is<SCode::EXTENDS>() != nullptr; }))
-      return std::nullopt;
+    const SCode::PARTS* parts = c != nullptr ? c->classDef->classDef.is<SCode::PARTS>() : nullptr;
+    if (parts == nullptr) return std::nullopt;
+    const bool ownPackage =
+        c->classDef->restriction.is<SCode::PACKAGE>() && here.front()->baseClassFrames.empty() &&
+        std::none_of(parts->elements.begin(), parts->elements.end(),
+                     [](const SCode::Element& e) { return e.is<SCode::EXTENDS>() != nullptr; });
+    const bool ownClass = std::any_of(parts->elements.begin(), parts->elements.end(), [&](const SCode::Element& e) {
+      const SCode::CLASSDEF* cd = e.is<SCode::CLASSDEF>();
+      return cd != nullptr && cd->name == last.name;
+    });
+    if (!ownPackage && !ownClass) return std::nullopt;
     if (Env::avlTreeFind(here.front()->classesAndVars, last.name) == nullptr) return std::nullopt;
     std::optional<ClassResult> r = detail::tryLookupClass(cache, here, last, msg);
     if (!r) return std::nullopt;

@@ -326,8 +326,14 @@ DAE::Exp elabMatrixToMatrixExp(const DAE::Exp& exp) {
     if (!row) return exp;
     std::vector<DAE::MatrixEntry> entries;
     entries.reserve(row->elements.size());
-    for (const DAE::Exp& e : row->elements)
-      entries.emplace_back(e, Exp::typeBuiltin(Exp::typeof(e)));
+    // A matrix holds scalars: an array of three dimensions or more stays a
+    // nested array (the rows of a matrix are extended by trailing
+    // dimensions, the elements of a nested array by leading ones).
+    for (const DAE::Exp& e : row->elements) {
+      const DAE::ExpType t = Exp::typeof(e);
+      if (t.is<DAE::ET_ARRAY>()) return exp;
+      entries.emplace_back(e, Exp::typeBuiltin(t));
+    }
     rows.push_back(std::move(entries));
   }
   return DAE::MATRIX{a->type, static_cast<long>(rows.size()), std::move(rows)};

@@ -1,5 +1,6 @@
 // Argument slots: one per input of a candidate function type, filled by the
 // call's arguments and then by the declaration's defaults.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,9 +71,33 @@ std::optional<Default> defaultBinding(Env::Cache& cache, const std::string& name
     return Default{mod->binding->first, env};
   } catch (const Failure&) {
   }
-  const auto* parts = cls->classDef.is<SCode::PARTS>();
   // A chain of bases this deep is a cycle, which the instantiation reports.
-  if (!parts || depth > 32) return std::nullopt;
+  if (depth > 32) return std::nullopt;
+  // A short definition (function f2 = f(a = 3)): the binding its modifier
+  // gives the input, written where the definition stands, or the default of
+  // the class it names.
+  if (const auto* derived = cls->classDef.is<SCode::DERIVED>()) {
+    const auto* path = derived->typeSpec.is<Absyn::TPATH>();
+    if (!path || path->arrayDim) return std::nullopt;
+    if (const auto* m = derived->modifications.is<SCode::MOD>())
+      for (const SCode::SubMod& sub : m->subModLst)
+        if (const auto* named = sub.is<SCode::NAMEMOD>(); named && named->ident == name) {
+          const auto* given = named->modification.is<SCode::MOD>();
+          if (given && given->binding) {
+            if (declared) *declared = true;
+            return Default{given->binding->first, env};
+          }
+        }
+    try {
+      Lookup::ClassResult base = Lookup::lookupClass(cache, env, path->path, false);
+      cache = base.cache;
+      return defaultBinding(cache, name, base.cls, base.env, depth + 1, declared);
+    } catch (const Failure&) {
+    }
+    return std::nullopt;
+  }
+  const auto* parts = cls->classDef.is<SCode::PARTS>();
+  if (!parts) return std::nullopt;
   for (const SCode::Element& e : parts->elements) {
     const auto* ext = e.is<SCode::EXTENDS>();
     if (!ext) continue;
@@ -221,6 +246,34 @@ std::pair<Env::Cache, DAE::Exp> defaultFromArguments(const Env::Cache& cache, co
   // The walk's extra value says whether an input was read in a way that
   // cannot be replaced.
   auto visit = [&slotNamed, &subscriptsReadInput](const std::pair<DAE::Exp, bool>& in) -> std::pair<DAE::Exp, bool> {
+    // The size of an input is that of its argument, where the argument's
+    // type tells it (size(x, 1) with x = {a, b, c}): the flat call gets a
+    // number, not a size of an array expression.
+    if (const auto* sz = in.first.is<DAE::SIZE>()) {
+      const std::vector<std::optional<long>> dims = Exp::arrayDimension(Exp::typeof(sz->array));
+      if (!sz->dimension) {
+        if (dims.empty() || std::any_of(dims.begin(), dims.end(), [](const auto& d) { return !d; })) return in;
+        std::vector<DAE::Exp> sizes;
+        for (const std::optional<long>& d : dims) sizes.push_back(DAE::ICONST{*d});
+        const long n = static_cast<long>(sizes.size());
+        return {DAE::ARRAY{DAE::ET_ARRAY{DAE::ET_INT{}, {n}}, true, std::move(sizes)}, in.second};
+      }
+      const auto* k = sz->dimension->is<DAE::ICONST>();
+      if (k == nullptr || k->value < 1 || k->value > static_cast<long>(dims.size()) || !dims[k->value - 1])
+        return in;
+      return {DAE::ICONST{*dims[k->value - 1]}, in.second};
+    }
+    // A sum or product of an input is that of its argument's elements where
+    // the argument is a literal array of scalars, as for a call written so.
+    if (const auto* call = in.first.is<DAE::CALL>(); call && call->builtin && call->arguments.size() == 1) {
+      const auto* id = call->path.is<Absyn::IDENT>();
+      const auto* array = call->arguments.front().is<DAE::ARRAY>();
+      if (id && array && !array->elements.empty() && (id->name == "sum" || id->name == "product") &&
+          std::all_of(array->elements.begin(), array->elements.end(),
+                      [](const DAE::Exp& e) { return Exp::typeBuiltin(Exp::typeof(e)); }))
+        return {id->name == "sum" ? Exp::makeSum(array->elements) : Exp::makeProductLst(array->elements), in.second};
+      return in;
+    }
     const auto* ref = in.first.is<DAE::CREF>();
     if (!ref) return in;
     const bool badSubscript = subscriptsReadInput(ref->componentRef);

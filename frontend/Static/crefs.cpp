@@ -367,11 +367,61 @@ class CrefSubsOnce {
   long writesAfter_ = 0;
 };
 
+// An outer element read through the path of the instances around it
+// (b.a1.T0, the outer T0 of a1 inside b) stands for its inner: the element
+// of that name declared inner by the nearest of those instances (b.T0), or
+// by the scope itself. The flat model holds no variable of the outer name.
+std::optional<std::pair<DAE::ComponentRef, Lookup::VarResult>> innerOfOuterRead(const Env::Cache& cache,
+                                                                                const Env::Env& env,
+                                                                                const DAE::ComponentRef& cr) {
+  // The instances on the path, outermost first, and the element's own name.
+  std::vector<const DAE::CREF_QUAL*> owners;
+  const DAE::ComponentRef* last = &cr;
+  while (const auto* q = last->is<DAE::CREF_QUAL>()) {
+    owners.push_back(q);
+    last = &q->rest;
+  }
+  if (owners.empty()) return std::nullopt;
+  const auto* element = last->is<DAE::CREF_IDENT>();
+  if (element == nullptr) return std::nullopt;
+  const std::string& name = element->ident;
+  // The scope of the instance that the first `kept` parts name (the scope
+  // itself for none), where only its own elements are looked at.
+  auto instanceScope = [&](size_t kept) -> std::optional<Env::Env> {
+    if (kept == 0) return env;
+    std::optional<Lookup::IdentResult> r = Lookup::tryLookupIdent(cache, env, owners[0]->ident);
+    for (size_t i = 1; r && i < kept; ++i) r = Lookup::tryLookupIdentLocal(cache, r->componentEnv, owners[i]->ident);
+    if (!r || r->componentEnv.empty()) return std::nullopt;
+    return r->componentEnv;
+  };
+  // Each candidate drops one more of the innermost instances.
+  for (size_t kept = owners.size(); kept-- > 0;) {
+    const std::optional<Env::Env> scope = instanceScope(kept);
+    if (!scope || scope->empty()) continue;
+    const Env::Item* item = Env::avlTreeFind(scope->front()->classesAndVars, name);
+    if (item == nullptr || !item->is<Env::VAR>()) continue;
+    DAE::ComponentRef candidate = *last;
+    for (size_t i = kept; i-- > 0;)
+      candidate = DAE::CREF_QUAL{owners[i]->ident, owners[i]->type, owners[i]->subscripts, candidate};
+    std::optional<Lookup::VarResult> found = tryCall([&] { return Lookup::lookupVar(cache, env, candidate); });
+    if (!found) continue;
+    const Absyn::InnerOuter io = found->attributes.innerOuter;
+    if (io == Absyn::InnerOuter::INNER || io == Absyn::InnerOuter::INNEROUTER)
+      return std::pair{std::move(candidate), std::move(*found)};
+  }
+  return std::nullopt;
+}
+
 CrefResult elabCrefVariable(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& cref, bool impl,
                             bool doVect, CrefSubsOnce& subsOnce) {
   auto [cache1, cr0, subsConst, dae] = subsOnce.type(cache, env, cref, impl);
-  const DAE::ComponentRef cr = crefHasEnd(cr0) ? replaceEnd(cr0, std::nullopt) : cr0;
+  DAE::ComponentRef cr = crefHasEnd(cr0) ? replaceEnd(cr0, std::nullopt) : cr0;
   Lookup::VarResult v = Lookup::lookupVar(cache1, env, cr);
+  if (v.attributes.innerOuter == Absyn::InnerOuter::OUTER)
+    if (auto inner = innerOfOuterRead(v.cache, env, cr)) {
+      cr = std::move(inner->first);
+      v = std::move(inner->second);
+    }
   auto [cache2, exp, constness, accessibility, keptCalls] =
       elabCref2Kept(v.cache, env, cr, v.attributes.accessibility, v.attributes.variability, v.attributes.innerOuter,
                     v.type, v.binding, doVect, v.exp);

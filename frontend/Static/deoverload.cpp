@@ -35,6 +35,9 @@ Type sameShape(const std::vector<Type>& types, const char* operation) {
   fail();
 }
 
+// The product of a vector or matrix with a vector or matrix. A size that is
+// not known here (an input of unknown size) is checked by the generated code
+// when the call runs; two known inner sizes must agree.
 Type matrixProduct(const std::vector<Type>& types) {
   const auto operands = twoOperands(types);
   const Type* a = operands.first;
@@ -42,21 +45,25 @@ Type matrixProduct(const std::vector<Type>& types) {
   std::optional<long> d1 = tryCall([&] { return nDims(*a); });
   std::optional<long> d2 = tryCall([&] { return nDims(*b); });
   auto size = [](const Type& t, long i) { return tryCall([&] { return dimSize(t, i); }); };
+  auto agree = [](const std::optional<long>& m, const std::optional<long>& p) { return !m || !p || *m == *p; };
+  auto sized = [](const std::optional<long>& n, const Type& element) {
+    return Type{Types::T_ARRAY{n, element}, std::nullopt};
+  };
   if (d1 && d2) {
     // Vector times matrix.
     if (*d1 == 1 && *d2 == 2) {
       auto n = size(*a, 1), m = size(*b, 1), p = size(*b, 2);
-      if (n && m && p && *n == *m) return arrayType(*p, elementType(*a));
+      if (agree(n, m)) return sized(p, elementType(*a));
     }
     // Matrix times vector.
     if (*d1 == 2 && *d2 == 1) {
       auto n = size(*a, 1), m = size(*a, 2), p = size(*b, 1);
-      if (n && m && p && *m == *p) return arrayType(*n, elementType(*b));
+      if (agree(m, p)) return sized(n, elementType(*b));
     }
     // Matrix times matrix.
     if (*d1 == 2 && *d2 == 2) {
       auto n = size(*a, 1), m = size(*a, 2), p = size(*b, 1), k = size(*b, 2);
-      if (n && m && p && k && *m == *p) return arrayType(*n, arrayType(*k, elementType(*a)));
+      if (agree(m, p)) return sized(n, sized(k, elementType(*a)));
     }
   }
   Error::addMessage(Error::INCOMPATIBLE_TYPES,

@@ -24,6 +24,7 @@
 #include "platform/System.hpp"
 #include "base/Union.hpp"
 #include "model/Error.hpp"
+#include "model/ModUtil.hpp"
 #include "util/Util.hpp"
 
 namespace CevalScript::detail {
@@ -182,33 +183,96 @@ bool removePackageFolder(const std::string& folder) {
   return ok;
 }
 
-// The package order file of the folder without the line naming the class.
-bool dropFromOrder(const std::string& folder, const std::string& name) {
+// The package order file of the folder with the line naming the class
+// dropped, or naming `replacement` instead (dropped too when a line names
+// that already); true when there is no such file or line.
+bool editOrder(const std::string& folder, const std::string& name, const std::string& replacement = "") {
   const std::string order = inFolder(folder, "package.order");
   if (System::regularFileExists(order) != 0) return true;
   const std::string text = System::readFile(order);
-  std::string kept;
-  bool dropped = false;
+  std::vector<std::string> lines;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     const size_t next = end == std::string::npos ? text.size() : end + 1;
     if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (System::trim(line, " \t") == name)
-      dropped = true;
-    else
-      kept += text.substr(start, next - start);
+    lines.push_back(text.substr(start, next - start));
     start = next;
   }
-  if (!dropped) return true;
+  auto names = [](std::string line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    return System::trim(line, " \t");
+  };
+  bool listed = false;
+  for (const std::string& line : lines) listed = listed || (!replacement.empty() && names(line) == replacement);
+  std::string kept;
+  bool edited = false;
+  for (const std::string& line : lines) {
+    if (names(line) != name) {
+      kept += line;
+      continue;
+    }
+    edited = true;
+    if (replacement.empty() || listed) continue;
+    const size_t at = line.find(name);
+    kept += line.substr(0, at) + replacement + line.substr(at + name.size());
+    listed = true;
+  }
+  if (!edited) return true;
   try {
     System::writeFile(order, kept);
     return true;
   } catch (const Failure&) {
     return false;
   }
+}
+
+bool dropFromOrder(const std::string& folder, const std::string& name) { return editOrder(folder, name); }
+
+// The package order file of the folder, when there is one, with a last line
+// naming the class unless a line names it already.
+bool addToOrder(const std::string& folder, const std::string& name) {
+  const std::string order = inFolder(folder, "package.order");
+  if (System::regularFileExists(order) != 0) return true;
+  std::string text = System::readFile(order);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (System::trim(line, " \t") == name) return true;
+    start = end + 1;
+  }
+  if (!text.empty() && text.back() != '\n') text += "\n";
+  try {
+    System::writeFile(order, text + name + "\n");
+    return true;
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+// Whether a class directly in the package at `path` is read from the file.
+bool heldByPackageClass(const Absyn::Path& path, const std::string& file, const Absyn::Program& program) {
+  try {
+    if (const std::vector<Absyn::ClassPart>* parts =
+            Session::classParts(Interactive::getPathedClassInProgram(path, program)))
+      for (const Absyn::ClassPart& part : *parts) {
+        const std::vector<Absyn::ElementItem>* items = nullptr;
+        if (const auto* pub = part.is<Absyn::PUBLIC>()) items = &pub->contents;
+        if (const auto* pro = part.is<Absyn::PROTECTED>()) items = &pro->contents;
+        if (!items) continue;
+        for (const Absyn::ElementItem& item : *items) {
+          const auto* ei = item.is<Absyn::ELEMENTITEM>();
+          const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+          const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
+          if (cd && Absyn::classFilename(cd->class_) == file) return true;
+        }
+      }
+  } catch (const Failure&) {
+  }
+  return false;
 }
 
 // What a save of the file `file`, which holds the class at `saved` and the
@@ -227,7 +291,28 @@ bool settleDeletions(const Absyn::Path& saved, const std::string& file, Interact
       pending.push_back(d);
       continue;
     }
-    if (stored(d.path, st.program) || d.fileName == file) continue;
+    if (stored(d.path, st.program)) continue;
+    if (d.fileName == file) {
+      // Written anew without it; the package order file of the folder whose
+      // package.mo held it inline no longer names it.
+      if (baseOf(file) == "package.mo" && !d.path.is<Absyn::IDENT>()) {
+        const Absyn::Path parent = Absyn::stripLast(d.path);
+        bool packageOfFolder = parent.is<Absyn::IDENT>();
+        if (!packageOfFolder) {
+          try {
+            packageOfFolder =
+                Absyn::classFilename(Interactive::getPathedClassInProgram(Absyn::stripLast(parent), st.program)) != file;
+          } catch (const Failure&) {
+            packageOfFolder = true;
+          }
+        }
+        if (packageOfFolder && !dropFromOrder(folderOf(file), Absyn::pathLastIdent(d.path))) {
+          ok = false;
+          pending.push_back(d);
+        }
+      }
+      continue;
+    }
     // The innermost enclosing class read from the same file holds it there.
     std::optional<Absyn::Path> holder;
     for (Absyn::Path p = Absyn::stripLast(d.path);; p = Absyn::stripLast(p)) {
@@ -239,6 +324,12 @@ bool settleDeletions(const Absyn::Path& saved, const std::string& file, Interact
       } catch (const Failure&) {
       }
       if (p.is<Absyn::IDENT>()) break;
+    }
+    // A renamed class whose file could not be written under its new name
+    // still holds the old file.
+    if (!holder && heldByPackageClass(Absyn::stripLast(d.path), d.fileName, st.program)) {
+      pending.push_back(d);
+      continue;
     }
     bool done = true;
     if (holder) {
@@ -271,6 +362,178 @@ bool settleDeletions(const Absyn::Path& saved, const std::string& file, Interact
   return ok;
 }
 
+// ---- the classes of a package kept in a folder -----------------------------
+
+// The folder whose package.mo holds, as the folder's package, the class
+// that directly encloses the class at `path`.
+std::optional<std::string> holdingFolder(const Absyn::Path& path, const Absyn::Program& program) {
+  if (path.is<Absyn::IDENT>()) return std::nullopt;
+  try {
+    const Absyn::Path parent = Absyn::stripLast(path);
+    const std::string file = Absyn::classFilename(Interactive::getPathedClassInProgram(parent, program));
+    if (baseOf(file) != "package.mo") return std::nullopt;
+    // A class written inline in the package.mo holds its classes inline.
+    if (!parent.is<Absyn::IDENT>() &&
+        Absyn::classFilename(Interactive::getPathedClassInProgram(Absyn::stripLast(parent), program)) == file)
+      return std::nullopt;
+    return folderOf(file);
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+}
+
+// The file of its own that a class of a package folder is written to: for
+// a class made in the session (`fresh`) or renamed since (`previous` is the
+// file it leaves) the file in the folder named by the class, else the file
+// it was read from. nullopt for a class written inline in the package.mo, a
+// sub-package kept in a folder and a class read from a file elsewhere: those
+// keep the file they came from as a save has it.
+struct OwnFile {
+  std::string file, previous;
+  bool fresh = false;
+};
+
+std::optional<OwnFile> ownFile(const Absyn::Path& path, const Interactive::Symboltable& st) {
+  const Absyn::Program& program = st.program;
+  const std::optional<std::string> folder = holdingFolder(path, program);
+  if (!folder) return std::nullopt;
+  const Absyn::Class cls = Interactive::getPathedClassInProgram(path, program);
+  const std::string read = Absyn::classFilename(cls);
+  const std::string file = inFolder(*folder, cls->name + ".mo");
+  if (read.empty()) return OwnFile{file, "", true};
+  if (folderOf(read) != *folder || baseOf(read) == "package.mo") return std::nullopt;
+  if (read.size() < 3 || read.compare(read.size() - 3, 3, ".mo") != 0) return std::nullopt;
+  // A class read from a file of another name moves only when renamed in the
+  // session (renameClass notes the file it leaves).
+  bool renamed = false;
+  if (read != file)
+    for (const Interactive::DeletedClass& d : st.deletedClasses) renamed = renamed || d.fileName == read;
+  if (!renamed) return OwnFile{read, "", false};
+  return OwnFile{file, read, false};
+}
+
+// Whether the classes the file holds, as parsed now, print otherwise than
+// those of `contents` (a file that is gone or does not parse does).
+bool differsFromFile(const Absyn::Program& contents, const std::string& file) {
+  if (System::regularFileExists(file) != 0) return true;
+  const long syntaxErrorsBefore = ErrorQueue::syntaxErrorCount();
+  auto [parsed, status] = Parser::parseString(System::readFile(file));
+  if (status != "Ok" || ErrorQueue::syntaxErrorCount() != syntaxErrorsBefore) return true;
+  auto classes = [](const Absyn::Program& p) {
+    return Dump::unparseStr(Absyn::PROGRAM{p->classes, Absyn::TOP{}, p->globalBuildTimes});
+  };
+  return classes(parsed) != classes(contents);
+}
+
+// The class with the file it is read from set to `to`, and so are the
+// classes nested in it that were read from the same file as it.
+Absyn::Class movedToFile(const Absyn::Class& cls, const std::string& to) {
+  const std::string from = Absyn::classFilename(cls);
+  Absyn::CLASS c = *cls.operator->();
+  c.info.fileName = to;
+  const Absyn::Class moved = c;
+  const std::vector<Absyn::ClassPart>* parts = Session::classParts(moved);
+  if (!parts) return moved;
+  std::vector<Absyn::ClassPart> out = *parts;
+  bool changed = false;
+  for (Absyn::ClassPart& part : out) {
+    const bool isPublic = part.is<Absyn::PUBLIC>() != nullptr;
+    if (!isPublic && !part.is<Absyn::PROTECTED>()) continue;
+    std::vector<Absyn::ElementItem> items =
+        isPublic ? part.as<Absyn::PUBLIC>().contents : part.as<Absyn::PROTECTED>().contents;
+    bool here = false;
+    for (Absyn::ElementItem& item : items) {
+      const auto* ei = item.is<Absyn::ELEMENTITEM>();
+      const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+      const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
+      if (!cd || Absyn::classFilename(cd->class_) != from) continue;
+      Absyn::ELEMENT ne = *el;
+      ne.specification = Absyn::CLASSDEF{cd->replaceable_, movedToFile(cd->class_, to)};
+      item = Absyn::ELEMENTITEM{ne};
+      here = true;
+    }
+    if (!here) continue;
+    changed = true;
+    if (isPublic)
+      part = Absyn::PUBLIC{std::move(items)};
+    else
+      part = Absyn::PROTECTED{std::move(items)};
+  }
+  return changed ? Session::withParts(moved, std::move(out)) : moved;
+}
+
+// Writes the class at `path` to its own file of the package folder (see
+// OwnFile), unless `onlyChanged` and the file holds it as it is. A class made
+// in the session gets a line in the package order file; a renamed class
+// takes the order file's line of its old name, and its old file goes unless a
+// class of that name is stored again. The stored class then names its file.
+// False when a file could not be written or removed.
+bool saveOwnFile(const Absyn::Path& path, const OwnFile& own, Absyn::Program& program, bool onlyChanged) {
+  const Absyn::Program contents = Interactive::getContainedClassAndFile(path, program).first;
+  if (onlyChanged && !own.fresh && own.previous.empty() && !differsFromFile(contents, own.file)) return true;
+  try {
+    System::writeFile(own.file, Dump::unparseStr(contents));
+  } catch (const Failure&) {
+    return false;
+  }
+  const std::string folder = folderOf(own.file);
+  const std::string name = Absyn::pathLastIdent(path);
+  bool ok = true;
+  if (own.fresh) {
+    ok = addToOrder(folder, name);
+  } else if (!own.previous.empty()) {
+    const std::string old = baseOf(own.previous).substr(0, baseOf(own.previous).size() - 3);
+    ok = editOrder(folder, old, name);
+    if (!stored(Absyn::joinPaths(Absyn::stripLast(path), Absyn::IDENT{old}), program))
+      ok = removeFile(own.previous) && ok;
+  }
+  program = Interactive::updateStoredProgram(
+      Absyn::PROGRAM{{movedToFile(Interactive::getPathedClassInProgram(path, program), own.file)},
+                     Interactive::buildWithin(path), program->globalBuildTimes},
+      program);
+  return ok;
+}
+
+// What a save of a package kept in a folder owes the classes it holds in
+// files of their own: each one whose text changed since it was read (or that
+// is new or renamed) written to its own file, and each sub-package kept in a
+// folder saved so in turn. False when a write failed.
+bool saveFolderClasses(const Absyn::Path& package, const std::string& packageFile, Interactive::Symboltable& st) {
+  Absyn::Program& program = st.program;
+  std::vector<std::string> names;
+  if (const std::vector<Absyn::ClassPart>* parts =
+          Session::classParts(Interactive::getPathedClassInProgram(package, program)))
+    for (const Absyn::ClassPart& part : *parts)
+      if (const auto* pub = part.is<Absyn::PUBLIC>())
+        for (const Absyn::ElementItem& item : pub->contents) {
+          const auto* ei = item.is<Absyn::ELEMENTITEM>();
+          const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+          const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
+          if (cd && Absyn::classFilename(cd->class_) != packageFile) names.push_back(cd->class_->name);
+        }
+  const std::string folder = folderOf(packageFile);
+  bool ok = true;
+  for (const std::string& name : names) {
+    const Absyn::Path path = Absyn::joinPaths(package, Absyn::IDENT{name});
+    if (const std::optional<OwnFile> own = ownFile(path, st)) {
+      ok = saveOwnFile(path, *own, program, true) && ok;
+      continue;
+    }
+    const std::string file = Absyn::classFilename(Interactive::getPathedClassInProgram(path, program));
+    if (baseOf(file) != "package.mo" || folderOf(folderOf(file)) != folder) continue;
+    const Absyn::Program contents = Interactive::getContainedClassAndFile(path, program).first;
+    if (differsFromFile(contents, file)) {
+      try {
+        System::writeFile(file, Dump::unparseStr(contents));
+      } catch (const Failure&) {
+        ok = false;
+      }
+    }
+    ok = saveFolderClasses(path, file, st) && ok;
+  }
+  return ok;
+}
+
 // The file the named class was loaded from, written anew: it holds the
 // outermost class stored in that file (with the within clause that places
 // it), without the classes nested in it that came from files of their own,
@@ -283,25 +546,37 @@ Answer save(const Command& c) {
   requireArity(c, 1);
   const Absyn::Path& path = classArg(c, 0);
   try {
-    Absyn::Program contents;
-    std::string file;
-    try {
-      std::tie(contents, file) = Interactive::getContainedClassAndFile(path, c.st.program);
-    } catch (const Failure&) {
-      contents = Interactive::getSurroundingPackage(path, c.st.program);
-      require(!Session::classParts(contents->classes.front()));
-      file = Absyn::classFilename(storedClass(path, c.st));
-    }
-    require(!file.empty());
-    System::writeFile(file, Dump::unparseStr(contents));
-    if (c.st.deletedClasses.empty()) return c.answer(Values::BOOL{true});
-    const Absyn::Class& top = contents->classes.front();
-    const auto* within = contents->within_.is<Absyn::WITHIN>();
-    const Absyn::Path saved = within ? Absyn::joinPaths(within->path, Absyn::IDENT{top->name})
-                                     : Absyn::Path(Absyn::IDENT{top->name});
     Interactive::Symboltable st = c.st;
-    const bool settled = settleDeletions(saved, file, st);
-    return c.answer(Values::BOOL{settled}, st);
+    bool ok = true;
+    Absyn::Path saved = path;
+    std::string file;
+    const std::optional<OwnFile> own = ownFile(path, c.st);
+    if (own && (own->fresh || !own->previous.empty())) {
+      // A class of a package folder made or renamed in the session goes to
+      // the file of its name.
+      ok = saveOwnFile(path, *own, st.program, false);
+      file = own->file;
+    } else {
+      Absyn::Program contents;
+      try {
+        std::tie(contents, file) = Interactive::getContainedClassAndFile(path, c.st.program);
+      } catch (const Failure&) {
+        contents = Interactive::getSurroundingPackage(path, c.st.program);
+        require(!Session::classParts(contents->classes.front()));
+        file = Absyn::classFilename(storedClass(path, c.st));
+      }
+      require(!file.empty());
+      System::writeFile(file, Dump::unparseStr(contents));
+      const Absyn::Class& top = contents->classes.front();
+      const auto* within = contents->within_.is<Absyn::WITHIN>();
+      saved = within ? Absyn::joinPaths(within->path, Absyn::IDENT{top->name}) : Absyn::Path(Absyn::IDENT{top->name});
+      // The package of a folder saved: so are the classes it holds in files
+      // of their own.
+      if (baseOf(file) == "package.mo" && ModUtil::pathEqual(saved, path))
+        ok = saveFolderClasses(saved, file, st);
+    }
+    if (!st.deletedClasses.empty()) ok = settleDeletions(saved, file, st) && ok;
+    return c.answer(Values::BOOL{ok}, st);
   } catch (const Failure&) {
   }
   return c.answer(Values::BOOL{false});

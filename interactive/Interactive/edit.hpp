@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "model/Absyn.hpp"
@@ -55,5 +56,11 @@ Absyn::ElementSpec makeExtendsFullyQualified(const Absyn::ElementSpec& spec, con
 // from env with a fresh cache (as written when nothing is found); qualifies
 // exactly as absynMakeFullyQualified does for the other paths of a class.
 Absyn::Path absynCheckFullyQualified(const Absyn::Path& path, const Env::Env& env);
+
+// The first identifier of every name the class reads in its own sections
+// (references, called functions, types, base classes, iterators; local
+// classes are not entered). A construct that cannot be searched ends the
+// gathering there.
+std::unordered_set<std::string> namesReadInClass(const Absyn::Class& cls);
 
 }  // namespace Interactive

@@ -771,6 +771,120 @@ Absyn::Program rewritePathReferences(const Absyn::Program& program, const Compon
 
 }  // namespace
 
+namespace {
+
+const Absyn::Path& unqualified(const Absyn::Path& p) {
+  const Absyn::Path* q = &p;
+  while (const auto* fq = q->is<Absyn::FULLYQUALIFIED>()) q = &fq->path;
+  return *q;
+}
+
+// The names a class declares in its own sections: components, local classes
+// and named imports.
+std::unordered_set<std::string> namesDeclaredInClass(const Absyn::Class& cls) {
+  std::unordered_set<std::string> names;
+  const std::vector<Absyn::ClassPart>* parts = edit::classParts(cls);
+  if (!parts) return names;
+  for (const Absyn::ClassPart& part : *parts) {
+    const std::vector<Absyn::ElementItem>* items = nullptr;
+    if (const auto* s = part.is<Absyn::PUBLIC>()) items = &s->contents;
+    if (const auto* s = part.is<Absyn::PROTECTED>()) items = &s->contents;
+    if (!items) continue;
+    for (const Absyn::ElementItem& item : *items) {
+      const auto* ei = item.is<Absyn::ELEMENTITEM>();
+      const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+      if (!el) continue;
+      const Absyn::ElementSpec& sp = el->specification;
+      if (const auto* cs = sp.is<Absyn::COMPONENTS>())
+        for (const Absyn::ComponentItem& ci : cs->components) names.insert(ci.component.name);
+      if (const auto* cd = sp.is<Absyn::CLASSDEF>()) names.insert(cd->class_->name);
+      if (const auto* im = sp.is<Absyn::IMPORT>())
+        if (const auto* n = im->import_.is<Absyn::NAMED_IMPORT>()) names.insert(n->name);
+    }
+  }
+  return names;
+}
+
+// The classes a component rename edits with the component's own name (the
+// class and the classes that extend it) and every class they extend, the
+// class first; the base classes are read from the collection, and looked up
+// for the read-only classes the collection leaves out.
+std::vector<Absyn::Path> renameScope(const Absyn::Program& program, const Components& components,
+                                     const ComponentReplacementRules& rules, const Absyn::Path& classPath,
+                                     const Absyn::ComponentRef& oldRef) {
+  std::unordered_map<Absyn::Path, std::vector<Absyn::Path>, PathHash, PathEqual> bases;
+  for (const Component& c : components.components)
+    if (const auto* e = c.is<EXTENDS_ENTRY>()) bases[e->classPath].push_back(e->basePath);
+  std::optional<Env::Env> topEnv;
+  auto basesOf = [&](const Absyn::Path& path) -> std::vector<Absyn::Path> {
+    std::vector<Absyn::Path> out;
+    try {
+      const Absyn::Class cls = getPathedClassInProgram(unqualified(path), program);
+      if (!isReadOnly(cls->info)) {
+        const auto found = bases.find(path);
+        if (found != bases.end()) out = found->second;
+        return out;
+      }
+      std::vector<Absyn::Path> written;
+      if (const std::vector<Absyn::ClassPart>* parts = edit::classParts(cls)) {
+        for (const Absyn::ClassPart& part : *parts) {
+          const std::vector<Absyn::ElementItem>* items = nullptr;
+          if (const auto* s = part.is<Absyn::PUBLIC>()) items = &s->contents;
+          if (const auto* s = part.is<Absyn::PROTECTED>()) items = &s->contents;
+          if (!items) continue;
+          for (const Absyn::ElementItem& item : *items) {
+            const auto* ei = item.is<Absyn::ELEMENTITEM>();
+            const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+            if (const auto* e = el ? el->specification.is<Absyn::EXTENDS>() : nullptr) written.push_back(e->path);
+          }
+        }
+      } else if (const auto* d = cls->body.is<Absyn::DERIVED>()) {
+        if (const auto* t = d->typeSpec.is<Absyn::TPATH>()) written.push_back(t->path);
+      }
+      if (written.empty()) return out;
+      if (!topEnv) {
+        const SCode::Program scode = SCodeUtil::translateAbsyn2SCode(program);
+        topEnv = Inst::makeEnvFromProgram(Env::emptyCache(), scode, Absyn::IDENT{""}).second;
+      }
+      const Env::Env env = getClassEnvNoElaboration(unqualified(path), *topEnv);
+      for (const Absyn::Path& w : written) {
+        try {
+          const Lookup::ClassResult found = Lookup::lookupClass(Env::emptyCache(), env, w, false);
+          out.push_back(Inst::makeFullyQualified(found.cache, found.env, w).second);
+        } catch (const Failure&) {
+        }
+      }
+    } catch (const Failure&) {
+    }
+    return out;
+  };
+  std::vector<Absyn::Path> scope{classPath};
+  std::unordered_set<Absyn::Path, PathHash, PathEqual> seen{classPath};
+  for (const ComponentReplacement& rule : rules.rules)
+    if (rule.oldRef == oldRef && seen.insert(rule.classPath).second) scope.push_back(rule.classPath);
+  for (size_t i = 0; i < scope.size(); ++i)
+    for (Absyn::Path& base : basesOf(scope[i]))
+      if (seen.insert(base).second) scope.push_back(std::move(base));
+  return scope;
+}
+
+// A rename of a component to a name that a class of its scope declares or
+// reads would capture or double that name: the class that uses it, nullopt
+// when none does.
+std::optional<Absyn::Path> nameInUse(const Absyn::Program& program, const std::vector<Absyn::Path>& scope,
+                                     const std::string& name) {
+  for (const Absyn::Path& path : scope) {
+    try {
+      const Absyn::Class cls = getPathedClassInProgram(unqualified(path), program);
+      if (namesDeclaredInClass(cls).count(name) || namesReadInClass(cls).count(name)) return path;
+    } catch (const Failure&) {
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 // Fails where a class of the rules cannot be rewritten.
 Absyn::Program renameComponentFromComponentreplacements(const Absyn::Program& program,
                                                         const ComponentReplacementRules& rules) {
@@ -797,7 +911,22 @@ std::pair<std::string, Absyn::Program> renameComponent(const Absyn::Program& pro
                                                        const Absyn::ComponentRef& oldRef,
                                                        const Absyn::ComponentRef& newRef) {
   try {
-    const ComponentReplacementRules rules = extractAllComponentreplacements(program, classRef, oldRef, newRef);
+    const Components components = extractAllComponents(program);
+    const Absyn::Path classPath = Absyn::crefToPath(classRef);
+    if (isReadOnly(getPathedClassInProgram(classPath, program)->info)) fail();
+    const ComponentReplacementRules rules = getComponentreplacementsrules(
+        components, REPLACEMENT_RULES{{COMPONENT_REPLACEMENT{classPath, oldRef, newRef}}, 1}, 0);
+    // The new name must be free where the component is known by its own name.
+    if (const auto* old = oldRef.is<Absyn::CREF_IDENT>()) {
+      const std::string name = newRef.is<Absyn::CREF_QUAL>() ? newRef.as<Absyn::CREF_QUAL>().name
+                                                              : newRef.as<Absyn::CREF_IDENT>().name;
+      if (name != old->name)
+        if (const std::optional<Absyn::Path> user =
+                nameInUse(program, renameScope(program, components, rules, classPath, oldRef), name))
+          return {"Error: class " + Absyn::pathString(unqualified(*user)) + " already uses the name " + name +
+                      ", nothing was changed",
+                  program};
+    }
     Absyn::Program renamed;
     std::vector<std::string> rewritten;  // classes that read the component by class path
     try {

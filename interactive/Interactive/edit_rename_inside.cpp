@@ -6,9 +6,11 @@
 // component or base class it modifies) and external declarations. A
 // construct that cannot be rewritten refuses the rename of the class.
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "interactive/Interactive.hpp"
+#include "interactive/Interactive/edit.hpp"
 #include "base/Builtin.hpp"
 #include "model/Error.hpp"
 
@@ -70,6 +72,9 @@ struct Renamer {
   const std::vector<std::string>* usingPath = nullptr;
   const std::vector<const Absyn::Class*>* usingClasses = nullptr;  // the classes of usingPath
   mutable bool touched = false;
+  // Set: the first identifier of every name the class reads (references,
+  // called functions, types, base classes, iterators) is gathered here.
+  std::unordered_set<std::string>* reads = nullptr;
 
   Renamer(const Absyn::ComponentRef& o, const Absyn::ComponentRef& n) : oldRef(o), newRef(n) {
     try {
@@ -84,6 +89,23 @@ struct Renamer {
   }
 
   [[noreturn]] static void refuse() { throw Refused{}; }
+
+  void read(const Absyn::ComponentRef& r) const {
+    if (!reads) return;
+    if (const auto* q = r.is<Absyn::CREF_QUAL>()) reads->insert(q->name);
+    if (const auto* i = r.is<Absyn::CREF_IDENT>()) reads->insert(i->name);
+  }
+  void read(const Absyn::Path& p) const {
+    if (!reads) return;
+    const Absyn::Path* q = &p;
+    while (const auto* fq = q->is<Absyn::FULLYQUALIFIED>()) q = &fq->path;
+    if (const auto* qq = q->is<Absyn::QUALIFIED>()) reads->insert(qq->name);
+    if (const auto* i = q->is<Absyn::IDENT>()) reads->insert(i->name);
+  }
+  void read(const std::vector<Absyn::ForIterator>& its) const {
+    if (reads)
+      for (const Absyn::ForIterator& it : its) reads->insert(it.first);
+  }
 
   // Whether a name declared by an iterator hides the references of the rule.
   bool hides(const std::vector<Absyn::ForIterator>& iterators) const {
@@ -108,6 +130,7 @@ struct Renamer {
   }
 
   Absyn::ComponentRef cref(const Absyn::ComponentRef& r) const {
+    read(r);
     if (paths) return crefSubscripts(pathCref(r));
     return crefSubscripts(replaceStart2(r, oldRef, newRef));
   }
@@ -182,6 +205,7 @@ struct Renamer {
 
   // The named arguments of a call of a class whose input is renamed.
   Absyn::FunctionArgs callArgs(const Absyn::ComponentRef& function, Absyn::FunctionArgs args) const {
+    read(function);
     auto* f = args.is<Absyn::FUNCTIONARGS>();
     if (!paths || !f || f->argNames.empty()) return args;
     std::string spelled;
@@ -237,6 +261,7 @@ struct Renamer {
   }
 
   std::vector<Absyn::ForIterator> iterators(const std::vector<Absyn::ForIterator>& its) const {
+    read(its);
     std::vector<Absyn::ForIterator> out = its;
     for (Absyn::ForIterator& it : out)
       if (it.second) it.second = exp(*it.second);
@@ -364,6 +389,7 @@ struct Renamer {
   }
 
   Absyn::TypeSpec typeSpec(const Absyn::TypeSpec& t) const {
+    if (const auto* p = t.is<Absyn::TPATH>()) read(p->path);
     if (const auto* p = t.is<Absyn::TPATH>(); p && p->arrayDim)
       return Absyn::TPATH{p->path, subscripts(*p->arrayDim)};
     return t;
@@ -381,6 +407,7 @@ struct Renamer {
 
   Absyn::ElementSpec spec(const Absyn::ElementSpec& s) const {
     if (const auto* e = s.is<Absyn::EXTENDS>()) {
+      read(e->path);
       Absyn::EXTENDS r = *e;
       r.elementArg = elementArgs(e->elementArg, std::nullopt);
       return r;
@@ -615,6 +642,19 @@ std::optional<Absyn::Class> renameClassPathReferences(const Absyn::Class& cls, c
   } catch (const Refused&) {
     throw ClassPathRefused{""};
   }
+}
+
+std::unordered_set<std::string> namesReadInClass(const Absyn::Class& cls) {
+  static const Absyn::ComponentRef none = Absyn::CREF_IDENT{"", {}};
+  std::unordered_set<std::string> names;
+  Renamer r(none, none);
+  r.reads = &names;
+  try {
+    r.cls(cls);
+  } catch (const Refused&) {
+  }
+  names.erase("");
+  return names;
 }
 
 Absyn::Class renameComponentInClass(const Absyn::Class& cls, const Absyn::ComponentRef& oldRef,

@@ -213,6 +213,24 @@ Reply createModel(const Call& c, const Symboltable& st) {
   return {"true", withProgram(st, updateStoredProgram(one, st.program))};
 }
 
+// A class of a package kept in a folder, read from a file of its own there:
+// renamed, it leaves that file, which the next save settles as it settles
+// the file of a deleted class.
+std::optional<DeletedClass> leftFile(const Absyn::Path& path, const Absyn::Program& program) {
+  try {
+    const std::string file = Absyn::classFilename(getPathedClassInProgram(path, program));
+    const size_t slash = file.rfind('/');
+    if (path.is<Absyn::IDENT>() || slash == std::string::npos || file.substr(slash + 1) == "package.mo") return std::nullopt;
+    if (Absyn::classFilename(getPathedClassInProgram(Absyn::stripLast(path), program)) !=
+        file.substr(0, slash) + "/package.mo")
+      return std::nullopt;
+    if (System::regularFileExists(file) != 0) return std::nullopt;
+    return DeletedClass{path, file};
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+}
+
 // A deleted class is noted with its file, which the next save of the file
 // that held it settles.
 Reply deleteClassCommand(const Call& c, const Symboltable& st) {
@@ -398,7 +416,10 @@ const std::vector<Command>& firstTable() {
       {"renameClass",
        {{{K::C, K::C}, Named::Ignored, [](const Call& c, const Symboltable& st) -> Reply {
            auto [reply, program] = renameClass(st.program, c.cref(0), c.cref(1));
-           return {reply, renamed(st, program)};
+           Symboltable next = renamed(st, program);
+           if (std::optional<DeletedClass> left = leftFile(c.path(0), st.program); left && reply.size() > 2 && reply.front() == '{')
+             next.deletedClasses.push_back(*left);
+           return {reply, next};
          }}}},
       {"getCrefInfo",
        {{{K::C}, Named::Ignored, query([](const Call& c, const Absyn::Program& p) { return getCrefInfo(c.cref(0), p); })}}},

@@ -103,6 +103,21 @@ DAE::Exp simplifyCast(const DAE::Exp& e, const CAST& c) {
     return IFEXP{f->condition, simplify1(CAST{c.type, f->thenBranch}), simplify1(CAST{c.type, f->elseBranch})};
   if (auto m = s.is<MATRIX>())
     return simplify1(MATRIX{c.type, m->rowCount, castRows(m->rows, unliftArray(unliftArray(c.type)))});
+  // A built-in that rearranges the elements of its one argument: the
+  // argument converted (symmetric of an Integer matrix wanted as Real).
+  if (auto call = s.is<CALL>(); call && call->builtin && !call->tuple && call->arguments.size() == 1) {
+    const auto* id = call->path.is<Absyn::IDENT>();
+    const auto* ct = c.type.is<ET_ARRAY>();
+    if (id && ct && (id->name == "symmetric" || id->name == "transpose")) {
+      if (auto at = tryCall([&] { return typeof(call->arguments[0]); })) {
+        if (const auto* aa = at->is<ET_ARRAY>()) {
+          const ExpType argType = ET_ARRAY{ct->elementType, aa->dimensions};
+          return CALL{call->path, {simplify1(CAST{argType, call->arguments[0]})}, false, true, c.type,
+                      call->inlineType};
+        }
+      }
+    }
+  }
   if (auto t = tryCall([&] { return typeof(s); })) {
     if (arrayEltType(c.type) == arrayEltType(*t)) return s;
   }

@@ -40,6 +40,44 @@ TEST_F(ArithTest, ElementWiseOperations) {
   EXPECT_EQ(ints(q), (std::vector<int>{14, -14, -2}));
 }
 
+TEST_F(ArithTest, NewArraysLeaveTheirOperands) {
+  real_array a = counting(2, 2), b = counting(2, 2), d;
+  usub_alloc_real_array(&a, &d);
+  EXPECT_EQ(sizes(d), (std::vector<int>{2, 2}));
+  EXPECT_EQ(reals(d), (std::vector<double>{-1, -2, -3, -4}));
+  EXPECT_EQ(reals(a), (std::vector<double>{1, 2, 3, 4}));
+  struct Case {
+    std::function<void(real_array*)> op;
+    std::vector<double> expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {[&](real_array* r) { mul_alloc_real_array(&a, &b, r); }, {1, 4, 9, 16}},
+           {[&](real_array* r) { div_alloc_real_array(&a, &b, r); }, {1, 1, 1, 1}},
+           {[&](real_array* r) { add_alloc_real_array_scalar(&a, 1, r); }, {2, 3, 4, 5}},
+           {[&](real_array* r) { add_alloc_scalar_real_array(1, &a, r); }, {2, 3, 4, 5}},
+           {[&](real_array* r) { sub_alloc_real_array_scalar(&a, 1, r); }, {0, 1, 2, 3}},
+           {[&](real_array* r) { sub_alloc_scalar_real_array(1, &a, r); }, {0, -1, -2, -3}},
+           {[&](real_array* r) { div_alloc_scalar_real_array(12, &a, r); }, {12, 6, 4, 3}},
+           {[&](real_array* r) { pow_elementwise_alloc_real_array(&a, &b, r); }, {1, 4, 27, 256}},
+           {[&](real_array* r) { pow_elementwise_alloc_real_array_scalar(&a, 2, r); }, {1, 4, 9, 16}},
+           {[&](real_array* r) { pow_elementwise_alloc_scalar_real_array(2, &a, r); }, {2, 4, 8, 16}}}) {
+    real_array r;
+    c.op(&r);
+    EXPECT_EQ(sizes(r), (std::vector<int>{2, 2}));
+    EXPECT_EQ(reals(r), c.expected);
+  }
+  EXPECT_EQ(reals(a), (std::vector<double>{1, 2, 3, 4}));
+  integer_array i, n, m;
+  array_alloc_scalar_integer_array(&i, 3, 1, -2, INT_MIN);
+  usub_alloc_integer_array(&i, &n);  // wraps around in 32 bits
+  EXPECT_EQ(ints(n), (std::vector<int>{-1, 2, INT_MIN}));
+  EXPECT_EQ(ints(i), (std::vector<int>{1, -2, INT_MIN}));
+  mul_alloc_integer_array(&i, &i, &m);
+  EXPECT_EQ(ints(m), (std::vector<int>{1, 4, 0}));
+  sub_alloc_scalar_integer_array(1, &i, &m);
+  EXPECT_EQ(ints(m), (std::vector<int>{0, 3, INT_MIN + 1}));
+}
+
 TEST_F(ArithTest, ProductsChosenByShape) {
   real_array v1, v2;
   array_alloc_scalar_real_array(&v1, 3, 1.0, 2.0, 3.0);
@@ -280,6 +318,73 @@ TEST_F(ArithDeathTest, ErrorExitsOfArrayArithmetic) {
         pow_alloc_real_array_scalar(&a, -1, &d);
       })(),
       exit1, "^Error: matrix power with a negative exponent\n$");
+  // Operands of sizes that do not fit (known only when the call runs).
+  struct Case {
+    std::function<void()> op;
+    const char* message;
+  };
+  for (const Case& c : std::vector<Case>{
+           {[] {
+              real_array a = counting(2, 3), v, d;
+              array_alloc_scalar_real_array(&v, 2, 1.0, 2.0);
+              mul_alloc_real_matrix_product_smart(&a, &v, &d);
+            },
+            "matrix multiplication: \\[2, 3\\] and \\[2\\]"},
+           {[] {
+              real_array a = counting(2, 3), v, d;
+              array_alloc_scalar_real_array(&v, 3, 1.0, 2.0, 3.0);
+              mul_alloc_real_matrix_product_smart(&v, &a, &d);
+            },
+            "matrix multiplication: \\[3\\] and \\[2, 3\\]"},
+           {[] {
+              real_array a = counting(2, 3), b = counting(2, 2), d;
+              mul_alloc_real_matrix_product_smart(&a, &b, &d);
+            },
+            "matrix multiplication: \\[2, 3\\] and \\[2, 2\\]"},
+           {[] {
+              real_array a = counting(2, 2), b = counting(1, 4), d;
+              add_alloc_real_array(&a, &b, &d);
+            },
+            "addition: \\[2, 2\\] and \\[1, 4\\]"},
+           {[] {
+              integer_array a, b, d;
+              array_alloc_scalar_integer_array(&a, 2, 1, 2);
+              array_alloc_scalar_integer_array(&b, 3, 1, 2, 3);
+              sub_alloc_integer_array(&a, &b, &d);
+            },
+            "subtraction: \\[2\\] and \\[3\\]"},
+           {[] {
+              real_array a, b;
+              array_alloc_scalar_real_array(&a, 2, 1.0, 2.0);
+              array_alloc_scalar_real_array(&b, 3, 1.0, 2.0, 3.0);
+              mul_real_scalar_product(&a, &b);
+            },
+            "scalar product: \\[2\\] and \\[3\\]"},
+           {[] {
+              real_array a = counting(2, 2), b = counting(2, 1), d;
+              mul_alloc_real_array(&a, &b, &d);
+            },
+            "element-wise multiplication: \\[2, 2\\] and \\[2, 1\\]"},
+           {[] {
+              real_array a = counting(1, 2), b = counting(2, 1), d;
+              pow_elementwise_alloc_real_array(&a, &b, &d);
+            },
+            "element-wise power: \\[1, 2\\] and \\[2, 1\\]"}})
+    EXPECT_EXIT(c.op(), exit1, std::string("^Error: Array sizes do not match in ") + c.message + "\n$");
+  // A zero divisor of an element-wise division stops the run.
+  EXPECT_EXIT(([] {
+        real_array a = counting(1, 2), b, d;
+        array_alloc_scalar_real_array(&b, 2, 1.0, 0.0);
+        base_array_copy_shape(&a, &b);
+        div_alloc_real_array(&a, &b, &d);
+      })(),
+      exit1, "^Error: Division by zero in element-wise division\n$");
+  EXPECT_EXIT(([] {
+        real_array b, d;
+        array_alloc_scalar_real_array(&b, 2, 1.0, -0.0);
+        div_alloc_scalar_real_array(1, &b, &d);
+      })(),
+      exit1, "^Error: Division by zero in element-wise division\n$");
 }
 
 }  // namespace

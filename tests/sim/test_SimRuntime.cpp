@@ -91,6 +91,13 @@ const std::vector<Fixture> fixtures = {
     {"BadCount", "Decay", {{"_init.txt", "1 // n states", "2 // n states"}}},
     {"BadValue", "Decay", {{"_init.txt", "1.0 // u", "one // u"}}},
     {"Singular", "Algebraic", {{".cpp", "set_matrix_elt(A3,1, 1, 2, -1.0);", "set_matrix_elt(A3,1, 1, 2, 1.0);"}}},
+    // The matrix of the linear system changes at t = 0.5 (in each of the
+    // three functions that solve it): to another regular one, or to a
+    // singular one.
+    {"Switched", "Algebraic", std::vector<Edit>(3, {".cpp", "set_matrix_elt(A3,1, 1, 2, -1.0);",
+                                                    "set_matrix_elt(A3,1, 1, 2, localData->timeValue < 0.5 ? -1.0 : -3.0);"})},
+    {"SingularLater", "Algebraic", std::vector<Edit>(3, {".cpp", "set_matrix_elt(A3,1, 1, 2, -1.0);",
+                                                         "set_matrix_elt(A3,1, 1, 2, localData->timeValue < 0.5 ? -1.0 : 1.0);"})},
     {"NoRoot", "Nonlinear", {{".cpp", "res[0] = (((xloc[0] * xloc[0]) * xloc[0]) + xloc[0]) - u;",
                               "res[0] = (xloc[0] * xloc[0]) + 1.0 + (0.0 * u);"}}},
     {"ModelError", "Decay", {{".cpp", "  $DERu = (-u);\n  restore_memory_state(mem_state);\n  return 0;\n}\n\nint initial_function()",
@@ -273,6 +280,21 @@ TEST_F(SimRuntime, Values) {
   }
 }
 
+// A linear system solved again with the same matrix keeps its factors, and
+// with another matrix is solved with that one: with a(1,1) = -1 up to t = 0.5
+// and -3 after, y = 3u/4 and then 7u/8 (der(u) = -y).
+TEST_F(SimRuntime, LinearSystemFollowsItsMatrix) {
+  const Outcome& r = run("Switched");
+  ASSERT_EQ(r.compileStatus, 0) << r.log;
+  ASSERT_EQ(r.runStatus, 0) << r.err;
+  const double u25 = std::exp(-0.75 * 0.25), u1 = std::exp(-0.75 * 0.5 - 0.875 * 0.5);
+  EXPECT_NEAR(at("Switched", "u", 0.25), u25, 5e-5);
+  EXPECT_NEAR(at("Switched", "y", 0.25), 0.75 * u25, 5e-5);
+  EXPECT_NEAR(at("Switched", "u", 1.0), u1, 5e-5);
+  EXPECT_NEAR(at("Switched", "y", 1.0), 0.875 * u1, 5e-5);
+  EXPECT_NEAR(at("Switched", "z", 1.0), 0.125 * u1, 5e-5);
+}
+
 // The ball's first impacts: v jumps from falling to rising at each impact
 // time, between the two rows written there (before and after the event):
 // t1 = sqrt(2 h0 / g), and each flight after an impact lasts 2 e^k t1. After
@@ -364,6 +386,7 @@ TEST_F(SimRuntime, FailureRoads) {
       {"BadCount", "line 6: the number of states is 2, the model has 1"},
       {"BadValue", "line 11: cannot read a state's start value from \"one // u\""},
       {"Singular", "Error: linear system 3 is singular at time 0"},
+      {"SingularLater", "Error: linear system 3 is singular at time 0.5"},
       {"NoRoot", "Error: nonlinear system 5"},
       {"ModelError", "Error: the model signalled error 3 in functionODE at time 0"},
       {"RangeError", "Error: range with step 0"},

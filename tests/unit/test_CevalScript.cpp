@@ -886,6 +886,121 @@ TEST_F(SessionCommandTest, SaveWritesTheClassOwnFile) {
   PrintBuffer::clear();
 }
 
+// A save of a package kept in a folder writes every class it answers for: a
+// class made in the session goes to its own file (and the package order
+// file, when there is one, names it last); the package's save writes each
+// class whose text changed, leaving the unchanged files' bytes, and answers
+// false, with the old file whole and named, when a write fails. Deletions and
+// renames take their lines out of the order file or rename them, and a
+// renamed class moves to the file of its new name.
+TEST_F(SessionCommandTest, SaveOfAFolderPackageWritesEveryClass) {
+  ScratchDirectory dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string lib = dir.path() + "/lib";
+  const std::string L = lib + "/Lib";
+  EnvVar path("KESTOVALIBRARY", lib.c_str());
+  auto edit = [&](const std::string& text) {
+    auto [statements, status] = Parser::parseExpString(text);
+    EXPECT_EQ(status, "Ok");
+    auto [reply, next] = Interactive::evaluate(statements, st, false);
+    st = next;
+    return reply;
+  };
+  auto classOf = [&](const char* p) {
+    return Dump::unparseStr(
+        Absyn::PROGRAM{{Interactive::getPathedClassInProgram(pathOf(p), st.program)}, Absyn::TOP{}, {}});
+  };
+  auto fresh = [&](const std::vector<std::pair<std::string, std::string>>& files) {
+    std::filesystem::remove_all(L);
+    std::filesystem::create_directories(L);
+    for (const auto& [name, text] : files) System::writeFile(L + "/" + name, text);
+    st = Interactive::emptySymboltable();
+    ASSERT_EQ(command("loadModel(Lib)"), Values::Value(Values::BOOL{true}));
+  };
+  const std::string a = "within Lib;\nmodel A Real x; end A;\n";
+  const std::string b = "within Lib;\nmodel B  Real y;  end B;\n";
+
+  fresh({{"package.mo", "package Lib end Lib;\n"}, {"A.mo", a}, {"B.mo", b}});
+  EXPECT_EQ(edit("createModel(Lib.New)"), "true\n");
+  edit("addComponent(n, Real, Lib.New)");
+  EXPECT_EQ(command("save(Lib.New)"), Values::Value(Values::BOOL{true}));
+  EXPECT_EQ(System::readFile(L + "/New.mo"), "within Lib;\nmodel New\n  Real n;\nend New;\n\n");
+  EXPECT_FALSE(std::filesystem::exists(L + "/package.order"));
+  EXPECT_EQ(st.program->classes.size(), 1u);  // the class stays in its package
+  edit("addComponent(z, Real, Lib.A)");
+  EXPECT_EQ(edit("createModel(Lib.Two)"), "true\n");
+  EXPECT_EQ(command("save(Lib)"), Values::Value(Values::BOOL{true}));
+  EXPECT_EQ(System::readFile(L + "/A.mo"), "within Lib;\nmodel A\n  Real x;\n  Real z;\nend A;\n\n");
+  EXPECT_EQ(System::readFile(L + "/B.mo"), b);
+  EXPECT_EQ(System::readFile(L + "/Two.mo"), "within Lib;\nmodel Two\nend Two;\n\n");
+  EXPECT_EQ(System::readFile(L + "/package.mo"), "package Lib\nend Lib;\n\n");
+  st = Interactive::emptySymboltable();
+  ASSERT_EQ(command("loadModel(Lib)"), Values::Value(Values::BOOL{true}));
+  EXPECT_NE(classOf("Lib.New").find("Real n;"), std::string::npos);
+  EXPECT_NE(classOf("Lib.A").find("Real z;"), std::string::npos);
+  EXPECT_NO_THROW(classOf("Lib.Two"));
+  // A failed write answers false and names the file, which keeps its bytes;
+  // the others are written.
+  edit("addComponent(w, Real, Lib.B)");
+  edit("addComponent(w, Real, Lib.A)");
+  ASSERT_EQ(::chmod((L + "/B.mo").c_str(), 0444), 0);
+  instroad::takeMessages();
+  EXPECT_EQ(command("save(Lib)"), Values::Value(Values::BOOL{false}));
+  EXPECT_EQ(instroad::takeMessages(), (std::vector<std::string>{"Error: Error writing to file " + L + "/B.mo."}));
+  EXPECT_EQ(System::readFile(L + "/B.mo"), b);
+  EXPECT_NE(System::readFile(L + "/A.mo").find("Real w;"), std::string::npos);
+  ASSERT_EQ(::chmod((L + "/B.mo").c_str(), 0644), 0);
+
+  // The order file: a new class is named last, deleted ones (inline or in a
+  // file of their own) leave it, a renamed one takes its line and file.
+  const std::vector<std::pair<std::string, std::string>> ordered = {
+      {"package.mo", "package Lib\n  model Inline Real q = 1; end Inline;\nend Lib;\n"},
+      {"A.mo", a},
+      {"B.mo", b},
+      {"package.order", "Inline\nA\nB\n"}};
+  fresh(ordered);
+  edit("deleteClass(Lib.Inline)");
+  edit("deleteClass(Lib.B)");
+  EXPECT_EQ(command("save(Lib)"), Values::Value(Values::BOOL{true}));
+  EXPECT_EQ(System::readFile(L + "/package.order"), "A\n");
+  EXPECT_FALSE(std::filesystem::exists(L + "/B.mo"));
+  fresh(ordered);
+  EXPECT_EQ(edit("renameClass(Lib.B, C)"), "{Lib.C}\n");
+  EXPECT_EQ(command("save(Lib.C)"), Values::Value(Values::BOOL{true}));
+  EXPECT_EQ(System::readFile(L + "/package.order"), "Inline\nA\nC\n");
+  EXPECT_FALSE(std::filesystem::exists(L + "/B.mo"));
+  EXPECT_EQ(System::readFile(L + "/C.mo"), "within Lib;\nmodel C\n  Real y;\nend C;\n\n");
+  // A renamed class whose new file cannot be written keeps its old one.
+  fresh(ordered);
+  edit("renameClass(Lib.B, C)");
+  System::writeFile(L + "/C.mo", "kept");
+  ASSERT_EQ(::chmod((L + "/C.mo").c_str(), 0444), 0);
+  instroad::takeMessages();
+  EXPECT_EQ(command("save(Lib)"), Values::Value(Values::BOOL{false}));
+  EXPECT_EQ(instroad::takeMessages(), (std::vector<std::string>{"Error: Error writing to file " + L + "/C.mo."}));
+  EXPECT_EQ(System::readFile(L + "/B.mo"), b);
+  EXPECT_EQ(System::readFile(L + "/package.order"), "Inline\nA\nB\n");
+  ASSERT_EQ(::chmod((L + "/C.mo").c_str(), 0644), 0);
+  EXPECT_EQ(command("save(Lib)"), Values::Value(Values::BOOL{true}));
+  EXPECT_FALSE(std::filesystem::exists(L + "/B.mo"));
+  EXPECT_EQ(System::readFile(L + "/package.order"), "Inline\nA\nC\n");
+  edit("createModel(Lib.D)");
+  EXPECT_EQ(command("save(Lib)"), Values::Value(Values::BOOL{true}));
+  EXPECT_EQ(System::readFile(L + "/package.order"), "Inline\nA\nC\nD\n");
+  EXPECT_EQ(System::readFile(L + "/A.mo"), a);
+  // A class saved to its own file is deleted with it.
+  edit("deleteClass(Lib.D)");
+  EXPECT_EQ(command("save(Lib)"), Values::Value(Values::BOOL{true}));
+  EXPECT_FALSE(std::filesystem::exists(L + "/D.mo"));
+  EXPECT_EQ(System::readFile(L + "/package.order"), "Inline\nA\nC\n");
+  st = Interactive::emptySymboltable();
+  ASSERT_EQ(command("loadModel(Lib)"), Values::Value(Values::BOOL{true}));
+  EXPECT_NO_THROW(classOf("Lib.C"));
+  EXPECT_THROW(classOf("Lib.B"), Failure);
+  instroad::takeMessages();
+  PrintBuffer::clear();
+}
+
 // The paths of the classes declared in the class, at every depth, in the
 // order of their declarations.
 void collectClassPaths(const Absyn::Class& cls, const Absyn::Path& path, std::vector<Absyn::Path>& out) {

@@ -302,6 +302,42 @@ TEST_F(CodegenTest, ExpressionsWithTemporaries) {
     EXPECT_EQ(stmts(s), (Lines{"modelica_real_to_modelica_string(&tmp1,x,0,(1),6);"}));
     EXPECT_EQ(std::get<2>(s), 3);
   }
+  {  // Array negation and the element-wise operators make new arrays: the
+     // operand (an input among them) keeps its elements.
+    const DAE::Exp x = cr("x", tArr(tReal(), {std::nullopt})), y = cr("y", tArr(tReal(), {std::nullopt}));
+    const DAE::Exp k = cr("k");
+    const ExpType vr = tArr(tReal(), {std::nullopt}), vi = tArr(tInt(), {std::nullopt});
+    auto neg = generateExpression(UNARY{UMINUS_ARR{vr}, x}, 3, funContext);
+    EXPECT_EQ(std::get<1>(neg), "tmp3");
+    EXPECT_EQ(decls(neg), (Lines{"real_array tmp3;"}));
+    EXPECT_EQ(stmts(neg), (Lines{"usub_alloc_real_array(&x, &tmp3);"}));
+    EXPECT_EQ(std::get<2>(neg), 4);
+    const struct {
+      DAE::Exp e;
+      const char* stmt;
+    } ops[] = {
+        {UNARY{UMINUS_ARR{tArr(tInt(), {2, std::nullopt})}, x}, "usub_alloc_integer_array(&x, &tmp1);"},
+        {bin(x, MUL_ARR{vr}, y), "mul_alloc_real_array(&x, &y, &tmp1);"},
+        {bin(x, MUL_ARR{vi}, y), "mul_alloc_integer_array(&x, &y, &tmp1);"},
+        {bin(x, DIV_ARR{vr}, y), "div_alloc_real_array(&x, &y, &tmp1);"},
+        {bin(x, ADD_ARRAY_SCALAR{vr}, k), "add_alloc_real_array_scalar(&x, k, &tmp1);"},
+        {bin(k, ADD_SCALAR_ARRAY{vr}, x), "add_alloc_scalar_real_array(k, &x, &tmp1);"},
+        {bin(x, SUB_ARRAY_SCALAR{vr}, k), "sub_alloc_real_array_scalar(&x, k, &tmp1);"},
+        {bin(k, SUB_SCALAR_ARRAY{vi}, x), "sub_alloc_scalar_integer_array(k, &x, &tmp1);"},
+        {bin(k, DIV_SCALAR_ARRAY{vr}, x), "div_alloc_scalar_real_array(k, &x, &tmp1);"},
+        {bin(x, POW_ARR2{vr}, y), "pow_elementwise_alloc_real_array(&x, &y, &tmp1);"},
+        {bin(x, POW_ARRAY_SCALAR{vr}, k), "pow_elementwise_alloc_real_array_scalar(&x, k, &tmp1);"},
+        {bin(k, POW_SCALAR_ARRAY{vr}, x), "pow_elementwise_alloc_scalar_real_array(k, &x, &tmp1);"},
+    };
+    for (const auto& o : ops) {
+      auto r = generateExpression(o.e, 1, funContext);
+      EXPECT_EQ(std::get<1>(r), "tmp1") << o.stmt;
+      EXPECT_EQ(stmts(r), (Lines{o.stmt}));
+    }
+    // Element-wise quotients and powers of Integers have no form.
+    EXPECT_THROW(generateExpression(bin(x, DIV_ARR{vi}, y), 1, funContext), Failure);
+    ErrorQueue::clearMessages();
+  }
   {  // Arrays, ranges, sizes.
     auto a = generateExpression(ARRAY{tArr(tInt(), {3}), true, {cr("a", tInt()), ic(2), ic(3)}}, 0, funContext);
     EXPECT_EQ(stmts(a), (Lines{"array_alloc_scalar_integer_array(&tmp0, 3, (modelica_integer)a, 2, 3);"}));

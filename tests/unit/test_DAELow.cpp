@@ -842,6 +842,52 @@ TEST_F(DAELowTest, FixedStartNominalAndStateSelect) {
   EXPECT_FALSE(DAELow::varFixed(var("v")));
 }
 
+// The value a fixed variable is held at: its start, the start of its type
+// when it is fixed explicitly without one, none when it is not fixed or is
+// a state fixed only by default without a start.
+TEST_F(DAELowTest, FixedStartValueByKindAndType) {
+  auto realAttrs = [](std::optional<Exp> start, std::optional<Exp> fixed) {
+    return DAE::VariableAttributes(DAE::REAL_ATTRIBUTES{std::nullopt, std::nullopt, std::nullopt,
+                                                        {std::nullopt, std::nullopt}, start, fixed, std::nullopt,
+                                                        std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+  };
+  const Exp yes = DAE::BCONST{true}, no = DAE::BCONST{false};
+  struct Case {
+    const char* what;
+    DAELow::VarKind kind;
+    DAELow::Type type;
+    std::optional<DAE::VariableAttributes> attrs;
+    std::optional<Exp> expected;
+  };
+  const std::vector<Case> cases = {
+      {"fixed algebraic with a start", DAELow::VARIABLE{}, DAELow::REAL{}, realAttrs(real(3.0), yes), real(3.0)},
+      {"fixed algebraic without a start", DAELow::VARIABLE{}, DAELow::REAL{}, realAttrs(std::nullopt, yes),
+       real(0.0)},
+      {"fixed dummy state without a start", DAELow::DUMMY_STATE{}, DAELow::REAL{}, realAttrs(std::nullopt, yes),
+       real(0.0)},
+      {"fixed state without a start", DAELow::STATE{}, DAELow::REAL{}, realAttrs(std::nullopt, yes), real(0.0)},
+      {"defaulted state with a start", DAELow::STATE{}, DAELow::REAL{}, realAttrs(real(2.0), std::nullopt),
+       real(2.0)},
+      {"defaulted state without a start", DAELow::STATE{}, DAELow::REAL{}, std::nullopt, std::nullopt},
+      {"not fixed, with a start", DAELow::VARIABLE{}, DAELow::REAL{}, realAttrs(real(1.0), no), std::nullopt},
+      {"algebraic without attributes", DAELow::VARIABLE{}, DAELow::REAL{}, std::nullopt, std::nullopt},
+      {"fixed Integer without a start", DAELow::DISCRETE{}, DAELow::INTEGER{},
+       DAE::VariableAttributes(DAE::INT_ATTRIBUTES{std::nullopt, {std::nullopt, std::nullopt}, std::nullopt, yes,
+                                                   std::nullopt, std::nullopt, std::nullopt}),
+       Exp(DAE::ICONST{0})},
+      {"fixed Boolean without a start", DAELow::DISCRETE{}, DAELow::BOOLEAN{},
+       DAE::VariableAttributes(
+           DAE::BOOL_ATTRIBUTES{std::nullopt, std::nullopt, yes, std::nullopt, std::nullopt, std::nullopt}),
+       Exp(DAE::BCONST{false})},
+  };
+  for (const Case& c : cases) {
+    Var v = var("v", c.kind);
+    v.varType = c.type;
+    v.values = c.attrs;
+    EXPECT_EQ(DAELow::fixedStartValue(v), c.expected) << c.what;
+  }
+}
+
 TEST_F(DAELowTest, TopLevelRule) {
   auto output = [](const ComponentRef& r, DAE::Flow flow) {
     Var v = var(r);

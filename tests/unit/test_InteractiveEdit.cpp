@@ -1219,6 +1219,48 @@ TEST_F(Edit, RenameComponentEdges) {
   EXPECT_CLASS(o2, "B", "model B A a; equation a.x = 1; end B;");
 }
 
+// A new name that the class, a class it extends or a class that extends it
+// declares, or that one of them reads (a reference's first name, a called
+// function, an iterator), would capture or double a name: the rename is
+// refused, naming the class and the name, and the program is the same one.
+// A user that reads the component through a component of the class's type
+// declares what it likes.
+TEST_F(Edit, RenameComponentToANameInUseIsRefused) {
+  struct Row {
+    std::string program, cls, newName, user;
+  };
+  const std::string issue =
+      "package P constant Real k = 5; model A parameter Real x = 2; Real y = k; Real s = 1; end A; "
+      "model C extends A; Real k = x + 1; end C; end P;";
+  const std::vector<Row> rows = {
+      {issue, "P.A", "k", "P.A"},
+      {issue, "P.A", "s", "P.A"},
+      {"model A Real x; end A; model C extends A; Real k; end C;", "A", "k", "C"},
+      {"model B Real k; end B; model A extends B; Real x; end A;", "A", "k", "B"},
+      {"model A Real x; end A; model D Real k; end D; model C extends A; extends D; end C;", "A", "k", "D"},
+      {"package P constant Real k = 1; model A Real x; end A; model C extends A; Real w = k; end C; end P;", "P.A",
+       "k", "P.C"},
+      {"model A Real x; Real y = sin(time); end A;", "A", "sin", "A"},
+      {"model A Real x; Real v[2]; equation for i in 1:2 loop v[i] = x; end for; end A;", "A", "i", "A"},
+      {"model A Real x; model k end k; end A;", "A", "k", "A"},
+  };
+  for (const Row& r : rows) {
+    const Program before = parse(r.program);
+    auto [reply, out] = Interactive::renameComponent(before, cr(r.cls), cr("x"), cr(r.newName));
+    EXPECT_EQ(reply, "Error: class " + r.user + " already uses the name " + r.newName + ", nothing was changed")
+        << r.program;
+    EXPECT_EQ(out, before) << r.program;
+  }
+  auto [reply, out] = Interactive::renameComponent(
+      parse("model A Real x; end A; model B A a; Real k; equation k = a.x; end B;"), cr("A"), cr("x"), cr("k"));
+  EXPECT_EQ(reply, "{B,A}");
+  EXPECT_PROGRAM(out, "model A Real k; end A; model B A a; Real k; equation k = a.k; end B;");
+  // The issue's program, renamed to a free name, still flattens.
+  auto [r2, o2] = Interactive::renameComponent(parse(issue), cr("P.A"), cr("x"), cr("z"));
+  EXPECT_EQ(r2, "{P.C,P.A}");
+  EXPECT_TRUE(instroad::flatten(Dump::unparseStr(o2), "P.C").ok);
+}
+
 // ---------------------------------------------------------------------------
 // Loaded files.
 

@@ -171,8 +171,8 @@ TEST_F(SimCodeCTest, ConstantsAndMarkers) {
               {END{}, "UNKNOWN_EXP"},
               {cr(WILD{}), "UNKNOWN RHS CREF: ONLY IDENT SUPPORTED"},
               {bin(cr("x"), UMINUS{tReal()}, cr("y")), "daeExpBinary:ERR"},
-              {UNARY{UMINUS_ARR{tReal()}, cr("x")}, "UMINUS_ARR_NOT_IMPLEMENTED"},
-              {UNARY{UPLUS_ARR{tReal()}, cr("x")}, "UPLUS_ARR_NOT_IMPLEMENTED"},
+              {UNARY{UMINUS_ARR{ET_BOOL{}}, cr("x")}, "UMINUS_ARR_NOT_IMPLEMENTED"},
+              {UNARY{UPLUS_ARR{ET_BOOL{}}, cr("x")}, "UPLUS_ARR_NOT_IMPLEMENTED"},
               {UNARY{NOT{}, cr("x")}, "daeExpUnary:ERR"},
               {LBINARY{bcr("a"), NOT{}, bcr("b")}, "daeExpLbinary:ERR"},
               {LUNARY{AND{}, bcr("a")}, ""},
@@ -295,8 +295,39 @@ TEST_F(SimCodeCTest, Operators) {
   EXPECT_EQ(exp3(bin(A, MUL_SCALAR_PRODUCT{tReal()}, B)).out, "mul_real_scalar_product(&A, &B)");
   EXPECT_EQ(exp3(bin(A, MUL_SCALAR_PRODUCT{tArr(tInt(), {2})}, B)).out, "mul_integer_scalar_product(&A, &B)");
   // A marker keeps the operands' statements.
-  const R3 m = exp3(UNARY{UMINUS_ARR{tReal()}, bin(A, ADD_ARR{tReal()}, B)});
+  const R3 m = exp3(UNARY{UMINUS_ARR{ET_BOOL{}}, bin(A, ADD_ARR{tReal()}, B)});
   EXPECT_EQ(m.out + "|" + m.decls, "UMINUS_ARR_NOT_IMPLEMENTED|real_array tmp1;\n");
+  // Negation and the element-wise operators make new arrays: an operand
+  // (an input among them) keeps its elements.
+  const R3 n = exp3(UNARY{UMINUS_ARR{tArr(tReal(), {2})}, A});
+  EXPECT_EQ(n.out + "|" + n.pre + n.decls, "tmp1|usub_alloc_real_array(&A, &tmp1);\nreal_array tmp1;\n");
+  EXPECT_EQ(exp3(UNARY{UMINUS_ARR{tArr(tInt(), {2})}, A}).pre, "usub_alloc_integer_array(&A, &tmp1);\n");
+  EXPECT_EQ(exp3(UNARY{UPLUS_ARR{tArr(tReal(), {2})}, A}).out, "A");
+  const DAE::Exp k = cr("k");
+  const struct {
+    DAE::Exp e;
+    const char* pre;
+  } ops[] = {{bin(A, MUL_ARR{tArr(tReal(), {2})}, B), "mul_alloc_real_array(&A, &B, &tmp1);\n"},
+             {bin(A, MUL_ARR{tArr(tInt(), {2})}, B), "mul_alloc_integer_array(&A, &B, &tmp1);\n"},
+             {bin(A, DIV_ARR{tArr(tReal(), {2})}, B), "div_alloc_real_array(&A, &B, &tmp1);\n"},
+             {bin(A, ADD_ARRAY_SCALAR{tArr(tReal(), {2})}, k), "add_alloc_real_array_scalar(&A, k, &tmp1);\n"},
+             {bin(k, ADD_SCALAR_ARRAY{tArr(tReal(), {2})}, A), "add_alloc_scalar_real_array(k, &A, &tmp1);\n"},
+             {bin(A, SUB_ARRAY_SCALAR{tArr(tInt(), {2})}, k), "sub_alloc_integer_array_scalar(&A, k, &tmp1);\n"},
+             {bin(k, SUB_SCALAR_ARRAY{tArr(tReal(), {2})}, A), "sub_alloc_scalar_real_array(k, &A, &tmp1);\n"},
+             {bin(k, MUL_SCALAR_ARRAY{tArr(tReal(), {2})}, A), "mul_alloc_scalar_real_array(k, &A, &tmp1);\n"},
+             {bin(k, DIV_SCALAR_ARRAY{tArr(tReal(), {2})}, A), "div_alloc_scalar_real_array(k, &A, &tmp1);\n"},
+             {bin(A, POW_ARR2{tArr(tReal(), {2})}, B), "pow_elementwise_alloc_real_array(&A, &B, &tmp1);\n"},
+             {bin(A, POW_ARRAY_SCALAR{tArr(tReal(), {2})}, k),
+              "pow_elementwise_alloc_real_array_scalar(&A, k, &tmp1);\n"},
+             {bin(k, POW_SCALAR_ARRAY{tArr(tReal(), {2})}, A),
+              "pow_elementwise_alloc_scalar_real_array(k, &A, &tmp1);\n"},
+             {bin(A, MUL_MATRIX_PRODUCT{tReal()}, B), "mul_alloc_real_matrix_product_smart(&A, &B, &tmp1);\n"}};
+  for (const auto& o : ops) {
+    const R3 r = exp3(o.e);
+    EXPECT_EQ(r.out + "|" + r.pre, std::string("tmp1|") + o.pre) << o.pre;
+  }
+  // An element-wise power of Integers has no form.
+  EXPECT_EQ(exp3(bin(A, POW_ARR2{tArr(tInt(), {2})}, B)).out, "daeExpBinary:ERR");
 }
 
 TEST_F(SimCodeCTest, Relations) {
@@ -515,6 +546,12 @@ TEST_F(SimCodeCTest, AssignmentsAndMarkers) {
   EXPECT_EQ(stmt(Algorithm::STMT_REINIT{cr("x"), rc(1)}),
             std::make_pair(std::string("/* not implemented alg statement*/"), std::string()));
   EXPECT_EQ(stmt(Algorithm::STMT_TERMINATE{sc("t")}).first, "/* not implemented alg statement*/");
+  // break leaves the loop; return goes to the copies of a function's outputs.
+  EXPECT_EQ(stmt(Algorithm::STMT_BREAK{}).first, "break;");
+  EXPECT_EQ(stmt(Algorithm::STMT_RETURN{}).first, "goto _return;");
+  // An output left out of a tuple keeps its number.
+  const Statement dropped = Algorithm::STMT_TUPLE_ASSIGN{tReal(), {cr(WILD{}), cr("b"), cr(WILD{})}, ucall("f", {}, true)};
+  EXPECT_EQ(stmt(dropped).first, "tmp1 = _f();\nb = tmp1.targ2;");
   EXPECT_EQ(stmt(Algorithm::STMT_ASSERT{less(cr("x"), rc(1)), cr("m", ET_STRING{})}).first,
             "MODELICA_ASSERT((x < 1.0), m);");
   EXPECT_EQ(stmt(Algorithm::STMT_ASSIGN_ARR{tArr(tReal(), {2}), id("x"), cr("y", tArr(tReal(), {2}))}).first,

@@ -168,6 +168,10 @@ TEST_F(CSharpTest, ExpressionsByKind) {
            {LBINARY{cr("f", ET_BOOL{}), AND{}, LUNARY{NOT{}, cr("g", ET_BOOL{})}}, "((f != 0.0) && (!(g != 0.0)))"},
            {arr({a}), "ARRAY_NOT_IMPLEMENTED"},
            {CAST{ET_REAL{}, a}, "CAST_NOT_IMPLEMENTED"},
+           // An Integer power wanted as a Real: the Integer operands cast.
+           {CAST{ET_REAL{}, bin(ic(2), POW{ET_INT{}}, UNARY{UMINUS{ET_INT{}}, cr("n", ET_INT{})})},
+            "Math.Pow((double)2, (double)(-(int)n))"},
+           {CAST{ET_REAL{}, bin(a, POW{ET_REAL{}}, ic(2))}, "Math.Pow(a, (double)2)"},
            {cr("n", ET_INT{}), "(int)n"},
            {cr(qual("r", id("x"))), "UNKNOWN RHS CREF: ONLY IDENT SUPPORTED"}}) {
     auto [t, p] = exp(k.e);
@@ -467,21 +471,21 @@ TEST_F(CSharpTest, ListHelpersDropWhatTheyCannotWrite) {
 
 TEST_F(CSharpTest, ZeroCrossings) {
   EXPECT_EQ(render(cs::zeroCrossing(Tpl::emptyTxt(), rel(cr("x"), GREATER{ET_REAL{}}, cr("y")), 0)),
-            "{//ZEROCROSSING(0, Greater(x, y));\n var _zen = zeroCrossingEnabled[0];\n"
-            " gout[0] = (_zen != 0) ? _zen * (y-x) : 1.0;\n}");
+            "{//ZEROCROSSING(0, Greater(x, y));\n var _zen = zeroCrossingEnabled[0];\n var crossing = y-x;\n"
+            " gout[0] = (_zen != 0) ? _zen * (crossing != 0 ? crossing : 1e-150) : 1.0;\n}");
   EXPECT_EQ(render(cs::zeroCrossing(Tpl::emptyTxt(), rel(cr("a"), EQUAL{ET_REAL{}}, cr("b")), 3)),
             "{//ZEROCROSSING(3, (a, b));\n var _zen = zeroCrossingEnabled[3];\n"
             " gout[3] = (_zen != 0) ? _zen * () : 1.0;\n}");
   EXPECT_EQ(render(cs::zeroCrossing(Tpl::emptyTxt(), rel(cr("a"), LESSEQ{ET_REAL{}}, cr("b")), 1)),
-            "{//ZEROCROSSING(1, LessEq(a, b));\n var _zen = zeroCrossingEnabled[1];\n"
-            " gout[1] = (_zen != 0) ? _zen * (a-b) : 1.0;\n}");
+            "{//ZEROCROSSING(1, LessEq(a, b));\n var _zen = zeroCrossingEnabled[1];\n var crossing = a-b;\n"
+            " gout[1] = (_zen != 0) ? _zen * (crossing != 0 ? crossing : -1e-150) : 1.0;\n}");
   // A negative literal taken away stands in parentheses (x < -0.25, -0.25 > x).
   EXPECT_EQ(render(cs::zeroCrossing(Tpl::emptyTxt(), rel(cr("x"), LESS{ET_REAL{}}, rc(-0.25)), 5)),
-            "{//ZEROCROSSING(5, Less(x, -0.25));\n var _zen = zeroCrossingEnabled[5];\n"
-            " gout[5] = (_zen != 0) ? _zen * (x-(-0.25)) : 1.0;\n}");
+            "{//ZEROCROSSING(5, Less(x, -0.25));\n var _zen = zeroCrossingEnabled[5];\n var crossing = x-(-0.25);\n"
+            " gout[5] = (_zen != 0) ? _zen * (crossing != 0 ? crossing : 1e-150) : 1.0;\n}");
   EXPECT_EQ(render(cs::zeroCrossing(Tpl::emptyTxt(), rel(rc(-0.25), GREATER{ET_REAL{}}, cr("x")), 6)),
-            "{//ZEROCROSSING(6, Greater(-0.25, x));\n var _zen = zeroCrossingEnabled[6];\n"
-            " gout[6] = (_zen != 0) ? _zen * (x-(-0.25)) : 1.0;\n}");
+            "{//ZEROCROSSING(6, Greater(-0.25, x));\n var _zen = zeroCrossingEnabled[6];\n var crossing = x-(-0.25);\n"
+            " gout[6] = (_zen != 0) ? _zen * (crossing != 0 ? crossing : 1e-150) : 1.0;\n}");
   EXPECT_EQ(render(cs::zeroCrossing(Tpl::emptyTxt(), builtinCall("sample", {ic(0), rc(0.5)}), 2)),
             "{//ZEROCROSSING(2, Sample(*t, 0, 0.5));\n var _zen = zeroCrossingEnabled[2];\n"
             " gout[2] = (_zen != 0) ? _zen * Sample(t, e1, e2) : 1.0;\n}");
@@ -498,7 +502,8 @@ TEST_F(CSharpTest, ZeroCrossings) {
   const std::string z = render(cs::zeroCrossing(
       Tpl::emptyTxt(), rel(CALL{path("g"), {}, false, true, ET_NORETCALL{}, InlineType::NO_INLINE}, LESS{ET_REAL{}}, cr("y")), 0));
   EXPECT_EQ(z, "{//ZEROCROSSING(0, Less(/* NORETCALL */, y));\n g();\n var _zen = zeroCrossingEnabled[0];\n"
-               " gout[0] = (_zen != 0) ? _zen * (/* NORETCALL */-y) : 1.0;\n}");
+               " var crossing = /* NORETCALL */-y;\n"
+               " gout[0] = (_zen != 0) ? _zen * (crossing != 0 ? crossing : 1e-150) : 1.0;\n}");
 }
 
 TEST_F(CSharpTest, WhenClauses) {
@@ -530,16 +535,19 @@ TEST_F(CSharpTest, AModelVariableIsNeverHiddenByAMethodsOwnName) {
       Tpl::emptyTxt(), {DAELow::ZeroCrossing{rel(cr("t"), GREATER{ET_REAL{}}, cr("x")), {}, {}},
                         DAELow::ZeroCrossing{rel(cr("gout"), LESS{ET_REAL{}}, add(cr("xd"), cr("tt"))), {}, {}}}));
   EXPECT_NE(zc.find("  {//ZEROCROSSING(0, Greater(this.t, this.x));\n   var _zen = zeroCrossingEnabled[0];\n"
-                    "   gout[0] = (_zen != 0) ? _zen * (this.x-this.t) : 1.0;\n  }"),
+                    "   var crossing = this.x-this.t;\n   gout[0] = (_zen != 0) ? _zen * (crossing != 0 ? crossing : 1e-150) : 1.0;\n  }"),
             std::string::npos)
       << zc;
-  EXPECT_NE(zc.find("gout[1] = (_zen != 0) ? _zen * (this.gout-(this.xd + tt)) : 1.0;"), std::string::npos) << zc;
+  EXPECT_NE(zc.find("var crossing = this.gout-(this.xd + tt);"), std::string::npos) << zc;
   const std::string only = render(cs::functionOnlyZeroCrossing(
       Tpl::emptyTxt(), {DAELow::ZeroCrossing{rel(cr("t"), LESSEQ{ET_REAL{}}, cr("_zen")), {}, {}}}));
-  EXPECT_NE(only.find("gout[0] = (_zen != 0) ? _zen * (this.t-this._zen) : 1.0;"), std::string::npos) << only;
+  EXPECT_NE(only.find("var crossing = this.t-this._zen;"), std::string::npos) << only;
+  EXPECT_NE(render(cs::zeroCrossing(Tpl::emptyTxt(), rel(cr("crossing"), GREATER{ET_REAL{}}, cr("y")), 0))
+                .find("var crossing = y-this.crossing;"),
+            std::string::npos);
   // x is FunZeroCrossing's only; in a block written on its own it is the variable.
   EXPECT_NE(render(cs::zeroCrossing(Tpl::emptyTxt(), rel(cr("x"), GREATER{ET_REAL{}}, cr("t")), 0))
-                .find("_zen * (this.t-x)"),
+                .find("var crossing = this.t-x;"),
             std::string::npos);
 
   const SimCode::SimWhenClause toI{{}, {}, DAELow::WhenEquation{DAELow::WHEN_EQ{0, id("i"), cr("t"), std::nullopt}}};

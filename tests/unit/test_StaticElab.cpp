@@ -84,6 +84,18 @@ TEST_F(StaticElab, OperatorsResolveAndFold) {
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(typed(text), expected) << text;
   EXPECT_EQ(messages(), "");
+  // A size not known when the product is typed (an input x[:]) is checked
+  // when the call runs; the sizes known give the result's.
+  declare("u", arrayOf(realT, {std::nullopt}));
+  declare("mu", arrayOf(realT, {std::nullopt, std::nullopt}));
+  const std::vector<std::pair<std::string, std::string>> unknown = {
+      {"m * u", "m * u : Real[2] C_VAR"},
+      {"u * sq", "u * sq : Real[2] C_VAR"},
+      {"mu * v", "mu * v : Real[:] C_VAR"},
+      {"mu * m", "mu * m : Real[:, 3] C_VAR"},
+  };
+  for (const auto& [text, expected] : unknown) EXPECT_EQ(typed(text), expected) << text;
+  EXPECT_EQ(messages(), "");
   // Vectorised, a whole array reference is the array of its elements.
   EXPECT_EQ(typed("v", true), "{v[1],v[2],v[3]} : Real[3] C_VAR");
 }

@@ -1,0 +1,10 @@
+model Clutches import Modelica.Mechanics.Rotational;
+  Rotational.Components.Inertia J1(J=1, phi(fixed=true, start=0), w(start=10, fixed=true));
+  Rotational.Components.Clutch clutch1(fn_max=20);
+  Rotational.Components.Inertia J2(J=1, phi(fixed=true, start=0), w(fixed=true));
+  Rotational.Components.Clutch clutch2(fn_max=20);
+  Rotational.Components.Inertia J3(J=1, phi(fixed=true, start=0), w(fixed=true));
+  Modelica.Blocks.Sources.Constant on(k=1); Modelica.Blocks.Sources.Step off(startTime=0.4);
+equation connect(J1.flange_b, clutch1.flange_a); connect(clutch1.flange_b, J2.flange_a);
+  connect(J2.flange_b, clutch2.flange_a); connect(clutch2.flange_b, J3.flange_a);
+  connect(on.y, clutch1.f_normalized); connect(off.y, clutch2.f_normalized); end Clutches;
