@@ -680,11 +680,19 @@ modelica_integer qvx_unbox_integer(void* x);
 modelica_real qvx_unbox_real(void* x);
 modelica_string qvx_unbox_string(void* x);
 /* The list and option built-ins that generated match code calls: the
- * element at a position counted from 1 (a position past the end or below 1
- * is a runtime error), the list without its first cell, and the tests for
- * the empty list and NONE. */
+ * element at a position counted from 1, the list without its first cell,
+ * and the tests for the empty list and NONE. The forms qvx_try_* return 0
+ * for a position below 1 or past the end and for the empty list, 1 with
+ * the result stored otherwise. Called from C, listGet and listRest make such
+ * a position or list a runtime error; generated match code (where
+ * MODELICA_META_BUILTINS is defined) has forms of them that fail the case
+ * instead, declared below. */
+int qvx_try_list_get(void* lst, modelica_integer i, void** r);
+int qvx_try_list_rest(void* lst, void** r);
+#ifndef MODELICA_META_BUILTINS
 void* listGet(void* lst, modelica_integer i);
 void* listRest(void* lst);
+#endif
 modelica_boolean listEmpty(void* lst);
 modelica_boolean optionNone(void* opt);
 
@@ -995,6 +1003,16 @@ inline modelica_metatype listNth(modelica_metatype lst, modelica_integer ix) {
 inline modelica_metatype listDelete(modelica_metatype lst, modelica_integer ix) {
   modelica_metatype r;
   MODELICA_META_FAIL_UNLESS(qvx_try_list_delete(lst, ix, &r));
+  return r;
+}
+inline modelica_metatype listGet(modelica_metatype lst, modelica_integer ix) {
+  modelica_metatype r;
+  MODELICA_META_FAIL_UNLESS(qvx_try_list_get(lst, ix, &r));
+  return r;
+}
+inline modelica_metatype listRest(modelica_metatype lst) {
+  modelica_metatype r;
+  MODELICA_META_FAIL_UNLESS(qvx_try_list_rest(lst, &r));
   return r;
 }
 inline modelica_integer arrayLength(modelica_metatype a) { return qvx_array_length(a); }

@@ -163,19 +163,36 @@ modelica_string qvx_unbox_string(void* x) { return QVX_STRINGDATA(x); }
 /* A list cell has two slots (head, tail); the empty list has header 0. */
 static int is_cons(void* x) { return !QVX_IS_IMMEDIATE(x) && QVX_GETHDR(x) != 0; }
 
-void* listGet(void* lst, modelica_integer i) {
-  if (i < 1) rt_error("listGet: position %ld is below 1", (long)i);
+int qvx_try_list_get(void* lst, modelica_integer i, void** r) {
+  if (i < 1) return 0;
   for (modelica_integer k = 1; is_cons(lst); ++k) {
     void** p = (void**)QVX_UNTAGPTR(lst) + 1;
-    if (k == i) return p[0];
+    if (k == i) {
+      *r = p[0];
+      return 1;
+    }
     lst = p[1];
   }
+  return 0;
+}
+
+int qvx_try_list_rest(void* lst, void** r) {
+  if (!is_cons(lst)) return 0;
+  *r = ((void**)QVX_UNTAGPTR(lst))[2];
+  return 1;
+}
+
+void* listGet(void* lst, modelica_integer i) {
+  void* r;
+  if (qvx_try_list_get(lst, i, &r)) return r;
+  if (i < 1) rt_error("listGet: position %ld is below 1", (long)i);
   rt_error("listGet: position %ld is past the end of the list", (long)i);
 }
 
 void* listRest(void* lst) {
-  if (!is_cons(lst)) rt_error("listRest: the list is empty");
-  return ((void**)QVX_UNTAGPTR(lst))[2];
+  void* r;
+  if (!qvx_try_list_rest(lst, &r)) rt_error("listRest: the list is empty");
+  return r;
 }
 
 modelica_boolean listEmpty(void* lst) { return !is_cons(lst); }

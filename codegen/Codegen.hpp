@@ -321,6 +321,46 @@ void resetFunctionSignatures();
 // The input types of a function of the run, or none when it has no entry.
 std::optional<std::vector<DAE::ExpType>> functionInputTypes(const Absyn::Path& function);
 
+// The expressions of the model's zero crossings by number (relations,
+// sample calls, integer() and its kin), while the simulation code of a model
+// is written: the code of a relation or step function of the model that is
+// one of them reads, between events, the value the runtime keeps for that
+// crossing (its value at the last event). The scope puts the table in
+// force, empty under the debug flag noevents, and the former one back when
+// it ends; none is in force outside one.
+class ZeroCrossingScope {
+ public:
+  explicit ZeroCrossingScope(const std::vector<DAE::Exp>& crossings);
+  ~ZeroCrossingScope();
+  ZeroCrossingScope(const ZeroCrossingScope&) = delete;
+  ZeroCrossingScope& operator=(const ZeroCrossingScope&) = delete;
+
+ private:
+  std::vector<DAE::Exp> former_;
+};
+// The number of the first crossing in force whose expression is e; none
+// while the code of a noEvent() or smooth() call's arguments is written
+// (the relations inside keep no value: they are no crossings of their own).
+std::optional<long> zeroCrossingNumber(const DAE::Exp& e);
+// While it lives, and when the call is one of noEvent() or smooth(),
+// zeroCrossingNumber finds no crossing.
+class NoCrossingsInside {
+ public:
+  explicit NoCrossingsInside(const DAE::Exp& call);
+  ~NoCrossingsInside();
+  NoCrossingsInside(const NoCrossingsInside&) = delete;
+  NoCrossingsInside& operator=(const NoCrossingsInside&) = delete;
+
+ private:
+  bool active_;
+};
+// For a call of a step function that is a crossing in force (integer(),
+// floor(), ceil(), div(), mod(), rem()) whose code put its value in r, with
+// the texts of its arguments: the statement that gives r, between events,
+// its value at the last event.
+std::optional<std::string> heldStepStatement(const DAE::Exp& call, const std::string& r,
+                                             const std::vector<std::string>& args);
+
 // The array constants of packages that the code of one run reads (set
 // before its functions file and kept for the model code that follows): a
 // reference to one is written with the C name of an array that the

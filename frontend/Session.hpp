@@ -304,6 +304,10 @@ std::string getStringComment2(const std::optional<Absyn::Comment>& comment);
 
 // The class parts of a PARTS or CLASS_EXTENDS body; nullptr for another body.
 const std::vector<Absyn::ClassPart>* classParts(const Absyn::Class& cls);
+// The items of a public or protected section; nullptr for another part.
+const std::vector<Absyn::ElementItem>* elementSection(const Absyn::ClassPart& part);
+// The elements of every public and protected section, in order.
+std::vector<const Absyn::ELEMENT*> sectionElements(const std::vector<Absyn::ClassPart>& parts);
 // The class parts, failing for a body without parts.
 const std::vector<Absyn::ClassPart>& requireParts(const Absyn::Class& cls);
 // The class with the parts of its body replaced (other fields kept); fails for

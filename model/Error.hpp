@@ -188,6 +188,16 @@ inline constexpr ErrorID META_PATTERN_UNTESTABLE = 5005;
 inline constexpr ErrorID META_UNIONTYPE_TOO_MANY_RECORDS = 5006;
 // A record pattern's named argument that is no field of the record.
 inline constexpr ErrorID META_PATTERN_NO_SUCH_FIELD = 5007;
+// A script's assert that failed inside a loop or if body, whose reply the
+// body would drop; and a call statement there, which is not run.
+inline constexpr ErrorID SCRIPT_ASSERT_FAILED = 5020;
+inline constexpr ErrorID SCRIPT_CALL_STATEMENT = 5021;
+// Match code refused: a case with another number of patterns than the match
+// has inputs, a match that is not the whole right side of an assignment, and
+// a case equation whose sides differ in type.
+inline constexpr ErrorID META_CASE_PATTERN_COUNT = 5022;
+inline constexpr ErrorID META_MATCH_NOT_ASSIGNED = 5023;
+inline constexpr ErrorID META_CASE_EQUATION_TYPES = 5024;
 inline constexpr ErrorID CLASS_NAME_VARIABLE = 102;
 inline constexpr ErrorID CONNECT_STREAM_TO_NONSTREAM = 109;
 inline constexpr ErrorID WHEN_IN_FUNCTION = 521;
@@ -218,7 +228,7 @@ inline constexpr ErrorID INSTALLATION_VARIABLE_NOT_SET = 586;
 // The simulation program ended with an error: its reason.
 inline constexpr ErrorID SIMULATION_RUN_ERROR = 590;
 
-// The 169 rows in table order. Ids repeat: lookup takes the first row.
+// The 174 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
 
 // Runs once, then initialises the modules Error uses (emptying the queue).

@@ -349,31 +349,131 @@ double TruncCrossing(double a, double b) {
                       });
 }
 
+namespace {
+// The value each relation of a zero crossing had at the last event: 1 or 0,
+// or -1 where it is not known (a crossing function that was exactly 0
+// there, or could not be evaluated); and whether the model's code reads
+// the values of the last event in place of the relations and step
+// functions (between events).
+std::vector<signed char> heldRelations;
+bool holding = false;
+}  // namespace
+
+namespace sim {
+
+void holdEventValues(bool on) { holding = on; }
+
+bool holdingEventValues() { return holding; }
+
+void setHeldRelations(const double* gout, long n) {
+  heldRelations.assign((size_t)std::max(n, 0L), -1);
+  for (long i = 0; gout && i < n; ++i) heldRelations[(size_t)i] = gout[i] > 0 ? 1 : gout[i] < 0 ? 0 : -1;
+}
+
+}  // namespace sim
+
+bool sim_held_relation(long zc, bool now) {
+  if (!holding || zc < 0 || (size_t)zc >= heldRelations.size() || heldRelations[(size_t)zc] < 0) return now;
+  return heldRelations[(size_t)zc] != 0;
+}
+
+namespace {
+// The step function's value of crossing zc at the last event, if known.
+bool heldStep(long zc, double& k) {
+  if (!holding || zc < 0 || (size_t)zc >= stepAnchors.size() || !std::isfinite(stepAnchors[(size_t)zc])) return false;
+  k = stepAnchors[(size_t)zc];
+  return true;
+}
+}  // namespace
+
+double sim_held_step(long zc, double now) {
+  double k;
+  return heldStep(zc, k) ? k : now;
+}
+
+double sim_held_remainder(long zc, double a, double b, double now) {
+  double k;
+  return heldStep(zc, k) ? a - k * b : now;
+}
+
+// The buffer of a delay holds the expression's value at the integrator's
+// steps and at events, in time order. An event whose value differs from the
+// one just before it holds both at its time (before, then after), so that
+// no interpolation smooths the jump over the step before it.
 void storeDelayedExpression(int k, double v) {
   if (k < 0) sim::error("delay number %d is negative", k);
   if ((size_t)k >= delays.size()) delays.resize((size_t)k + 1);
   DelayBuffer& b = delays[(size_t)k];
-  double t = current ? current->timeValue : 0.0;
-  if (!b.t.empty() && t <= b.t.back()) {
-    // The same instant again (an event): the latest value holds from now on.
-    if (t == b.t.back()) b.v.back() = v;
+  const double t = current ? current->timeValue : 0.0;
+  const size_t n = b.t.size();
+  if (n > 0 && t < b.t.back()) return;
+  if (n > 0 && t == b.t.back()) {
+    // The same instant again: the value after the event replaces the
+    // last one after it.
+    if (n >= 2 && b.t[n - 2] == t)
+      b.v.back() = v;
+    else if (!(b.v.back() == v)) {
+      b.t.push_back(t);
+      b.v.push_back(v);
+    }
     return;
   }
   b.t.push_back(t);
   b.v.push_back(v);
 }
 
+namespace sim {
+bool delaysStored() { return !delays.empty(); }
+}  // namespace sim
+
+namespace {
+// The value at `at` of the polynomial through the n points (ts[i], vs[i]).
+double lagrange(const double* ts, const double* vs, size_t n, double at) {
+  double sum = 0;
+  for (size_t i = 0; i < n; ++i) {
+    double w = 1;
+    for (size_t j = 0; j < n; ++j)
+      if (j != i) w *= (at - ts[j]) / (ts[i] - ts[j]);
+    sum += w * vs[i];
+  }
+  return sum;
+}
+}  // namespace
+
+// The delayed value at t - d: before the first stored instant, the value
+// stored there last (the start's); else the cubic through the two stored
+// points on each side of it (fewer next to a jump or an end), the value x
+// now at t counting as the newest point, so that a delay shorter than the
+// integrator's step reads the step it is in.
 double delayImpl(int k, double x, double t, double d) {
   if (d <= 0.0) return x;
   if (k < 0 || (size_t)k >= delays.size() || delays[(size_t)k].t.empty()) return x;
   const DelayBuffer& b = delays[(size_t)k];
-  double at = t - d;
-  if (at <= b.t.front()) return b.v.front();
-  if (at >= b.t.back()) return b.v.back();
+  const double at = t - d;
+  const size_t stored = b.t.size();
+  if (at <= b.t.front()) {
+    size_t last = 0;
+    while (last + 1 < stored && b.t[last + 1] == b.t.front()) ++last;
+    return b.v[last];
+  }
+  // The points: the stored ones, and (t, x) after them.
+  const bool withNow = t > b.t.back();
+  const size_t n = stored + (withNow ? 1 : 0);
+  auto timeAt = [&](size_t i) { return i < stored ? b.t[i] : t; };
+  auto valueAt = [&](size_t i) { return i < stored ? b.v[i] : x; };
+  if (at >= timeAt(n - 1)) return valueAt(n - 1);
+  // lo: the last point at or before at; hi = lo + 1 lies after it.
   size_t hi = (size_t)(std::upper_bound(b.t.begin(), b.t.end(), at) - b.t.begin());
-  size_t lo = hi - 1;
-  double w = (at - b.t[lo]) / (b.t[hi] - b.t[lo]);
-  return b.v[lo] + w * (b.v[hi] - b.v[lo]);
+  const size_t lo = hi - 1;
+  // One more point on each side where it lies on the same side of every
+  // jump (a jump is a pair of points at one time).
+  size_t from = lo, to = hi + 1;
+  if (from > 0 && timeAt(from - 1) < timeAt(from)) --from;
+  if (to < n && timeAt(to) > timeAt(to - 1)) ++to;
+  double ts[4], vs[4];
+  size_t m = 0;
+  for (size_t i = from; i < to; ++i, ++m) ts[m] = timeAt(i), vs[m] = valueAt(i);
+  return lagrange(ts, vs, m, at);
 }
 
 double extraPolate(const double& v) { return v; }

@@ -60,6 +60,16 @@ bool atInstant(const SampleClock& c, double t);
 // turning it on forgets those of n crossings.
 void setStepAnchoring(bool on, long n);
 
+// Whether the model's relations and step functions read their values of
+// the last event (between events), and those values of the relations: the
+// signs of their crossing functions there (n values of gout).
+void holdEventValues(bool on);
+bool holdingEventValues();
+void setHeldRelations(const double* gout, long n);
+
+// Whether the model has stored a delayed value (it has delay calls).
+bool delaysStored();
+
 // Whether the value of a crossing function stands for a relation whose
 // expression is exactly 0 there (Less and its kin give it the sign of the
 // relation's value).

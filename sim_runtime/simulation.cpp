@@ -274,6 +274,40 @@ bool savePreBeforeRoots(Solver& s, double troot, const std::vector<int>& found) 
   return saved;
 }
 
+void outputs();
+
+// The most steps the integrator takes towards one target.
+const long maxSteps = 100000;
+
+// Integrates towards target (the stop time set there) as IDASolve does. A
+// model with delays takes the integrator's steps one at a time and stores
+// its delayed expressions after each, so that delayImpl interpolates
+// between the integrator's own points; the record is left as it was, and
+// maxSteps steps without reaching the target fail as IDASolve fails.
+int integrate(Solver& s, double target, double& tret) {
+  if (!delaysStored()) return IDASolve(s.mem, target, &tret, s.yy, s.yp, IDA_NORMAL);
+  DATA* d = s.d;
+  const size_t nx = (size_t)d->nStates, na = (size_t)d->nAlgebraic;
+  for (long step = 1;; ++step) {
+    const int flag = IDASolve(s.mem, target, &tret, s.yy, s.yp, IDA_ONE_STEP);
+    if (flag != IDA_SUCCESS || tret >= target) return flag;
+    if (step >= maxSteps) return IDA_TOO_MUCH_WORK;
+    const double time = d->timeValue;
+    const std::vector<double> states(d->states, d->states + nx);
+    const std::vector<double> derivatives(d->statesDerivatives, d->statesDerivatives + nx);
+    const std::vector<double> algebraics(d->algebraics, d->algebraics + na);
+    const std::vector<std::string> texts = stringValues();
+    toRecord(s, tret);
+    outputs();
+    function_storeDelayed();
+    std::copy(states.begin(), states.end(), d->states);
+    std::copy(derivatives.begin(), derivatives.end(), d->statesDerivatives);
+    std::copy(algebraics.begin(), algebraics.end(), d->algebraics);
+    setStringValues(texts);
+    d->timeValue = time;
+  }
+}
+
 // A row of the record's values under the given time.
 void addRowAt(Results& out, DATA* d, double stamp) {
   const double t = d->timeValue;
@@ -281,8 +315,6 @@ void addRowAt(Results& out, DATA* d, double stamp) {
   out.add(d);
   d->timeValue = t;
 }
-
-void outputs();
 
 // The row of the values just before the crossings found at troot, under the
 // time stamp: the values at the latest point before troot at which no
@@ -391,7 +423,8 @@ void outputs() {
 }
 
 // The values of integer() and its kin at the record's values become the
-// ones their crossing functions compare with.
+// ones their crossing functions compare with, and the values of the
+// relations the ones they keep until the next event.
 void anchorStepCrossings(DATA* d) {
   if (d->nZeroCrossing <= 0) return;
   std::vector<double> gout((size_t)d->nZeroCrossing);
@@ -399,6 +432,8 @@ void anchorStepCrossings(DATA* d) {
   setStepAnchoring(true, d->nZeroCrossing);
   function_onlyZeroCrossings(gout.data(), &t);
   setStepAnchoring(false, 0);
+  // The relations keep the values their crossing functions give them here.
+  setHeldRelations(modelErrorCode ? nullptr : gout.data(), d->nZeroCrossing);
   // A crossing that cannot be evaluated here fails the integrator's next
   // evaluation of the crossings.
   modelErrorCode = 0;
@@ -555,6 +590,12 @@ void eventIteration(DATA* d, std::vector<long> pending, bool preSaved) {
 // then the values after it, with sample conditions back to false once their
 // instant has passed; the pre values are the values after it.
 void eventAtInstant(DATA* d, std::vector<long> pending, bool preSaved = false) {
+  // At the event the relations and step functions take their values anew.
+  struct Computing {
+    const bool held = holdingEventValues();
+    Computing() { holdEventValues(false); }
+    ~Computing() { holdEventValues(held); }
+  } computing;
   eventIteration(d, std::move(pending), preSaved);
   setSampleInstant(std::numeric_limits<double>::quiet_NaN());
   function_updateDependents();
@@ -1081,11 +1122,14 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
   s.LS = SUNLinSol_Dense(s.yy, s.A, s.ctx);
   if (!s.A || !s.LS) error("out of memory");
   check(IDASetLinearSolver(s.mem, s.LS, s.A), "IDASetLinearSolver");
-  check(IDASetMaxNumSteps(s.mem, 100000), "IDASetMaxNumSteps");
+  check(IDASetMaxNumSteps(s.mem, maxSteps), "IDASetMaxNumSteps");
   long ng = d->nZeroCrossing;
   if (ng > 0) check(IDARootInit(s.mem, (int)ng, integratorRoots), "IDARootInit");
   std::vector<int> found(std::max<long>(ng, 1));
 
+  // Between events the relations and step functions keep their values of
+  // the last event.
+  holdEventValues(true);
   double t = t0;
   long next = 1;
   const long maxEvents = 10000000L;
@@ -1112,7 +1156,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
     if (toSample && std::fabs(ts - tout) <= 1e-12 * (1 + std::fabs(tout))) target = tout;
     check(IDASetStopTime(s.mem, target), "IDASetStopTime");
     double tret = t;
-    int flag = IDASolve(s.mem, target, &tret, s.yy, s.yp, IDA_NORMAL);
+    int flag = integrate(s, target, tret);
     if (flag < 0) error("the integrator failed at time %.15g (IDA status %d)", tret, flag);
     toRecord(s, tret);
     t = tret;
@@ -1146,6 +1190,9 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
       event = true;
     }
     outputs();
+    // The delayed values just before an event (those after it are stored
+    // once it has run).
+    function_storeDelayed();
     // An event writes two rows at its time, the values just before it and
     // the values after it, so that a reading between rows follows the step.
     // An output point within the event's time (from the root to the point
@@ -1190,6 +1237,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
     out.add(d);
     setTerminal(false);
   }
+  holdEventValues(false);
   IDAFree(&s.mem);
   SUNLinSolFree(s.LS);
   SUNMatDestroy(s.A);

@@ -175,8 +175,25 @@ extern long sim_current_zero_crossing;
 #define REGREATER(res, x, y) (res) = ((x) > (y))
 #define REGREATEREQ(res, x, y) (res) = ((x) >= (y))
 
-/* Delayed expressions: the model stores each delay's expression at output
- * points and events; delayImpl interpolates it at t - d. */
+/* The relations and step functions (integer(), floor(), ceil(), div(),
+ * mod(), rem()) of zero crossing zc, in the equations: between events they
+ * keep the values they had at the last event, so that the integrator sees
+ * no jump inside a step and stops at the crossing; at events and in the
+ * initialisation they are what they compute (`now`). A relation whose
+ * crossing function was exactly 0 at the last event is what it computes
+ * until the next one. */
+bool sim_held_relation(long zc, bool now);
+double sim_held_step(long zc, double now);
+/* mod(a, b) and rem(a, b): a - k * b with the quotient's step k held. */
+double sim_held_remainder(long zc, double a, double b, double now);
+#define HELDLESS(res, zc, x, y) (res) = sim_held_relation((zc), (x) < (y))
+#define HELDLESSEQ(res, zc, x, y) (res) = sim_held_relation((zc), (x) <= (y))
+#define HELDGREATER(res, zc, x, y) (res) = sim_held_relation((zc), (x) > (y))
+#define HELDGREATEREQ(res, zc, x, y) (res) = sim_held_relation((zc), (x) >= (y))
+
+/* Delayed expressions: the model stores each delay's expression after
+ * every step of the integrator and at events; delayImpl interpolates it at
+ * t - d. */
 void storeDelayedExpression(int k, double v);
 double delayImpl(int k, double x, double t, double d);
 

@@ -14,77 +14,20 @@ namespace {
 
 double now() { return sim::data() ? sim::data()->timeValue : 0.0; }
 
-// Solves A x = b in place (b becomes x); false when A is singular.
-bool luSolve(std::vector<double>& a, double* b, long n) {
-  // a is column-major: element (r, c) at r + c*n.
-  for (long k = 0; k < n; ++k) {
-    long p = k;
-    double best = std::fabs(a[k + k * n]);
-    for (long r = k + 1; r < n; ++r)
-      if (std::fabs(a[r + k * n]) > best) best = std::fabs(a[r + k * n]), p = r;
-    if (!(best > 0.0) || !std::isfinite(best)) return false;
-    if (p != k) {
-      for (long c = 0; c < n; ++c) std::swap(a[k + c * n], a[p + c * n]);
-      std::swap(b[k], b[p]);
-    }
-    for (long r = k + 1; r < n; ++r) {
-      double f = a[r + k * n] / a[k + k * n];
-      if (f == 0.0) continue;
-      for (long c = k; c < n; ++c) a[r + c * n] -= f * a[k + c * n];
-      b[r] -= f * b[k];
-    }
-  }
-  // Pivots tiny against the largest entry count as singular.
-  double scale = 0.0;
-  for (double v : a) scale = std::fmax(scale, std::fabs(v));
-  for (long k = 0; k < n; ++k)
-    if (std::fabs(a[k + k * n]) <= 1e-14 * scale) return false;
-  for (long k = n - 1; k >= 0; --k) {
-    double s = b[k];
-    for (long c = k + 1; c < n; ++c) s -= a[k + c * n] * b[c];
-    b[k] = s / a[k + k * n];
-  }
-  return true;
-}
-
-// The step of a rank-deficient Jacobian J (column-major): the solution of
-// (J'J + mu I) dx = -J'f with a small mu, close to the least-norm
-// Gauss-Newton step. A consistent system whose unknown is free (a flow of
-// zero multiplying it) keeps that unknown and solves for the others.
-bool regularizedStep(const std::vector<double>& jac, const std::vector<double>& f, std::vector<double>& dx, long n) {
-  std::vector<double> m((size_t)(n * n), 0.0);
-  double largest = 0.0;
-  for (long r = 0; r < n; ++r)
-    for (long c = 0; c < n; ++c) {
-      double s = 0.0;
-      for (long k = 0; k < n; ++k) s += jac[k + r * n] * jac[k + c * n];
-      m[r + c * n] = s;
-      if (r == c) largest = std::fmax(largest, s);
-    }
-  if (!(largest > 0.0) || !std::isfinite(largest)) return false;
-  const double mu = 1e-10 * largest;
-  for (long k = 0; k < n; ++k) m[k + k * n] += mu;
-  for (long r = 0; r < n; ++r) {
-    double s = 0.0;
-    for (long k = 0; k < n; ++k) s += jac[k + r * n] * f[k];
-    dx[r] = -s;
-  }
-  return luSolve(m, dx.data(), n);
-}
-
 // The last factorization of one linear system, kept while its matrix stays:
 // the matrix it was made from, the factors (column-major: U on and above the
 // diagonal, below it the multiplier of each row at each step, zero where the
 // row was left) and the row swapped with each row at its step. The steps are
-// luSolve's, so that the substitutions replayed on a right side do the same
-// arithmetic as luSolve does on it.
+// those of a single Gaussian elimination with partial pivoting, so that a
+// right side substituted later gets the arithmetic the elimination gives it.
 struct LinearFactors {
   std::vector<double> matrix, lu;
   std::vector<long> pivots;
   long n = -1;
   bool valid = false;
 
-  // False when the matrix is singular (as luSolve finds it).
+  // False when the matrix is singular: a pivot of zero, or one tiny against
+  // the largest entry of the eliminated matrix.
   bool factorize(const double* A, long size) {
     valid = false;
     n = size;
@@ -93,8 +36,8 @@ struct LinearFactors {
     lu.assign(A, A + count);
     pivots.assign((size_t)n, 0);
     double* a = lu.data();
-    // The largest entry left below the diagonal by the elimination (luSolve
-    // counts it in the scale of its test of the pivots).
+    // The largest entry left below the diagonal by the elimination, which
+    // counts in the scale of the test of the pivots.
     double below = 0.0;
     for (long k = 0; k < n; ++k) {
       long p = k;
@@ -151,6 +94,39 @@ struct LinearFactors {
     }
   }
 };
+
+// Solves A x = b in place (b becomes x); false when A is singular.
+bool luSolve(std::vector<double>& a, double* b, long n) {
+  LinearFactors f;
+  if (!f.factorize(a.data(), n)) return false;
+  f.substitute(b);
+  return true;
+}
+
+// The step of a rank-deficient Jacobian J (column-major): the solution of
+// (J'J + mu I) dx = -J'f with a small mu, close to the least-norm
+// Gauss-Newton step. A consistent system whose unknown is free (a flow of
+// zero multiplying it) keeps that unknown and solves for the others.
+bool regularizedStep(const std::vector<double>& jac, const std::vector<double>& f, std::vector<double>& dx, long n) {
+  std::vector<double> m((size_t)(n * n), 0.0);
+  double largest = 0.0;
+  for (long r = 0; r < n; ++r)
+    for (long c = 0; c < n; ++c) {
+      double s = 0.0;
+      for (long k = 0; k < n; ++k) s += jac[k + r * n] * jac[k + c * n];
+      m[r + c * n] = s;
+      if (r == c) largest = std::fmax(largest, s);
+    }
+  if (!(largest > 0.0) || !std::isfinite(largest)) return false;
+  const double mu = 1e-10 * largest;
+  for (long k = 0; k < n; ++k) m[k + k * n] += mu;
+  for (long r = 0; r < n; ++r) {
+    double s = 0.0;
+    for (long k = 0; k < n; ++k) s += jac[k + r * n] * f[k];
+    dx[r] = -s;
+  }
+  return luSolve(m, dx.data(), n);
+}
 
 // The factorization of the plain or mixed system of the number (the small
 // numbers, which the generated code gives, in a table; the others by hash).

@@ -46,20 +46,29 @@ std::string stringLiteralText(const std::string& s) {
   return out;
 }
 
-long genRelationMacro(const RELATION& r, bool isNew, long t, const Context& context, Code& code, std::string& out) {
-  if (!whenCode(context) || !isRealTypedRelation(r.op)) fail();
+// A relation of a zero crossing keeps its value between events (HELDLESS
+// ... with the crossing's number), in all simulation code.
+long genRelationMacro(const DAE::Exp& whole, bool isNew, long t, const Context& context, Code& code,
+                      std::string& out) {
+  const RELATION& r = whole.as<RELATION>();
+  if (!isSimulationContext(context) || !isRealTypedRelation(r.op)) fail();
+  const std::optional<long> crossing = zeroCrossingNumber(whole);
+  if (!whenCode(context) && !crossing) fail();
   std::string macro;
   switch (r.op.ctor()) {
-    case ctorIndex<Operator, LESS>(): macro = isNew ? "RELESS" : "RELATIONLESS"; break;
-    case ctorIndex<Operator, LESSEQ>(): macro = isNew ? "RELESSEQ" : "RELATIONLESSEQ"; break;
-    case ctorIndex<Operator, GREATER>(): macro = isNew ? "REGREATER" : "RELATIONGREATER"; break;
-    case ctorIndex<Operator, GREATEREQ>(): macro = isNew ? "REGREATEREQ" : "RELATIONGREATEREQ"; break;
+    case ctorIndex<Operator, LESS>(): macro = crossing ? "HELDLESS" : isNew ? "RELESS" : "RELATIONLESS"; break;
+    case ctorIndex<Operator, LESSEQ>(): macro = crossing ? "HELDLESSEQ" : isNew ? "RELESSEQ" : "RELATIONLESSEQ"; break;
+    case ctorIndex<Operator, GREATER>(): macro = crossing ? "HELDGREATER" : isNew ? "REGREATER" : "RELATIONGREATER"; break;
+    case ctorIndex<Operator, GREATEREQ>():
+      macro = crossing ? "HELDGREATEREQ" : isNew ? "REGREATEREQ" : "RELATIONGREATEREQ";
+      break;
     default: fail();
   }
   const std::string a = genExpText(r.left, t, context, code);
   const std::string b = genExpText(r.right, t, context, code);
   const std::string v = declareTemp(code, "modelica_boolean", t);
-  code.stmts.push_back(macro + "(" + v + "," + a + "," + b + ");");
+  const std::string number = crossing ? intString(*crossing) + "," : "";
+  code.stmts.push_back(macro + "(" + v + "," + number + a + "," + b + ");");
   out += v;
   return t + 1;
 }
@@ -113,6 +122,7 @@ long genIfExp(const IFEXP& e, long t, const Context& context, Code& code, std::s
 
 long genCall(const DAE::Exp& whole, long t, const Context& context, Code& code, std::string& out) {
   const CALL& c = whole.as<CALL>();
+  const NoCrossingsInside noEventArguments(whole);
   auto callArgs = [&](long& t2, std::vector<std::string>& args) {
     for (size_t k = 0; k < c.arguments.size(); ++k)
       args.push_back(genCallArgument(c.path, k, c.arguments[k], t2, context, code));
@@ -157,6 +167,8 @@ long genCall(const DAE::Exp& whole, long t, const Context& context, Code& code, 
   const std::string tempType = c.builtin ? expTypeStr(c.type, ::Exp::isArrayType(c.type)) : rt;
   const std::string r = declareTemp(code, tempType, t++);
   code.stmts.push_back(r + " = " + prefix + f + "(" + join(args, ", ") + ");");
+  if (c.builtin && isSimulationContext(context))
+    if (const std::optional<std::string> held = heldStepStatement(whole, r, args)) code.stmts.push_back(*held);
   out += c.builtin ? r : r + "." + rt + "_1";
   return t;
 }
@@ -244,7 +256,7 @@ long dispatch(const DAE::Exp& e, bool isNew, long t, const Context& context, Cod
     case ctorIndex<DAE::Exp, RELATION>(): {
       const RELATION& r = e.as<RELATION>();
       long t2 = t;
-      if (attempt(code, out, t2, [&] { t2 = genRelationMacro(r, isNew, t2, context, code, out); })) return t2;
+      if (attempt(code, out, t2, [&] { t2 = genRelationMacro(e, isNew, t2, context, code, out); })) return t2;
       return genRelation(r.left, r.op, r.right, t, context, code, out);
     }
     case ctorIndex<DAE::Exp, IFEXP>(): return genIfExp(e.as<IFEXP>(), t, context, code, out);

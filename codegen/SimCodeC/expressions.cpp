@@ -623,20 +623,26 @@ Text3 daeExpLunary(const Text& txt, const DAE::Exp& exp, const Context& context,
 Text3 daeExpRelationSim(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
                         const Text& varDecls) {
   const RELATION* e = exp.is<RELATION>();
-  if (!e || !isSimulation(context)) return {txt, preExp, varDecls};
+  if (!e) return {txt, preExp, varDecls};
+  // A relation of a zero crossing keeps its value between events, in all
+  // the model's code (its equations in every context).
+  const std::optional<long> crossing = Codegen::zeroCrossingNumber(exp);
+  if (!isSimulation(context) && !crossing) return {txt, preExp, varDecls};
   try {
     auto [a, p1, d1] = expr(e->left, context, preExp, varDecls);
     auto [b, p, d2] = expr(e->right, context, p1, d1);
     auto [t, d] = tempDecl(empty(), "modelica_boolean", d2);
     const char* macro = nullptr;
     switch (e->op.ctor()) {
-      case ctorIndex<Operator, LESS>(): macro = "RELATIONLESS("; break;
-      case ctorIndex<Operator, LESSEQ>(): macro = "RELATIONLESSEQ("; break;
-      case ctorIndex<Operator, GREATER>(): macro = "RELATIONGREATER("; break;
-      case ctorIndex<Operator, GREATEREQ>(): macro = "RELATIONGREATEREQ("; break;
+      case ctorIndex<Operator, LESS>(): macro = crossing ? "HELDLESS(" : "RELATIONLESS("; break;
+      case ctorIndex<Operator, LESSEQ>(): macro = crossing ? "HELDLESSEQ(" : "RELATIONLESSEQ("; break;
+      case ctorIndex<Operator, GREATER>(): macro = crossing ? "HELDGREATER(" : "RELATIONGREATER("; break;
+      case ctorIndex<Operator, GREATEREQ>(): macro = crossing ? "HELDGREATEREQ(" : "RELATIONGREATEREQ("; break;
       default: return {txt, p, d};
     }
-    Text p2 = lit(text(lit(text(lit(text(lit(p, macro), t), ", "), a), ", "), b), ");");
+    Text p2 = lit(text(lit(p, macro), t), ", ");
+    if (crossing) p2 = lit(str(p2, intString(*crossing)), ", ");
+    p2 = lit(text(lit(text(p2, a), ", "), b), ");");
     return {text(txt, t), nl(p2), d};
   } catch (const Failure&) {
     return {txt, preExp, varDecls};

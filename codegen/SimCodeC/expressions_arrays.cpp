@@ -1,8 +1,10 @@
 // Expressions: calls, subscripts, arrays, matrices, value blocks and string
 // constants, with the map helpers of their lists.
+#include "backend/DAELow.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/SimCodeC/internal.hpp"
 #include "model/Exp.hpp"
+#include "util/Util.hpp"
 
 namespace SimCodeC {
 
@@ -139,6 +141,25 @@ Text3 arrayBuiltin(const Text& txt, const DAE::CALL& c, const Context& context, 
   return {str(txt, r), p, w.decls};
 }
 
+// A step function of a zero crossing in the model's code (integer(),
+// floor(), ceil(), div(), mod(), rem() of a value that varies): the call,
+// then the value it keeps between events, the one of the last event.
+std::optional<Text3> heldStepCall(const Text& txt, const DAE::Exp& exp, const Exps& args, const Context& context,
+                                  const Text& preExp, const Text& varDecls) {
+  const auto* c = exp.is<DAE::CALL>();
+  const auto* id = c ? c->path.is<Absyn::IDENT>() : nullptr;
+  if (!id || !c->builtin || c->tuple || !DAELow::stepCrossingFunction(exp) || !Codegen::zeroCrossingNumber(exp))
+    return std::nullopt;
+  Written w = writeEach(args, context, preExp, varDecls);
+  const std::string routine = Codegen::builtinCallName(id->name, c->type);
+  const std::string type = c->type.is<DAE::ET_INT>() ? "modelica_integer" : "modelica_real";
+  auto [t, d] = tempDecl(empty(), type, w.decls);
+  const std::string r = render(t);
+  Text p = nl(str(w.pre, r + " = " + routine + "(" + Util::stringDelimitList(w.x, ", ") + ");"));
+  p = nl(str(p, *Codegen::heldStepStatement(exp, r, w.x)));
+  return Text3{text(txt, t), p, d};
+}
+
 }  // namespace
 
 Text3 lm_259(const Text& txt, const Exps& items, const Text& varDecls, const Text& preExp, const Context& context) {
@@ -197,6 +218,7 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
                  const Text& varDecls) {
   const DAE::CALL* c = exp.is<DAE::CALL>();
   if (!c) return {txt, preExp, varDecls};
+  const Codegen::NoCrossingsInside noEventArguments(exp);
   const Exps& args = c->arguments;
   // The built-in operators with statements of their own.
   try {
@@ -353,6 +375,7 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
     } catch (const Failure&) {
     }
   }
+  if (auto held = heldStepCall(txt, exp, callArgs, context, preExp, varDecls)) return *held;
   // A built-in whose C routine has another name (mod, div, rem, integer,
   // the second names arctan, ln, arcsin, arccos): the runtime's routine,
   // with its checks (an Integer division by zero stops the run), into a

@@ -1,5 +1,6 @@
 // The model file's frame and the C target's entry: the three files of a
 // model.
+#include "codegen/Codegen.hpp"
 #include "codegen/SimCodeC/files_internal.hpp"
 #include "codegen/SimCodeC/internal.hpp"
 #include "model/Error.hpp"
@@ -36,6 +37,9 @@ Text lm_10(const Text& txt, const std::vector<std::string>& items) {
 
 Text simulationFile(const Text& txt, const SimCode::SimCode& s) {
   const detail::ModelFileScope modelFile;
+  std::vector<DAE::Exp> crossings;
+  for (const DAELow::ZeroCrossing& z : s.zeroCrossings) crossings.push_back(z.relation);
+  const Codegen::ZeroCrossingScope crossingScope(crossings);
   try {
     const std::string& name = s.modelInfo.name;
     Text t = str(lit(txt, "// Simulation code for "), name);

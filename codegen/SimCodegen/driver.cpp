@@ -11,6 +11,17 @@
 
 namespace SimCodegen {
 
+namespace {
+
+std::vector<DAE::Exp> crossingExps(const std::vector<DAELow::ZeroCrossing>& zeroCrossings) {
+  std::vector<DAE::Exp> exps;
+  exps.reserve(zeroCrossings.size());
+  for (const DAELow::ZeroCrossing& z : zeroCrossings) exps.push_back(z.relation);
+  return exps;
+}
+
+}  // namespace
+
 void generateSimulationCode(const DAE::DAElist& flatModel, const DAELow::DAELow& dae,
                             const std::vector<long>& varToEqn, const std::vector<long>& eqnToVar,
                             const DAELow::IncidenceMatrix& m, const DAELow::IncidenceMatrixT& mt,
@@ -33,6 +44,7 @@ void generateSimulationCode(const DAE::DAElist& flatModel, const DAELow::DAELow&
     }
     const auto [eventChecks, whenHelpVars] = generateEventCheckingCode(dae, blocks, mt);
     const auto [helpVars, daeHelp] = generateHelpVarsForWhenStatements(whenHelpVars, dae);
+    const Codegen::ZeroCrossingScope crossings(crossingExps(daeHelp.eventInfo.zeroCrossingLst));
     const auto [outputFunction, no] = generateOutputFunctionCode(daeHelp);
     const auto [inputFunction, ni] = generateInputFunctionCode(daeHelp);
     const auto [initialResidual, nr] = generateInitialValueCode2(daeHelp, eqnToVar, daeHelp);

@@ -3,6 +3,7 @@
 // the statement constructors; compound statements instantiate their bodies
 // the same way.
 #include <algorithm>
+#include <string>
 
 #include "model/DAEUtil.hpp"
 #include "model/Exp.hpp"
@@ -126,11 +127,64 @@ void reportNonReferenceTarget(const Absyn::ALG_ASSIGN& a) {
                      Dump::printExpStr(a.assignComponent) + " := " + Dump::printExpStr(a.value)});
 }
 
+// The kind of the first match expression inside a value that is not one
+// itself: only the whole right side of an assignment is compiled as a match.
+std::optional<Absyn::MatchType> nestedMatch(const Absyn::Exp& value) {
+  if (value.is<Absyn::MATCHEXP>()) return std::nullopt;
+  using Found = std::optional<Absyn::MatchType>;
+  auto visit = [](const std::pair<Absyn::Exp, Found>& p) {
+    std::pair<Absyn::Exp, Found> out = p;
+    if (const auto* m = p.first.is<Absyn::MATCHEXP>(); m != nullptr && !out.second) out.second = m->matchTy;
+    return out;
+  };
+  return Absyn::traverseExp(value, visit, Found{}).second;
+}
+
+// The value's text with each match expression in it shortened to its
+// keyword.
+std::string textAroundMatches(const Absyn::Exp& value) {
+  auto shorten = [](const std::pair<Absyn::Exp, int>& p) -> std::pair<Absyn::Exp, int> {
+    const auto* m = p.first.is<Absyn::MATCHEXP>();
+    if (m == nullptr) return p;
+    const std::string word = m->matchTy == Absyn::MatchType::MATCH ? "match" : "matchcontinue";
+    return {Absyn::CREF{Absyn::CREF_IDENT{"(" + word + " ... end " + word + ")", {}}}, p.second};
+  };
+  return Dump::printExpStr(Absyn::traverseExp(value, shorten, 0).first);
+}
+
+// A case of a match whose patterns are fewer or more than the inputs it
+// matches (a tuple of inputs takes a tuple of as many patterns; one input
+// takes any pattern whole): the match is refused, the case named.
+void reportCasePatternCount(const Absyn::Exp& value) {
+  const auto* m = value.is<Absyn::MATCHEXP>();
+  if (m == nullptr) return;
+  const auto* inputs = m->inputExp.is<Absyn::TUPLE>();
+  const size_t n = inputs != nullptr ? inputs->expressions.size() : 1;
+  if (n < 2) return;
+  for (const Absyn::Case& c : m->cases()) {
+    const auto* k = c.is<Absyn::CASE>();
+    if (k == nullptr) continue;
+    const auto* t = k->pattern.is<Absyn::TUPLE>();
+    const size_t count = t != nullptr ? t->expressions.size() : 1;
+    if (count == n) continue;
+    Error::addMessage(Error::META_CASE_PATTERN_COUNT,
+                      {std::to_string(count) + (count == 1 ? " pattern" : " patterns"), std::to_string(n),
+                       Dump::printExpStr(k->pattern)});
+    fail();
+  }
+}
+
 StatementResult instAssignment(const Env::Cache& cache, const Env::Env& env,
                                const Prefix::Prefix& pre, const Absyn::ALG_ASSIGN& a,
                                SCode::Initial initial, bool implicit) {
+  reportCasePatternCount(a.value);
   const Absyn::Exp& target = a.assignComponent;
   const Absyn::Exp& value = a.value;
+  if (const std::optional<Absyn::MatchType> m = nestedMatch(value)) {
+    Error::addMessage(Error::META_MATCH_NOT_ASSIGNED,
+                      {*m == Absyn::MatchType::MATCH ? "match" : "matchcontinue", textAroundMatches(value)});
+    fail();
+  }
   if (auto tuple = target.is<Absyn::TUPLE>()) {
     // A target that is no reference can take no output, whatever the value;
     // a match expression's tuple holds patterns instead.

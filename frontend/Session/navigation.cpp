@@ -14,13 +14,23 @@
 
 namespace Session {
 
-namespace {
-
 const std::vector<Absyn::ElementItem>* elementSection(const Absyn::ClassPart& part) {
   if (const auto* p = part.is<Absyn::PUBLIC>()) return &p->contents;
   if (const auto* p = part.is<Absyn::PROTECTED>()) return &p->contents;
   return nullptr;
 }
+
+std::vector<const Absyn::ELEMENT*> sectionElements(const std::vector<Absyn::ClassPart>& parts) {
+  std::vector<const Absyn::ELEMENT*> out;
+  for (const Absyn::ClassPart& part : parts)
+    if (const auto* items = elementSection(part))
+      for (const Absyn::ElementItem& item : *items)
+        if (const auto* ei = item.is<Absyn::ELEMENTITEM>())
+          if (const auto* el = ei->element.is<Absyn::ELEMENT>()) out.push_back(el);
+  return out;
+}
+
+namespace {
 
 // The class of a local class entry: a class definition without a
 // constraining clause.

@@ -36,20 +36,70 @@ std::optional<BuiltinResult> scalarReduction(const callsDetail::TypedArg& a,
 
 // A literal array or matrix whose elements are all scalars is expanded into
 // the sum or product of its elements; anything else keeps the call.
+// The scalar elements of an array built of literals, in order: nested array
+// and matrix literals, and sums, differences and negations of such arrays
+// of one size (the values of a script's array variables come as literals).
+// False, with the list unusable, when a part is not of that form.
+// A sum or difference, and a negation: the operators whose elements are
+// those of their operands.
+bool isSum(const DAE::BINARY& b, bool& add) {
+  add = b.op.is<DAE::ADD>() || b.op.is<DAE::ADD_ARR>();
+  return add || b.op.is<DAE::SUB>() || b.op.is<DAE::SUB_ARR>();
+}
+
+bool isNegation(const DAE::UNARY& u) { return u.op.is<DAE::UMINUS>() || u.op.is<DAE::UMINUS_ARR>(); }
+
+bool literalElements(const DAE::Exp& e, std::vector<DAE::Exp>& out) {
+  if (const auto* a = e.is<DAE::ARRAY>()) {
+    for (const DAE::Exp& x : a->elements)
+      if (!literalElements(x, out)) return false;
+    return true;
+  }
+  if (const auto* m = e.is<DAE::MATRIX>()) {
+    for (const auto& row : m->rows)
+      for (const auto& entry : row)
+        if (!literalElements(entry.first, out)) return false;
+    return true;
+  }
+  bool add = false;
+  if (const auto* b = e.is<DAE::BINARY>(); b && isSum(*b, add)) {
+    std::vector<DAE::Exp> left, right;
+    if (!literalElements(b->left, left) || !literalElements(b->right, right) || left.size() != right.size())
+      return false;
+    for (size_t k = 0; k < left.size(); ++k) {
+      const DAE::ExpType t = Exp::typeof(left[k]);
+      out.push_back(DAE::BINARY{left[k], add ? DAE::Operator(DAE::ADD{t}) : DAE::Operator(DAE::SUB{t}), right[k]});
+    }
+    return true;
+  }
+  if (const auto* u = e.is<DAE::UNARY>(); u && isNegation(*u)) {
+    std::vector<DAE::Exp> operand;
+    if (!literalElements(u->operand, operand)) return false;
+    for (DAE::Exp& x : operand) {
+      const DAE::ExpType t = Exp::typeof(x);
+      out.push_back(DAE::UNARY{DAE::UMINUS{t}, std::move(x)});
+    }
+    return true;
+  }
+  // Another operator's type is that of its elements: only an element of a
+  // literal is taken as a scalar by its type.
+  if (Exp::typeBuiltin(Exp::typeof(e))) {
+    out.push_back(e);
+    return true;
+  }
+  return false;
+}
+
 DAE::Exp expandReduction(const DAE::Exp& call, bool sum) {
   if (!call.is<DAE::CALL>()) return call;
   const DAE::Exp& arg = call.as<DAE::CALL>().arguments.front();
   std::vector<DAE::Exp> elements;
-  if (const auto* a = arg.is<DAE::ARRAY>()) {
-    elements = a->elements;
-  } else if (const auto* m = arg.is<DAE::MATRIX>()) {
-    for (const auto& row : m->rows)
-      for (const auto& [x, b] : row) elements.push_back(x);
-  } else {
+  bool add = false;
+  const auto* b = arg.is<DAE::BINARY>();
+  const auto* u = arg.is<DAE::UNARY>();
+  if (!arg.is<DAE::ARRAY>() && !arg.is<DAE::MATRIX>() && !(b && isSum(*b, add)) && !(u && isNegation(*u)))
     return call;
-  }
-  for (const DAE::Exp& e : elements)
-    if (!Exp::typeBuiltin(Exp::typeof(e))) return call;
+  if (!literalElements(arg, elements)) return call;
   // No elements: the zero or the one of the element type.
   if (elements.empty()) {
     const DAE::ExpType& t = call.as<DAE::CALL>().type;

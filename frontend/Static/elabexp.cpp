@@ -12,6 +12,7 @@
 #include "frontend/Static.hpp"
 #include "model/Types.hpp"
 #include "base/ErrorQueue.hpp"
+#include "base/ErrorRetry.hpp"
 #include "base/OptionsMap.hpp"
 #include "base/RuntimeOptions.hpp"
 #include "base/ZubOptions.hpp"
@@ -391,7 +392,7 @@ ExpResult elabArrayExp(const Env::Cache& cache, const Env::Env& env, const std::
     } catch (const Failure&) {
     }
   }
-  try {
+  auto asArray = [&]() -> ExpResult {
     auto [cache1, es, props, dae] = elabArray(cache, env, elements, impl, st, doVect);
     const Types::PROP& p = single(props);
     const Type arrayType = basic(Types::T_ARRAY{static_cast<long>(es.size()), p.type});
@@ -399,10 +400,19 @@ ExpResult elabArrayExp(const Env::Cache& cache, const Env::Env& env, const std::
     const bool scalar = !Types::isArray(p.type);
     const DAE::Exp e = tryToConvertArrayToMatrix(DAE::ARRAY{at, scalar, es});
     return {cache1, e, Types::PROP{arrayType, p.constness}, st, dae};
-  } catch (const Failure&) {
+  };
+  if (!tarsk) {
+    try {
+      return asArray();
+    } catch (const Failure&) {
+    }
+    fail();
   }
-  if (!tarsk) fail();
-  return elabExp(cache, env, Absyn::LIST{elements}, impl, st, doVect);
+  // A literal that types as a list says nothing of the array it is not
+  // (options or records whose types differ as array elements); when it is
+  // neither, the array's messages come first.
+  return ErrorQueue::firstCaseTaking(asArray,
+                                     [&] { return elabExp(cache, env, Absyn::LIST{elements}, impl, st, doVect); });
 }
 
 namespace {

@@ -11,7 +11,10 @@
 #include "frontend/Static.hpp"
 #include "frontend/Static/calls.hpp"
 #include "model/Types.hpp"
+#include "base/ErrorQueue.hpp"
 #include "base/PrintBuffer.hpp"
+#include "model/Dump.hpp"
+#include "model/Error.hpp"
 #include "base/Union.hpp"
 #include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -62,15 +65,42 @@ std::pair<Env::Cache, Absyn::AlgorithmItem> patternAssignment(const Absyn::Exp& 
   return {cache1, item(Absyn::ALG_ASSIGN{wildcard(), std::move(block)})};
 }
 
+// The other side of an equation with true or false must be a Boolean: one
+// that is typed as something else refuses the case with the equation named
+// (a side that does not type here is left to the test it becomes).
+void requireBoolean(const Absyn::EQ_EQUALS& eq, const Absyn::Exp& side, const Env::Cache& cache,
+                    const Env::Env& env) {
+  std::optional<Types::Type> type;
+  ErrorQueue::setCheckpoint();
+  try {
+    type = Types::getPropType(std::get<2>(elabExp(cache, env, side, true, std::nullopt, true)));
+  } catch (const Failure&) {
+  }
+  ErrorQueue::rollBack();
+  if (!type) return;
+  const Types::TType& k = type->kind;
+  if (!(k.is<Types::T_INTEGER>() || k.is<Types::T_REAL>() || k.is<Types::T_STRING>() || k.is<Types::T_ENUM>() ||
+        k.is<Types::T_ARRAY>() || k.is<Types::T_LIST>() || k.is<Types::T_METAOPTION>() ||
+        k.is<Types::T_METATUPLE>() || k.is<Types::T_UNIONTYPE>() || k.is<Types::T_METARECORD>() ||
+        k.is<Types::T_COMPLEX>()))
+    return;
+  Error::addMessage(Error::META_CASE_EQUATION_TYPES,
+                    {Dump::printExpStr(eq.leftSide) + " = " + Dump::printExpStr(eq.rightSide), "Boolean",
+                     Types::unparseType(*type)});
+  fail();
+}
+
 std::pair<Env::Cache, std::vector<Absyn::AlgorithmItem>> fromEquation(const Absyn::Equation& eq,
                                                                       const Env::Cache& cache,
                                                                       const Env::Env& env) {
   if (const auto* q = eq.is<Absyn::EQ_EQUALS>()) {
     const Absyn::Exp& lhs = q->leftSide;
     const Absyn::Exp& rhs = q->rightSide;
+    const bool lhsRef = lhs.is<Absyn::CREF>() != nullptr;
+    if (isBool(lhs, true) || isBool(lhs, false)) requireBoolean(*q, rhs, cache, env);
+    else if ((isBool(rhs, true) || isBool(rhs, false)) && !lhsRef) requireBoolean(*q, lhs, cache, env);
     if (isBool(lhs, true)) return {cache, {throwIf(negated(rhs))}};
     if (isBool(lhs, false)) return {cache, {throwIf(rhs)}};
-    const bool lhsRef = lhs.is<Absyn::CREF>() != nullptr;
     if (isBool(rhs, true) && !lhsRef) return {cache, {throwIf(negated(lhs))}};
     if (isBool(rhs, false) && !lhsRef) return {cache, {throwIf(lhs)}};
     if (isPattern(lhs)) {

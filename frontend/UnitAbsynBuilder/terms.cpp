@@ -5,6 +5,8 @@
 // explicit stack, so long sums cost no stack depth.
 #include "model/Algorithm.hpp"
 #include "model/Exp.hpp"
+#include "model/ValuesUtil.hpp"
+#include "frontend/Ceval.hpp"
 #include "frontend/UnitAbsynBuilder.hpp"
 #include "base/Builtin.hpp"
 #include "base/OptionsMap.hpp"
@@ -301,35 +303,101 @@ void addEquation(const Env::Env& env, const DAE::Exp& lhs, const DAE::Exp& rhs, 
   out.store = std::move(r->store);
 }
 
+// The iterators of the for statements around a statement, innermost first,
+// each with the value of the iteration being checked.
+using IteratorValues = std::vector<std::pair<DAE::Exp, DAE::Exp>>;
+
+DAE::Exp withIteratorValues(const DAE::Exp& e, const IteratorValues& values) {
+  if (values.empty()) return e;
+  DAE::Exp out = e;
+  for (const auto& [iterator, value] : values) out = Exp::replaceExp(out, iterator, value).first;
+  return Exp::simplify(out);
+}
+
+// An assignment of a whole array of known size is the assignments of its
+// elements, as an array equation is the equations of its elements.
+void addAssignment(const Env::Env& env, const DAE::Exp& lhs, const DAE::Exp& rhs, const HashTable::HashTable& ht,
+                   TermsResult& out) {
+  const DAE::ExpType type = Exp::typeof(lhs);
+  const auto* a = type.is<DAE::ET_ARRAY>();
+  if (!a || a->dimensions.empty() || !a->dimensions.front()) {
+    addEquation(env, lhs, rhs, ht, out);
+    return;
+  }
+  for (long k = 1; k <= *a->dimensions.front(); ++k) {
+    const DAE::Exp l = Exp::simplify(DAE::ASUB{lhs, {DAE::ICONST{k}}});
+    const DAE::Exp r = Exp::simplify(DAE::ASUB{rhs, {DAE::ICONST{k}}});
+    addAssignment(env, l, r, ht, out);
+  }
+}
+
+// The values of a for statement's range, when it is constant.
+std::optional<std::vector<DAE::Exp>> rangeValues(const Env::Env& env, const DAE::Exp& range) {
+  try {
+    auto [cache, value, st] =
+        Ceval::ceval(Env::emptyCache(), env, range, false, std::nullopt, std::nullopt, Ceval::ReportMode::QUIET);
+    const auto* array = value.is<Values::ARRAY>();
+    if (!array) return std::nullopt;
+    std::vector<DAE::Exp> values;
+    values.reserve(array->elements.size());
+    for (const Values::Value& v : array->elements) values.push_back(ValuesUtil::valueExp(v));
+    return values;
+  } catch (const Failure&) {
+  }
+  return std::nullopt;
+}
+
 // An assignment x := e and a reinit(x, e) equate the units of x and e as the
 // equation x = e does, wherever they stand: in an algorithm section, in
-// when, if, for and while statements. Statements that carry no unit (calls
-// without outputs, asserts, terminate, break, return) give nothing.
+// when, if, for and while statements. A for statement over a constant range
+// is checked once per value, as a for equation is unrolled. Statements
+// that carry no unit (calls without outputs, asserts, terminate, break,
+// return) give nothing.
 void addStatements(const Env::Env& env, const std::vector<Algorithm::Statement>& statements,
-                   const HashTable::HashTable& ht, TermsResult& out) {
+                   const HashTable::HashTable& ht, TermsResult& out, const IteratorValues& values = {}) {
   for (const Algorithm::Statement& s : statements) {
     if (const auto* a = s.is<Algorithm::STMT_ASSIGN>()) {
-      addEquation(env, a->lhs, a->rhs, ht, out);
+      addAssignment(env, withIteratorValues(a->lhs, values), withIteratorValues(a->rhs, values), ht, out);
+    } else if (const auto* a = s.is<Algorithm::STMT_ASSIGN_ARR>()) {
+      // The statement may carry the element type: the target's sizes are
+      // the value's.
+      const DAE::Exp rhs = withIteratorValues(a->rhs, values);
+      const DAE::ExpType rhsType = Exp::typeof(rhs);
+      const DAE::ExpType& type = rhsType.is<DAE::ET_ARRAY>() ? rhsType : a->type;
+      addAssignment(env, withIteratorValues(DAE::CREF{a->componentRef, type}, values), rhs, ht, out);
     } else if (const auto* r = s.is<Algorithm::STMT_REINIT>()) {
-      addEquation(env, r->variable, r->value, ht, out);
+      addEquation(env, withIteratorValues(r->variable, values), withIteratorValues(r->value, values), ht, out);
     } else if (const auto* i = s.is<Algorithm::STMT_IF>()) {
-      addStatements(env, i->statements, ht, out);
+      addStatements(env, i->statements, ht, out, values);
       for (const Algorithm::Else* e = &i->elseBranch; e;) {
         if (const auto* elseIf = e->is<Algorithm::ELSEIF>()) {
-          addStatements(env, elseIf->statements, ht, out);
+          addStatements(env, elseIf->statements, ht, out, values);
           e = &elseIf->elseBranch;
         } else {
-          if (const auto* last = e->is<Algorithm::ELSE>()) addStatements(env, last->statements, ht, out);
+          if (const auto* last = e->is<Algorithm::ELSE>()) addStatements(env, last->statements, ht, out, values);
           e = nullptr;
         }
       }
     } else if (const auto* f = s.is<Algorithm::STMT_FOR>()) {
-      addStatements(env, f->statements, ht, out);
+      const std::optional<std::vector<DAE::Exp>> range = rangeValues(env, withIteratorValues(f->range, values));
+      if (!range) {
+        addStatements(env, f->statements, ht, out, values);
+        continue;
+      }
+      const DAE::Exp iterator = DAE::CREF{DAE::CREF_IDENT{f->iterator, f->type, {}}, f->type};
+      IteratorValues inner;
+      inner.reserve(values.size() + 1);
+      inner.emplace_back(iterator, DAE::Exp(DAE::ICONST{0}));
+      inner.insert(inner.end(), values.begin(), values.end());
+      for (const DAE::Exp& v : *range) {
+        inner.front().second = v;
+        addStatements(env, f->statements, ht, out, inner);
+      }
     } else if (const auto* w = s.is<Algorithm::STMT_WHILE>()) {
-      addStatements(env, w->statements, ht, out);
+      addStatements(env, w->statements, ht, out, values);
     } else if (const auto* when = s.is<Algorithm::STMT_WHEN>()) {
       for (const Algorithm::STMT_WHEN* c = when; c;) {
-        addStatements(env, c->statements, ht, out);
+        addStatements(env, c->statements, ht, out, values);
         c = c->elseWhen ? c->elseWhen->is<Algorithm::STMT_WHEN>() : nullptr;
       }
     }

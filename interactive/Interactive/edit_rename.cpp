@@ -785,22 +785,13 @@ std::unordered_set<std::string> namesDeclaredInClass(const Absyn::Class& cls) {
   std::unordered_set<std::string> names;
   const std::vector<Absyn::ClassPart>* parts = edit::classParts(cls);
   if (!parts) return names;
-  for (const Absyn::ClassPart& part : *parts) {
-    const std::vector<Absyn::ElementItem>* items = nullptr;
-    if (const auto* s = part.is<Absyn::PUBLIC>()) items = &s->contents;
-    if (const auto* s = part.is<Absyn::PROTECTED>()) items = &s->contents;
-    if (!items) continue;
-    for (const Absyn::ElementItem& item : *items) {
-      const auto* ei = item.is<Absyn::ELEMENTITEM>();
-      const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
-      if (!el) continue;
-      const Absyn::ElementSpec& sp = el->specification;
-      if (const auto* cs = sp.is<Absyn::COMPONENTS>())
-        for (const Absyn::ComponentItem& ci : cs->components) names.insert(ci.component.name);
-      if (const auto* cd = sp.is<Absyn::CLASSDEF>()) names.insert(cd->class_->name);
-      if (const auto* im = sp.is<Absyn::IMPORT>())
-        if (const auto* n = im->import_.is<Absyn::NAMED_IMPORT>()) names.insert(n->name);
-    }
+  for (const Absyn::ELEMENT* el : Session::sectionElements(*parts)) {
+    const Absyn::ElementSpec& sp = el->specification;
+    if (const auto* cs = sp.is<Absyn::COMPONENTS>())
+      for (const Absyn::ComponentItem& ci : cs->components) names.insert(ci.component.name);
+    if (const auto* cd = sp.is<Absyn::CLASSDEF>()) names.insert(cd->class_->name);
+    if (const auto* im = sp.is<Absyn::IMPORT>())
+      if (const auto* n = im->import_.is<Absyn::NAMED_IMPORT>()) names.insert(n->name);
   }
   return names;
 }
@@ -827,17 +818,8 @@ std::vector<Absyn::Path> renameScope(const Absyn::Program& program, const Compon
       }
       std::vector<Absyn::Path> written;
       if (const std::vector<Absyn::ClassPart>* parts = edit::classParts(cls)) {
-        for (const Absyn::ClassPart& part : *parts) {
-          const std::vector<Absyn::ElementItem>* items = nullptr;
-          if (const auto* s = part.is<Absyn::PUBLIC>()) items = &s->contents;
-          if (const auto* s = part.is<Absyn::PROTECTED>()) items = &s->contents;
-          if (!items) continue;
-          for (const Absyn::ElementItem& item : *items) {
-            const auto* ei = item.is<Absyn::ELEMENTITEM>();
-            const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
-            if (const auto* e = el ? el->specification.is<Absyn::EXTENDS>() : nullptr) written.push_back(e->path);
-          }
-        }
+        for (const Absyn::ELEMENT* el : Session::sectionElements(*parts))
+          if (const auto* e = el->specification.is<Absyn::EXTENDS>()) written.push_back(e->path);
       } else if (const auto* d = cls->body.is<Absyn::DERIVED>()) {
         if (const auto* t = d->typeSpec.is<Absyn::TPATH>()) written.push_back(t->path);
       }

@@ -155,24 +155,14 @@ struct Renamer {
     for (size_t d = usingClasses->size(); d-- > enclosing.size();) {
       const auto* body = (*(*usingClasses)[d])->body.is<Absyn::PARTS>();
       if (!body) return Names::unknown;
-      const std::vector<Absyn::ClassPart>* ps = &body->classParts;
       bool declares = false, opens = false;
-      for (const Absyn::ClassPart& part : *ps) {
-        const std::vector<Absyn::ElementItem>* items = nullptr;
-        if (const auto* s = part.is<Absyn::PUBLIC>()) items = &s->contents;
-        if (const auto* s = part.is<Absyn::PROTECTED>()) items = &s->contents;
-        if (!items) continue;
-        for (const Absyn::ElementItem& item : *items) {
-          const auto* ei = item.is<Absyn::ELEMENTITEM>();
-          const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
-          if (!el) continue;
-          const Absyn::ElementSpec& sp = el->specification;
-          if (sp.is<Absyn::EXTENDS>() || sp.is<Absyn::IMPORT>()) opens = true;
-          if (const auto* cd = sp.is<Absyn::CLASSDEF>(); cd && cd->class_->name == name) declares = true;
-          if (const auto* cs = sp.is<Absyn::COMPONENTS>())
-            for (const Absyn::ComponentItem& ci : cs->components)
-              if (ci.component.name == name) declares = true;
-        }
+      for (const Absyn::ELEMENT* el : Session::sectionElements(body->classParts)) {
+        const Absyn::ElementSpec& sp = el->specification;
+        if (sp.is<Absyn::EXTENDS>() || sp.is<Absyn::IMPORT>()) opens = true;
+        if (const auto* cd = sp.is<Absyn::CLASSDEF>(); cd && cd->class_->name == name) declares = true;
+        if (const auto* cs = sp.is<Absyn::COMPONENTS>())
+          for (const Absyn::ComponentItem& ci : cs->components)
+            if (ci.component.name == name) declares = true;
       }
       if (declares) return opens ? Names::unknown : Names::not_;
       if (opens) return Names::unknown;

@@ -2,6 +2,7 @@
 // script goes to the statement interpreter, to a session command, to the
 // editor commands or to elaboration and evaluation as an expression, and its
 // reply is shown or not by the echo, semicolon and verbose rules.
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -23,6 +24,19 @@ bool isBareCall(const InteractiveStmt& stmt, const char* name) {
   const auto* id = call->function_.is<Absyn::CREF_IDENT>();
   const auto* args = call->functionArgs.is<Absyn::FUNCTIONARGS>();
   return id && id->name == name && args && args->args.empty() && args->argNames.empty();
+}
+
+// assert(condition, message) typed at the top: the statement it is, not a
+// call of a function, so that a false one replies its message.
+std::optional<Absyn::AlgorithmItem> assertStatement(const InteractiveStmt& stmt) {
+  const auto* e = stmt.is<IEXP>();
+  if (!e) return std::nullopt;
+  const auto* call = e->expression.is<Absyn::CALL>();
+  if (!call) return std::nullopt;
+  const auto* id = call->function_.is<Absyn::CREF_IDENT>();
+  const auto* args = call->functionArgs.is<Absyn::FUNCTIONARGS>();
+  if (!id || id->name != "assert" || !args || args->args.size() != 2) return std::nullopt;
+  return Absyn::AlgorithmItem(Absyn::ALGORITHMITEM{Absyn::ALG_NORETCALL{call->function_, call->functionArgs}, std::nullopt});
 }
 
 }  // namespace
@@ -62,6 +76,10 @@ std::pair<std::string, Symboltable> evaluate2(const InteractiveStmts& input, con
   if (const auto* alg = stmt.is<IALG>()) {
     if (!alg->algorithmItem.is<Absyn::ALGORITHMITEM>()) fail();
     auto [text, table] = evaluateAlgStmt(alg->algorithmItem, st);
+    return {text + "\n", table};
+  }
+  if (const std::optional<Absyn::AlgorithmItem> a = assertStatement(stmt)) {
+    auto [text, table] = evaluateAlgStmt(*a, st);
     return {text + "\n", table};
   }
   if (isBareCall(stmt, "listVariables")) {

@@ -75,18 +75,89 @@ class LoopScope {
   LoopScope& operator=(const LoopScope&) = delete;
 };
 
+// The statement lists under way inside the statement at the top.
+int bodyDepth = 0;
+
+class BodyScope {
+ public:
+  BodyScope() { ++bodyDepth; }
+  ~BodyScope() { --bodyDepth; }
+  BodyScope(const BodyScope&) = delete;
+  BodyScope& operator=(const BodyScope&) = delete;
+};
+
+// The texts of the asserts that failed in the bodies of the statement being
+// run, one line each: the statement's reply shows them, as a failed assert
+// at the top replies its text.
+std::string bodyAssertTexts;
+
 // A statement list run at the top (a script, a command text, runScript
-// inside a loop): its breaks belong to its own loops.
+// inside a loop): its breaks belong to its own loops, and the asserts of its
+// bodies to its own reply.
 class TopLevelScope {
  public:
-  TopLevelScope() : saved_(loopDepth) { loopDepth = 0; }
-  ~TopLevelScope() { loopDepth = saved_; }
+  TopLevelScope() : saved_(loopDepth), savedBodies_(bodyDepth), savedTexts_(std::move(bodyAssertTexts)) {
+    loopDepth = 0;
+    bodyDepth = 0;
+    bodyAssertTexts.clear();
+  }
+  ~TopLevelScope() {
+    loopDepth = saved_;
+    bodyDepth = savedBodies_;
+    bodyAssertTexts = std::move(savedTexts_);
+  }
   TopLevelScope(const TopLevelScope&) = delete;
   TopLevelScope& operator=(const TopLevelScope&) = delete;
 
  private:
   int saved_;
+  int savedBodies_;
+  std::string savedTexts_;
 };
+
+// A call statement named as it was written, with its ";".
+std::string callStatementText(const Absyn::ALG_NORETCALL& call) {
+  return Dump::printExpStr(Absyn::CALL{call.functionCall, call.functionArgs}) + ";";
+}
+
+// The type a session variable takes with the value assigned to it: the
+// dimensions are the value's. A result whose size is only known once it is
+// read (a result file read with the count 0, val at several times) is typed
+// with another size, or as a scalar, before it runs. The element type stays
+// the typed one; below an empty array the typed sizes are kept.
+Types::Type typeOfAssignedValue(const Types::Type& type, const Values::Value& value) {
+  if (!value.is<Values::ARRAY>()) return type;
+  std::vector<Types::ArrayDim> typed;
+  const Types::Type* element = &type;
+  while (const auto* a = element->kind.is<Types::T_ARRAY>()) {
+    typed.push_back(a->dimension);
+    element = &a->elementType;
+  }
+  const Types::TType& k = element->kind;
+  if (!(k.is<Types::T_REAL>() || k.is<Types::T_INTEGER>() || k.is<Types::T_BOOL>() || k.is<Types::T_STRING>() ||
+        k.is<Types::T_ENUM>()))
+    return type;
+  std::vector<Types::ArrayDim> dims;
+  const Values::Value* v = &value;
+  bool complete = false;
+  while (true) {
+    const auto* a = v->is<Values::ARRAY>();
+    if (!a) {
+      complete = true;
+      break;
+    }
+    dims.emplace_back(static_cast<long>(a->elements.size()));
+    if (a->elements.empty()) break;
+    v = &a->elements.front();
+  }
+  if (!complete)
+    for (size_t i = dims.size(); i < typed.size(); ++i) dims.push_back(typed[i]);
+  if (dims == typed) return type;
+  Types::Type t = *element;
+  for (size_t i = dims.size(); i-- > 0;) t = Types::Type{Types::T_ARRAY{dims[i], std::move(t)}, std::nullopt};
+  t.path = type.path;
+  return t;
+}
 
 bool isTrue(const Values::Value& v) {
   const auto* b = v.is<Values::BOOL>();
@@ -264,10 +335,22 @@ std::pair<std::string, Symboltable> evaluateFor(const Absyn::ALG_FOR& loop, cons
   return {"", evaluateForStmt(name, array->elements, loop.forBody, evaluated->second)};
 }
 
-std::pair<std::string, Symboltable> evaluateAssert(const Absyn::ALG_NORETCALL& call, const Symboltable& st) {
+bool isAssert(const Absyn::ALG_NORETCALL& call) {
   const auto* id = call.functionCall.is<Absyn::CREF_IDENT>();
   const auto* args = call.functionArgs.is<Absyn::FUNCTIONARGS>();
-  if (!id || id->name != "assert" || !args || args->args.size() != 2) fail();
+  return id && id->name == "assert" && args && args->args.size() == 2;
+}
+
+// Only assert is run as a call statement: any other call in a body would
+// lose its result, so it is refused with its text and how to keep it.
+std::pair<std::string, Symboltable> evaluateCallStatement(const Absyn::ALG_NORETCALL& call, const Symboltable& st) {
+  if (!isAssert(call)) {
+    const std::string name = Dump::printComponentRefStr(call.functionCall);
+    Error::addMessage(Error::SCRIPT_CALL_STATEMENT,
+                      {loopDepth > 0 ? "a loop" : "an if", callStatementText(call), name});
+    fail();
+  }
+  const auto* args = call.functionArgs.is<Absyn::FUNCTIONARGS>();
   const Env::Env env = buildEnvFromSymboltable(st);
   const Env::Cache cache = Env::emptyCache();
   try {
@@ -278,6 +361,10 @@ std::pair<std::string, Symboltable> evaluateAssert(const Absyn::ALG_NORETCALL& c
   auto [message, t] = evaluate(elaborate(env, cache, args->args[1], st));
   const auto* text = message.is<Values::STRING>();
   if (!text) fail();
+  if (bodyDepth > 0) {
+    Error::addMessage(Error::SCRIPT_ASSERT_FAILED, {text->string});
+    bodyAssertTexts += bodyAssertTexts.empty() ? text->string : "\n" + text->string;
+  }
   return {text->string, t};
 }
 
@@ -308,7 +395,8 @@ std::pair<std::string, Symboltable> evaluateStatement(const Absyn::AlgorithmItem
         const auto* prop = e.props.is<Types::PROP>();
         if (!prop) fail();
         auto [value, t] = evaluate(e);
-        return {ValuesUtil::valString(value), addVarToSymboltable(id->name, value, prop->type, t)};
+        return {ValuesUtil::valString(value),
+                addVarToSymboltable(id->name, value, typeOfAssignedValue(prop->type, value), t)};
       } catch (const Failure&) {
         if (!ErrorQueue::errorQueuedSince(mark))
           Error::addMessage(Error::INTERACTIVE_ASSIGN, {id->name, Dump::printExpStr(assign->value)});
@@ -325,7 +413,10 @@ std::pair<std::string, Symboltable> evaluateStatement(const Absyn::AlgorithmItem
       auto [value, t] = evaluate(e);
       const auto* values = value.is<Values::TUPLE>();
       if (!values) fail();
-      return {"", addVarsToSymboltable(names, values->elements, tt->elementTypes, t)};
+      std::vector<Types::Type> types = tt->elementTypes;
+      for (size_t i = 0; i < types.size() && i < values->elements.size(); ++i)
+        types[i] = typeOfAssignedValue(types[i], values->elements[i]);
+      return {"", addVarsToSymboltable(names, values->elements, types, t)};
     }
     fail();
   }
@@ -340,7 +431,7 @@ std::pair<std::string, Symboltable> evaluateStatement(const Absyn::AlgorithmItem
     auto [value, t] = evaluateExpr(w->boolExpr, st);
     return {"", evaluateWhileStmt(value, w->boolExpr, w->whileBody, t)};
   }
-  if (const auto* call = alg.is<Absyn::ALG_NORETCALL>()) return evaluateAssert(*call, st);
+  if (const auto* call = alg.is<Absyn::ALG_NORETCALL>()) return evaluateCallStatement(*call, st);
   if (alg.is<Absyn::ALG_BREAK>() && loopDepth > 0) throw LoopBreak{st};
   fail();
 }
@@ -349,12 +440,20 @@ std::pair<std::string, Symboltable> evaluateStatement(const Absyn::AlgorithmItem
 
 std::pair<std::string, Symboltable> evaluateAlgStmt(const Absyn::AlgorithmItem& item, const Symboltable& st) {
   const TopLevelScope top;
-  return evaluateStatement(item, st);
+  auto [text, table] = evaluateStatement(item, st);
+  if (bodyAssertTexts.empty()) return {text, table};
+  return {text.empty() ? bodyAssertTexts : bodyAssertTexts + "\n" + text, table};
 }
 
+// The replies of the statements of a body are dropped, but for the text of
+// an assert that failed: it goes to the error queue and to the reply of the
+// statement at the top, and the body goes on.
 Symboltable evaluateAlgStmtLst(const std::vector<Absyn::AlgorithmItem>& items, const Symboltable& st) {
   Symboltable t = st;
-  for (const Absyn::AlgorithmItem& item : items) t = evaluateStatement(item, t).second;
+  for (const Absyn::AlgorithmItem& item : items) {
+    const BodyScope inBody;
+    t = evaluateStatement(item, t).second;
+  }
   return t;
 }
 

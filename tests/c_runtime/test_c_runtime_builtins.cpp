@@ -151,6 +151,15 @@ TEST_F(BuiltinTest, Lists) {
   EXPECT_EQ(intsOf(listDelete(l, 2)), (V{10, 20}));
   EXPECT_THROW(listDelete(l, 3), int);
   EXPECT_THROW(listDelete(qvx_mk_nil(), 0), int);
+  // listGet counts from 1; out of range, it fails the case as listNth does.
+  EXPECT_EQ(qvx_unbox_integer(listGet(l, 1)), 10);
+  EXPECT_EQ(qvx_unbox_integer(listGet(l, 3)), 30);
+  EXPECT_THROW(listGet(l, 0), int);
+  EXPECT_THROW(listGet(l, 4), int);
+  EXPECT_THROW(listGet(l, -1), int);
+  EXPECT_THROW(listGet(qvx_mk_nil(), 1), int);
+  EXPECT_TRUE(listEmpty(listRest(intList({7}))));
+  EXPECT_THROW(listRest(qvx_mk_nil()), int);
   EXPECT_EQ(intsOf(l), (V{10, 20, 30}));
   // Membership is structural: the list first, then the element.
   EXPECT_TRUE(listMember(l, qvx_mk_icon(20)));

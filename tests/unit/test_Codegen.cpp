@@ -248,6 +248,62 @@ TEST_F(CodegenTest, FailingExpressionsQueueTheInternalError) {
   EXPECT_THROW(generateExpression(bin(cr("a"), UMINUS{tReal()}, cr("b")), 1, funContext), Failure);
 }
 
+// The relations and step functions of the model's zero crossings read the
+// runtime's values of the last event, in every simulation code (when code or
+// not); inside noEvent(), in function code and with no crossing in force
+// they compute their values as before.
+TEST_F(CodegenTest, CrossingsKeepTheirEventValues) {
+  const Context noWhen{SIM_CODE{false}, ExpMode::MODE_NORMAL, OUTSIDE_LOOP{}};
+  const DAE::Exp less = rel(cr("a"), LESS{tReal()}, cr("b"));
+  const DAE::Exp greater = rel(cr("b"), GREATER{tReal()}, cr("a"));
+  auto builtin = [](const std::string& f, std::vector<DAE::Exp> args, DAE::ExpType t = tReal()) {
+    return DAE::Exp{CALL{path(f), std::move(args), false, true, std::move(t), InlineType::NO_INLINE}};
+  };
+  const DAE::Exp fl = builtin("floor", {cr("x")});
+  const DAE::Exp md = builtin("mod", {cr("x"), cr("y")});
+  const DAE::Exp in = builtin("integer", {cr("x")}, tInt());
+  const DAE::Exp sample = builtin("sample", {rc(0), rc(0.1)}, ET_BOOL{});
+  EXPECT_EQ(stmts(generateExpression(less, 3, simContext)), (Lines{"RELATIONLESS(tmp3,a,b);"}));
+  {
+    const ZeroCrossingScope crossings({sample, less, fl, md, in, greater});
+    struct Case {
+      DAE::Exp exp;
+      Context context;
+      Lines statements;
+    };
+    const std::vector<Case> cases = {
+        {less, simContext, {"HELDLESS(tmp3,1,a,b);"}},
+        {less, noWhen, {"HELDLESS(tmp3,1,a,b);"}},
+        {greater, noWhen, {"HELDGREATER(tmp3,5,b,a);"}},
+        {fl, noWhen, {"tmp3 = floor(x);", "tmp3 = sim_held_step(2, tmp3);"}},
+        {in, simContext, {"tmp3 = modelica_integer_floor(x);", "tmp3 = sim_held_step(4, tmp3);"}},
+        {md, noWhen, {"tmp3 = modelica_mod_real(x, y);", "tmp3 = sim_held_remainder(3, x, y, tmp3);"}},
+        // Not a crossing: the relation the other way round, another argument.
+        {rel(cr("b"), LESS{tReal()}, cr("a")), simContext, {"RELATIONLESS(tmp3,b,a);"}},
+        {builtin("floor", {cr("y")}), noWhen, {"tmp3 = floor(y);"}},
+        // The relation inside noEvent() is none of the crossings.
+        {builtin("noEvent", {less}, ET_BOOL{}), simContext, {"RELATIONLESS(tmp3,a,b);", "tmp4 = noEvent(tmp3);"}},
+        {fl, funContext, {"tmp3 = floor(x);"}},
+    };
+    for (size_t k = 0; k < cases.size(); ++k)
+      EXPECT_EQ(stmts(generateExpression(cases[k].exp, 3, cases[k].context)), cases[k].statements) << "case " << k;
+    EXPECT_EQ(std::get<1>(generateExpression(less, 3, funContext)), "(a < b)");
+    EXPECT_EQ(zeroCrossingNumber(less), 1);
+    {
+      const NoCrossingsInside inside(builtin("noEvent", {less}, ET_BOOL{}));
+      EXPECT_EQ(zeroCrossingNumber(less), std::nullopt);
+    }
+    EXPECT_EQ(zeroCrossingNumber(less), 1);
+  }
+  // The scope's end puts the former (empty) table back.
+  EXPECT_EQ(zeroCrossingNumber(less), std::nullopt);
+  flags({"+d=noevents"});
+  {
+    const ZeroCrossingScope crossings({less});
+    EXPECT_EQ(zeroCrossingNumber(less), std::nullopt);
+  }
+}
+
 TEST_F(CodegenTest, ExpressionsWithTemporaries) {
   {  // A string literal with a line end and a carriage return.
     auto r = generateExpression(sc("a\nb\r"), 4, funContext);

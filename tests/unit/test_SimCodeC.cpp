@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "ExpTestTrees.hpp"
+#include "codegen/Codegen.hpp"
 #include "codegen/SimCodeC.hpp"
 #include "model/ClassInf.hpp"
 #include "model/Error.hpp"
@@ -360,6 +361,41 @@ TEST_F(SimCodeCTest, Relations) {
     EXPECT_EQ(exp3(rel(x, typed(r.op, tInt()), y)).out, r.num);
     EXPECT_EQ(exp3(rel(a, typed(r.op, ET_BOOL{}), b)).out, r.boolean);
     EXPECT_EQ(exp3(rel(cr("s", ET_STRING{}), typed(r.op, ET_STRING{}), cr("t", ET_STRING{}))).out, r.str);
+  }
+}
+
+// The relations and step functions of the model's zero crossings read the
+// runtime's values of the last event in every context of the model's code
+// (functionODE writes its equations in the other context); inside noEvent()
+// and with no crossing in force they compute their values.
+TEST_F(SimCodeCTest, CrossingsKeepTheirEventValues) {
+  const DAE::Exp x = cr("x"), y = cr("y");
+  const DAE::Exp lt = less(x, y), fl = ucall("floor", {x}, false, true);
+  const DAE::Exp rm = ucall("rem", {x, rc(3)}, false, true), in = ucall("integer", {x}, false, true, tInt());
+  const Codegen::ZeroCrossingScope crossings({ucall("sample", {rc(0), rc(1)}, false, true, ET_BOOL{}), lt, fl, rm, in});
+  const struct {
+    DAE::Exp e;
+    const SimCode::Context& c;
+    const char *out, *pre, *decls;
+  } rows[] = {
+      {lt, sim, "tmp1", "HELDLESS(tmp1, 1, x, y);\n", "modelica_boolean tmp1;\n"},
+      {lt, other, "tmp1", "HELDLESS(tmp1, 1, x, y);\n", "modelica_boolean tmp1;\n"},
+      {fl, other, "tmp1", "tmp1 = floor(x);\ntmp1 = sim_held_step(2, tmp1);\n", "modelica_real tmp1;\n"},
+      {rm, disc, "tmp1", "tmp1 = modelica_rem_real(x, 3.0);\ntmp1 = sim_held_remainder(3, x, 3.0, tmp1);\n",
+       "modelica_real tmp1;\n"},
+      {in, sim, "tmp1", "tmp1 = modelica_integer_floor(x);\ntmp1 = sim_held_step(4, tmp1);\n",
+       "modelica_integer tmp1;\n"},
+      // No crossing: another relation, another argument.
+      {less(y, x), sim, "tmp1", "RELATIONLESS(tmp1, y, x);\n", "modelica_boolean tmp1;\n"},
+      {less(y, x), other, "(y < x)", "", ""},
+      {ucall("floor", {y}, false, true), other, "tmp1", "tmp1 = floor(y);\n", "floor_rettype tmp1;\n"},
+      // The relation inside noEvent().
+      {ucall("noEvent", {lt}, false, true, ET_BOOL{}), other, "tmp1", "tmp1 = noEvent((x < y));\n",
+       "noEvent_rettype tmp1;\n"},
+  };
+  for (const auto& r : rows) {
+    const R3 got = exp3(r.e, r.c);
+    EXPECT_EQ(got.out + "|" + got.pre + "|" + got.decls, std::string(r.out) + "|" + r.pre + "|" + r.decls);
   }
 }
 

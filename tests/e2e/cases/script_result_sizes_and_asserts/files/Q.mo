@@ -1,0 +1,3 @@
+model Q
+  Real y = 6*time;
+end Q;
