@@ -188,6 +188,10 @@ std::vector<DAE::Exp> getAllExpsElse(const Else& elseBranch);
 // The references the section uses, each once.
 std::vector<DAE::ComponentRef> getCrefFromAlg(const Algorithm& algorithm);
 bool algorithmEmpty(const Algorithm& algorithm);
+// Whether the section only checks: it holds an assert, and every statement
+// is an assert or an if, for, while or when statement whose bodies only
+// check (an empty body does), so that it assigns nothing.
+bool checksOnly(const Algorithm& algorithm);
 // The sections split into one-statement sections: the reinits first, the
 // others second, each in input order.
 std::pair<std::vector<Algorithm>, std::vector<Algorithm>> splitReinits(

@@ -499,57 +499,80 @@ void eventIteration(DATA* d, std::vector<long> pending, bool preSaved) {
     // run and the clauses run again, each from the values before the event
     // for what it set itself (its save() then keeps the pre value), until
     // the values settle, at most once per clause.
+    // A clause whose condition reads what the clauses set (change(on), or
+    // on and not pre(on), of an on that another clause sets) fires in this
+    // round too, against the same values before the event, as the sorted
+    // equations of the default road have it: the conditions are evaluated
+    // again after the clauses, and the clauses run again from the start
+    // with the ones that newly fired, until no more fire.
     if (!initial_residual_name && !clauses.empty()) {
-      std::sort(clauses.begin(), clauses.end());
       const size_t nx = (size_t)d->nStates;
       const std::vector<double> x0(d->states, d->states + nx);
+      const std::vector<double> a0(d->algebraics, d->algebraics + d->nAlgebraic);
       const std::vector<std::string> t0 = stringValues();
       auto values = [&] {
         std::vector<double> v(d->states, d->states + nx);
         v.insert(v.end(), d->algebraics, d->algebraics + d->nAlgebraic);
         return v;
       };
-      // What each clause set: indices into the states and then the
-      // algebraics, and into the texts.
-      std::vector<std::vector<size_t>> sets(clauses.size()), setTexts(clauses.size());
-      auto mark = [](std::vector<size_t>& into, size_t i) {
-        if (std::find(into.begin(), into.end(), i) == into.end()) into.push_back(i);
-      };
-      std::vector<double> lastPass;
-      std::vector<std::string> lastTexts;
-      for (size_t pass = 0; pass < clauses.size(); ++pass) {
-        if (pass > 0) outputs();
-        for (size_t c = 0; c < clauses.size(); ++c) {
-          for (size_t i : sets[c])
-            if (i >= nx) d->algebraics[i - nx] = before[i - nx];
-          std::vector<std::string> texts = stringValues();
-          if (!setTexts[c].empty()) {
-            for (size_t i : setTexts[c]) texts[i] = t0[i];
-            setStringValues(texts);
+      for (;;) {
+        std::sort(clauses.begin(), clauses.end());
+        std::copy(x0.begin(), x0.end(), d->states);
+        std::copy(a0.begin(), a0.end(), d->algebraics);
+        setStringValues(t0);
+        // What each clause set: indices into the states and then the
+        // algebraics, and into the texts.
+        std::vector<std::vector<size_t>> sets(clauses.size()), setTexts(clauses.size());
+        auto mark = [](std::vector<size_t>& into, size_t i) {
+          if (std::find(into.begin(), into.end(), i) == into.end()) into.push_back(i);
+        };
+        std::vector<double> lastPass;
+        std::vector<std::string> lastTexts;
+        for (size_t pass = 0; pass < clauses.size(); ++pass) {
+          if (pass > 0) outputs();
+          for (size_t c = 0; c < clauses.size(); ++c) {
+            for (size_t i : sets[c])
+              if (i >= nx) d->algebraics[i - nx] = before[i - nx];
+            std::vector<std::string> texts = stringValues();
+            if (!setTexts[c].empty()) {
+              for (size_t i : setTexts[c]) texts[i] = t0[i];
+              setStringValues(texts);
+            }
+            // Every clause reads the states before the event, whatever the
+            // reinits of the others set: the reinits of one event are
+            // simultaneous. The states the clause sets are kept over the
+            // others' values.
+            const std::vector<double> others(d->states, d->states + nx);
+            std::copy(x0.begin(), x0.end(), d->states);
+            const std::vector<double> v = values();
+            function_when(static_cast<int>(clauses[c] - d->nZeroCrossing));
+            checkModelError("function_when");
+            const std::vector<double> w = values();
+            for (size_t i = 0; i < v.size(); ++i)
+              if (w[i] != v[i]) mark(sets[c], i);
+            for (size_t i = 0; i < nx; ++i)
+              if (std::find(sets[c].begin(), sets[c].end(), i) == sets[c].end()) d->states[i] = others[i];
+            const std::vector<std::string> after = stringValues();
+            for (size_t i = 0; i < texts.size() && i < after.size(); ++i)
+              if (after[i] != texts[i]) mark(setTexts[c], i);
           }
-          // Every clause reads the states before the event, whatever the
-          // reinits of the others set: the reinits of one event are
-          // simultaneous. The states the clause sets are kept over the
-          // others' values.
-          const std::vector<double> others(d->states, d->states + nx);
-          std::copy(x0.begin(), x0.end(), d->states);
-          const std::vector<double> v = values();
-          function_when(static_cast<int>(clauses[c] - d->nZeroCrossing));
-          checkModelError("function_when");
-          const std::vector<double> w = values();
-          for (size_t i = 0; i < v.size(); ++i)
-            if (w[i] != v[i]) mark(sets[c], i);
-          for (size_t i = 0; i < nx; ++i)
-            if (std::find(sets[c].begin(), sets[c].end(), i) == sets[c].end()) d->states[i] = others[i];
-          const std::vector<std::string> after = stringValues();
-          for (size_t i = 0; i < texts.size() && i < after.size(); ++i)
-            if (after[i] != texts[i]) mark(setTexts[c], i);
+          std::vector<double> now = values();
+          std::vector<std::string> nowTexts = stringValues();
+          if (pass > 0 && now == lastPass && nowTexts == lastTexts) break;
+          lastPass = std::move(now);
+          lastTexts = std::move(nowTexts);
         }
-        std::vector<double> now = values();
-        std::vector<std::string> nowTexts = stringValues();
-        if (pass > 0 && now == lastPass && nowTexts == lastTexts) break;
-        lastPass = std::move(now);
-        lastTexts = std::move(nowTexts);
+        function_updateDependents();
+        checkModelError("function_updateDependents");
+        checkForDiscreteVarChanges();
+        bool more = false;
+        for (long e : takeEvents()) {
+          std::vector<long>& to = e < d->nZeroCrossing ? crossings : clauses;
+          if (std::find(to.begin(), to.end(), e) != to.end()) continue;
+          to.push_back(e);
+          if (e >= d->nZeroCrossing) more = true;
+        }
+        if (!more) break;
       }
       again = 1;
     }

@@ -10,7 +10,13 @@
 // state's start in turn. A defaulted start that finds no unknown of its own
 // (no augmenting path) is dropped: the state is made not fixed.
 #include "backend/DAELow.hpp"
+#include "base/Union.hpp"
+#include "model/Exp.hpp"
 #include "util/Util.hpp"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
 
 namespace DAELow {
 
@@ -99,17 +105,25 @@ DAELow freeDefaultedStarts(const DAELow& dlow) {
     if (!fixedAttribute(vars[i].values)) defaulted.push_back(i);
   }
   if (defaulted.empty()) return dlow;
-  // Parameters solved for at the start are unknowns this count does not
-  // see; the conditions are left as they are.
+  // Parameters solved for at the start (fixed = false) are unknowns of the
+  // initial system too, one column each, read by the equations that name
+  // them.
+  std::unordered_map<std::string, size_t> parameterColumn;
   for (const Var& p : varList(dlow.knownVars))
-    if (isParam(p) && isFreeParameter(p)) return dlow;
+    if (isParam(p) && isFreeParameter(p)) parameterColumn.emplace(Exp::printComponentRefStr(p.varName), columns++);
+  auto row = [&](const Equation& eq) {
+    std::vector<size_t> cols = unknownsOf(incidenceRow(dlow.orderedVars, eq, dlow.eventInfo.whenClauseLst), derColumn, n);
+    if (parameterColumn.empty()) return cols;
+    const std::optional<std::vector<DAE::ComponentRef>> crefs = tryCall([&] { return equationsCrefs({eq}); });
+    for (const DAE::ComponentRef& c : crefs.value_or(std::vector<DAE::ComponentRef>{}))
+      if (auto it = parameterColumn.find(Exp::printComponentRefStr(c)); it != parameterColumn.end())
+        if (std::find(cols.begin(), cols.end(), it->second) == cols.end()) cols.push_back(it->second);
+    return cols;
+  };
 
   InitialMatching matching(columns);
-  const std::vector<WhenClause>& clauses = dlow.eventInfo.whenClauseLst;
-  for (const Equation& eq : equationList(dlow.orderedEqs))
-    matching.add(unknownsOf(incidenceRow(dlow.orderedVars, eq, clauses), derColumn, n));
-  for (const Equation& eq : equationList(dlow.initialEqs))
-    matching.add(unknownsOf(incidenceRow(dlow.orderedVars, eq, clauses), derColumn, n));
+  for (const Equation& eq : equationList(dlow.orderedEqs)) matching.add(row(eq));
+  for (const Equation& eq : equationList(dlow.initialEqs)) matching.add(row(eq));
   // Every explicitly fixed variable, state or not, is held at its start
   // (the start of its type without one of its own).
   for (size_t i = 0; i < n; ++i)

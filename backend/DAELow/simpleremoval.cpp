@@ -81,8 +81,12 @@ struct Lookup {
 // - `indexedArrays`: arrays read at a subscript that varies (v[k]), which
 //   may select any element, and arrays read whole or by rows (sum(v),
 //   v*w, m[1]), which read every element.
+// `algorithmOutputs` holds the names an algorithm section assigns (and of
+// the arrays it assigns whole): the section computes them by its statements,
+// which the replacement does not rewrite, so they stay in the system and
+// their aliases leave it in their place.
 struct ReadNames {
-  TextSet wholeRecords, indexedArrays;
+  TextSet wholeRecords, indexedArrays, algorithmOutputs;
 };
 
 // `removed`: the printed names of the eliminated variables, as a reference
@@ -155,7 +159,10 @@ ReadNames readNames(const std::vector<Equation>& eqns, const std::vector<Equatio
       addReadNames(r->exp, out);
     } else if (const auto* a = q.is<ALGORITHM>()) {
       for (const DAE::Exp& x : a->in) addReadNames(x, out);
-      for (const DAE::Exp& x : a->out) addReadNames(x, out);
+      for (const DAE::Exp& x : a->out) {
+        addReadNames(x, out);
+        if (const auto* c = x.is<DAE::CREF>()) addName(c->componentRef, out.algorithmOutputs);
+      }
     } else if (const auto* w = q.is<WHEN_EQUATION>()) {
       for (std::optional<WhenEquation> p = w->whenEquation; p; p = (*p)->elsewhenPart)
         addReadNames((*p)->right, out);
@@ -216,6 +223,14 @@ bool eliminate(const std::tuple<DAE::Exp, DAE::Exp, DAE::ElementSource>& simple,
   if (states.has(r)) return false;
   if (!mayEliminateVariable(r, vars, known)) return false;
   if (readThroughRecord(r, pass.unreached.wholeRecords)) return false;
+  if (!pass.unreached.algorithmOutputs.empty()) {
+    const std::string name = Exp::printComponentRefStr(r);
+    const std::string array = Exp::printComponentRefStr(Exp::crefStripLastSubs(r));
+    if (pass.unreached.algorithmOutputs.contains(name, textHash(name)) ||
+        pass.unreached.algorithmOutputs.contains(array, textHash(array)) ||
+        readThroughRecord(r, pass.unreached.algorithmOutputs))
+      return false;
+  }
   if (!pass.unreached.indexedArrays.empty()) {
     const std::string array = Exp::printComponentRefStr(Exp::crefStripLastSubs(r));
     if (pass.unreached.indexedArrays.contains(array, textHash(array))) return false;

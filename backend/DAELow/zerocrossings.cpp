@@ -231,6 +231,118 @@ class Merger {
   std::vector<Group> groups_;
 };
 
+// The values of the iterators of the loops around a statement, innermost
+// last.
+using Iterators = std::vector<std::pair<DAE::Exp, DAE::Exp>>;
+
+// e with the iterators' values in place of the iterators (the innermost
+// first: it hides an outer one of its name), simplified when one was there.
+DAE::Exp withIterators(const DAE::Exp& e, const Iterators& iterators) {
+  DAE::Exp out = e;
+  long count = 0;
+  for (size_t k = iterators.size(); k-- > 0;) {
+    auto [replaced, n] = Exp::replaceExp(out, iterators[k].first, iterators[k].second);
+    out = std::move(replaced);
+    count += n;
+  }
+  return count > 0 ? Exp::simplify(out) : e;
+}
+
+// The range with each parameter that has a literal binding in its place.
+DAE::Exp withParameterValues(const DAE::Exp& range, const Variables& known) {
+  auto visit = [&](const std::pair<DAE::Exp, bool>& p) -> std::pair<DAE::Exp, bool> {
+    const auto* c = p.first.is<DAE::CREF>();
+    if (!c) return p;
+    auto found = getVarOpt(c->componentRef, known);
+    if (!found || found->first.size() != 1) return p;
+    const Var& v = found->first.front();
+    if (!v.varKind.is<PARAM>() && !v.varKind.is<CONST>()) return p;
+    if (!v.bindExp || !v.bindExp->is<DAE::ICONST>()) return p;
+    return {*v.bindExp, true};
+  };
+  auto [out, changed] = Exp::traverseExp(range, visit, false);
+  return changed ? out : range;
+}
+
+// The values a for loop's iterator takes, when its range is a literal
+// array or a range of Integer literals once the iterators around it and
+// the parameters of literal bindings have their values; none otherwise.
+std::optional<std::vector<DAE::Exp>> iteratorValues(const DAE::Exp& range, const Iterators& iterators,
+                                                    const Variables& known) {
+  const DAE::Exp r = Exp::simplify(withParameterValues(withIterators(range, iterators), known));
+  if (const auto* a = r.is<DAE::ARRAY>()) {
+    for (const DAE::Exp& x : a->elements)
+      if (!x.is<DAE::ICONST>() && !x.is<DAE::RCONST>() && !x.is<DAE::BCONST>()) return std::nullopt;
+    return a->elements;
+  }
+  const auto* g = r.is<DAE::RANGE>();
+  if (!g) return std::nullopt;
+  const auto* start = g->start.is<DAE::ICONST>();
+  const auto* stop = g->stop.is<DAE::ICONST>();
+  const DAE::ICONST* step = g->step ? g->step->is<DAE::ICONST>() : nullptr;
+  if (!start || !stop || (g->step && !step) || (step && step->value == 0)) return std::nullopt;
+  const long by = step ? step->value : 1;
+  std::vector<DAE::Exp> out;
+  for (long v = start->value; by > 0 ? v <= stop->value : v >= stop->value; v += by) out.push_back(DAE::ICONST{v});
+  return out;
+}
+
+// The expressions of a section whose relations and integer() calls are
+// events, in statement order. A for loop's body is given once per value of
+// its iterator, with the value in place of the iterator, so that its
+// crossings are functions of the model's variables alone (integer(i*time)
+// in a loop over 1:3 makes the three crossings of integer(time),
+// integer(2*time) and integer(3*time)); the body of a loop whose range is
+// not known here is given as it stands.
+struct AlgorithmExps {
+  const Variables& known;
+  std::vector<DAE::Exp>& out;
+
+  void add(const DAE::Exp& e, const Iterators& iterators) { out.push_back(withIterators(e, iterators)); }
+
+  void elsePart(const Algorithm::Else& branch, const Iterators& iterators) {
+    if (const auto* i = branch.is<Algorithm::ELSEIF>()) {
+      add(i->condition, iterators);
+      statements(i->statements, iterators);
+      elsePart(i->elseBranch, iterators);
+    } else if (const auto* e = branch.is<Algorithm::ELSE>()) {
+      statements(e->statements, iterators);
+    }
+  }
+
+  void statements(const std::vector<Algorithm::Statement>& stmts, const Iterators& iterators) {
+    for (const Algorithm::Statement& s : stmts) {
+      if (const auto* f = s.is<Algorithm::STMT_FOR>()) {
+        add(f->range, iterators);
+        const std::optional<std::vector<DAE::Exp>> values = iteratorValues(f->range, iterators, known);
+        if (!values) {
+          statements(f->statements, iterators);
+          continue;
+        }
+        Iterators inner = iterators;
+        inner.emplace_back(DAE::CREF{DAE::CREF_IDENT{f->iterator, f->type, {}}, f->type}, DAE::Exp(DAE::ICONST{0}));
+        for (const DAE::Exp& v : *values) {
+          inner.back().second = v;
+          statements(f->statements, inner);
+        }
+      } else if (const auto* i = s.is<Algorithm::STMT_IF>()) {
+        add(i->condition, iterators);
+        statements(i->statements, iterators);
+        elsePart(i->elseBranch, iterators);
+      } else if (const auto* w = s.is<Algorithm::STMT_WHILE>()) {
+        add(w->condition, iterators);
+        statements(w->statements, iterators);
+      } else if (const auto* w = s.is<Algorithm::STMT_WHEN>()) {
+        add(w->condition, iterators);
+        statements(w->statements, iterators);
+        if (w->elseWhen) statements({*w->elseWhen}, iterators);
+      } else {
+        for (const DAE::Exp& e : Algorithm::getAllExpsStmt(s)) add(e, iterators);
+      }
+    }
+  }
+};
+
 }  // namespace
 
 const char* stepCrossingFunction(const DAE::Exp& e) {
@@ -290,8 +402,9 @@ void ZeroCrossingParts::add(size_t k, const Equation& eq, const Variables& vars,
       appendZcs(mine, makeZeroCrossings(Z(r->exp), {i}, {}));
     } else if (auto al = e->is<ALGORITHM>()) {
       if (al->index < 0 || static_cast<size_t>(al->index) >= algs.size()) fail();
-      std::vector<DAE::Exp> found;
-      for (const DAE::Exp& x : Algorithm::getAllExpsStmts(algs[static_cast<size_t>(al->index)].statementLst)) {
+      std::vector<DAE::Exp> found, exps;
+      AlgorithmExps{knownVars, exps}.statements(algs[static_cast<size_t>(al->index)].statementLst, {});
+      for (const DAE::Exp& x : exps) {
         std::vector<DAE::Exp> z = Z(x);
         found.insert(found.end(), z.begin(), z.end());
       }

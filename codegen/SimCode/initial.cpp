@@ -156,9 +156,9 @@ std::vector<Algorithm::Statement> createAlgorithmAndEquationAsserts(const DAELow
 std::vector<Algorithm::Statement> createAlgorithmAndEquationAssertsFromAlgs(
     const std::vector<Algorithm::Algorithm>& algs) {
   std::vector<Algorithm::Statement> out;
+  // A section that assigns a variable is code of the sorted equations.
   for (const Algorithm::Algorithm& a : algs)
-    if (a.statementLst.size() == 1 && a.statementLst.front().is<Algorithm::STMT_ASSERT>())
-      out.push_back(a.statementLst.front());
+    if (Algorithm::checksOnly(a)) out.insert(out.end(), a.statementLst.begin(), a.statementLst.end());
   return out;
 }
 

@@ -182,10 +182,13 @@ Text functionDaeOutput2(const Text& txt, const Eqs& outputDiscEquations, const E
   auto [a, d1] = equationBody(outputDiscEquations, SimCode::contextSimulationNonDescrete, empty());
   auto [b, d2] = equationBody(removedEquations, SimCode::contextSimulationDescrete, d1);
   // The asserts come after every block of the instant, continuous (in
-  // functionDAE_output, which runs first), discrete and removed.
+  // functionDAE_output, which runs first), discrete and removed. They are
+  // the statements of sections that only check: a when statement among
+  // them assigns nothing, so it is written here, where its check runs at
+  // the first point its condition holds, as the default road does.
   auto [c, d3] =
       bodyOf(asserts, d2, newLineSep(), [](const Text& t, const Algorithm::Statement& s, const Text& d) {
-        return algStatement(t, s, SimCode::contextSimulationNonDescrete, d);
+        return algStatement(t, s, SimCode::contextSimulationDescrete, d);
       });
   return outputFrame(txt, "/* for discrete time variables */", "int functionDAE_output2()", d3, {a, b, c});
 }

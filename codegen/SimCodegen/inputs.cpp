@@ -110,7 +110,8 @@ std::pair<Codegen::CFunction, long> generateAlgorithmAsserts2(const std::vector<
                                                               long cgId) {
   std::vector<Codegen::CFunction> parts;
   for (const Algorithm::Algorithm& a : algorithms) {
-    if (a.statementLst.size() != 1 || !a.statementLst.front().is<Algorithm::STMT_ASSERT>()) continue;
+    // A section that assigns a variable is code of the sorted equations.
+    if (!Algorithm::checksOnly(a)) continue;
     try {
       auto [fn, next] = Codegen::generateAlgorithm(DAE::ALGORITHM{a, DAE::emptyElementSource}, cgId,
                                                    Codegen::simContext);

@@ -108,8 +108,9 @@ BuiltinResult elabBuiltinEdge(const Env::Cache& cache, const Env::Env& env,
   try {
     if (args.size() != 1) fail();
     callsDetail::TypedArg a = elabArg(cache, env, args.front(), impl);
-    const auto& b = a.type.kind.as<Types::T_BOOL>();
-    if (!b.attributes.empty()) fail();
+    // Any Boolean: the attributes a declaration modifies (start, fixed ...)
+    // do not change what edge reads.
+    if (!a.type.kind.is<Types::T_BOOL>()) fail();
     if (a.constness == Types::Const::C_VAR)
       return {std::move(a.cache), builtinCall("edge", {a.exp}, DAE::ET_BOOL{}), boolVar(),
               std::move(a.dae)};

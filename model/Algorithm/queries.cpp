@@ -66,6 +66,45 @@ std::vector<DAE::Exp> statementExps(const Statement& s) {
 
 }  // namespace
 
+namespace {
+
+// Whether the statements only check (see checksOnly); asserts counts the
+// asserts met.
+bool onlyChecks(const std::vector<Statement>& statements, long& asserts);
+
+bool elseOnlyChecks(const Else& branch, long& asserts) {
+  if (auto i = branch.is<ELSEIF>()) return onlyChecks(i->statements, asserts) && elseOnlyChecks(i->elseBranch, asserts);
+  if (auto e = branch.is<ELSE>()) return onlyChecks(e->statements, asserts);
+  return true;
+}
+
+bool onlyChecks(const std::vector<Statement>& statements, long& asserts) {
+  for (const Statement& s : statements) {
+    if (s.is<STMT_ASSERT>()) {
+      ++asserts;
+      continue;
+    }
+    bool checks = false;
+    if (auto i = s.is<STMT_IF>())
+      checks = onlyChecks(i->statements, asserts) && elseOnlyChecks(i->elseBranch, asserts);
+    else if (auto f = s.is<STMT_FOR>())
+      checks = onlyChecks(f->statements, asserts);
+    else if (auto w = s.is<STMT_WHILE>())
+      checks = onlyChecks(w->statements, asserts);
+    else if (auto w = s.is<STMT_WHEN>())
+      checks = onlyChecks(w->statements, asserts) && (!w->elseWhen || onlyChecks({*w->elseWhen}, asserts));
+    if (!checks) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool checksOnly(const Algorithm& algorithm) {
+  long asserts = 0;
+  return onlyChecks(algorithm.statementLst, asserts) && asserts > 0;
+}
+
 std::vector<DAE::Exp> getAllExps(const Algorithm& algorithm) { return getAllExpsStmts(algorithm.statementLst); }
 
 std::vector<DAE::Exp> getAllExpsStmts(const std::vector<Statement>& statements) {
