@@ -477,10 +477,7 @@ Text3 daeExpBinary(const Text& txt, const DAE::Exp& exp, const Context& context,
       case ctorIndex<Operator, SUB_ARR>():
       case ctorIndex<Operator, MUL_ARRAY_SCALAR>():
       case ctorIndex<Operator, DIV_ARRAY_SCALAR>(): {
-        const ExpType& ot = op.visit([](const auto& r) -> const ExpType& {
-          if constexpr (requires { r.type; }) return r.type;
-          else fail();
-        });
+        const ExpType ot = ::Exp::typeofOp(op);
         const char* ty = isIntArray(ot) ? "integer_array" : "real_array";
         auto [t, d2] = tempDecl(empty(), ty, d);
         Text p2 = p;
@@ -512,10 +509,7 @@ Text3 daeExpBinary(const Text& txt, const DAE::Exp& exp, const Context& context,
       case ctorIndex<Operator, POW_ARR2>():
       case ctorIndex<Operator, POW_ARRAY_SCALAR>():
       case ctorIndex<Operator, POW_SCALAR_ARRAY>(): {
-        const ExpType& ot = op.visit([](const auto& r) -> const ExpType& {
-          if constexpr (requires { r.type; }) return r.type;
-          else fail();
-        });
+        const ExpType ot = ::Exp::typeofOp(op);
         const char* ty = arrayWord(ot);
         if (!ty) return {lit(txt, "daeExpBinary:ERR"), p, d};
         const std::string w = ty;

@@ -67,24 +67,20 @@ struct LoopBreak {
 // them fails as any statement form not handled does.
 int loopDepth = 0;
 
-class LoopScope {
+// One more level of a depth counter while it lives.
+class DepthScope {
  public:
-  LoopScope() { ++loopDepth; }
-  ~LoopScope() { --loopDepth; }
-  LoopScope(const LoopScope&) = delete;
-  LoopScope& operator=(const LoopScope&) = delete;
+  explicit DepthScope(int& depth) : depth_(depth) { ++depth_; }
+  ~DepthScope() { --depth_; }
+  DepthScope(const DepthScope&) = delete;
+  DepthScope& operator=(const DepthScope&) = delete;
+
+ private:
+  int& depth_;
 };
 
 // The statement lists under way inside the statement at the top.
 int bodyDepth = 0;
-
-class BodyScope {
- public:
-  BodyScope() { ++bodyDepth; }
-  ~BodyScope() { --bodyDepth; }
-  BodyScope(const BodyScope&) = delete;
-  BodyScope& operator=(const BodyScope&) = delete;
-};
 
 // The texts of the asserts that failed in the bodies of the statement being
 // run, one line each: the statement's reply shows them, as a failed assert
@@ -173,7 +169,7 @@ struct BodyRun {
 };
 
 BodyRun runBody(const std::vector<Absyn::AlgorithmItem>& body, const Symboltable& st) {
-  const LoopScope inLoop;
+  const DepthScope inLoop(loopDepth);
   try {
     return {evaluateAlgStmtLst(body, st), false};
   } catch (LoopBreak& b) {
@@ -451,7 +447,7 @@ std::pair<std::string, Symboltable> evaluateAlgStmt(const Absyn::AlgorithmItem& 
 Symboltable evaluateAlgStmtLst(const std::vector<Absyn::AlgorithmItem>& items, const Symboltable& st) {
   Symboltable t = st;
   for (const Absyn::AlgorithmItem& item : items) {
-    const BodyScope inBody;
+    const DepthScope inBody(bodyDepth);
     t = evaluateStatement(item, t).second;
   }
   return t;
