@@ -785,6 +785,11 @@ std::vector<ZeroCrossing> mergeZeroCrossings(const std::vector<ZeroCrossing>& zc
 // ("FloorCrossing", "CeilCrossing" or "TruncCrossing", each of a numerator
 // and a denominator), or null for any other expression.
 const char* stepCrossingFunction(const DAE::Exp& e);
+// e with the values of the loop iterators around it in place of them (pairs
+// of the iterator's reference and its value, the innermost loop last),
+// simplified when one was there: the crossings of a loop's body are made so,
+// once per value of its iterators.
+DAE::Exp withIteratorValues(const DAE::Exp& e, const std::vector<std::pair<DAE::Exp, DAE::Exp>>& iterators);
 // Queues error 585 naming the call and fails when a sample() among the zero
 // crossings has a start or an interval that is not a parameter expression
 // (it reads time, a variable, an input or a builtin that varies): the run

@@ -342,6 +342,22 @@ class ZeroCrossingScope {
 // while the code of a noEvent() or smooth() call's arguments is written
 // (the relations inside keep no value: they are no crossings of their own).
 std::optional<long> zeroCrossingNumber(const DAE::Exp& e);
+// The C expression of the number of e's crossing: the number, or inside
+// loops whose iterators e reads, a choice on the iterators' values of the
+// crossings made for each value (the crossings of a loop's body are made
+// once per value of its iterators); none when it is no crossing.
+std::optional<std::string> zeroCrossingText(const DAE::Exp& e);
+// While it lives, the code written is the body of a for loop over the range
+// with that iterator (a loop over the elements of an Integer range or array
+// of literals, once the iterators around it have their values, gives its
+// values to zeroCrossingText; another one hides the crossings of the body).
+class LoopCrossings {
+ public:
+  LoopCrossings(const std::string& iterator, const DAE::ExpType& type, const DAE::Exp& range, bool overElements);
+  ~LoopCrossings();
+  LoopCrossings(const LoopCrossings&) = delete;
+  LoopCrossings& operator=(const LoopCrossings&) = delete;
+};
 // While it lives, and when the call is one of noEvent() or smooth(),
 // zeroCrossingNumber finds no crossing.
 class NoCrossingsInside {

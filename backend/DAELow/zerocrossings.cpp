@@ -235,18 +235,7 @@ class Merger {
 // last.
 using Iterators = std::vector<std::pair<DAE::Exp, DAE::Exp>>;
 
-// e with the iterators' values in place of the iterators (the innermost
-// first: it hides an outer one of its name), simplified when one was there.
-DAE::Exp withIterators(const DAE::Exp& e, const Iterators& iterators) {
-  DAE::Exp out = e;
-  long count = 0;
-  for (size_t k = iterators.size(); k-- > 0;) {
-    auto [replaced, n] = Exp::replaceExp(out, iterators[k].first, iterators[k].second);
-    out = std::move(replaced);
-    count += n;
-  }
-  return count > 0 ? Exp::simplify(out) : e;
-}
+DAE::Exp withIterators(const DAE::Exp& e, const Iterators& iterators) { return withIteratorValues(e, iterators); }
 
 // The range with each parameter that has a literal binding in its place.
 DAE::Exp withParameterValues(const DAE::Exp& range, const Variables& known) {
@@ -551,6 +540,19 @@ void checkSampleArguments(const std::vector<ZeroCrossing>& zcs, const Variables&
         fail();
       }
   }
+}
+
+// e with the iterators' values in place of the iterators (the innermost
+// first: it hides an outer one of its name), simplified when one was there.
+DAE::Exp withIteratorValues(const DAE::Exp& e, const std::vector<std::pair<DAE::Exp, DAE::Exp>>& iterators) {
+  DAE::Exp out = e;
+  long count = 0;
+  for (size_t k = iterators.size(); k-- > 0;) {
+    auto [replaced, n] = Exp::replaceExp(out, iterators[k].first, iterators[k].second);
+    out = std::move(replaced);
+    count += n;
+  }
+  return count > 0 ? Exp::simplify(out) : e;
 }
 
 }  // namespace DAELow

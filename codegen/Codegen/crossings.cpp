@@ -12,12 +12,29 @@ namespace Codegen {
 
 namespace {
 
+// A loop around the code being written whose iterator takes known values:
+// the crossings of its body were made once per value.
+struct Loop {
+  DAE::Exp iterator;
+  std::string name;
+  // The range; none for a loop whose values are not looked for.
+  std::optional<DAE::Exp> range;
+};
+
 struct Table {
   std::vector<DAE::Exp> crossings;
+  // The loops around the code being written, the innermost last; a loop
+  // whose values are not known is an entry without values.
+  std::vector<Loop> loops;
   // The depth of noEvent() and smooth() calls being written.
   long suspended = 0;
   // The numbers of the crossings by the hash of their expressions.
   std::unordered_multimap<size_t, long> byHash;
+  // The crossings simplified, made when a loop's body first looks for one
+  // (the code of a loop's body may hold a form of the crossing's expression
+  // the simplification of the values in place of the iterators writes
+  // otherwise).
+  std::vector<DAE::Exp> simplified;
 };
 
 Table& table() {
@@ -29,6 +46,7 @@ void install(std::vector<DAE::Exp> crossings) {
   Table& t = table();
   t.crossings = std::move(crossings);
   t.byHash.clear();
+  t.simplified.clear();
   t.byHash.reserve(t.crossings.size());
   for (size_t k = 0; k < t.crossings.size(); ++k) t.byHash.emplace(::Exp::expHash(t.crossings[k]), static_cast<long>(k));
 }
@@ -52,6 +70,90 @@ std::optional<long> zeroCrossingNumber(const DAE::Exp& e) {
   return first;
 }
 
+namespace {
+
+// The values of a range or array of Integer literals; none for another one.
+std::optional<std::vector<DAE::Exp>> literalValues(const DAE::Exp& range) {
+  const DAE::Exp r = ::Exp::simplify(range);
+  if (const auto* a = r.is<DAE::ARRAY>()) {
+    for (const DAE::Exp& x : a->elements)
+      if (!x.is<DAE::ICONST>()) return std::nullopt;
+    return a->elements;
+  }
+  const auto* g = r.is<DAE::RANGE>();
+  const auto* start = g ? g->start.is<DAE::ICONST>() : nullptr;
+  const auto* stop = g ? g->stop.is<DAE::ICONST>() : nullptr;
+  const DAE::ICONST* step = g && g->step ? g->step->is<DAE::ICONST>() : nullptr;
+  if (!start || !stop || (g->step && !step) || (step && step->value == 0)) return std::nullopt;
+  const long by = step ? step->value : 1;
+  std::vector<DAE::Exp> out;
+  for (long v = start->value; by > 0 ? v <= stop->value : v >= stop->value; v += by) {
+    out.push_back(DAE::ICONST{v});
+    if (out.size() > 64) return std::nullopt;
+  }
+  return out;
+}
+
+// The C expression of the crossing of e with the values of the loops from
+// `depth` in for their iterators (those of the loops before it are in
+// `given`): a choice on the iterators' values of the crossings made for
+// each; none when one of them is not a crossing.
+std::optional<std::string> crossingByIterators(const DAE::Exp& e, size_t depth,
+                                               std::vector<std::pair<DAE::Exp, DAE::Exp>>& given) {
+  const Table& t = table();
+  if (depth == t.loops.size()) {
+    const DAE::Exp x = DAELow::withIteratorValues(e, given);
+    if (const std::optional<long> k = zeroCrossingNumber(x)) return intString(*k);
+    Table& w = table();
+    if (w.simplified.empty())
+      for (const DAE::Exp& c : w.crossings) w.simplified.push_back(::Exp::simplify(c));
+    const DAE::Exp sx = ::Exp::simplify(x);
+    for (size_t k = 0; k < w.simplified.size(); ++k)
+      if (::Exp::expEqual(w.simplified[k], sx)) return intString(static_cast<long>(k));
+    return std::nullopt;
+  }
+  const Loop& loop = t.loops[depth];
+  // The range may read the iterators of the loops around it.
+  const std::optional<std::vector<DAE::Exp>> values =
+      loop.range ? literalValues(DAELow::withIteratorValues(*loop.range, given)) : std::nullopt;
+  if (!values || values->empty()) return std::nullopt;
+  std::string out;
+  for (size_t i = 0; i < values->size(); ++i) {
+    given.emplace_back(loop.iterator, (*values)[i]);
+    const std::optional<std::string> k = crossingByIterators(e, depth + 1, given);
+    given.pop_back();
+    if (!k) return std::nullopt;
+    if (i + 1 == values->size())
+      out += *k;
+    else
+      out += "(" + loop.name + " == " + intString((*values)[i].as<DAE::ICONST>().value) + ") ? " + *k + " : ";
+  }
+  return "(" + out + ")";
+}
+
+}  // namespace
+
+std::optional<std::string> zeroCrossingText(const DAE::Exp& e) {
+  if (const std::optional<long> k = zeroCrossingNumber(e)) return intString(*k);
+  const Table& t = table();
+  if (t.loops.empty() || t.crossings.empty() || t.suspended > 0) return std::nullopt;
+  // Only an expression that reads an iterator of the loops around it.
+  bool reads = false;
+  for (const Loop& loop : t.loops)
+    if (::Exp::expContains(e, loop.iterator)) reads = true;
+  if (!reads) return std::nullopt;
+  std::vector<std::pair<DAE::Exp, DAE::Exp>> given;
+  return crossingByIterators(e, 0, given);
+}
+
+LoopCrossings::LoopCrossings(const std::string& iterator, const DAE::ExpType& type, const DAE::Exp& range,
+                             bool overElements) {
+  table().loops.push_back(Loop{DAE::CREF{DAE::CREF_IDENT{iterator, type, {}}, type}, iterator,
+                               overElements ? std::optional<DAE::Exp>(range) : std::nullopt});
+}
+
+LoopCrossings::~LoopCrossings() { table().loops.pop_back(); }
+
 NoCrossingsInside::NoCrossingsInside(const DAE::Exp& call) : active_(false) {
   const auto* c = call.is<DAE::CALL>();
   const auto* id = c ? c->path.is<Absyn::IDENT>() : nullptr;
@@ -66,9 +168,9 @@ NoCrossingsInside::~NoCrossingsInside() {
 std::optional<std::string> heldStepStatement(const DAE::Exp& call, const std::string& r,
                                              const std::vector<std::string>& args) {
   if (!DAELow::stepCrossingFunction(call)) return std::nullopt;
-  const std::optional<long> crossing = zeroCrossingNumber(call);
+  const std::optional<std::string> crossing = zeroCrossingText(call);
   if (!crossing) return std::nullopt;
-  const std::string k = intString(*crossing);
+  const std::string& k = *crossing;
   const std::string& name = call.as<DAE::CALL>().path.as<Absyn::IDENT>().name;
   if ((name == "mod" || name == "rem") && args.size() == 2)
     return r + " = sim_held_remainder(" + k + ", " + args[0] + ", " + args[1] + ", " + r + ");";

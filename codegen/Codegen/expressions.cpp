@@ -52,7 +52,7 @@ long genRelationMacro(const DAE::Exp& whole, bool isNew, long t, const Context& 
                       std::string& out) {
   const RELATION& r = whole.as<RELATION>();
   if (!isSimulationContext(context) || !isRealTypedRelation(r.op)) fail();
-  const std::optional<long> crossing = zeroCrossingNumber(whole);
+  const std::optional<std::string> crossing = zeroCrossingText(whole);
   if (!whenCode(context) && !crossing) fail();
   std::string macro;
   switch (r.op.ctor()) {
@@ -67,7 +67,7 @@ long genRelationMacro(const DAE::Exp& whole, bool isNew, long t, const Context& 
   const std::string a = genExpText(r.left, t, context, code);
   const std::string b = genExpText(r.right, t, context, code);
   const std::string v = declareTemp(code, "modelica_boolean", t);
-  const std::string number = crossing ? intString(*crossing) + "," : "";
+  const std::string number = crossing ? *crossing + "," : "";
   code.stmts.push_back(macro + "(" + v + "," + number + a + "," + b + ");");
   out += v;
   return t + 1;

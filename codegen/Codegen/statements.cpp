@@ -191,7 +191,10 @@ long genFor(const STMT_FOR& f, long t, const Context& context, Code& code, const
       c.stmts.push_back("for (" + i + " = " + startVar + "; in_range_" + shortType + "(" + i + ", " + startVar +
                         ", " + stepVar + ", " + stopVar + "); " + i + " += " + stepVar + ") {");
       if (keeps.empty()) c.stmts.push_back(state + " = get_memory_state();");
-      t2 = genStmts(f.statements, t2, body, c);
+      {
+        const LoopCrossings crossings(f.iterator, f.type, f.range, !f.isArray);
+        t2 = genStmts(f.statements, t2, body, c);
+      }
       if (tail) t2 = (*tail)(t2, body, c);
       c.stmts.insert(c.stmts.end(), keeps.begin(), keeps.end());
       c.stmts.push_back("restore_memory_state(" + state + ");");
@@ -229,7 +232,10 @@ long genFor(const STMT_FOR& f, long t, const Context& context, Code& code, const
   else
     // The slice goes to the iterator, the name the body refers to.
     code.stmts.push_back("simple_index_alloc_" + iterType + "1(&" + a + ", " + index + ", &" + i + ");");
-  t = genStmts(f.statements, t, body, code);
+  {
+    const LoopCrossings crossings(f.iterator, f.type, f.range, !f.isArray);
+    t = genStmts(f.statements, t, body, code);
+  }
   if (tail) t = (*tail)(t, body, code);
   code.stmts.insert(code.stmts.end(), keeps.begin(), keeps.end());
   code.stmts.push_back("restore_memory_state(" + state + ");");

@@ -620,7 +620,7 @@ Text3 daeExpRelationSim(const Text& txt, const DAE::Exp& exp, const Context& con
   if (!e) return {txt, preExp, varDecls};
   // A relation of a zero crossing keeps its value between events, in all
   // the model's code (its equations in every context).
-  const std::optional<long> crossing = Codegen::zeroCrossingNumber(exp);
+  const std::optional<std::string> crossing = Codegen::zeroCrossingText(exp);
   if (!isSimulation(context) && !crossing) return {txt, preExp, varDecls};
   try {
     auto [a, p1, d1] = expr(e->left, context, preExp, varDecls);
@@ -635,7 +635,7 @@ Text3 daeExpRelationSim(const Text& txt, const DAE::Exp& exp, const Context& con
       default: return {txt, p, d};
     }
     Text p2 = lit(text(lit(p, macro), t), ", ");
-    if (crossing) p2 = lit(str(p2, intString(*crossing)), ", ");
+    if (crossing) p2 = lit(str(p2, *crossing), ", ");
     p2 = lit(text(lit(text(p2, a), ", "), b), ");");
     return {text(txt, t), nl(p2), d};
   } catch (const Failure&) {

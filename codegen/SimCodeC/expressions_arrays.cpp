@@ -148,7 +148,7 @@ std::optional<Text3> heldStepCall(const Text& txt, const DAE::Exp& exp, const Ex
                                   const Text& preExp, const Text& varDecls) {
   const auto* c = exp.is<DAE::CALL>();
   const auto* id = c ? c->path.is<Absyn::IDENT>() : nullptr;
-  if (!id || !c->builtin || c->tuple || !DAELow::stepCrossingFunction(exp) || !Codegen::zeroCrossingNumber(exp))
+  if (!id || !c->builtin || c->tuple || !DAELow::stepCrossingFunction(exp) || !Codegen::zeroCrossingText(exp))
     return std::nullopt;
   Written w = writeEach(args, context, preExp, varDecls);
   const std::string routine = Codegen::builtinCallName(id->name, c->type);
