@@ -62,6 +62,9 @@ struct LoadedFile {
 struct DeletedClass {
   Absyn::Path path;
   std::string fileName;
+  // The new name of a class renamed inside the package.mo of a package
+  // folder (its line of the package order file takes it); empty otherwise.
+  std::string renamedTo = "";
   bool operator==(const DeletedClass&) const = default;
 };
 

@@ -286,7 +286,8 @@ bool settleDeletions(const Absyn::Path& saved, const std::string& file, Interact
     if (stored(d.path, st.program)) continue;
     if (d.fileName == file) {
       // Written anew without it; the package order file of the folder whose
-      // package.mo held it inline no longer names it.
+      // package.mo held it inline no longer names it (names its new name,
+      // for a class renamed there).
       if (baseOf(file) == "package.mo" && !d.path.is<Absyn::IDENT>()) {
         const Absyn::Path parent = Absyn::stripLast(d.path);
         bool packageOfFolder = parent.is<Absyn::IDENT>();
@@ -298,7 +299,7 @@ bool settleDeletions(const Absyn::Path& saved, const std::string& file, Interact
             packageOfFolder = true;
           }
         }
-        if (packageOfFolder && !dropFromOrder(folderOf(file), Absyn::pathLastIdent(d.path))) {
+        if (packageOfFolder && !editOrder(folderOf(file), Absyn::pathLastIdent(d.path), d.renamedTo)) {
           ok = false;
           pending.push_back(d);
         }

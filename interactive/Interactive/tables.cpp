@@ -417,8 +417,19 @@ const std::vector<Command>& firstTable() {
        {{{K::C, K::C}, Named::Ignored, [](const Call& c, const Symboltable& st) -> Reply {
            auto [reply, program] = renameClass(st.program, c.cref(0), c.cref(1));
            Symboltable next = renamed(st, program);
-           if (std::optional<DeletedClass> left = leftFile(c.path(0), st.program); left && reply.size() > 2 && reply.front() == '{')
+           const bool done = reply.size() > 2 && reply.front() == '{';
+           if (std::optional<DeletedClass> left = leftFile(c.path(0), st.program); left && done)
              next.deletedClasses.push_back(*left);
+           else if (done && !c.path(0).is<Absyn::IDENT>())
+             // A class held inline by a package.mo: the package's save renames
+             // its line of the package order file.
+             try {
+               const std::string file = Absyn::classFilename(getPathedClassInProgram(c.path(0), st.program));
+               const size_t slash = file.rfind('/');
+               if (slash != std::string::npos && file.substr(slash + 1) == "package.mo")
+                 next.deletedClasses.push_back(DeletedClass{c.path(0), file, Absyn::pathLastIdent(c.path(1))});
+             } catch (const Failure&) {
+             }
            return {reply, next};
          }}}},
       {"getCrefInfo",

@@ -987,6 +987,10 @@ TEST_F(SessionCommandTest, SaveOfAFolderPackageWritesEveryClass) {
   EXPECT_EQ(command("save(Lib)"), Values::Value(Values::BOOL{true}));
   EXPECT_FALSE(std::filesystem::exists(L + "/D.mo"));
   EXPECT_EQ(System::readFile(L + "/package.order"), "Inline\nA\nC\n");
+  // A class held inline by package.mo keeps its line under its new name.
+  edit("renameClass(Lib.Inline, In2)");
+  EXPECT_EQ(command("save(Lib)"), Values::Value(Values::BOOL{true}));
+  EXPECT_EQ(System::readFile(L + "/package.order"), "In2\nA\nC\n");
   st = Interactive::emptySymboltable();
   ASSERT_EQ(command("loadModel(Lib)"), Values::Value(Values::BOOL{true}));
   EXPECT_NO_THROW(classOf("Lib.C"));
