@@ -127,10 +127,11 @@ Text functionBody(const Text& txt, const SimCode::Function& f) {
     Text copies = Tpl::pushIter(empty(), stringSep(""));
     pos = 0;
     for (const SimCode::Variable& v : b.outputVariables) {
-      auto [c, d, i] = varOutput(copies, v, resultName, ++pos, decls, inits);
+      // An array result is allocated before the memory state is taken too.
+      auto [c, d, i] = varOutput(copies, v, resultName, ++pos, decls, outputAllocs);
       copies = Tpl::nextIter(c);
       decls = d;
-      inits = i;
+      outputAllocs = i;
     }
     copies = Tpl::popIter(copies);
 
