@@ -1,5 +1,7 @@
 // Statements: assignments, assert, if, while, for and when, with the map
 // helpers of their bodies.
+#include <optional>
+
 #include "codegen/Codegen.hpp"
 #include "codegen/SimCodeC/internal.hpp"
 #include "model/Exp.hpp"
@@ -306,10 +308,10 @@ Text2 forRange(const Text& txt, const STMT_FOR& f, const Context& context, const
   o = nl(lit(text(lit(o, " += "), s2), ") {"));
   o = indent2(o);
   o = nl(lit(text(o, state), " = get_memory_state();"));
-  auto [bd, d7] = [&] {
-    const Codegen::LoopCrossings crossings(f.iterator, f.type, f.range, !f.isArray);
-    return body(o, f.statements, d6, context, lm_199);
-  }();
+  std::optional<Codegen::LoopCrossings> crossings;
+  crossings.emplace(f.iterator, f.type, f.range, !f.isArray);
+  auto [bd, d7] = body(o, f.statements, d6, context, lm_199);
+  crossings.reset();
   o = keepStrings(soft(bd), f.statements);
   o = nl(lit(text(lit(o, "restore_memory_state("), state), ");"));
   o = nl(lit(Tpl::popBlock(o), "}"));
@@ -324,10 +326,10 @@ Text2 forArray(const Text& txt, const STMT_FOR& f, const Context& context, const
   const Text T = expType(empty(), f.type, f.isArray);
   auto [elem, d2] = tempDecl(empty(), render(T), d1);
   auto [x, p, d3] = expr(f.range, context, empty(), d2);
-  auto [bd, d4] = [&] {
-    const Codegen::LoopCrossings crossings(f.iterator, f.type, f.range, !f.isArray);
-    return body(empty(), f.statements, d3, context, lm_200);
-  }();
+  std::optional<Codegen::LoopCrossings> crossings;
+  crossings.emplace(f.iterator, f.type, f.range, !f.isArray);
+  auto [bd, d4] = body(empty(), f.statements, d3, context, lm_200);
+  crossings.reset();
   Text fetch;
   if (!f.isArray) {
     fetch = lit(text(lit(text(lit(text(lit(str(empty(), f.iterator), " = *("), at), "_element_addr1(&"), x), ", 1, "),
