@@ -790,6 +790,10 @@ const char* stepCrossingFunction(const DAE::Exp& e);
 // simplified when one was there: the crossings of a loop's body are made so,
 // once per value of its iterators.
 DAE::Exp withIteratorValues(const DAE::Exp& e, const std::vector<std::pair<DAE::Exp, DAE::Exp>>& iterators);
+// The values a for loop takes over the range once simplified: the elements
+// of an array of literals, or the Integers of a range of Integer literals;
+// none for another range.
+std::optional<std::vector<DAE::Exp>> literalRangeValues(const DAE::Exp& range);
 // Queues error 585 naming the call and fails when a sample() among the zero
 // crossings has a start or an interval that is not a parameter expression
 // (it reads time, a variable, an input or a builtin that varies): the run

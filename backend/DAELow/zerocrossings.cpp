@@ -258,22 +258,7 @@ DAE::Exp withParameterValues(const DAE::Exp& range, const Variables& known) {
 // the parameters of literal bindings have their values; none otherwise.
 std::optional<std::vector<DAE::Exp>> iteratorValues(const DAE::Exp& range, const Iterators& iterators,
                                                     const Variables& known) {
-  const DAE::Exp r = Exp::simplify(withParameterValues(withIterators(range, iterators), known));
-  if (const auto* a = r.is<DAE::ARRAY>()) {
-    for (const DAE::Exp& x : a->elements)
-      if (!x.is<DAE::ICONST>() && !x.is<DAE::RCONST>() && !x.is<DAE::BCONST>()) return std::nullopt;
-    return a->elements;
-  }
-  const auto* g = r.is<DAE::RANGE>();
-  if (!g) return std::nullopt;
-  const auto* start = g->start.is<DAE::ICONST>();
-  const auto* stop = g->stop.is<DAE::ICONST>();
-  const DAE::ICONST* step = g->step ? g->step->is<DAE::ICONST>() : nullptr;
-  if (!start || !stop || (g->step && !step) || (step && step->value == 0)) return std::nullopt;
-  const long by = step ? step->value : 1;
-  std::vector<DAE::Exp> out;
-  for (long v = start->value; by > 0 ? v <= stop->value : v >= stop->value; v += by) out.push_back(DAE::ICONST{v});
-  return out;
+  return literalRangeValues(withParameterValues(withIterators(range, iterators), known));
 }
 
 // The expressions of a section whose relations and integer() calls are
@@ -540,6 +525,25 @@ void checkSampleArguments(const std::vector<ZeroCrossing>& zcs, const Variables&
         fail();
       }
   }
+}
+
+std::optional<std::vector<DAE::Exp>> literalRangeValues(const DAE::Exp& range) {
+  const DAE::Exp r = Exp::simplify(range);
+  if (const auto* a = r.is<DAE::ARRAY>()) {
+    for (const DAE::Exp& x : a->elements)
+      if (!x.is<DAE::ICONST>() && !x.is<DAE::RCONST>() && !x.is<DAE::BCONST>()) return std::nullopt;
+    return a->elements;
+  }
+  const auto* g = r.is<DAE::RANGE>();
+  if (!g) return std::nullopt;
+  const auto* start = g->start.is<DAE::ICONST>();
+  const auto* stop = g->stop.is<DAE::ICONST>();
+  const DAE::ICONST* step = g->step ? g->step->is<DAE::ICONST>() : nullptr;
+  if (!start || !stop || (g->step && !step) || (step && step->value == 0)) return std::nullopt;
+  const long by = step ? step->value : 1;
+  std::vector<DAE::Exp> out;
+  for (long v = start->value; by > 0 ? v <= stop->value : v >= stop->value; v += by) out.push_back(DAE::ICONST{v});
+  return out;
 }
 
 // e with the iterators' values in place of the iterators (the innermost

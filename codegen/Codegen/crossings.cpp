@@ -72,28 +72,6 @@ std::optional<long> zeroCrossingNumber(const DAE::Exp& e) {
 
 namespace {
 
-// The values of a range or array of Integer literals; none for another one.
-std::optional<std::vector<DAE::Exp>> literalValues(const DAE::Exp& range) {
-  const DAE::Exp r = ::Exp::simplify(range);
-  if (const auto* a = r.is<DAE::ARRAY>()) {
-    for (const DAE::Exp& x : a->elements)
-      if (!x.is<DAE::ICONST>()) return std::nullopt;
-    return a->elements;
-  }
-  const auto* g = r.is<DAE::RANGE>();
-  const auto* start = g ? g->start.is<DAE::ICONST>() : nullptr;
-  const auto* stop = g ? g->stop.is<DAE::ICONST>() : nullptr;
-  const DAE::ICONST* step = g && g->step ? g->step->is<DAE::ICONST>() : nullptr;
-  if (!start || !stop || (g->step && !step) || (step && step->value == 0)) return std::nullopt;
-  const long by = step ? step->value : 1;
-  std::vector<DAE::Exp> out;
-  for (long v = start->value; by > 0 ? v <= stop->value : v >= stop->value; v += by) {
-    out.push_back(DAE::ICONST{v});
-    if (out.size() > 64) return std::nullopt;
-  }
-  return out;
-}
-
 // The C expression of the crossing of e with the values of the loops from
 // `depth` in for their iterators (those of the loops before it are in
 // `given`): a choice on the iterators' values of the crossings made for
@@ -115,8 +93,11 @@ std::optional<std::string> crossingByIterators(const DAE::Exp& e, size_t depth,
   const Loop& loop = t.loops[depth];
   // The range may read the iterators of the loops around it.
   const std::optional<std::vector<DAE::Exp>> values =
-      loop.range ? literalValues(DAELow::withIteratorValues(*loop.range, given)) : std::nullopt;
-  if (!values || values->empty()) return std::nullopt;
+      loop.range ? DAELow::literalRangeValues(DAELow::withIteratorValues(*loop.range, given)) : std::nullopt;
+  // The choice is written on Integer values.
+  if (!values || values->empty() || values->size() > 64) return std::nullopt;
+  for (const DAE::Exp& v : *values)
+    if (!v.is<DAE::ICONST>()) return std::nullopt;
   std::string out;
   for (size_t i = 0; i < values->size(); ++i) {
     given.emplace_back(loop.iterator, (*values)[i]);
