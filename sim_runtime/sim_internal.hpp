@@ -3,6 +3,7 @@
 // delay buffers. One simulation per process.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ double nextSampleTime(double t);
 // Marks the instant t as an active sample instant (or none with NaN).
 void setSampleInstant(double t);
 bool atInstant(const SampleClock& c, double t);
+// How close to t another time is the same instant for every clock (the
+// narrowest window of the clocks at t).
+double sampleWindow(double t);
 
 // While on, the crossing functions of integer() and its kin evaluated take
 // their values as the ones they compare with from then on (after an event);
@@ -69,6 +73,21 @@ void setHeldRelations(const double* gout, long n);
 
 // Whether the model has stored a delayed value (it has delay calls).
 bool delaysStored();
+// While into is set, the model's stores of its delayed expressions give
+// their values into it (by the delay's number) instead.
+void captureDelayed(std::vector<double>* into);
+// The time of the latest point stored (-infinity before the first).
+double lastDelayedTime();
+// No delay will be read before t less its maximum from now on: the points
+// only such readings would use may go.
+void dropDelayedBefore(double t);
+// Takes points of the delayed expressions inside the integrator's step from
+// the latest point stored to tb (whose values atEnd are stored by the
+// caller after), where the cubic through the points around would miss the
+// values within the tolerance (relative and absolute). valuesAt gives the
+// values at a time inside the step, false where it cannot.
+void sampleDelayedInside(double tb, const std::vector<double>& atEnd, double tolerance,
+                         const std::function<bool(double, std::vector<double>&)>& valuesAt);
 
 // Whether the value of a crossing function stands for a relation whose
 // expression is exactly 0 there (Less and its kin give it the sign of the
