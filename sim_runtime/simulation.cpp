@@ -1149,6 +1149,11 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
   if (n > 100000000L) error("too many output intervals (%ld)", n);
   const double t0 = settings.start, t1 = settings.stop;
   auto gridTime = [&](long i) { return i == n ? t1 : t0 + (double)i * (t1 - t0) / (double)n; };
+  // How close to an output point a time is that point: a rounding step, and
+  // never more than a millionth of the output interval (a run over
+  // picoseconds has its points 5e-14 apart).
+  const double outputStep = (t1 - t0) / (double)n;
+  auto atPoint = [&](double x) { return std::min(1e-12 * (1 + std::fabs(x)), 1e-6 * outputStep); };
 
   d->timeValue = t0;
   setInitial(true);
@@ -1194,7 +1199,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
   double lastEventTime = std::numeric_limits<double>::quiet_NaN();
   while (next <= n) {
     double tout = gridTime(next);
-    if (tout - t <= 1e-12 * (1 + std::fabs(tout))) {
+    if (tout - t <= atPoint(tout)) {
       // An event ended on this output point: the integrator cannot start a
       // step of length zero, and the values are those after the event. The
       // row stands at the point itself (the event was moved past its root
@@ -1236,7 +1241,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
       passRoots(s, tret, t1, found);
       t = d->timeValue;
     }
-    bool reached = flag != IDA_ROOT_RETURN && std::fabs(t - target) <= 1e-12 * (1 + std::fabs(t));
+    bool reached = flag != IDA_ROOT_RETURN && std::fabs(t - target) <= atPoint(t);
     if (reached) t = target, d->timeValue = t;
     bool atSample = reached && toSample && std::fabs(target - ts) <= window;
     // A root on a sample instant (x > 0.55 with x = time) is both events:
@@ -1274,7 +1279,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
       if (sameTimeEvents >= maxEventRounds)
         error("more than %d events at time %.15g without time passing", maxEventRounds, t);
       const double from = rootEvent ? std::min(tret, t) : t;
-      const double tolerance = 1e-12 * (1 + std::fabs(tout));
+      const double tolerance = atPoint(tout);
       absorbed = tout >= from - tolerance && tout <= t + tolerance;
       const double stamp = absorbed ? tout : t;
       if (rootEvent)
