@@ -581,25 +581,31 @@ void sampleDelayedInside(double tb, const std::vector<double>& atEnd, double tol
   std::vector<std::vector<double>> values{atEnd};
   // The value of delay k at m that delayImpl would give from the stored
   // points and those taken: the cubic through the two points on each side
-  // (not across a jump stored at ta).
+  // (not across a jump stored at ta). The stored points it may use are the
+  // last two of the buffer, or the last one after a jump.
   auto estimate = [&](size_t k, double m, double& out) {
     const DelayBuffer& b = delays[k];
-    double ts[4], vs[4];
-    std::vector<std::pair<double, double>> near;
     const size_t n = b.t.size();
     if (n == 0) return false;
-    if (n >= 2 && b.t[n - 2] < b.t[n - 1]) near.emplace_back(b.t[n - 2], b.v[n - 2]);
-    near.emplace_back(b.t[n - 1], b.v[n - 1]);
-    for (size_t i = 0; i < times.size(); ++i) {
-      if (k >= values[i].size() || std::isnan(values[i][k])) return false;
-      near.emplace_back(times[i], values[i][k]);
-    }
-    size_t hi = 0;
-    while (hi < near.size() && near[hi].first <= m) ++hi;
-    if (hi == 0 || hi == near.size()) return false;
-    const size_t from = hi >= 2 ? hi - 2 : 0, to = std::min(near.size(), hi + 2);
+    const size_t left = n >= 2 && b.t[n - 2] < b.t[n - 1] ? 2 : 1;
+    const size_t all = left + times.size();
+    auto timeAt = [&](size_t i) { return i < left ? b.t[n - left + i] : times[i - left]; };
+    auto valueAt = [&](size_t i) {
+      if (i < left) return b.v[n - left + i];
+      const std::vector<double>& v = values[i - left];
+      return k < v.size() ? v[k] : std::numeric_limits<double>::quiet_NaN();
+    };
+    // hi: the first point after m.
+    const size_t hi = left + (size_t)(std::upper_bound(times.begin(), times.end(), m) - times.begin());
+    if (m < b.t[n - 1] || hi >= all) return false;
+    const size_t from = hi >= 2 ? hi - 2 : 0, to = std::min(all, hi + 2);
+    double ts[4], vs[4];
     size_t used = 0;
-    for (size_t i = from; i < to; ++i, ++used) ts[used] = near[i].first, vs[used] = near[i].second;
+    for (size_t i = from; i < to; ++i, ++used) {
+      ts[used] = timeAt(i);
+      vs[used] = valueAt(i);
+      if (std::isnan(vs[used])) return false;
+    }
     out = lagrange(ts, vs, used, m);
     return true;
   };
