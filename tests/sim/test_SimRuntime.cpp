@@ -374,32 +374,42 @@ TEST_F(SimRuntime, ResultText) {
   EXPECT_EQ(numbers, 2 * 501 * 5);
 }
 
-// Every failure: a message on standard error naming the cause, a non-zero
-// status and no result file.
+// Every failure: a message on standard error naming the cause and a
+// non-zero status. A failure before the first row (the settings, the
+// initialisation) writes no result file; a stop of the running simulation
+// writes the rows computed up to it (the last at rowsUpTo).
 TEST_F(SimRuntime, FailureRoads) {
   struct Case {
     const char* prefix;
     const char* message;
+    double rowsUpTo = -1;
   } cases[] = {
       {"BadMethod", "Error: unknown integration method \"euler\""},
       {"MissingLine", "MissingLine_init.txt: line 12 (a derivative's start value) is missing"},
       {"BadCount", "line 6: the number of states is 2, the model has 1"},
       {"BadValue", "line 11: cannot read a state's start value from \"one // u\""},
       {"Singular", "Error: linear system 3 is singular at time 0"},
-      {"SingularLater", "Error: linear system 3 is singular at time 0.5"},
+      {"SingularLater", "Error: linear system 3 is singular at time 0.5", 0.498},
       {"NoRoot", "Error: nonlinear system 5"},
       {"ModelError", "Error: the model signalled error 3 in functionODE at time 0"},
       {"RangeError", "Error: range with step 0"},
       {"EndlessEvents", "did not settle after 100 rounds"},
       {"Inconsistent", "Error: mixed system of 1 discrete variables: no consistent combination of discrete values at time 0"},
-      {"BlowUp", "Error: the integrator failed at time 0.4"},
+      {"BlowUp", "Error: the integrator failed at time 0.4", 0.498},
   };
   for (const Case& c : cases) {
     const Outcome& r = run(c.prefix);
     ASSERT_EQ(r.compileStatus, 0) << c.prefix << ":\n" << r.log;
     EXPECT_NE(r.runStatus, 0) << c.prefix;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.prefix << ": " << r.err;
-    EXPECT_FALSE(fs::exists(result(c.prefix))) << c.prefix;
+    if (c.rowsUpTo < 0) {
+      EXPECT_FALSE(fs::exists(result(c.prefix))) << c.prefix;
+      continue;
+    }
+    const std::vector<double> t = sets(c.prefix, {"time"}).at(0);
+    ASSERT_FALSE(t.empty()) << c.prefix;
+    EXPECT_EQ(t.front(), 0.0) << c.prefix;
+    EXPECT_NEAR(t.back(), c.rowsUpTo, 1e-12) << c.prefix;
   }
 }
 
