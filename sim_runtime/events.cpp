@@ -79,13 +79,13 @@ const Results* keptRows = nullptr;
 std::string keptPath, keptModel;
 
 // Writes the rows kept so far, once (a failure while they are written ends
-// plainly); a run that stops before its first row (bad settings, a failed
-// initialisation) writes no file.
+// plainly): none where the run stops before its first row, so that no file
+// of an earlier run stands for this one.
 void writeKeptRows() {
   const Results* r = keptRows;
   keptRows = nullptr;
   std::string why;
-  if (r && !r->rows.empty() && !writeResultsFile(keptPath, *r, keptModel, why)) {
+  if (r && !writeResultsFile(keptPath, *r, keptModel, why)) {
     std::fflush(stdout);
     std::fprintf(stderr, "Error: cannot write the result file %s: %s\n", keptPath.c_str(), why.c_str());
   }

@@ -19,7 +19,8 @@ extern const char* model_dir;
 namespace sim {
 
 // Prints "Error: " and the text on standard error and ends the process
-// with status 1.
+// with status 1, once the rows kept for a failure (keepRowsOnFailure) are
+// written.
 [[noreturn]] void error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The record of the running simulation (set by run()).
@@ -121,7 +122,7 @@ void writeResults(const std::string& path, const Results& r, const std::string& 
 // The result file that an error of the model's run still writes, with the
 // rows it holds then (set by main once the run starts).
 void keepRowsOnFailure(const Results* r, const std::string& path, const std::string& model);
-// Writes the rows so far, then ends as error() does.
+// The same as error().
 [[noreturn]] void failKeepingRows(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The live stream of the run to the plot viewer, when the environment has
