@@ -1,6 +1,7 @@
 // A connect clause of a class: both connectors elaborated and looked up,
 // checked, given their faces, and connected; a refused clause reports its
 // non-constant subscripts.
+#include "model/DAEUtil.hpp"
 #include "model/Exp.hpp"
 #include "model/Dump.hpp"
 #include "frontend/Inst.hpp"
@@ -56,8 +57,9 @@ ConnectResult instConnect(const Env::Cache& cache, const Connect::Sets& sets, co
     Types::Attributes a1 = v1.attributes, a2 = v2.attributes;
     a1.direction = connectorDirection(v2.cache, env, v1.type, a1.direction);
     a2.direction = connectorDirection(v2.cache, env, v2.type, a2.direction);
-    // A connection with a removed conditional component goes with it and
-    // has no part in the causality of the class's sets.
+    // A connection with a removed conditional component goes with it: it
+    // joins nothing (the connectors on its other side stay as unconnected
+    // as without it) and has no part in the causality of the class's sets.
     bool removed = false;
     try {
       removed = sets.deletedComponents.covers(Prefix::prefixCref(pre, k1)) ||
@@ -66,6 +68,7 @@ ConnectResult instConnect(const Env::Cache& cache, const Connect::Sets& sets, co
     }
     const CausalConnections::Excluded excluded(removed);
     checkConnectTypes(env, ih, k1, v1.type, a1, k2, v2.type, a2, io1, io2);
+    if (removed) return ConnectResult{v2.cache, env, ih, sets, DAEUtil::emptyDae, graph};
     Connect::Face f1 = componentFace(env, ih, k1);
     Connect::Face f2 = componentFace(env, ih, k2);
     // The stored references take the types just elaborated.

@@ -199,11 +199,53 @@ std::pair<Redeclarations, DAE::DAElist> elabModRedeclareElements(
   return {Redeclarations(reversed.rbegin(), reversed.rend()), dae};
 }
 
+namespace {
+
+bool unmodified(const SCode::Mod& mod) {
+  if (mod.is<SCode::NOMOD>()) return true;
+  const SCode::MOD* m = mod.is<SCode::MOD>();
+  return m != nullptr && m->subModLst.empty() && !m->binding;
+}
+
+// The fully qualified path of the class path names in env, and whether it
+// was followed through a class the instance received (see receivedClassPath).
+std::tuple<Env::Cache, Absyn::Path, bool> qualifyReceived(const Env::Cache& cache, const Env::Env& env,
+                                                          const Absyn::Path& path, int depth) {
+  auto [cache1, qualified] = Inst::makeFullyQualified(cache, env, path);
+  if (depth >= 32) return {cache1, qualified, false};
+  try {
+    Lookup::ClassResult found = Lookup::lookupClass(cache1, env, path, false);
+    const SCode::DERIVED* d = found.cls->classDef.is<SCode::DERIVED>();
+    const Absyn::TPATH* named = d != nullptr ? d->typeSpec.is<Absyn::TPATH>() : nullptr;
+    if (named == nullptr || named->arrayDim || !unmodified(d->modifications) ||
+        !(d->attributes == Absyn::ElementAttributes{false, false, Absyn::Variability::VAR,
+                                                    Absyn::Direction::BIDIR, {}}))
+      return {found.cache, qualified, false};
+    Lookup::ClassResult declared =
+        Lookup::lookupClass(found.cache, Env::Env{Env::topFrame(env)}, qualified, false);
+    if (declared.cls == found.cls) return {declared.cache, qualified, false};
+    auto [cache2, target, followed] = qualifyReceived(declared.cache, found.env, named->path, depth + 1);
+    return {cache2, target, true};
+  } catch (const Failure&) {
+  }
+  return {cache1, qualified, false};
+}
+
+}  // namespace
+
+std::pair<Env::Cache, std::optional<Absyn::Path>> receivedClassPath(const Env::Cache& cache,
+                                                                    const Env::Env& env,
+                                                                    const Absyn::Path& path) {
+  auto [cache1, target, followed] = qualifyReceived(cache, env, path, 0);
+  if (!followed) return {cache1, std::nullopt};
+  return {cache1, target};
+}
+
 std::pair<Env::Cache, Absyn::TypeSpec> elabModQualifyTypespec(const Env::Cache& cache,
                                                               const Env::Env& env,
                                                               const Absyn::TypeSpec& typeSpec) {
   const auto& t = typeSpec.as<Absyn::TPATH>();
-  auto [cache1, path] = Inst::makeFullyQualified(cache, env, t.path);
+  auto [cache1, path, followed] = qualifyReceived(cache, env, t.path, 0);
   return {cache1, Absyn::TPATH{path, t.arrayDim}};
 }
 
