@@ -88,7 +88,8 @@ Answer loadFile(const Command& c) {
     const long syntaxErrorsBefore = ErrorQueue::syntaxErrorCount();
     const Absyn::Program loaded = ClassLoader::loadFile(file);
     require(ErrorQueue::syntaxErrorCount() == syntaxErrorsBefore);
-    Interactive::Symboltable st = c.st;
+    // The classes instantiated before may be replaced by the file's.
+    Interactive::Symboltable st = Interactive::withInstantiatedClasses(c.st, {});
     const auto& p = loaded.as<Absyn::PROGRAM>();
     st.program = p.within_.is<Absyn::WITHIN>() ? insertWithin(p, c.st.program)
                                                 : Interactive::updateProgram(loaded, c.st.program);
@@ -110,6 +111,49 @@ Answer saveModel(const Command& c) {
   }
   Error::addMessage(Error::LOOKUP_ERROR, {Absyn::pathString(path), "global"});
   return c.answer(Values::BOOL{false});
+}
+
+// ---- the classes a file holds ------------------------------------------------
+
+// The program a save writes to `file` for the outermost class of that file
+// (`contents`, as getContainedClassAndFile gives it): every other class of
+// the same scope read from that file beside it, in the order the file has
+// them, so that a save of one class keeps the others of its file.
+Absyn::Program withFileSiblings(const Absyn::Program& contents, const std::string& file,
+                                const Absyn::Program& program) {
+  if (file.empty() || contents->classes.size() != 1) return contents;
+  const Absyn::Class& top = contents->classes.front();
+  std::vector<Absyn::Class> scope;
+  if (const auto* within = contents->within_.is<Absyn::WITHIN>()) {
+    try {
+      if (const std::vector<Absyn::ClassPart>* parts =
+              Session::classParts(Interactive::getPathedClassInProgram(within->path, program)))
+        for (const Absyn::ELEMENT* el : Session::sectionElements(*parts))
+          if (const auto* cd = el->specification.is<Absyn::CLASSDEF>()) scope.push_back(cd->class_);
+    } catch (const Failure&) {
+      return contents;
+    }
+  } else {
+    scope = program->classes;
+  }
+  std::vector<Absyn::Class> classes;
+  for (const Absyn::Class& cls : scope) {
+    if (cls->name == top->name) {
+      classes.push_back(top);
+    } else if (Absyn::classFilename(cls) == file) {
+      try {
+        classes.push_back(Session::classParts(cls) ? Interactive::removeInnerDiffFiledClass(cls) : cls);
+      } catch (const Failure&) {
+        classes.push_back(cls);
+      }
+    }
+  }
+  if (classes.size() < 2) return contents;
+  std::stable_sort(classes.begin(), classes.end(), [](const Absyn::Class& a, const Absyn::Class& b) {
+    return std::pair(a->info.lineNumberStart, a->info.columnNumberStart) <
+           std::pair(b->info.lineNumberStart, b->info.columnNumberStart);
+  });
+  return Absyn::PROGRAM{std::move(classes), contents->within_, contents->globalBuildTimes};
 }
 
 // ---- the files of deleted classes ------------------------------------------
@@ -328,7 +372,7 @@ bool settleDeletions(const Absyn::Path& saved, const std::string& file, Interact
     if (holder) {
       try {
         auto [contents, holderFile] = Interactive::getContainedClassAndFile(*holder, st.program);
-        System::writeFile(holderFile, Dump::unparseStr(contents));
+        System::writeFile(holderFile, Dump::unparseStr(withFileSiblings(contents, holderFile, st.program)));
       } catch (const Failure&) {
         done = false;
       }
@@ -559,14 +603,16 @@ Answer save(const Command& c) {
         file = Absyn::classFilename(storedClass(path, c.st));
       }
       require(!file.empty());
-      System::writeFile(file, Dump::unparseStr(contents));
       const Absyn::Class& top = contents->classes.front();
       const auto* within = contents->within_.is<Absyn::WITHIN>();
       saved = within ? Absyn::joinPaths(within->path, Absyn::IDENT{top->name}) : Absyn::Path(Absyn::IDENT{top->name});
-      // The package of a folder saved: so are the classes it holds in files
-      // of their own.
-      if (baseOf(file) == "package.mo" && ModUtil::pathEqual(saved, path))
-        ok = saveFolderClasses(saved, file, st);
+      const bool folderPackage = baseOf(file) == "package.mo" && ModUtil::pathEqual(saved, path);
+      // The package of a folder saved: its package.mo, like each file of the
+      // folder, is written only when its classes changed, and so are the
+      // classes it holds in files of their own.
+      contents = withFileSiblings(contents, file, c.st.program);
+      if (!folderPackage || differsFromFile(contents, file)) System::writeFile(file, Dump::unparseStr(contents));
+      if (folderPackage) ok = saveFolderClasses(saved, file, st);
     }
     if (!st.deletedClasses.empty()) ok = settleDeletions(saved, file, st) && ok;
     return c.answer(Values::BOOL{ok}, st);

@@ -7,6 +7,7 @@
 #include "interactive/Interactive/dependencies.hpp"
 #include "interactive/Interactive/edit.hpp"
 #include "interactive/Main/steps.hpp"
+#include "frontend/Session/instantiated.hpp"
 #include "base/ErrorQueue.hpp"
 #include "platform/System.hpp"
 #include "model/Error.hpp"
@@ -62,7 +63,8 @@ std::pair<std::string, Symboltable> loadedFileCommand(const std::string& fileNam
   auto [reply, files, program] = checkLoadedFiles(fileName, st.loadedFiles, st.program, qualifyAndUpdate);
   // The session's list stays as it was: a stored record would let a later
   // load of the unchanged file answer without merging its classes.
-  Symboltable next = st;
+  // The classes instantiated before may be replaced by the file's.
+  Symboltable next = withInstantiatedClasses(st, {});
   next.program = program;
   return {reply, next};
 }
