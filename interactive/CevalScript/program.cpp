@@ -88,12 +88,11 @@ Answer loadFile(const Command& c) {
     const long syntaxErrorsBefore = ErrorQueue::syntaxErrorCount();
     const Absyn::Program loaded = ClassLoader::loadFile(file);
     require(ErrorQueue::syntaxErrorCount() == syntaxErrorsBefore);
-    // The classes instantiated before may be replaced by the file's.
-    Interactive::Symboltable st = Interactive::withInstantiatedClasses(c.st, {});
+    Interactive::Symboltable st = c.st;
     const auto& p = loaded.as<Absyn::PROGRAM>();
     st.program = p.within_.is<Absyn::WITHIN>() ? insertWithin(p, c.st.program)
                                                 : Interactive::updateProgram(loaded, c.st.program);
-    return c.answer(Values::BOOL{true}, st);
+    return c.answer(Values::BOOL{true}, Interactive::forgetInstantiatedIfReplaced(c.st.program, std::move(st)));
   } catch (const Failure&) {
   }
   return c.answer(Values::BOOL{false});

@@ -1,6 +1,7 @@
 // The files the session parsed: the commands that parse a file (and merge its
 // classes) and answer with its qualified top-level class names, the list of
 // loaded files, and the program to save for a class of a file.
+#include <unordered_map>
 #include <utility>
 
 #include "interactive/Interactive.hpp"
@@ -63,13 +64,23 @@ std::pair<std::string, Symboltable> loadedFileCommand(const std::string& fileNam
   auto [reply, files, program] = checkLoadedFiles(fileName, st.loadedFiles, st.program, qualifyAndUpdate);
   // The session's list stays as it was: a stored record would let a later
   // load of the unchanged file answer without merging its classes.
-  // The classes instantiated before may be replaced by the file's.
-  Symboltable next = withInstantiatedClasses(st, {});
+  Symboltable next = st;
   next.program = program;
-  return {reply, next};
+  return {reply, forgetInstantiatedIfReplaced(st.program, std::move(next))};
 }
 
 }  // namespace
+
+Symboltable forgetInstantiatedIfReplaced(const Absyn::Program& before, Symboltable after) {
+  if (instantiatedClassesOf(after).empty()) return after;
+  std::unordered_map<std::string, const Absyn::Class*> now;
+  for (const Absyn::Class& c : after.program->classes) now.emplace(c->name, &c);
+  for (const Absyn::Class& c : before->classes) {
+    const auto found = now.find(c->name);
+    if (found == now.end() || !(*found->second == c)) return withInstantiatedClasses(after, {});
+  }
+  return after;
+}
 
 std::pair<std::string, Symboltable> parseFile(const std::string& fileName, const Symboltable& st) {
   return loadedFileCommand(fileName, st, false);

@@ -156,11 +156,22 @@ bool componentThere(const Absyn::ComponentRef& classRef, const std::string& name
 Reply addComponentCommand(const Call& c, const Symboltable& st) {
   auto [program, reply] = addComponent(c.name(0), c.cref(1), c.cref(2), c.named, st.program);
   if (reply.rfind("Ok", 0) == 0) return {"true", withProgram(st, program)};
+  const std::string cls = Absyn::printComponentRefStr(c.cref(2));
+  bool parts = false;
+  try {
+    parts = edit::classParts(getPathedClassInProgram(Absyn::crefToPath(c.cref(2)), st.program)) != nullptr;
+  } catch (const Failure&) {
+  }
   if (reply.rfind("false", 0) == 0)
-    Error::addMessage(Error::LOOKUP_ERROR, {Absyn::printComponentRefStr(c.cref(2)), "global"});
+    Error::addMessage(Error::LOOKUP_ERROR, {cls, "global"});
+  else if (!parts)
+    Error::addMessage(Error::EDIT_REFUSED,
+                      {"Class " + cls, "it holds no element list to add the component " + c.name(0) + " to"});
   else
-    Error::addMessage(Error::EDIT_REFUSED, {"Class " + Absyn::printComponentRefStr(c.cref(2)),
-                                            "it holds no element list to add the component " + c.name(0) + " to"});
+    // The prefixes the type's annotation gives cannot be used.
+    Error::addMessage(Error::EDIT_REFUSED, {"Class " + cls, "a component " + c.name(0) + " of type " +
+                                                                Absyn::printComponentRefStr(c.cref(1)) +
+                                                                " cannot be declared with the prefixes its type gives"});
   return {"false", st};
 }
 
