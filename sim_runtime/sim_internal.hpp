@@ -21,6 +21,23 @@ namespace sim {
 // with status 1.
 [[noreturn]] void error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The failure of an algebraic system of the model's code (a singular
+// linear system, a nonlinear one that does not converge): at a point the
+// integrator tries (inside a TrialPoint) it is thrown as a TrialFailure,
+// which fails that trial only; elsewhere it ends the run as error() does.
+struct TrialFailure {
+  std::string text;
+};
+[[noreturn]] void solverFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// While one lives, the failures of the algebraic systems are thrown.
+class TrialPoint {
+ public:
+  TrialPoint();
+  ~TrialPoint();
+  TrialPoint(const TrialPoint&) = delete;
+  TrialPoint& operator=(const TrialPoint&) = delete;
+};
+
 // The record of the running simulation (set by run()).
 DATA* data();
 void setData(DATA* d);

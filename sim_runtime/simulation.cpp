@@ -62,6 +62,9 @@ struct Solver {
   SUNMatrix A = nullptr;
   SUNLinearSolver LS = nullptr;
   std::vector<double> scratchDerivatives, scratchAlgebraics;
+  // The message of the last failed trial of an algebraic system, for the
+  // integrator's failure once the step can shrink no further.
+  std::string trialFailure;
 };
 
 void toRecord(Solver& s, double t) {
@@ -92,7 +95,22 @@ int residual(double t, N_Vector yy, N_Vector yp, N_Vector rr, void* user) {
   d->statesDerivatives = N_VGetArrayPointer(yp);
   fortran_integer ires = 0;
   double tt = t;
-  functionDAE_res(&tt, N_VGetArrayPointer(yy), N_VGetArrayPointer(yp), r, &ires, nullptr, nullptr);
+  // An algebraic system that fails at the point tried (a branch held past
+  // its crossing reads a power of a negative base, and a linear system's
+  // matrix is not finite there) fails the trial: the integrator tries a
+  // shorter step, which ends before the crossing.
+  const state mem = get_memory_state();
+  void* const guard = compiled_call_guard();
+  try {
+    TrialPoint trial;
+    functionDAE_res(&tt, N_VGetArrayPointer(yy), N_VGetArrayPointer(yp), r, &ires, nullptr, nullptr);
+  } catch (const TrialFailure& f) {
+    restore_memory_state(mem);
+    restore_compiled_call_guard(guard);
+    d->statesDerivatives = saved;
+    s.trialFailure = f.text;
+    return 1;
+  }
   d->statesDerivatives = saved;
   for (long i = 0; i < d->nStates; ++i)
     if (!std::isfinite(r[i])) return 1;
@@ -1134,7 +1152,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
   long next = 1;
   const long maxEvents = 10000000L;
   long eventCount = 0;
-  long sameTimeEvents = 0;
+  std::vector<long> sameTimeEvents((size_t)std::max<long>(ng, 0) + 1, 0);
   double lastEventTime = std::numeric_limits<double>::quiet_NaN();
   while (next <= n) {
     double tout = gridTime(next);
@@ -1156,7 +1174,11 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
     if (toSample && std::fabs(ts - tout) <= 1e-12 * (1 + std::fabs(tout))) target = tout;
     check(IDASetStopTime(s.mem, target), "IDASetStopTime");
     double tret = t;
+    s.trialFailure.clear();
     int flag = integrate(s, target, tret);
+    if (flag < 0 && !s.trialFailure.empty() &&
+        (flag == IDA_ERR_FAIL || flag == IDA_CONV_FAIL || flag == IDA_REP_RES_ERR || flag == IDA_LSETUP_FAIL))
+      error("%s", s.trialFailure.c_str());
     if (flag < 0) error("the integrator failed at time %.15g (IDA status %d)", tret, flag);
     toRecord(s, tret);
     t = tret;
@@ -1204,9 +1226,25 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
       // Events that keep coming without time passing never end (a relation
       // that switches back as soon as it has switched, chattering, moves
       // the time of each event only by the rounding step past its root).
-      sameTimeEvents = std::fabs(t - lastEventTime) <= 1e-12 * (1 + std::fabs(t)) ? sameTimeEvents + 1 : 0;
+      // Those are the same crossings switching again and again: distinct
+      // crossings close together (bodies that reach a floor within
+      // picoseconds of each other) each switch once or twice, however many
+      // of them there are. Each crossing counts its events since time last
+      // passed; the events without a crossing count together.
+      if (!(std::fabs(t - lastEventTime) <= 1e-12 * (1 + std::fabs(t))))
+        std::fill(sameTimeEvents.begin(), sameTimeEvents.end(), 0);
       lastEventTime = t;
-      if (sameTimeEvents >= maxEventRounds)
+      bool counted = false;
+      std::vector<long> fired = pending;
+      std::sort(fired.begin(), fired.end());
+      fired.erase(std::unique(fired.begin(), fired.end()), fired.end());
+      for (long e : fired)
+        if (e >= 0 && e < ng) {
+          if (++sameTimeEvents[(size_t)e] > maxEventRounds)
+            error("more than %d events at time %.15g without time passing", maxEventRounds, t);
+          counted = true;
+        }
+      if (!counted && ++sameTimeEvents[(size_t)ng] > maxEventRounds)
         error("more than %d events at time %.15g without time passing", maxEventRounds, t);
       const double from = rootEvent ? std::min(tret, t) : t;
       const double tolerance = 1e-12 * (1 + std::fabs(tout));
