@@ -164,7 +164,14 @@ int residual(double t, N_Vector yy, N_Vector yp, N_Vector rr, void* user) {
   };
   const bool ok = heldOrAsTheyAre(s, evaluate);
   d->statesDerivatives = saved;
-  return ok ? 0 : 1;
+  if (ok) return 0;
+  // A step that can shrink no further (within rounding of the time) ends
+  // the integration with the failure found there.
+  double h = 0;
+  if (!s.trialFailure.empty() && IDAGetCurrentStep(s.mem, &h) == IDA_SUCCESS &&
+      std::fabs(h) <= 1e-14 * (1 + std::fabs(t)))
+    return -1;
+  return 1;
 }
 
 int roots(double t, N_Vector yy, N_Vector /*yp*/, double* gout, void* user) {
@@ -1254,8 +1261,8 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
     // Where the step can shrink no further, the failure of the algebraic
     // system there is the run's.
     if (flag < 0 && !s.trialFailure.empty() &&
-        (flag == IDA_ERR_FAIL || flag == IDA_CONV_FAIL || flag == IDA_REP_RES_ERR || flag == IDA_LSETUP_FAIL ||
-         flag == IDA_RTFUNC_FAIL))
+        (flag == IDA_ERR_FAIL || flag == IDA_CONV_FAIL || flag == IDA_REP_RES_ERR || flag == IDA_RES_FAIL ||
+         flag == IDA_LSETUP_FAIL || flag == IDA_RTFUNC_FAIL))
       error("%s", s.trialFailure.c_str());
     if (flag < 0 && !s.trialFailure.empty())
       error("the integrator failed at time %.15g (IDA status %d) after: %s", tret, flag, s.trialFailure.c_str());
