@@ -90,6 +90,8 @@ int trialDepth = 0;
 
 TrialPoint::TrialPoint() { ++trialDepth; }
 TrialPoint::~TrialPoint() { --trialDepth; }
+TrialState trialState() { return trialDepth; }
+void setTrialState(TrialState state) { trialDepth = state; }
 
 void solverFailure(const char* format, ...) {
   va_list ap;

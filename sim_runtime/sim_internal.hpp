@@ -37,6 +37,10 @@ class TrialPoint {
   TrialPoint(const TrialPoint&) = delete;
   TrialPoint& operator=(const TrialPoint&) = delete;
 };
+// How many TrialPoints live, for a jump that passes over their scopes.
+using TrialState = int;
+TrialState trialState();
+void setTrialState(TrialState state);
 
 // The record of the running simulation (set by run()).
 DATA* data();

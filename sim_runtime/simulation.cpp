@@ -837,9 +837,15 @@ int part(type_description*, type_description*) {
 
 bool guarded(modelica_wrapper_fn part) {
   const state mem = get_memory_state();
+  // The jump of an error exit passes over the scopes of the solvers it
+  // leaves (the relations held by a nonlinear system's solve).
+  const TrialState trials = trialState();
+  void* const relations = sim_system_relations;
   const char* text = nullptr;
   if (call_compiled_function_guarded(part, nullptr, nullptr, &text) == 0) return true;
   restore_memory_state(mem);
+  setTrialState(trials);
+  sim_system_relations = relations;
   modelErrorCode = 0;
   return false;
 }
