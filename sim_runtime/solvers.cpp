@@ -202,7 +202,8 @@ struct RelationKeyHash {
 };
 
 struct SystemRelations {
-  std::unordered_map<RelationKey, bool, RelationKeyHash> held, taken;
+  std::unordered_map<RelationKey, bool, RelationKeyHash> held;
+  std::vector<std::pair<RelationKey, bool>> taken;
   std::unordered_map<RelationKey, long, RelationKeyHash> passes;
   // Off: each relation is what it computes (the values are still taken).
   bool holding = true;
@@ -215,7 +216,7 @@ struct SystemRelations {
   bool value(const void* site, long crossing, bool now) {
     const long pass = passes[RelationKey{site, crossing, 0}]++;
     const RelationKey k{site, crossing, pass};
-    taken[k] = now;
+    taken.emplace_back(k, now);
     if (!holding) return now;
     return held.emplace(k, now).first->second;
   }
