@@ -65,8 +65,10 @@ struct Solver {
   // The message of the last failed trial of an algebraic system, for the
   // integrator's failure once the step can shrink no further.
   std::string trialFailure;
-  // The trials failed since the last event, and in a row.
+  // The trials failed since the last event, and in a row; whether the last
+  // one failed in an algebraic system.
   long failedTrials = 0, failedInRow = 0;
+  bool trialThrew = false;
 };
 
 void toRecord(Solver& s, double t) {
@@ -106,6 +108,7 @@ bool atTrialPoint(Solver& s, F&& evaluate) {
     d->statesDerivatives = derivatives;
     d->timeValue = time;
     s.trialFailure = f.text;
+    s.trialThrew = true;
     return false;
   }
 }
@@ -162,15 +165,17 @@ int residual(double t, N_Vector yy, N_Vector yp, N_Vector rr, void* user) {
       if (!std::isfinite(r[i])) return false;
     return ires >= 0;
   };
+  s.trialThrew = false;
   const bool ok = heldOrAsTheyAre(s, evaluate);
   d->statesDerivatives = saved;
   if (ok) return 0;
   // A step that can shrink no further (within rounding of the time) ends
-  // the integration with the failure found there.
+  // the integration, with the failure of the algebraic system found there.
   double h = 0;
-  if (!s.trialFailure.empty() && IDAGetCurrentStep(s.mem, &h) == IDA_SUCCESS &&
-      std::fabs(h) <= 1e-14 * (1 + std::fabs(t)))
+  if (IDAGetCurrentStep(s.mem, &h) == IDA_SUCCESS && std::fabs(h) <= 1e-14 * (1 + std::fabs(t))) {
+    if (!s.trialThrew) s.trialFailure.clear();
     return -1;
+  }
   return 1;
 }
 
