@@ -112,6 +112,29 @@ void error(const char* format, ...) {
   std::exit(1);
 }
 
+namespace {
+// How many TrialPoints live.
+int trialDepth = 0;
+}  // namespace
+
+TrialPoint::TrialPoint() { ++trialDepth; }
+TrialPoint::~TrialPoint() { --trialDepth; }
+TrialState trialState() { return trialDepth; }
+void setTrialState(TrialState state) { trialDepth = state; }
+
+void solverFailure(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  const int n = std::vsnprintf(nullptr, 0, format, ap);
+  va_end(ap);
+  std::string text(n > 0 ? (size_t)n : 0, '\0');
+  va_start(ap, format);
+  if (n > 0) std::vsnprintf(text.data(), (size_t)n + 1, format, ap);
+  va_end(ap);
+  if (trialDepth > 0) throw TrialFailure{text};
+  error("%s", text.c_str());
+}
+
 void keepRowsOnFailure(const Results* r, const std::string& path, const std::string& model) {
   keptRows = r;
   keptPath = path;
@@ -415,8 +438,10 @@ void setHeldRelations(const double* gout, long n) {
 }  // namespace sim
 
 bool sim_held_relation(long zc, bool now) {
-  if (!holding || zc < 0 || (size_t)zc >= heldRelations.size() || heldRelations[(size_t)zc] < 0) return now;
-  return heldRelations[(size_t)zc] != 0;
+  bool value = now;
+  if (holding && zc >= 0 && (size_t)zc < heldRelations.size() && heldRelations[(size_t)zc] >= 0)
+    value = heldRelations[(size_t)zc] != 0;
+  return sim_system_relations ? sim_system_relation_held(nullptr, zc, value) : value;
 }
 
 namespace {

@@ -23,6 +23,27 @@ namespace sim {
 // written.
 [[noreturn]] void error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The failure of an algebraic system of the model's code (a singular
+// linear system, a nonlinear one that does not converge): at a point the
+// integrator tries (inside a TrialPoint) it is thrown as a TrialFailure,
+// which fails that trial only; elsewhere it ends the run as error() does.
+struct TrialFailure {
+  std::string text;
+};
+[[noreturn]] void solverFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// While one lives, the failures of the algebraic systems are thrown.
+class TrialPoint {
+ public:
+  TrialPoint();
+  ~TrialPoint();
+  TrialPoint(const TrialPoint&) = delete;
+  TrialPoint& operator=(const TrialPoint&) = delete;
+};
+// How many TrialPoints live, for a jump that passes over their scopes.
+using TrialState = int;
+TrialState trialState();
+void setTrialState(TrialState state);
+
 // The record of the running simulation (set by run()).
 DATA* data();
 void setData(DATA* d);

@@ -64,6 +64,13 @@ struct Solver {
   SUNLinearSolver LS = nullptr;
   std::vector<double> scratchDerivatives, scratchAlgebraics;
   double tolerance = 1e-6;
+  // The message of the last failed trial of an algebraic system, for the
+  // integrator's failure once the step can shrink no further.
+  std::string trialFailure;
+  // The trials failed since the last event, and in a row; whether the last
+  // one failed in an algebraic system.
+  long failedTrials = 0, failedInRow = 0;
+  bool trialThrew = false;
 };
 
 void toRecord(Solver& s, double t) {
@@ -81,7 +88,64 @@ void fromRecord(Solver& s) {
   }
 }
 
-// F(t, y, y') = f(t, y) - y'.
+// Runs the model's code of `evaluate` at a point the integrator tries: an
+// algebraic system that fails there ends it, with the record as it was, and
+// gives false (the failure's text kept for the integrator's failure).
+template <class F>
+bool atTrialPoint(Solver& s, F&& evaluate) {
+  DATA* d = s.d;
+  double* const states = d->states;
+  double* const derivatives = d->statesDerivatives;
+  const double time = d->timeValue;
+  const state mem = get_memory_state();
+  void* const guard = compiled_call_guard();
+  try {
+    TrialPoint trial;
+    evaluate();
+    return true;
+  } catch (const TrialFailure& f) {
+    restore_memory_state(mem);
+    restore_compiled_call_guard(guard);
+    d->states = states;
+    d->statesDerivatives = derivatives;
+    d->timeValue = time;
+    s.trialFailure = f.text;
+    s.trialThrew = true;
+    return false;
+  }
+}
+
+// A held branch that fails at the points the integrator tries just past its
+// crossing (a root of sqrt(x) under x > 0) fails every step that reaches the
+// crossing, and the steps shrink towards it without end (or until the
+// integrator gives up): after this many failed trials in a row, or four
+// times as many since the last event, a failed point is computed again
+// with the relations as they are there, which lets the step cross and the
+// crossing be found inside it.
+const int maxHeldTrialFailures = 5;
+
+// The model's code at a trial point with the relations held, and where it
+// fails so, again with them as they are there.
+template <class F>
+bool heldOrAsTheyAre(Solver& s, F&& evaluate) {
+  if (evaluate()) {
+    s.failedInRow = 0;
+    return true;
+  }
+  if (!holdingEventValues()) return false;
+  ++s.failedInRow;
+  if (++s.failedTrials <= 4 * maxHeldTrialFailures && s.failedInRow <= maxHeldTrialFailures) return false;
+  holdEventValues(false);
+  const bool ok = evaluate();
+  holdEventValues(true);
+  return ok;
+}
+
+// F(t, y, y') = f(t, y) - y'. An algebraic system that fails at the point
+// tried (a branch held past its crossing reads a power of a negative base,
+// and a linear system's matrix is not finite there), or a residual that is
+// not finite there, fails the trial: the integrator tries a shorter step,
+// which ends before the crossing.
 int residual(double t, N_Vector yy, N_Vector yp, N_Vector rr, void* user) {
   Solver& s = *static_cast<Solver*>(user);
   DATA* d = s.d;
@@ -92,13 +156,29 @@ int residual(double t, N_Vector yy, N_Vector yp, N_Vector rr, void* user) {
   }
   double* saved = d->statesDerivatives;
   d->statesDerivatives = N_VGetArrayPointer(yp);
-  fortran_integer ires = 0;
-  double tt = t;
-  functionDAE_res(&tt, N_VGetArrayPointer(yy), N_VGetArrayPointer(yp), r, &ires, nullptr, nullptr);
+  auto evaluate = [&] {
+    fortran_integer ires = 0;
+    double tt = t;
+    if (!atTrialPoint(s, [&] {
+          functionDAE_res(&tt, N_VGetArrayPointer(yy), N_VGetArrayPointer(yp), r, &ires, nullptr, nullptr);
+        }))
+      return false;
+    for (long i = 0; i < d->nStates; ++i)
+      if (!std::isfinite(r[i])) return false;
+    return ires >= 0;
+  };
+  s.trialThrew = false;
+  const bool ok = heldOrAsTheyAre(s, evaluate);
   d->statesDerivatives = saved;
-  for (long i = 0; i < d->nStates; ++i)
-    if (!std::isfinite(r[i])) return 1;
-  return ires < 0 ? 1 : 0;
+  if (ok) return 0;
+  // A step that can shrink no further (within rounding of the time) ends
+  // the integration, with the failure of the algebraic system found there.
+  double h = 0;
+  if (IDAGetCurrentStep(s.mem, &h) == IDA_SUCCESS && std::fabs(h) <= 1e-14 * (1 + std::fabs(t))) {
+    if (!s.trialThrew) s.trialFailure.clear();
+    return -1;
+  }
+  return 1;
 }
 
 int roots(double t, N_Vector yy, N_Vector /*yp*/, double* gout, void* user) {
@@ -116,16 +196,28 @@ int roots(double t, N_Vector yy, N_Vector /*yp*/, double* gout, void* user) {
   // the next output point, with the old discrete values written there. The
   // crossings are then evaluated alone: function_zeroCrossing would compute
   // the blocks of functionODE and functionDAE_output a second time.
+  // A point past a crossing whose held branch fails there is computed with
+  // the relations as they are, as the integrator's residual is.
   const double savedTime = d->timeValue;
   d->timeValue = t;
-  functionODE();
-  functionDAE_output();
-  functionDAE_output2();
-  function_onlyZeroCrossings(gout, &tt);
+  auto evaluate = [&] {
+    return atTrialPoint(s, [&] {
+      functionODE();
+      functionDAE_output();
+      functionDAE_output2();
+      function_onlyZeroCrossings(gout, &tt);
+    });
+  };
+  bool ok = evaluate();
+  if (!ok && holdingEventValues()) {
+    holdEventValues(false);
+    ok = evaluate();
+    holdEventValues(true);
+  }
   d->timeValue = savedTime;
   d->states = savedStates;
   d->statesDerivatives = savedDerivatives;
-  if (modelErrorCode) {
+  if (modelErrorCode || !ok) {
     modelErrorCode = 0;
     return 1;
   }
@@ -278,6 +370,19 @@ bool savePreBeforeRoots(Solver& s, double troot, const std::vector<int>& found) 
 
 void outputs();
 
+// The values at a point the integrator has reached (just past the crossings
+// it found, or a step it made past one): where a branch held there fails,
+// they are computed with the relations as they are.
+void outputsHeldOrAsTheyAre(Solver& s) {
+  if (!holdingEventValues() || atTrialPoint(s, [] { outputs(); })) {
+    if (!holdingEventValues()) outputs();
+    return;
+  }
+  holdEventValues(false);
+  outputs();
+  holdEventValues(true);
+}
+
 // The most steps the integrator takes towards one target.
 const long maxSteps = 100000;
 
@@ -352,7 +457,7 @@ int integrate(Solver& s, double target, double& tret) {
     const std::vector<double> algebraics(d->algebraics, d->algebraics + na);
     const std::vector<std::string> texts = stringValues();
     toRecord(s, tret);
-    outputs();
+    outputsHeldOrAsTheyAre(s);
     storeDelayedInStep(s);
     dropDelayedBefore(tret);
     std::copy(states.begin(), states.end(), d->states);
@@ -792,9 +897,15 @@ int part(type_description*, type_description*) {
 
 bool guarded(modelica_wrapper_fn part) {
   const state mem = get_memory_state();
+  // The jump of an error exit passes over the scopes of the solvers it
+  // leaves (the relations held by a nonlinear system's solve).
+  const TrialState trials = trialState();
+  void* const relations = sim_system_relations;
   const char* text = nullptr;
   if (call_compiled_function_guarded(part, nullptr, nullptr, &text) == 0) return true;
   restore_memory_state(mem);
+  setTrialState(trials);
+  sim_system_relations = relations;
   modelErrorCode = 0;
   return false;
 }
@@ -1195,7 +1306,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
   long next = 1;
   const long maxEvents = 10000000L;
   long eventCount = 0;
-  long sameTimeEvents = 0;
+  std::vector<long> sameTimeEvents((size_t)std::max<long>(ng, 0) + 1, 0);
   double lastEventTime = std::numeric_limits<double>::quiet_NaN();
   while (next <= n) {
     double tout = gridTime(next);
@@ -1221,7 +1332,16 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
     if (toSample && std::fabs(ts - tout) <= window) target = tout;
     check(IDASetStopTime(s.mem, target), "IDASetStopTime");
     double tret = t;
+    s.trialFailure.clear();
     int flag = integrate(s, target, tret);
+    // Where the step can shrink no further, the failure of the algebraic
+    // system there is the run's.
+    if (flag < 0 && !s.trialFailure.empty() &&
+        (flag == IDA_ERR_FAIL || flag == IDA_CONV_FAIL || flag == IDA_REP_RES_ERR || flag == IDA_RES_FAIL ||
+         flag == IDA_LSETUP_FAIL || flag == IDA_RTFUNC_FAIL))
+      error("%s", s.trialFailure.c_str());
+    if (flag < 0 && !s.trialFailure.empty())
+      error("the integrator failed at time %.15g (IDA status %d) after: %s", tret, flag, s.trialFailure.c_str());
     if (flag < 0) error("the integrator failed at time %.15g (IDA status %d)", tret, flag);
     toRecord(s, tret);
     t = tret;
@@ -1259,7 +1379,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
         if (c.zeroCrossing >= 0 && atInstant(c, instant)) pending.push_back(c.zeroCrossing);
       event = true;
     }
-    outputs();
+    outputsHeldOrAsTheyAre(s);
     // The delayed values just before an event (those after it are stored
     // once it has run), with the points inside the last step.
     storeDelayedInStep(s);
@@ -1274,9 +1394,25 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
       // Events that keep coming without time passing never end (a relation
       // that switches back as soon as it has switched, chattering, moves
       // the time of each event only by the rounding step past its root).
-      sameTimeEvents = std::fabs(t - lastEventTime) <= 1e-12 * (1 + std::fabs(t)) ? sameTimeEvents + 1 : 0;
+      // Those are the same crossings switching again and again: distinct
+      // crossings close together (bodies that reach a floor within
+      // picoseconds of each other) each switch once or twice, however many
+      // of them there are. Each crossing counts its events since time last
+      // passed; the events without a crossing count together.
+      if (!(std::fabs(t - lastEventTime) <= 1e-12 * (1 + std::fabs(t))))
+        std::fill(sameTimeEvents.begin(), sameTimeEvents.end(), 0);
       lastEventTime = t;
-      if (sameTimeEvents >= maxEventRounds)
+      bool counted = false;
+      std::vector<long> fired = pending;
+      std::sort(fired.begin(), fired.end());
+      fired.erase(std::unique(fired.begin(), fired.end()), fired.end());
+      for (long e : fired)
+        if (e >= 0 && e < ng) {
+          if (++sameTimeEvents[(size_t)e] > maxEventRounds)
+            error("more than %d events at time %.15g without time passing", maxEventRounds, t);
+          counted = true;
+        }
+      if (!counted && ++sameTimeEvents[(size_t)ng] > maxEventRounds)
         error("more than %d events at time %.15g without time passing", maxEventRounds, t);
       const double from = rootEvent ? std::min(tret, t) : t;
       const double tolerance = atPoint(tout);
@@ -1289,6 +1425,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
       eventAtInstant(d, pending, preSaved);
       fromRecord(s);
       check(IDAReInit(s.mem, t, s.yy, s.yp), "IDAReInit");
+      s.failedTrials = s.failedInRow = 0;
       addRowAt(out, d, stamp);
       if (absorbed) ++next;
     }

@@ -166,14 +166,32 @@ extern long sim_current_zero_crossing;
     sim_current_zero_crossing = -1;        \
   } while (0)
 
-#define RELATIONLESS(res, x, y) (res) = ((x) < (y))
-#define RELATIONLESSEQ(res, x, y) (res) = ((x) <= (y))
-#define RELATIONGREATER(res, x, y) (res) = ((x) > (y))
-#define RELATIONGREATEREQ(res, x, y) (res) = ((x) >= (y))
-#define RELESS(res, x, y) (res) = ((x) < (y))
-#define RELESSEQ(res, x, y) (res) = ((x) <= (y))
-#define REGREATER(res, x, y) (res) = ((x) > (y))
-#define REGREATEREQ(res, x, y) (res) = ((x) >= (y))
+/* The relations that the residual function of a nonlinear system evaluates
+ * while its solver runs it keep, through each solve, the values they had
+ * where it started (their n-th evaluation at each place in the code, so a
+ * relation inside a loop keeps one value per pass): the solver sees each
+ * branch as smooth. With the solution, the relations are evaluated again,
+ * and the system is solved again with their new values until they agree
+ * with it (v = if v < 0.65 then 140*i else 0.6 + 10*i). Outside such a
+ * solve a relation is what it computes. */
+extern void* sim_system_relations;
+bool sim_system_relation_held(const void* site, long crossing, bool now);
+inline bool sim_system_relation(const void* site, bool now) {
+  return sim_system_relations ? sim_system_relation_held(site, -1, now) : now;
+}
+#define SIM_SYSTEM_RELATION(res, value)                          \
+  do {                                                           \
+    static char sim_relation_site;                               \
+    (res) = sim_system_relation(&sim_relation_site, (value));    \
+  } while (0)
+#define RELATIONLESS(res, x, y) SIM_SYSTEM_RELATION(res, (x) < (y))
+#define RELATIONLESSEQ(res, x, y) SIM_SYSTEM_RELATION(res, (x) <= (y))
+#define RELATIONGREATER(res, x, y) SIM_SYSTEM_RELATION(res, (x) > (y))
+#define RELATIONGREATEREQ(res, x, y) SIM_SYSTEM_RELATION(res, (x) >= (y))
+#define RELESS(res, x, y) SIM_SYSTEM_RELATION(res, (x) < (y))
+#define RELESSEQ(res, x, y) SIM_SYSTEM_RELATION(res, (x) <= (y))
+#define REGREATER(res, x, y) SIM_SYSTEM_RELATION(res, (x) > (y))
+#define REGREATEREQ(res, x, y) SIM_SYSTEM_RELATION(res, (x) >= (y))
 
 /* The relations and step functions (integer(), floor(), ceil(), div(),
  * mod(), rem()) of zero crossing zc, in the equations: between events they
@@ -181,7 +199,8 @@ extern long sim_current_zero_crossing;
  * no jump inside a step and stops at the crossing; at events and in the
  * initialisation they are what they compute (`now`). A relation whose
  * crossing function was exactly 0 at the last event is what it computes
- * until the next one. */
+ * until the next one. Inside the solve of a nonlinear system they are held
+ * as the system's other relations are (sim_system_relation). */
 bool sim_held_relation(long zc, bool now);
 double sim_held_step(long zc, double now);
 /* mod(a, b) and rem(a, b): a - k * b with the quotient's step k held. */

@@ -1,7 +1,10 @@
 // The algebraic systems of model blocks: linear (LU with partial pivoting),
 // nonlinear (damped Newton on a finite-difference Jacobian) and the choice
 // of discrete values of mixed systems.
+#include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -142,7 +145,7 @@ LinearFactors& linearFactors(long id, bool mixed) {
 
 void solveLinear(double* A, double* b, long n, long id, bool mixed) {
   LinearFactors& f = linearFactors(id, mixed);
-  if (!f.holds(A, n) && !f.factorize(A, n)) sim::error("linear system %ld is singular at time %.15g", id, now());
+  if (!f.holds(A, n) && !f.factorize(A, n)) sim::solverFailure("linear system %ld is singular at time %.15g", id, now());
   f.substitute(b);
 }
 
@@ -179,14 +182,107 @@ void sim_nonlinear_note(long id, const char* note) {
   notes[(size_t)id] = note;
 }
 
+namespace {
+
+// The relations of one nonlinear system's residual function, by the place
+// in the code (or the zero crossing) and the pass through that place within
+// one call of the function: the values held through a solve, and those that
+// the last call computed.
+struct RelationKey {
+  const void* site;
+  long crossing, pass;
+  bool operator==(const RelationKey& o) const { return site == o.site && crossing == o.crossing && pass == o.pass; }
+};
+struct RelationKeyHash {
+  size_t operator()(const RelationKey& k) const {
+    size_t h = std::hash<const void*>()(k.site);
+    h = h * 1000003u ^ std::hash<long>()(k.crossing);
+    return h * 1000003u ^ std::hash<long>()(k.pass);
+  }
+};
+
+struct SystemRelations {
+  std::unordered_map<RelationKey, bool, RelationKeyHash> held;
+  std::vector<std::pair<RelationKey, bool>> taken;
+  std::unordered_map<RelationKey, long, RelationKeyHash> passes;
+  // Off: each relation is what it computes (the values are still taken).
+  bool holding = true;
+
+  void startCall() {
+    passes.clear();
+    taken.clear();
+  }
+  // A relation seen for the first time keeps the value it computes there.
+  bool value(const void* site, long crossing, bool now) {
+    const long pass = passes[RelationKey{site, crossing, 0}]++;
+    const RelationKey k{site, crossing, pass};
+    taken.emplace_back(k, now);
+    if (!holding) return now;
+    return held.emplace(k, now).first->second;
+  }
+  // Whether the values of the last call are those held.
+  bool agree() const {
+    for (const auto& kv : taken) {
+      auto it = held.find(kv.first);
+      if (it != held.end() && it->second != kv.second) return false;
+    }
+    return true;
+  }
+  void adopt() {
+    for (const auto& kv : taken) held[kv.first] = kv.second;
+  }
+};
+
+// The relations of the system whose residual function runs, while its
+// solver runs it.
+struct RelationScope {
+  void* const former = sim_system_relations;
+  explicit RelationScope(SystemRelations& r) {
+    r.startCall();
+    sim_system_relations = &r;
+  }
+  ~RelationScope() { sim_system_relations = former; }
+  RelationScope(const RelationScope&) = delete;
+  RelationScope& operator=(const RelationScope&) = delete;
+};
+
+std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string formatted(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  const int n = std::vsnprintf(nullptr, 0, format, ap);
+  va_end(ap);
+  std::string text(n > 0 ? (size_t)n : 0, '\0');
+  va_start(ap, format);
+  if (n > 0) std::vsnprintf(text.data(), (size_t)n + 1, format, ap);
+  va_end(ap);
+  return text;
+}
+
+// The most solves of one system with new values of its relations.
+const int maxRelationRounds = 20;
+
+}  // namespace
+
+void* sim_system_relations = nullptr;
+
+bool sim_system_relation_held(const void* site, long crossing, bool now) {
+  return static_cast<SystemRelations*>(sim_system_relations)->value(site, crossing, now);
+}
+
 void sim_solve_nonlinear(sim_residual_fn fn, int n, double* x, double* /*xold*/, long id,
                          int /*mixed*/) {
   if (n <= 0) return;
   const int maxIterations = 100;
-  std::vector<double> f(n), f2(n), xt(n), jac((size_t)n * n), dx(n);
+  std::vector<double> f(n), f2(n), xt(n), jac((size_t)n * n), dx(n), lastAt;
+  SystemRelations relations;
   auto residual = [&](double* at, double* out) {
     int nn = n, flag = 0;
-    fn(&nn, at, out, &flag);
+    {
+      RelationScope scope(relations);
+      fn(&nn, at, out, &flag);
+    }
+    lastAt.assign(at, at + n);
     for (int i = 0; i < n; ++i)
       if (!std::isfinite(out[i])) return false;
     return flag >= 0;
@@ -196,65 +292,95 @@ void sim_solve_nonlinear(sim_residual_fn fn, int n, double* x, double* /*xold*/,
     for (double e : v) s += e * e;
     return std::sqrt(s);
   };
-  if (!residual(x, f.data()))
-    sim::error("nonlinear system %ld: the residual cannot be evaluated at time %.15g%s", id, now(),
-                 noteOf(id).c_str());
-  for (int it = 0; it < maxIterations; ++it) {
-    double fn0 = norm(f);
+  auto unevaluable = [&] {
+    return formatted("nonlinear system %ld: the residual cannot be evaluated at time %.15g%s", id, now(),
+                     noteOf(id).c_str());
+  };
+  // Newton's method from x: nothing when it converges, else the failure.
+  auto newton = [&]() -> std::string {
+    if (!residual(x, f.data())) return unevaluable();
+    for (int it = 0; it < maxIterations; ++it) {
+      double fn0 = norm(f);
+      double xscale = 0;
+      for (int i = 0; i < n; ++i) xscale = std::fmax(xscale, std::fabs(x[i]));
+      if (fn0 <= 1e-12 * (1 + xscale)) return "";
+      for (int c = 0; c < n; ++c) {
+        xt.assign(x, x + n);
+        double h = 1e-7 * std::fmax(1.0, std::fabs(x[c]));
+        xt[c] += h;
+        if (!residual(xt.data(), f2.data())) return unevaluable();
+        for (int r = 0; r < n; ++r) jac[r + (size_t)c * n] = (f2[r] - f[r]) / h;
+      }
+      // Each column counts against its own largest entry: an unknown that a
+      // flow of nearly zero multiplies (1e-15 after the rounding of a flow
+      // that is zero in exact arithmetic) is still solved for, while a column
+      // of zeros stays singular.
+      std::vector<double> jacCopy = jac, columnSize(n, 0.0);
+      for (int c = 0; c < n; ++c) {
+        for (int r = 0; r < n; ++r) columnSize[c] = std::fmax(columnSize[c], std::fabs(jac[r + (size_t)c * n]));
+        if (columnSize[c] > 0 && std::isfinite(columnSize[c]))
+          for (int r = 0; r < n; ++r) jacCopy[r + (size_t)c * n] /= columnSize[c];
+        else
+          columnSize[c] = 1.0;
+      }
+      for (int i = 0; i < n; ++i) dx[i] = -f[i];
+      const bool solved = luSolve(jacCopy, dx.data(), n);
+      if (solved)
+        for (int c = 0; c < n; ++c) dx[c] /= columnSize[c];
+      if (!solved && !regularizedStep(jac, f, dx, n))
+        return formatted("nonlinear system %ld: singular Jacobian at time %.15g%s", id, now(), noteOf(id).c_str());
+      // Damped step: halve until the residual decreases.
+      double lambda = 1.0;
+      bool better = false;
+      for (int k = 0; k < 30 && !better; ++k, lambda /= 2) {
+        for (int i = 0; i < n; ++i) xt[i] = x[i] + lambda * dx[i];
+        if (residual(xt.data(), f2.data()) && norm(f2) < fn0) better = true;
+      }
+      if (!better) break;
+      double step = 0;
+      for (int i = 0; i < n; ++i) {
+        step = std::fmax(step, std::fabs(xt[i] - x[i]) / (1 + std::fabs(xt[i])));
+        x[i] = xt[i];
+      }
+      f = f2;
+      if (step <= 1e-14) {
+        if (norm(f) <= 1e-8 * (1 + xscale)) return "";
+        break;
+      }
+    }
     double xscale = 0;
     for (int i = 0; i < n; ++i) xscale = std::fmax(xscale, std::fabs(x[i]));
-    if (fn0 <= 1e-12 * (1 + xscale)) return;
-    for (int c = 0; c < n; ++c) {
-      xt.assign(x, x + n);
-      double h = 1e-7 * std::fmax(1.0, std::fabs(x[c]));
-      xt[c] += h;
-      if (!residual(xt.data(), f2.data()))
-        sim::error("nonlinear system %ld: the residual cannot be evaluated at time %.15g%s", id, now(),
-                 noteOf(id).c_str());
-      for (int r = 0; r < n; ++r) jac[r + (size_t)c * n] = (f2[r] - f[r]) / h;
-    }
-    // Each column counts against its own largest entry: an unknown that a
-    // flow of nearly zero multiplies (1e-15 after the rounding of a flow
-    // that is zero in exact arithmetic) is still solved for, while a column
-    // of zeros stays singular.
-    std::vector<double> jacCopy = jac, columnSize(n, 0.0);
-    for (int c = 0; c < n; ++c) {
-      for (int r = 0; r < n; ++r) columnSize[c] = std::fmax(columnSize[c], std::fabs(jac[r + (size_t)c * n]));
-      if (columnSize[c] > 0 && std::isfinite(columnSize[c]))
-        for (int r = 0; r < n; ++r) jacCopy[r + (size_t)c * n] /= columnSize[c];
-      else
-        columnSize[c] = 1.0;
-    }
-    for (int i = 0; i < n; ++i) dx[i] = -f[i];
-    const bool solved = luSolve(jacCopy, dx.data(), n);
-    if (solved)
-      for (int c = 0; c < n; ++c) dx[c] /= columnSize[c];
-    if (!solved && !regularizedStep(jac, f, dx, n))
-      sim::error("nonlinear system %ld: singular Jacobian at time %.15g%s", id, now(), noteOf(id).c_str());
-    // Damped step: halve until the residual decreases.
-    double lambda = 1.0;
-    bool better = false;
-    for (int k = 0; k < 30 && !better; ++k, lambda /= 2) {
-      for (int i = 0; i < n; ++i) xt[i] = x[i] + lambda * dx[i];
-      if (residual(xt.data(), f2.data()) && norm(f2) < fn0) better = true;
-    }
-    if (!better) break;
-    double step = 0;
-    for (int i = 0; i < n; ++i) {
-      step = std::fmax(step, std::fabs(xt[i] - x[i]) / (1 + std::fabs(xt[i])));
-      x[i] = xt[i];
-    }
-    f = f2;
-    if (step <= 1e-14) {
-      if (norm(f) <= 1e-8 * (1 + xscale)) return;
+    if (norm(f) <= 1e-10 * (1 + xscale)) return "";
+    return formatted("nonlinear system %ld did not converge at time %.15g (residual norm %g)%s", id, now(), norm(f),
+                     noteOf(id).c_str());
+  };
+  const std::vector<double> start(x, x + n);
+  std::string failure = newton();
+  // The relations computed with the solution (or the last guess) that differ
+  // from those held make the system solved again with them, from there.
+  for (int round = 1; !relations.held.empty(); ++round) {
+    if (lastAt.size() != (size_t)n || !std::equal(lastAt.begin(), lastAt.end(), x)) residual(x, f2.data());
+    if (relations.agree()) break;
+    if (round > maxRelationRounds) {
+      if (failure.empty())
+        failure = formatted("nonlinear system %ld: its relations do not settle at time %.15g%s", id, now(),
+                            noteOf(id).c_str());
       break;
     }
+    relations.adopt();
+    failure = newton();
   }
-  double xscale = 0;
-  for (int i = 0; i < n; ++i) xscale = std::fmax(xscale, std::fabs(x[i]));
-  if (norm(f) <= 1e-10 * (1 + xscale)) return;
-  sim::error("nonlinear system %ld did not converge at time %.15g (residual norm %g)%s", id, now(),
-             norm(f), noteOf(id).c_str());
+  if (failure.empty()) return;
+  // Where no solution with its relations agreeing is found, the relations
+  // are what they compute at each guess, from the start again.
+  if (!relations.held.empty()) {
+    relations.holding = false;
+    std::copy(start.begin(), start.end(), x);
+    const std::string plain = newton();
+    if (plain.empty()) return;
+    failure = plain;
+  }
+  sim::solverFailure("%s", failure.c_str());
 }
 
 int sim_check_discrete_values(int size, int numValues, const double* values, double** ptrs,
@@ -265,7 +391,7 @@ int sim_check_discrete_values(int size, int numValues, const double* values, dou
   if (same) return 1;
   long combinations = size > 0 ? numValues / size : 0;
   if (*next >= combinations)
-    sim::error("mixed system of %d discrete variables: no consistent combination of discrete "
+    sim::solverFailure("mixed system of %d discrete variables: no consistent combination of discrete "
                "values at time %.15g",
                size, now());
   for (int i = 0; i < size; ++i) *ptrs[i] = values[*next * size + i];
