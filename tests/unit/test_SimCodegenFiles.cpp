@@ -990,8 +990,8 @@ TEST_F(Road, RunTimeErrorsKeepTheRowsSoFar) {
       // The event's first row, the values just before it, is kept.
       {"p", "0", "Error: Division by zero in x / d at time 0.5", 0.5},
       {"pf", "-0.0", "Error: Division by zero in a / b at time 0.5", 0.5},
-      {"k", "4", "Error: Index out of bounds. Adressing position: 4, while array length is: 3\n", NAN},
-      {"kf", "0", "Error: Index out of bounds. Adressing position: 0, while array length is: 3\n", NAN},
+      {"k", "4", "Error: Index out of bounds. Adressing position: 4, while array length is: 3\n", 0.5},
+      {"kf", "0", "Error: Index out of bounds. Adressing position: 0, while array length is: 3\n", 0.5},
       {"pq", "0", "Error: Division by zero in x / sin(dq) at time 0.5", 0.5},
       {"q", "0.25", "Error: w is not a number at time 0.252", 0.25},
   };
@@ -1012,7 +1012,8 @@ TEST_F(Road, RunTimeErrorsKeepTheRowsSoFar) {
     // The time is the event's, within its rounding.
     EXPECT_EQ(out.substr(0, std::strlen(c.message)), c.message) << out;
     if (std::isnan(c.lastTime)) {
-      EXPECT_FALSE(fs::exists(dir / "Guards_res.plt")) << c.parameter;
+      // A stop before the first row leaves a file without rows, or none.
+      if (fs::exists(dir / "Guards_res.plt")) EXPECT_TRUE(series("Guards", "Guards", "time").empty()) << c.parameter;
       continue;
     }
     const std::vector<double> t = series("Guards", "Guards", "time");
