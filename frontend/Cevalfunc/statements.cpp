@@ -97,7 +97,9 @@ void requireDeclaredSizes(const Env::Env& env, const Absyn::Exp& target, const V
   if (!id || !id->subscripts.empty()) return;
   const Types::Var* variable = interpreterVariable(env, id->name);
   if (!variable) return;
-  const std::vector<long> declared = Types::flattenArrayType(variable->type).second;
+  // The sizes of the type come innermost first.
+  std::vector<long> declared = Types::flattenArrayType(variable->type).second;
+  std::reverse(declared.begin(), declared.end());
   for (long d : declared)
     if (d < 0) return;
   const std::vector<long> given = valueSizes(value);
