@@ -4,6 +4,7 @@
 // replaced and is evaluated.
 #include <algorithm>
 
+#include "model/Dump.hpp"
 #include "model/Exp.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Cevalfunc.hpp"
@@ -91,7 +92,7 @@ std::vector<long> valueSizes(const Value& value) {
 // call with the message, where storing it would hand it back as the result.
 // A target with subscripts or fields is left to the assignment itself.
 void requireDeclaredSizes(const Env::Env& env, const Absyn::Exp& target, const Value& value,
-                          const DAE::Exp& expression) {
+                          const Absyn::Exp& expression) {
   const auto* cref = target.is<Absyn::CREF>();
   const auto* id = cref ? cref->componentRef.is<Absyn::CREF_IDENT>() : nullptr;
   if (!id || !id->subscripts.empty()) return;
@@ -111,7 +112,7 @@ void requireDeclaredSizes(const Env::Env& env, const Absyn::Exp& target, const V
   std::string sizes;
   for (long d : declared) sizes += (sizes.empty() ? "" : ", ") + std::to_string(d);
   detail::stopWithError(Error::ARRAY_DIMENSION_MISMATCH,
-                        {Exp::printExpStr(expression), Types::unparseType(Types::typeOfValue(value)), sizes});
+                        {Dump::printExpStr(expression), Types::unparseType(Types::typeOfValue(value)), sizes});
 }
 
 Env::Env evaluateAssign(const Env::Env& env, const Absyn::ALG_ASSIGN& a, const Table& table) {
@@ -125,14 +126,14 @@ Env::Env evaluateAssign(const Env::Env& env, const Absyn::ALG_ASSIGN& a, const T
     if (!severalOutputs) typed = wantedAsReal(env, a.assignComponent, std::move(typed));
     const Value v = evaluate(env, typed);
     if (!severalOutputs) {
-      requireDeclaredSizes(env, a.assignComponent, v, typed);
+      requireDeclaredSizes(env, a.assignComponent, v, a.value);
       return setValue(v, env, a.assignComponent);
     }
     const std::vector<Value>& outputs = v.as<Values::TUPLE>().elements;
     if (outputs.empty()) fail();
     // A wildcard drops them all, as the padded tuple (_, _, ...) does.
     if (a.assignComponent.as<Absyn::CREF>().componentRef.is<Absyn::WILD>()) return env;
-    requireDeclaredSizes(env, a.assignComponent, outputs.front(), typed);
+    requireDeclaredSizes(env, a.assignComponent, outputs.front(), a.value);
     return setValue(outputs.front(), env, a.assignComponent);
   }
   const auto& targets = a.assignComponent.as<Absyn::TUPLE>().expressions;
@@ -147,7 +148,7 @@ Env::Env evaluateAssign(const Env::Env& env, const Absyn::ALG_ASSIGN& a, const T
     values.resize(targets.size());
   }
   for (size_t k = 0; k < targets.size() && k < values.size(); ++k)
-    requireDeclaredSizes(env, targets[k], values[k], typed);
+    requireDeclaredSizes(env, targets[k], values[k], a.value);
   return setValues(targets, types, values, env);
 }
 
