@@ -561,7 +561,10 @@ DAE::Exp elementOf(const DAE::Exp& e, long k) {
       for (size_t p = 0; p < dims; ++p) {
         const DAE::Subscript* s = p < id->subscripts.size() ? &id->subscripts[p] : nullptr;
         if (s && s->is<DAE::INDEX>()) continue;
-        const std::optional<std::vector<long>> values = subscriptValues(s, array->dimensions[p]);
+        // A slice that is not constant has no element told here.
+        const auto* slice = s ? s->is<DAE::SLICE>() : nullptr;
+        const std::optional<std::vector<long>> values =
+            slice ? sliceValues(*slice) : subscriptValues(s, array->dimensions[p]);
         if (!values || k < 1 || static_cast<size_t>(k) > values->size()) break;
         std::vector<DAE::Subscript> subs = id->subscripts;
         subs.resize(std::max(subs.size(), p + 1), DAE::WHOLEDIM{});
