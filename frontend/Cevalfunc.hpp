@@ -66,10 +66,12 @@ long evaluationPasses();
 // The number of calls the interpreter has run since the start: a count of
 // its work, which tests compare before and after.
 long interpretedCalls();
-// The number of evaluations given up at the limits since the start. A call
-// given up is not tried again as compiled code, which would recurse or loop
-// as the interpreter did, without the limits (a stack overflow that ends the
-// compiler, or a loop that runs until its counter overflows).
+// The number of evaluations given up at the limits since the start, or
+// stopped by a run-time error that compiled code meets as well (an array
+// assigned to a variable of other sizes). A call given up is not tried again
+// as compiled code, which would recurse or loop as the interpreter did,
+// without the limits (a stack overflow that ends the compiler, or a loop
+// that runs until its counter overflows), or fail as the interpreter did.
 long evaluationsGivenUp();
 
 // The number of scopes in front of env that the interpreter opened (a

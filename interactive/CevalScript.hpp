@@ -69,11 +69,14 @@ std::pair<Env::Cache, Values::Value> cevalValArray(const Env::Cache& cache, cons
 // then the C code of the function, every function it calls and the record
 // types they need) and N.makefile into the directory ("" for the current
 // one), and builds the shared library N.so there with the build script; N is
-// Ceval::compiledFunctionName of the path. The process is back in its
-// directory on every exit. Fails under the flag nogen, for the constructor
-// or destructor of an external object, and when a step fails.
+// Ceval::compiledFunctionName of the path. Files that N.c includes are read
+// from the directory, then from the include directories in their order. The
+// process is back in its directory on every exit. Fails under the flag
+// nogen, for the constructor or destructor of an external object, and when a
+// step fails.
 std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache& cache, const Env::Env& env,
-                                                         const Absyn::Path& path, const std::string& directory);
+                                                         const Absyn::Path& path, const std::string& directory,
+                                                         const std::vector<std::string>& includeDirectories = {});
 // As cevalGenerateFunction, for an evaluation without a session: a call
 // that repeats one made since the last command (the same function,
 // directory, settings and an equal environment, in the same state of the
@@ -81,7 +84,8 @@ std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache& cache
 // messages queued again in order, its buffer text), without generating or
 // building again; a library is taken again only while its file is there.
 std::pair<Env::Cache, std::string> cevalGenerateFunctionOnce(const Env::Cache& cache, const Env::Env& env,
-                                                             const Absyn::Path& path, const std::string& directory);
+                                                             const Absyn::Path& path, const std::string& directory,
+                                                             const std::vector<std::string>& includeDirectories = {});
 // Forgets the generations kept (every command; tests).
 void forgetGeneratedFunctions();
 // The flat definitions of the function and, depth first, of the functions it
@@ -92,7 +96,8 @@ std::tuple<Env::Cache, DAE::DAElist, std::vector<Absyn::Path>> cevalGenerateFunc
 // The 19 lines every function file begins with, and the makefile of the
 // function library N (repeated libraries keep their last place).
 const std::string& functionFileHeader();
-std::string functionMakefile(const std::string& name, const std::vector<std::string>& libs);
+std::string functionMakefile(const std::string& name, const std::vector<std::string>& libs,
+                             const std::vector<std::string>& includeDirectories = {});
 
 // The default file name prefix of a build (Static::defaultFilePrefix).
 using Static::defaultFilePrefix;

@@ -125,6 +125,10 @@ std::vector<std::string> subDirectories(const std::string& dir);
 // Names ending in ".mo" other than "package.mo", in reverse name order.
 std::vector<std::string> moFiles(const std::string& dir);
 long directoryExists(const std::string& path);
+// Makes a directory only the user may enter (mode 0700), or takes the one of
+// that name when it is a real directory (not a symbolic link) of the user's.
+// 0 on success, -1 otherwise.
+long makePrivateDirectory(const std::string& path);
 long regularFileExists(const std::string& path);
 long removeFile(const std::string& file);
 // Succeeds when both names canonicalise to the same path.
@@ -141,6 +145,8 @@ long loadLibrary(const std::string& name);
 // The same for <directory>/<name>.so, the directory an absolute path (the
 // one the library was built in).
 long loadLibraryFrom(const std::string& directory, const std::string& name);
+// The loader's reason for the last load that failed ("" when it gave none).
+std::string lastLoadError();
 // The index of a new function entry for the named export of library entry
 // libIndex. Fails when there is no such export or the table is full.
 long lookupFunction(long libIndex, const std::string& name);

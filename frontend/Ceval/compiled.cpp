@@ -159,8 +159,46 @@ class QuietFailure {
   bool succeeded_ = false;
 };
 
-// Build and run: the library is generated and built in the private
-// temporary directory and loaded from there by its absolute path (without a
+// The folder of the function's library inside the private temporary
+// directory: one of its own, so that a file its C code includes by a name
+// relative to the model ("f.c") is never taken from what other builds left
+// in the temporary directory (the C file of a compiled function f), which
+// the compiler would search first.
+std::string libraryDirectory(const Absyn::Path& path) {
+  std::string directory = Settings::getTempDirectoryPath();
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  directory += "/" + compiledFunctionName(path) + ".call";
+  if (System::makePrivateDirectory(directory) != 0) fail();
+  return directory;
+}
+
+// The folders the function's included files are read from, as the build of
+// a model reads them: the current directory, where a model is built, and
+// the folder of the file the function was loaded from.
+std::vector<std::string> includeDirectories(const Absyn::Path& path, const SymbolTable& st) {
+  std::vector<std::string> dirs{System::pwd()};
+  if (!st) return dirs;
+  try {
+    const std::string& file = Session::getPathedClassInProgram(path, st->program)->info.fileName;
+    const size_t last = file.rfind('/');
+    if (last != std::string::npos && last > 0 && file.substr(0, last) != dirs.front())
+      dirs.push_back(file.substr(0, last));
+  } catch (const Failure&) {
+  }
+  return dirs;
+}
+
+// Where the loader refused the library built (a symbol its code needs that
+// none of the libraries defines), the reason, without the folder.
+void reportLoadFailure(const std::string& directory) {
+  std::string reason = System::lastLoadError();
+  if (reason.empty()) return;
+  if (reason.compare(0, directory.size() + 1, directory + "/") == 0) reason.erase(0, directory.size() + 1);
+  Error::addMessage(Error::SIMULATOR_BUILD_ERROR, {reason});
+}
+
+// Build and run: the library is generated and built in its folder in the
+// private temporary directory and loaded from there by its absolute path (without a
 // session, a generation repeated within one translation is not made
 // again: CevalScript::cevalGenerateFunctionOnce). In the
 // session the entries of the path are removed (their handles released)
@@ -197,7 +235,8 @@ Result buildAndRun(const Env::Cache& cache, const Env::Env& env, const Absyn::Pa
   }
   std::vector<Session::CompiledCFunction> list;
   if (st) list = Session::removeCf(path, Session::compiledFunctionsOf(*st));
-  const std::string directory = Settings::getTempDirectoryPath();
+  const std::string directory = libraryDirectory(path);
+  const std::vector<std::string> includes = includeDirectories(path, st);
   std::optional<Env::Cache> cache1;
   std::string name;
   long library = 0, function = 0;
@@ -208,10 +247,15 @@ Result buildAndRun(const Env::Cache& cache, const Env::Env& env, const Absyn::Pa
     // the model's own code, which reports it. A session's call reports it.
     std::optional<QuietFailure> quiet;
     if (!st) quiet.emplace();
-    std::tie(cache1, name) = st ? later::cevalGenerateFunction(cache, env, path, directory)
-                                : later::cevalGenerateFunctionOnce(cache, env, path, directory);
+    std::tie(cache1, name) = st ? later::cevalGenerateFunction(cache, env, path, directory, includes)
+                                : later::cevalGenerateFunctionOnce(cache, env, path, directory, includes);
     Debug::fprintln("dynload", "cevalCallFunction: about to execute " + name);
-    library = System::loadLibraryFrom(directory, name);
+    try {
+      library = System::loadLibraryFrom(directory, name);
+    } catch (const Failure&) {
+      reportLoadFailure(directory);
+      throw;
+    }
     function = System::lookupFunction(library, "in_" + name);
     if (quiet) quiet->succeeded();
   }

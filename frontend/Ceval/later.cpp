@@ -49,13 +49,17 @@ std::pair<Env::Cache, Absyn::Element> cevalAstElt(const Env::Cache& cache, const
 }
 
 std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache& cache, const Env::Env& env,
-                                                         const Absyn::Path& path, const std::string& directory) {
-  return require(installed().generateFunction, "cevalGenerateFunction")(cache, env, path, directory);
+                                                         const Absyn::Path& path, const std::string& directory,
+                                                         const std::vector<std::string>& includeDirectories) {
+  return require(installed().generateFunction, "cevalGenerateFunction")(cache, env, path, directory,
+                                                                         includeDirectories);
 }
 
 std::pair<Env::Cache, std::string> cevalGenerateFunctionOnce(const Env::Cache& cache, const Env::Env& env,
-                                                             const Absyn::Path& path, const std::string& directory) {
-  return require(installed().generateFunctionOnce, "cevalGenerateFunctionOnce")(cache, env, path, directory);
+                                                             const Absyn::Path& path, const std::string& directory,
+                                                             const std::vector<std::string>& includeDirectories) {
+  return require(installed().generateFunctionOnce, "cevalGenerateFunctionOnce")(cache, env, path, directory,
+                                                                                 includeDirectories);
 }
 
 Values::Value executeFunction(long handle, const std::vector<Values::Value>& args) {

@@ -26,16 +26,19 @@ std::pair<Env::Cache, Absyn::Exp> cevalAstExp(const Env::Cache& cache, const Env
 std::pair<Env::Cache, Absyn::Element> cevalAstElt(const Env::Cache& cache, const Env::Env& env,
                                                   const Absyn::Element& element, bool impl,
                                                   const SymbolTable& st, ReportMode mode);
-// Generates and builds the function's library in the directory given;
-// returns the cache and the library's name.
+// Generates and builds the function's library in the directory given, its
+// C file reading included files from the include directories too; returns
+// the cache and the library's name.
 std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache& cache,
                                                          const Env::Env& env,
                                                          const Absyn::Path& path,
-                                                         const std::string& directory);
+                                                         const std::string& directory,
+                                                         const std::vector<std::string>& includeDirectories);
 // The same for an evaluation without a session: a repeat of a generation
 // made since the last command gives its outcome again without building.
 std::pair<Env::Cache, std::string> cevalGenerateFunctionOnce(const Env::Cache& cache, const Env::Env& env,
-                                                             const Absyn::Path& path, const std::string& directory);
+                                                             const Absyn::Path& path, const std::string& directory,
+                                                             const std::vector<std::string>& includeDirectories);
 // Calls the looked-up function on the argument values.
 Values::Value executeFunction(long handle, const std::vector<Values::Value>& args);
 

@@ -221,11 +221,12 @@ Value cevalUserFunc(const Env::Env& env, const DAE::Exp& callExp, const std::vec
     return result;
   } catch (const Failure&) {
   }
-  // A division by zero, an index out of range or an Integer power with no
-  // Integer value in the body is a fault of the call, as in its compiled
-  // code.
+  // A division by zero, an index out of range, an Integer power with no
+  // Integer value or an array assigned to a variable of other sizes in the
+  // body is a fault of the call, as in its compiled code.
   Error::rollBackKeepingFaults({Error::DIVISION_BY_ZERO, Error::ARRAY_INDEX_OUT_OF_BOUNDS,
-                                Error::INTEGER_NEGATIVE_POWER, Error::INTEGER_ZERO_NEGATIVE_POWER});
+                                Error::INTEGER_NEGATIVE_POWER, Error::INTEGER_ZERO_NEGATIVE_POWER,
+                                Error::ARRAY_DIMENSION_MISMATCH});
   if (envCache) OptionsMap::setOption(*option, envCache);
 
   if (!ZubOptions::debugFlag("failtrace")) fail();

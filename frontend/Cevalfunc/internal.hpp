@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frontend/Cevalfunc.hpp"
+#include "model/Error.hpp"
 
 namespace Cevalfunc::detail {
 
@@ -94,6 +95,11 @@ class CallCount {
 // Counts one pass of a loop of the function running; fails with the warning
 // when the evaluation has run too long.
 void countLoopPass();
+
+// Stops the call with the message of a run-time error that compiled code
+// meets as well: the call counts as given up, and is not tried again as
+// compiled code.
+[[noreturn]] void stopWithError(Error::ErrorID id, const std::vector<std::string>& tokens);
 
 }  // namespace Cevalfunc::detail
 

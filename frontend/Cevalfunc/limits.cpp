@@ -43,6 +43,12 @@ long interpretedCalls() { return callsRun; }
 
 long evaluationsGivenUp() { return givenUp; }
 
+void detail::stopWithError(Error::ErrorID id, const std::vector<std::string>& tokens) {
+  ++givenUp;
+  Error::addMessage(id, tokens);
+  fail();
+}
+
 detail::CallCount::CallCount(const std::string& function) : outer_(budget.function) {
   if (budget.depth == 0) budget.passes = 0;
   if (budget.depth >= budget.depthLimit) giveUp(Error::EVALUATION_TOO_DEEP, function, budget.depthLimit);

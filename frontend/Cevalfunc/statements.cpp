@@ -2,6 +2,9 @@
 // run over the function environment, which each statement gives back
 // changed. Every expression is elaborated afresh, has record-argument fields
 // replaced and is evaluated.
+#include <algorithm>
+
+#include "model/Dump.hpp"
 #include "model/Exp.hpp"
 #include "frontend/Ceval.hpp"
 #include "frontend/Cevalfunc.hpp"
@@ -73,6 +76,45 @@ DAE::Exp wantedAsReal(const Env::Env& env, const Absyn::Exp& target, DAE::Exp ty
   return DAE::CAST{DAE::ET_REAL{}, std::move(typed)};
 }
 
+// The sizes of the dimensions of a value, along its first elements.
+std::vector<long> valueSizes(const Value& value) {
+  std::vector<long> sizes;
+  for (const Value* v = &value; const auto* a = v->is<Values::ARRAY>();) {
+    sizes.push_back(static_cast<long>(a->elements.size()));
+    if (a->elements.empty()) break;
+    v = &a->elements.front();
+  }
+  return sizes;
+}
+
+// A value assigned to a whole variable has the sizes the variable was
+// declared with, as compiled code requires: a value of other sizes stops the
+// call with the message, where storing it would hand it back as the result.
+// A target with subscripts or fields is left to the assignment itself.
+void requireDeclaredSizes(const Env::Env& env, const Absyn::Exp& target, const Value& value,
+                          const Absyn::Exp& expression) {
+  const auto* cref = target.is<Absyn::CREF>();
+  const auto* id = cref ? cref->componentRef.is<Absyn::CREF_IDENT>() : nullptr;
+  if (!id || !id->subscripts.empty()) return;
+  const Types::Var* variable = interpreterVariable(env, id->name);
+  if (!variable) return;
+  // The sizes of the type come innermost first.
+  std::vector<long> declared = Types::flattenArrayType(variable->type).second;
+  std::reverse(declared.begin(), declared.end());
+  for (long d : declared)
+    if (d < 0) return;
+  const std::vector<long> given = valueSizes(value);
+  if (given == declared) return;
+  // An empty array tells no sizes below its first dimension.
+  if (!given.empty() && given.back() == 0 && given.size() < declared.size() &&
+      std::equal(given.begin(), given.end(), declared.begin()))
+    return;
+  std::string sizes;
+  for (long d : declared) sizes += (sizes.empty() ? "" : ", ") + std::to_string(d);
+  detail::stopWithError(Error::ARRAY_DIMENSION_MISMATCH,
+                        {Dump::printExpStr(expression), Types::unparseType(Types::typeOfValue(value)), sizes});
+}
+
 Env::Env evaluateAssign(const Env::Env& env, const Absyn::ALG_ASSIGN& a, const Table& table) {
   if (a.assignComponent.is<Absyn::CREF>()) {
     Types::Properties props = Types::PROP{{Types::T_NOTYPE{}, std::nullopt}, Types::Const::C_VAR};
@@ -83,11 +125,15 @@ Env::Env evaluateAssign(const Env::Env& env, const Absyn::ALG_ASSIGN& a, const T
     typed = replaceComplex(typed, table);
     if (!severalOutputs) typed = wantedAsReal(env, a.assignComponent, std::move(typed));
     const Value v = evaluate(env, typed);
-    if (!severalOutputs) return setValue(v, env, a.assignComponent);
+    if (!severalOutputs) {
+      requireDeclaredSizes(env, a.assignComponent, v, a.value);
+      return setValue(v, env, a.assignComponent);
+    }
     const std::vector<Value>& outputs = v.as<Values::TUPLE>().elements;
     if (outputs.empty()) fail();
     // A wildcard drops them all, as the padded tuple (_, _, ...) does.
     if (a.assignComponent.as<Absyn::CREF>().componentRef.is<Absyn::WILD>()) return env;
+    requireDeclaredSizes(env, a.assignComponent, outputs.front(), a.value);
     return setValue(outputs.front(), env, a.assignComponent);
   }
   const auto& targets = a.assignComponent.as<Absyn::TUPLE>().expressions;
@@ -101,6 +147,8 @@ Env::Env evaluateAssign(const Env::Env& env, const Absyn::ALG_ASSIGN& a, const T
     types.resize(targets.size());
     values.resize(targets.size());
   }
+  for (size_t k = 0; k < targets.size() && k < values.size(); ++k)
+    requireDeclaredSizes(env, targets[k], values[k], a.value);
   return setValues(targets, types, values, env);
 }
 

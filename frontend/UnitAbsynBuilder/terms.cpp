@@ -72,6 +72,237 @@ OptTerm arrayTerm(const Env::Env& env, const DAE::Exp& exp, const std::vector<DA
   }
 }
 
+// References whose unit cannot be told: an element that a subscript which is
+// not constant chooses from an array whose elements' units differ or are not
+// all known. The class's units are then incomplete at best.
+thread_local long unknownReferences = 0;
+
+bool sameUnits(const UnitAbsyn::SpecUnit& a, const UnitAbsyn::SpecUnit& b) {
+  const size_t n = std::max(a.units.size(), b.units.size());
+  for (size_t i = 0; i < n; ++i) {
+    const MMath::Rational zero{0, 1};
+    const MMath::Rational& x = i < a.units.size() ? a.units[i] : zero;
+    const MMath::Rational& y = i < b.units.size() ? b.units[i] : zero;
+    if (x.numerator == 0 && y.numerator == 0) continue;
+    if (x.numerator != y.numerator || x.denominator != y.denominator) return false;
+  }
+  return true;
+}
+
+// The most elements of an array a reference is checked against.
+constexpr size_t maxChosenElements = 100000;
+
+// The values of a range of Integer constants (1:3, 4:-1:1), up to the most
+// elements checked.
+std::optional<std::vector<long>> constantRange(const DAE::Exp& e) {
+  const auto* r = e.is<DAE::RANGE>();
+  if (!r) return std::nullopt;
+  const auto* start = r->start.is<DAE::ICONST>();
+  const auto* stop = r->stop.is<DAE::ICONST>();
+  const DAE::ICONST* step = r->step ? r->step->is<DAE::ICONST>() : nullptr;
+  if (!start || !stop || (r->step && !step)) return std::nullopt;
+  const long by = step ? step->value : 1;
+  if (by == 0) return std::nullopt;
+  std::vector<long> values;
+  for (long v = start->value; by > 0 ? v <= stop->value : v >= stop->value;) {
+    if (values.size() >= maxChosenElements) return std::nullopt;
+    values.push_back(v);
+    if (__builtin_add_overflow(v, by, &v)) break;
+  }
+  return values;
+}
+
+// The indices of a slice that is constant: a range or an array of Integer
+// constants.
+std::optional<std::vector<long>> sliceValues(const DAE::SLICE& slice) {
+  if (std::optional<std::vector<long>> values = constantRange(slice.exp)) return values;
+  const auto* a = slice.exp.is<DAE::ARRAY>();
+  if (!a || a->elements.size() > maxChosenElements) return std::nullopt;
+  std::vector<long> values;
+  for (const DAE::Exp& e : a->elements) {
+    const auto* k = e.is<DAE::ICONST>();
+    if (!k) return std::nullopt;
+    values.push_back(k->value);
+  }
+  return values;
+}
+
+// The index values one subscript of a reference can take: a constant index
+// its own, a constant slice its elements, anything else every index of the
+// dimension. None when they are not known.
+std::optional<std::vector<long>> subscriptValues(const DAE::Subscript* s, const std::optional<long>& size) {
+  if (s) {
+    if (const auto* i = s->is<DAE::INDEX>()) {
+      if (const auto* k = i->exp.is<DAE::ICONST>()) return std::vector<long>{k->value};
+    } else if (const auto* slice = s->is<DAE::SLICE>()) {
+      if (std::optional<std::vector<long>> values = sliceValues(*slice)) return values;
+    }
+  }
+  if (!size || *size < 0 || static_cast<size_t>(*size) > maxChosenElements) return std::nullopt;
+  std::vector<long> values;
+  for (long k = 1; k <= *size; ++k) values.push_back(k);
+  return values;
+}
+
+// The references of the scalar elements that a reference with subscripts
+// can stand for, every subscript given a constant index; none when the
+// sizes are not known or there are too many.
+std::optional<std::vector<DAE::ComponentRef>> elementRefs(const DAE::ComponentRef& cref) {
+  // The levels of the reference, outermost first.
+  struct Level {
+    const std::string* ident;
+    const DAE::ExpType* type;
+    const std::vector<DAE::Subscript>* subscripts;
+  };
+  std::vector<Level> levels;
+  for (const DAE::ComponentRef* c = &cref; c;) {
+    if (const auto* q = c->is<DAE::CREF_QUAL>()) {
+      levels.push_back({&q->ident, &q->type, &q->subscripts});
+      c = &q->rest;
+    } else if (const auto* i = c->is<DAE::CREF_IDENT>()) {
+      levels.push_back({&i->ident, &i->type, &i->subscripts});
+      c = nullptr;
+    } else {
+      return std::nullopt;
+    }
+  }
+  // Per level, the index lists its elements take.
+  std::vector<std::vector<std::vector<long>>> choices(levels.size());
+  size_t count = 1;
+  for (size_t l = 0; l < levels.size(); ++l) {
+    const auto* array = levels[l].type->is<DAE::ET_ARRAY>();
+    const size_t dims = array ? array->dimensions.size() : 0;
+    const std::vector<DAE::Subscript>& subs = *levels[l].subscripts;
+    if (subs.size() > dims) {
+      if (!subs.empty()) return std::nullopt;
+      choices[l].push_back({});
+      continue;
+    }
+    std::vector<std::vector<long>> lists{{}};
+    for (size_t p = 0; p < dims; ++p) {
+      const std::optional<std::vector<long>> values =
+          subscriptValues(p < subs.size() ? &subs[p] : nullptr, array->dimensions[p]);
+      if (!values || values->empty()) return std::nullopt;
+      count *= values->size();
+      if (count > maxChosenElements) return std::nullopt;
+      std::vector<std::vector<long>> longer;
+      longer.reserve(lists.size() * values->size());
+      for (const std::vector<long>& list : lists)
+        for (long v : *values) {
+          longer.push_back(list);
+          longer.back().push_back(v);
+        }
+      lists = std::move(longer);
+    }
+    choices[l] = std::move(lists);
+  }
+  // The references, built from the innermost level out.
+  std::vector<DAE::ComponentRef> refs;
+  for (size_t l = levels.size(); l-- > 0;) {
+    std::vector<DAE::ComponentRef> outer;
+    outer.reserve(choices[l].size() * std::max<size_t>(refs.size(), 1));
+    for (const std::vector<long>& list : choices[l]) {
+      std::vector<DAE::Subscript> subs;
+      subs.reserve(list.size());
+      for (long v : list) subs.push_back(DAE::INDEX{DAE::ICONST{v}});
+      if (refs.empty())
+        outer.push_back(DAE::CREF_IDENT{*levels[l].ident, *levels[l].type, subs});
+      else
+        for (const DAE::ComponentRef& rest : refs)
+          outer.push_back(DAE::CREF_QUAL{*levels[l].ident, *levels[l].type, subs, rest});
+    }
+    refs = std::move(outer);
+  }
+  return refs;
+}
+
+bool constantSubscripts(const DAE::ComponentRef& cref) {
+  for (const DAE::ComponentRef* c = &cref; c;) {
+    const std::vector<DAE::Subscript>* subs = nullptr;
+    if (const auto* q = c->is<DAE::CREF_QUAL>()) {
+      subs = &q->subscripts;
+      c = &q->rest;
+    } else if (const auto* i = c->is<DAE::CREF_IDENT>()) {
+      subs = &i->subscripts;
+      c = nullptr;
+    } else {
+      return true;
+    }
+    for (const DAE::Subscript& s : *subs) {
+      const auto* i = s.is<DAE::INDEX>();
+      if (!i || !i->exp.is<DAE::ICONST>()) return false;
+    }
+  }
+  return true;
+}
+
+// A reference subscripted as an expression (x[j] as x subscripted by j) as
+// the reference with those subscripts; none for any other expression, or
+// where the reference's own subscripts choose more than one index.
+std::optional<DAE::Exp> asReference(const DAE::Exp& e) {
+  const auto* a = e.is<DAE::ASUB>();
+  if (!a) return std::nullopt;
+  std::optional<DAE::Exp> inner = asReference(a->array);
+  const DAE::Exp& array = inner ? *inner : a->array;
+  const auto* c = array.is<DAE::CREF>();
+  if (!c) return std::nullopt;
+  for (const DAE::Subscript& s : Exp::crefLastSubs(c->componentRef))
+    if (!s.is<DAE::INDEX>()) return std::nullopt;
+  std::vector<DAE::Subscript> subs;
+  subs.reserve(a->subscripts.size());
+  for (const DAE::Exp& s : a->subscripts) subs.push_back(DAE::INDEX{s});
+  try {
+    return Exp::crefExp(Exp::subscriptCref(c->componentRef, subs));
+  } catch (const Failure&) {
+  }
+  return std::nullopt;
+}
+
+// The term of a reference to an element that a subscript which is not
+// constant chooses (x[j]): when every element it can choose holds the same
+// known unit, the reference holds that unit whatever the subscript's value,
+// and its term is the location of the first of them. Nothing when none of
+// them is a variable of the table (an Integer array); nothing either, and
+// the reference counted as unknown, when their units differ or are not all
+// known.
+OptTerm chosenElementTerm(const DAE::Exp& exp, const DAE::ComponentRef& cref, const HashTable::HashTable& ht,
+                          const Store& store) {
+  if (constantSubscripts(cref)) return std::nullopt;
+  const std::optional<std::vector<DAE::ComponentRef>> refs = elementRefs(cref);
+  std::optional<long> first;
+  std::optional<UnitAbsyn::SpecUnit> unit;
+  bool shared = refs.has_value();
+  bool found = false;
+  if (refs) {
+    for (const DAE::ComponentRef& r : *refs) {
+      const long* loc = HashTable::Ops::lookup(r, ht);
+      if (!loc) {
+        shared = false;
+        continue;
+      }
+      found = true;
+      if (!shared) break;
+      const UnitAbsyn::Unit u = find(*loc, store);
+      const auto* s = u.is<UnitAbsyn::SPECIFIED>();
+      if (!s || !s->specified.typeParameters.empty() || (unit && !sameUnits(*unit, s->specified))) {
+        shared = false;
+        break;
+      }
+      if (!first) {
+        first = *loc;
+        unit = s->specified;
+      }
+    }
+  } else {
+    // The sizes are not known: a Real element counts as unknown (every
+    // Real variable is checked).
+    found = Exp::typeof(exp).is<DAE::ET_REAL>() != nullptr;
+  }
+  if (shared && first) return ExpTerm{UnitAbsyn::LOC{*first, exp}, {}, store};
+  if (found) ++unknownReferences;
+  return std::nullopt;
+}
+
 // Every expression but the operators: constants, references, if-expressions,
 // calls, arrays and matrices; none for the other records.
 OptTerm buildLeaf(const Env::Env& env, const DAE::Exp& exp, bool divOrMul,
@@ -82,7 +313,7 @@ OptTerm buildLeaf(const Env::Env& env, const DAE::Exp& exp, bool divOrMul,
     return constantTerm(exp, realString(c->value), divOrMul, ht, store);
   if (const DAE::CREF* c = exp.is<DAE::CREF>()) {
     const long* loc = HashTable::Ops::lookup(c->componentRef, ht);
-    if (!loc) return std::nullopt;
+    if (!loc) return chosenElementTerm(exp, c->componentRef, ht, store);
     return ExpTerm{UnitAbsyn::LOC{*loc, exp}, {}, store};
   }
   if (const DAE::IFEXP* e = exp.is<DAE::IFEXP>()) {
@@ -95,6 +326,9 @@ OptTerm buildLeaf(const Env::Env& env, const DAE::Exp& exp, bool divOrMul,
     return out;
   }
   if (const DAE::CALL* c = exp.is<DAE::CALL>()) return buildTermCall(env, exp, *c, ht, store);
+  if (exp.is<DAE::ASUB>()) {
+    if (std::optional<DAE::Exp> ref = asReference(exp)) return buildLeaf(env, *ref, divOrMul, ht, store);
+  }
   if (const DAE::ARRAY* a = exp.is<DAE::ARRAY>()) {
     print("vector =" + Exp::printExpStr(exp) + "\n");
     return arrayTerm(env, exp, a->elements, ht, store);
@@ -314,21 +548,80 @@ DAE::Exp withIteratorValues(const DAE::Exp& e, const IteratorValues& values) {
   return Exp::simplify(out);
 }
 
-// An assignment of a whole array of known size is the assignments of its
-// elements, as an array equation is the equations of its elements.
+// The k-th element of an array: a reference whose subscripts choose several
+// indices of a dimension (a constant range or slice, a whole dimension)
+// takes the k-th of them there, a reference with fewer subscripts than
+// dimensions takes k as its next one; any other array is subscripted and
+// simplified.
+DAE::Exp elementOf(const DAE::Exp& e, long k) {
+  if (const auto* c = e.is<DAE::CREF>()) {
+    if (const auto* id = c->componentRef.is<DAE::CREF_IDENT>()) {
+      const auto* array = id->type.is<DAE::ET_ARRAY>();
+      const size_t dims = array ? array->dimensions.size() : 0;
+      for (size_t p = 0; p < dims; ++p) {
+        const DAE::Subscript* s = p < id->subscripts.size() ? &id->subscripts[p] : nullptr;
+        if (s && s->is<DAE::INDEX>()) continue;
+        // A slice that is not constant has no element told here.
+        const auto* slice = s ? s->is<DAE::SLICE>() : nullptr;
+        const std::optional<std::vector<long>> values =
+            slice ? sliceValues(*slice) : subscriptValues(s, array->dimensions[p]);
+        if (!values || k < 1 || static_cast<size_t>(k) > values->size()) break;
+        std::vector<DAE::Subscript> subs = id->subscripts;
+        subs.resize(std::max(subs.size(), p + 1), DAE::WHOLEDIM{});
+        subs[p] = DAE::INDEX{DAE::ICONST{(*values)[static_cast<size_t>(k - 1)]}};
+        return DAE::CREF{DAE::CREF_IDENT{id->ident, id->type, std::move(subs)}, Exp::unliftArray(c->type)};
+      }
+    }
+  }
+  return Exp::simplify(DAE::ASUB{e, {DAE::ICONST{k}}});
+}
+
+// An assignment of an array of known sizes (a whole array, a slice) is the
+// assignments of its elements, as an array equation is the equations of its
+// elements. The sizes are those of the target's type, each dimension taken
+// once.
 void addAssignment(const Env::Env& env, const DAE::Exp& lhs, const DAE::Exp& rhs, const HashTable::HashTable& ht,
-                   TermsResult& out) {
-  const DAE::ExpType type = Exp::typeof(lhs);
-  const auto* a = type.is<DAE::ET_ARRAY>();
-  if (!a || a->dimensions.empty() || !a->dimensions.front()) {
+                   TermsResult& out, const std::vector<std::optional<long>>& sizes, size_t dim) {
+  if (dim >= sizes.size() || !sizes[dim] || *sizes[dim] < 0) {
     addEquation(env, lhs, rhs, ht, out);
     return;
   }
-  for (long k = 1; k <= *a->dimensions.front(); ++k) {
-    const DAE::Exp l = Exp::simplify(DAE::ASUB{lhs, {DAE::ICONST{k}}});
-    const DAE::Exp r = Exp::simplify(DAE::ASUB{rhs, {DAE::ICONST{k}}});
-    addAssignment(env, l, r, ht, out);
+  for (long k = 1; k <= *sizes[dim]; ++k) addAssignment(env, elementOf(lhs, k), elementOf(rhs, k), ht, out, sizes, dim + 1);
+}
+
+// The sizes of an assignment's target. Those of a reference are told by
+// its variable's dimensions and its subscripts: an index takes its
+// dimension away (x[j] is one element whatever the type the reference
+// carries), a slice has its own size, a dimension without subscript stays.
+std::vector<std::optional<long>> targetSizes(const DAE::Exp& lhs) {
+  const auto* c = lhs.is<DAE::CREF>();
+  const auto* id = c ? c->componentRef.is<DAE::CREF_IDENT>() : nullptr;
+  const auto* array = id ? id->type.is<DAE::ET_ARRAY>() : nullptr;
+  if (id && (!array || id->subscripts.size() <= array->dimensions.size())) {
+    std::vector<std::optional<long>> sizes;
+    const size_t dims = array ? array->dimensions.size() : 0;
+    for (size_t p = 0; p < dims; ++p) {
+      const DAE::Subscript* s = p < id->subscripts.size() ? &id->subscripts[p] : nullptr;
+      if (s && s->is<DAE::INDEX>()) continue;
+      if (const auto* slice = s ? s->is<DAE::SLICE>() : nullptr) {
+        const std::optional<std::vector<long>> values = sliceValues(*slice);
+        sizes.push_back(values ? std::optional<long>(static_cast<long>(values->size())) : std::nullopt);
+        continue;
+      }
+      sizes.push_back(array->dimensions[p]);
+    }
+    if (array || !Exp::typeof(lhs).is<DAE::ET_ARRAY>()) return sizes;
   }
+  const DAE::ExpType type = Exp::typeof(lhs);
+  const auto* a = type.is<DAE::ET_ARRAY>();
+  return a ? a->dimensions : std::vector<std::optional<long>>{};
+}
+
+void addAssignment(const Env::Env& env, const DAE::Exp& lhs, const DAE::Exp& rhs, const HashTable::HashTable& ht,
+                   TermsResult& out) {
+  const std::optional<DAE::Exp> ref = asReference(lhs);
+  const DAE::Exp& target = ref ? *ref : lhs;
+  addAssignment(env, target, rhs, ht, out, targetSizes(target), 0);
 }
 
 // The values of a for statement's range, when it is constant.
@@ -446,9 +739,13 @@ UnitTermsResult instBuildUnitTerms(const Env::Env& env, const DAE::DAElist& dae1
   const UnitAbsyn::INSTSTORE* s = instStore.is<UnitAbsyn::INSTSTORE>();
   if (!s) return {UnitAbsyn::noStore, {}};
   try {
+    const long unknownBefore = unknownReferences;
     TermsResult t1 = buildTerms(env, dae1, s->ht, s->store);
     TermsResult t2 = buildTerms(env, dae2, s->ht, t1.store);
     Store s3 = createTypeParameterLocations(t2.store);
+    // A reference whose unit cannot be told leaves a location of its own
+    // unknown: the units are incomplete unless they are inconsistent.
+    if (unknownReferences != unknownBefore) s3 = add(UnitAbsyn::UNSPECIFIED{}, s3).first;
     std::vector<UnitTerm> terms = std::move(t1.terms);
     append(terms, std::move(t2.terms));
     std::reverse(terms.begin(), terms.end());

@@ -150,7 +150,8 @@ std::vector<std::string> removeRepeatedLibraries(const std::vector<std::string>&
   return kept;
 }
 
-std::string functionMakefile(const std::string& name, const std::vector<std::string>& libs) {
+std::string functionMakefile(const std::string& name, const std::vector<std::string>& libs,
+                             const std::vector<std::string>& includeDirectories) {
   const std::string cFile = name + ".c";
   std::string joined;
   for (const std::string& l : removeRepeatedLibraries(libs)) joined += (joined.empty() ? "" : " ") + l;
@@ -158,8 +159,19 @@ std::string functionMakefile(const std::string& name, const std::vector<std::str
   // compiled as C++, the libraries after it are taken by their own kind.
   const bool tarsk = ZubOptions::acceptTarskGrammar();
   const std::string source = tarsk ? "-x c++ " + cFile + " -x none" : cFile;
+  // The include directories come after the flags, as the model makefile
+  // names the model's folder after its own.
+  std::string includes;
+  // A directory whose name a recipe cannot hold (a line break) is left out.
+  for (const std::string& dir : includeDirectories) {
+    if (dir.empty()) continue;
+    try {
+      includes += " -I\"" + SimCodegen::recipeQuoted(dir) + "\"";
+    } catch (const Failure&) {
+    }
+  }
   return generateMakefileHeader() + "\n.PHONY: " + name + "\n" + name + ": " + cFile + "\n" + "\t $(LINK) -fPIC" +
-         " $(CFLAGS)" + " -o " + name + "$(DLLEXT) " + source + " $(LDFLAGS)" + " " + joined + " -lm \n";
+         " $(CFLAGS)" + includes + " -o " + name + "$(DLLEXT) " + source + " $(LDFLAGS)" + " " + joined + " -lm \n";
 }
 
 namespace {
@@ -190,7 +202,8 @@ namespace detail {
 std::pair<Env::Cache, std::string> generateFunctionLibrary(const Env::Cache& cache, const Env::Env& env,
                                                            const Absyn::Path& path, const std::string& directory,
                                                            const std::string& name, int& clears,
-                                                           GenerationReads* reads) {
+                                                           GenerationReads* reads,
+                                                           const std::vector<std::string>& includeDirectories) {
   InDirectory in(directory);
   Debug::fprintln("ceval", "/*- CevalScript.cevalGenerateFunction starting " + name + " */");
   auto [cache2, dae, visited] = generateFunctionDAEs(cache, path, env, {}, reads);
@@ -213,7 +226,7 @@ std::pair<Env::Cache, std::string> generateFunctionLibrary(const Env::Cache& cac
   PrintBuffer::clear();
   ++clears;
   Debug::fprintln("dynload", "CevalScript.cevalGenerateFunction: generating makefile for " + name);
-  System::writeFile(generateMakefilename(name), functionMakefile(name, libs));
+  System::writeFile(generateMakefilename(name), functionMakefile(name, libs, includeDirectories));
   compileModel(name, {}, "", "");
   return {cache3, name};
 }
@@ -228,14 +241,15 @@ void externalObjectCheck(Env::Cache& cache, const Env::Env& env, const Absyn::Pa
 }  // namespace detail
 
 std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache& cache, const Env::Env& env,
-                                                         const Absyn::Path& path, const std::string& directory) {
+                                                         const Absyn::Path& path, const std::string& directory,
+                                                         const std::vector<std::string>& includeDirectories) {
   Env::Cache cache1 = cache;
   detail::externalObjectCheck(cache1, env, path);
   const std::string name = Ceval::compiledFunctionName(path);
   detail::noteGeneratedLibrary(path, directory);
   int clears = 0;
   try {
-    return detail::generateFunctionLibrary(cache1, env, path, directory, name, clears, nullptr);
+    return detail::generateFunctionLibrary(cache1, env, path, directory, name, clears, nullptr, includeDirectories);
   } catch (const Failure&) {
   }
   Debug::fprint("failtrace", "/*- CevalScript.cevalGenerateFunction failed(" + name + ")*/\n");

@@ -303,13 +303,15 @@ void detail::noteGeneratedLibrary(const Absyn::Path& path, const std::string& di
 }
 
 std::pair<Env::Cache, std::string> cevalGenerateFunctionOnce(const Env::Cache& cache, const Env::Env& env,
-                                                             const Absyn::Path& path, const std::string& directory) {
-  if (!keepsGenerations()) return cevalGenerateFunction(cache, env, path, directory);
+                                                             const Absyn::Path& path, const std::string& directory,
+                                                             const std::vector<std::string>& includeDirectories) {
+  if (!keepsGenerations()) return cevalGenerateFunction(cache, env, path, directory, includeDirectories);
   Env::Cache cache1 = cache;
   detail::externalObjectCheck(cache1, env, path);
   const std::string name = Ceval::compiledFunctionName(path);
   const std::string pathText = Absyn::pathString(path);
-  const std::string key = pathText + "\n" + directory;
+  std::string key = pathText + "\n" + directory;
+  for (const std::string& dir : includeDirectories) key += "\n" + dir;
   const std::string file = libraryFile(directory, name);
   const BuildSettings settings = buildSettings();
   if (auto it = memo().kept.find(key); it != memo().kept.end())
@@ -323,7 +325,8 @@ std::pair<Env::Cache, std::string> cevalGenerateFunctionOnce(const Env::Cache& c
   {
     Reading reading;
     try {
-      built = detail::generateFunctionLibrary(cache1, env, path, directory, name, clears, &lookups);
+      built = detail::generateFunctionLibrary(cache1, env, path, directory, name, clears, &lookups,
+                                              includeDirectories);
     } catch (const Failure&) {
     }
     kept = reading.end(clears);

@@ -158,7 +158,8 @@ void externalObjectCheck(Env::Cache& cache, const Env::Env& env, const Absyn::Pa
 std::pair<Env::Cache, std::string> generateFunctionLibrary(const Env::Cache& cache, const Env::Env& env,
                                                            const Absyn::Path& path, const std::string& directory,
                                                            const std::string& name, int& clears,
-                                                           GenerationReads* reads);
+                                                           GenerationReads* reads,
+                                                           const std::vector<std::string>& includeDirectories);
 // Notes that the library of the function is about to be generated in the
 // directory ("" for the current one): a library kept for another function
 // of the same C name no longer stands.

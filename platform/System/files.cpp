@@ -312,6 +312,15 @@ long directoryExists(const std::string& path) {
   return S_ISDIR(st.st_mode) ? 0 : 1;
 }
 
+long makePrivateDirectory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0700) == 0) return 0;
+  if (errno != EEXIST) return -1;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return -1;
+  if ((st.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) return -1;
+  return 0;
+}
+
 long regularFileExists(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return 1;

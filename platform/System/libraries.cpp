@@ -108,10 +108,17 @@ void detail::clearHandleTable(bool releaseLoaded) {
 
 namespace {
 
+std::string& loadError() {
+  static auto* text = new std::string;
+  return *text;
+}
+
 // Opens the file and enters it into the table.
 long openLibrary(const std::string& file) {
   void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
+    const char* reason = ::dlerror();
+    loadError() = reason ? reason : "";
     std::fflush(stderr);
     fail();
   }
@@ -142,6 +149,8 @@ long loadLibraryFrom(const std::string& directory, const std::string& name) {
   if (!validLibraryName(name) || directory.empty() || directory.front() != '/') fail();
   return openLibrary(directory + "/" + name + getDllExt());
 }
+
+std::string lastLoadError() { return loadError(); }
 
 long lookupFunction(long libIndex, const std::string& name) {
   require(kind(libIndex) == Kind::library);

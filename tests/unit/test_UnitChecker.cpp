@@ -317,6 +317,92 @@ TEST_F(Road, GoldenCases) {
   }
 }
 
+// x and a are in m, y, yv and z in s; j is an Integer variable.
+TEST_F(Road, ArrayAssignmentsSlicesAndChosenElements) {
+  auto term = [](const std::string& t, const char* u1, const char* u2) {
+    return "Warning: The system of units is inconsistent in term {" + t + "} with the units " + u1 + " and " + u2 +
+           " respectively.";
+  };
+  const RoadRow rows[] = {
+      // A subscript that is not constant chooses an element of x, whose
+      // elements are all in m (these ran without end before).
+      {"an element chosen by a variable subscript",
+       "model W7\n  Real x[2](each unit=\"m\");\n  Real y(unit=\"s\");\n  Integer j = 1;\nalgorithm\n"
+       "  x[j] := y;\n  x[2] := 0;\nend W7;\n",
+       {term("x[j] - y", "m", "s")},
+       {}},
+      {"a while loop over the elements",
+       "model WL\n  Real x[2](each unit=\"m\");\n  Real y(unit=\"s\");\n  Integer i;\nalgorithm\n  i := 1;\n"
+       "  while i <= 2 loop\n    x[i] := y;\n    i := i + 1;\n  end while;\nend WL;\n",
+       {term("x[i] - y", "m", "s")},
+       {}},
+      {"a while loop over the elements, y in m",
+       "model WM\n  Real x[2](each unit=\"m\");\n  Real y(unit=\"m\");\n  Integer i;\nalgorithm\n  i := 1;\n"
+       "  while i <= 2 loop\n    x[i] := y;\n    i := i + 1;\n  end while;\nend WM;\n",
+       {kConsistent},
+       {}},
+      {"a subscript computed from time",
+       "model WT\n  Real x[2](each unit=\"m\");\n  Real y(unit=\"s\");\nalgorithm\n  x[integer(time) + 1] := y;\nend WT;\n",
+       {term("x[1 + integer(time)] - y", "m", "s")},
+       {}},
+      // Loops over a parameter range, nested loops, a row and a slice.
+      {"a for loop over a parameter range",
+       "model FP\n  parameter Integer n = 3;\n  Real x[n](each unit=\"m\");\n  Real y(unit=\"s\");\nalgorithm\n"
+       "  for i in 1:n loop\n    x[i] := y;\n  end for;\nend FP;\n",
+       {term("x[i] - y", "m", "s")},
+       {}},
+      {"nested for loops",
+       "model FN\n  Real X[2, 2](each unit=\"m\");\n  Real y(unit=\"s\");\nalgorithm\n  for i in 1:2 loop\n"
+       "    for j in 1:2 loop\n      X[i, j] := y;\n    end for;\n  end for;\nend FN;\n",
+       {term("X[2,2] - y", "m", "s")},
+       {}},
+      {"a row in a for loop",
+       "model FR\n  Real X[2, 2](each unit=\"m\");\n  Real y(unit=\"s\");\nalgorithm\n"
+       "  for i in 1:2 loop\n    X[1, i] := y;\n  end for;\nend FR;\n",
+       {term("X[1,2] - y", "m", "s")},
+       {}},
+      {"a slice",
+       "model SL\n  Real x[3](each unit=\"m\");\n  Real yv[2](each unit=\"s\");\nalgorithm\n  x[2:3] := yv;\nend SL;\n",
+       {term("x[3] - yv[2]", "m", "s")},
+       {}},
+      {"loops, a row and a slice in consistent units",
+       "model LC\n  parameter Integer n = 2;\n  Real X[2, 2](each unit=\"m\");\n  Real x[2](each unit=\"m\");\n"
+       "  Real y(unit=\"m\");\n  Real yv[2](each unit=\"m\");\nalgorithm\n  for i in 1:n loop\n    x[i] := y;\n"
+       "  end for;\n  for i in 1:2 loop\n    for j in 1:2 loop\n      X[i, j] := y;\n    end for;\n"
+       "    X[1, i] := y;\n  end for;\n  x[1:2] := yv;\nend LC;\n",
+       {kConsistent},
+       {}},
+      // References chosen by a variable subscript, in equations too.
+      {"an equation with a chosen element",
+       "model EJ\n  Real x[2](each unit=\"m\");\n  Real y(unit=\"s\");\n  Integer j = 1;\nequation\n  x[j] = y;\nend EJ;\n",
+       {term("x[j] - y", "m", "s")},
+       {}},
+      {"a chosen element read",
+       "model RJ\n  Real a[3](each unit=\"m\") = {1, 2, 3};\n  Real z(unit=\"s\");\n  Integer j = 1;\nalgorithm\n"
+       "  z := a[j];\nend RJ;\n",
+       {term("z - a[j]", "s", "m")},
+       {}},
+      {"a chosen element's unit deduced",
+       "model RD\n  Real a[3](each unit=\"m\") = {1, 2, 3};\n  Real z(unit=\"m\");\n  Real w;\n  Integer j = 1;\n"
+       "equation\n  z = a[j];\n  w = a[j];\nend RD;\n",
+       {kConsistent},
+       {"Real w(unit = \"m\");"}},
+      {"elements of different units chosen",
+       "model RM\n  Real a[2](unit={\"m\", \"s\"});\n  Real z(unit=\"s\");\n  Integer j = 1;\nequation\n"
+       "  z = a[j];\nend RM;\n",
+       {kIncomplete},
+       {}},
+  };
+  for (const RoadRow& r : rows) {
+    SCOPED_TRACE(r.name);
+    instroad::Outcome o = checked(r.source);
+    EXPECT_TRUE(o.ok);
+    EXPECT_EQ(o.messages, r.messages);
+    for (const std::string& line : r.flatLines)
+      EXPECT_NE(o.flat.find(line + "\n"), std::string::npos) << o.flat;
+  }
+}
+
 TEST_F(Road, ACheckThatCannotBeDoneLeavesTheModelFlattened) {
   // The exponent 10^36 exceeds the integers: the check of the term fails
   // (the last equation's term is checked first, so z is never solved).

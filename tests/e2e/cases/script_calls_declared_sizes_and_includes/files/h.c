@@ -1,0 +1,1 @@
+double twice_plus(double x) { return 2*x + 1; }
