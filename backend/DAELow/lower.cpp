@@ -149,6 +149,7 @@ DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
     lowered = lower2With(numbered ? *numbered : daeIn, s, empty1, empty2, empty3, {});
   }
   Lowered& l = *lowered;
+  l.algs = relationsAtStatements(std::move(l.algs));
   const bool noStates = s.empty();
   Variables vars = l.vars;
   std::vector<Equation> eqns;

@@ -332,6 +332,205 @@ const char* stepCrossingFunction(const DAE::Exp& e) {
   return nullptr;
 }
 
+namespace {
+
+// The names without subscripts that an algorithm section has assigned so
+// far, as printed (a record or an array target covers its components).
+using Assigned = std::vector<std::string>;
+
+std::string assignedName(const DAE::ComponentRef& c) { return Exp::printComponentRefStr(Exp::crefStripSubs(c)); }
+
+// Whether one name is the other or a component of it.
+bool overlaps(const std::string& a, const std::string& b) {
+  const std::string& shorter = a.size() <= b.size() ? a : b;
+  const std::string& longer = a.size() <= b.size() ? b : a;
+  if (longer.compare(0, shorter.size(), shorter) != 0) return false;
+  return longer.size() == shorter.size() || longer[shorter.size()] == '.';
+}
+
+bool readsAssigned(const DAE::Exp& e, const Assigned& assigned) {
+  if (assigned.empty()) return false;
+  auto visit = [&](const std::pair<DAE::Exp, bool>& p) -> std::pair<DAE::Exp, bool> {
+    if (p.second) return p;
+    const auto* c = p.first.is<DAE::CREF>();
+    if (!c) return p;
+    const std::string name = assignedName(c->componentRef);
+    for (const std::string& a : assigned)
+      if (overlaps(a, name)) return {p.first, true};
+    return p;
+  };
+  return Exp::traverseExp(e, visit, false).second;
+}
+
+void addTarget(const DAE::Exp& lhs, Assigned& assigned) {
+  const DAE::Exp* e = &lhs;
+  if (const auto* a = e->is<DAE::ASUB>()) e = &a->array;
+  if (const auto* c = e->is<DAE::CREF>()) assigned.push_back(assignedName(c->componentRef));
+}
+
+void addTargets(const std::vector<Algorithm::Statement>& stmts, Assigned& assigned);
+
+void addElseTargets(const Algorithm::Else& branch, Assigned& assigned) {
+  if (const auto* i = branch.is<Algorithm::ELSEIF>()) {
+    addTargets(i->statements, assigned);
+    addElseTargets(i->elseBranch, assigned);
+  } else if (const auto* e = branch.is<Algorithm::ELSE>()) {
+    addTargets(e->statements, assigned);
+  }
+}
+
+// The targets of the statements, wherever they are nested.
+void addTargets(const std::vector<Algorithm::Statement>& stmts, Assigned& assigned) {
+  for (const Algorithm::Statement& s : stmts) {
+    if (const auto* a = s.is<Algorithm::STMT_ASSIGN>()) {
+      addTarget(a->lhs, assigned);
+    } else if (const auto* t = s.is<Algorithm::STMT_TUPLE_ASSIGN>()) {
+      for (const DAE::Exp& e : t->lhsExps) addTarget(e, assigned);
+    } else if (const auto* a = s.is<Algorithm::STMT_ASSIGN_ARR>()) {
+      assigned.push_back(assignedName(a->componentRef));
+    } else if (const auto* i = s.is<Algorithm::STMT_IF>()) {
+      addTargets(i->statements, assigned);
+      addElseTargets(i->elseBranch, assigned);
+    } else if (const auto* f = s.is<Algorithm::STMT_FOR>()) {
+      addTargets(f->statements, assigned);
+    } else if (const auto* w = s.is<Algorithm::STMT_WHILE>()) {
+      addTargets(w->statements, assigned);
+    } else if (const auto* w = s.is<Algorithm::STMT_WHEN>()) {
+      addTargets(w->statements, assigned);
+      if (w->elseWhen) addTargets({*w->elseWhen}, assigned);
+    } else if (const auto* t = s.is<Algorithm::STMT_TRY>()) {
+      addTargets(t->statements, assigned);
+    } else if (const auto* c = s.is<Algorithm::STMT_CATCH>()) {
+      addTargets(c->statements, assigned);
+    }
+  }
+}
+
+// e with each relation and step function that reads an assigned value
+// (every one, with `all`) inside noEvent().
+DAE::Exp atStatement(const DAE::Exp& e, const Assigned& assigned, bool all) {
+  if (!all && !readsAssigned(e, assigned)) return e;
+  auto visit = [&](const std::pair<DAE::Exp, long>& p) -> std::pair<DAE::Exp, long> {
+    const DAE::Exp& x = p.first;
+    if (!x.is<DAE::RELATION>() && !stepCrossingFunction(x)) return p;
+    if (!all && !readsAssigned(x, assigned)) return p;
+    return {DAE::CALL{Absyn::IDENT{"noEvent"}, {x}, false, true, Exp::typeof(x), DAE::InlineType::NO_INLINE},
+            p.second};
+  };
+  return Exp::traverseExp(e, visit, 0L).first;
+}
+
+struct StatementRelations {
+  std::vector<Algorithm::Statement> statements(const std::vector<Algorithm::Statement>& stmts, Assigned& assigned) {
+    std::vector<Algorithm::Statement> out;
+    out.reserve(stmts.size());
+    for (const Algorithm::Statement& s : stmts) out.push_back(statement(s, assigned));
+    return out;
+  }
+
+  Algorithm::Else elsePart(const Algorithm::Else& branch, const Assigned& before, Assigned& after) {
+    if (const auto* i = branch.is<Algorithm::ELSEIF>()) {
+      Algorithm::ELSEIF out = *i;
+      out.condition = atStatement(i->condition, before, false);
+      Assigned inside = before;
+      out.statements = statements(i->statements, inside);
+      after.insert(after.end(), inside.begin(), inside.end());
+      out.elseBranch = elsePart(i->elseBranch, before, after);
+      return out;
+    }
+    if (const auto* e = branch.is<Algorithm::ELSE>()) {
+      Algorithm::ELSE out = *e;
+      Assigned inside = before;
+      out.statements = statements(e->statements, inside);
+      after.insert(after.end(), inside.begin(), inside.end());
+      return out;
+    }
+    return branch;
+  }
+
+  Algorithm::Statement statement(const Algorithm::Statement& s, Assigned& assigned) {
+    if (const auto* a = s.is<Algorithm::STMT_ASSIGN>()) {
+      Algorithm::STMT_ASSIGN out = *a;
+      out.rhs = atStatement(a->rhs, assigned, false);
+      addTarget(a->lhs, assigned);
+      return out;
+    }
+    if (const auto* t = s.is<Algorithm::STMT_TUPLE_ASSIGN>()) {
+      Algorithm::STMT_TUPLE_ASSIGN out = *t;
+      out.rhs = atStatement(t->rhs, assigned, false);
+      for (const DAE::Exp& e : t->lhsExps) addTarget(e, assigned);
+      return out;
+    }
+    if (const auto* a = s.is<Algorithm::STMT_ASSIGN_ARR>()) {
+      Algorithm::STMT_ASSIGN_ARR out = *a;
+      out.rhs = atStatement(a->rhs, assigned, false);
+      assigned.push_back(assignedName(a->componentRef));
+      return out;
+    }
+    if (const auto* i = s.is<Algorithm::STMT_IF>()) {
+      Algorithm::STMT_IF out = *i;
+      out.condition = atStatement(i->condition, assigned, false);
+      const Assigned before = assigned;
+      Assigned inside = before;
+      out.statements = statements(i->statements, inside);
+      assigned.insert(assigned.end(), inside.begin(), inside.end());
+      out.elseBranch = elsePart(i->elseBranch, before, assigned);
+      return out;
+    }
+    if (const auto* f = s.is<Algorithm::STMT_FOR>()) {
+      // The body runs again after its own assignments.
+      Algorithm::STMT_FOR out = *f;
+      out.range = atStatement(f->range, assigned, false);
+      addTargets(f->statements, assigned);
+      out.statements = statements(f->statements, assigned);
+      return out;
+    }
+    if (const auto* w = s.is<Algorithm::STMT_WHILE>()) {
+      Algorithm::STMT_WHILE out = *w;
+      out.condition = atStatement(w->condition, assigned, true);
+      addTargets(w->statements, assigned);
+      out.statements = statements(w->statements, assigned);
+      return out;
+    }
+    if (const auto* w = s.is<Algorithm::STMT_WHEN>()) {
+      // The conditions keep their crossings; the bodies run at events only.
+      Algorithm::STMT_WHEN out = *w;
+      Assigned inside = assigned;
+      out.statements = statements(w->statements, inside);
+      if (w->elseWhen) out.elseWhen = statement(*w->elseWhen, inside);
+      assigned = std::move(inside);
+      return out;
+    }
+    if (const auto* a = s.is<Algorithm::STMT_ASSERT>()) {
+      Algorithm::STMT_ASSERT out = *a;
+      out.condition = atStatement(a->condition, assigned, false);
+      out.message = atStatement(a->message, assigned, false);
+      return out;
+    }
+    if (const auto* r = s.is<Algorithm::STMT_REINIT>()) {
+      Algorithm::STMT_REINIT out = *r;
+      out.value = atStatement(r->value, assigned, false);
+      return out;
+    }
+    if (const auto* c = s.is<Algorithm::STMT_NORETCALL>()) {
+      Algorithm::STMT_NORETCALL out = *c;
+      out.callExp = atStatement(c->callExp, assigned, false);
+      return out;
+    }
+    return s;
+  }
+};
+
+}  // namespace
+
+std::vector<Algorithm::Algorithm> relationsAtStatements(std::vector<Algorithm::Algorithm> algs) {
+  for (Algorithm::Algorithm& a : algs) {
+    Assigned assigned;
+    a.statementLst = StatementRelations{}.statements(a.statementLst, assigned);
+  }
+  return algs;
+}
+
 std::vector<DAE::Exp> findZeroCrossings3(const DAE::Exp& e, const Variables& vars, const Variables& knownVars) {
   return Collector{vars, knownVars}.walk(e, {});
 }
