@@ -429,9 +429,13 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
   // 6: assert.
   if (const auto* a = stmt.is<STMT_ASSERT>()) {
     try {
+      // The message is built only where the condition fails (it may divide
+      // by a value that is 0 while the condition holds).
       auto [c, p1, d1] = expr(a->condition, context, empty(), varDecls);
-      auto [m, p2, d2] = expr(a->message, context, p1, d1);
-      Text o = lit(text(lit(text(lit(soft(text(txt, p2)), "MODELICA_ASSERT("), c), ", "), m), ");");
+      auto [m, p2, d2] = expr(a->message, context, empty(), d1);
+      Text o = indent2(nl(lit(text(lit(soft(text(txt, p1)), "if (!("), c), ")) {")));
+      o = lit(text(lit(soft(text(o, p2)), "modelica_assert_failed("), m), ");");
+      o = nl(lit(Tpl::popBlock(nl(o)), "}"));
       return {o, d2};
     } catch (const Failure&) {
     }
