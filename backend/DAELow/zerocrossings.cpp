@@ -353,7 +353,7 @@ bool readsAssigned(const DAE::Exp& e, const Assigned& assigned) {
   auto visit = [&](const std::pair<DAE::Exp, bool>& p) -> std::pair<DAE::Exp, bool> {
     if (p.second) return p;
     const auto* c = p.first.is<DAE::CREF>();
-    if (!c) return p;
+    if (!c || c->componentRef.is<DAE::WILD>()) return p;
     const std::string name = assignedName(c->componentRef);
     for (const std::string& a : assigned)
       if (overlaps(a, name)) return {p.first, true};
@@ -365,7 +365,9 @@ bool readsAssigned(const DAE::Exp& e, const Assigned& assigned) {
 void addTarget(const DAE::Exp& lhs, Assigned& assigned) {
   const DAE::Exp* e = &lhs;
   if (const auto* a = e->is<DAE::ASUB>()) e = &a->array;
-  if (const auto* c = e->is<DAE::CREF>()) assigned.push_back(assignedName(c->componentRef));
+  // A wildcard (an output not kept) is no target.
+  if (const auto* c = e->is<DAE::CREF>(); c && !c->componentRef.is<DAE::WILD>())
+    assigned.push_back(assignedName(c->componentRef));
 }
 
 void addTargets(const std::vector<Algorithm::Statement>& stmts, Assigned& assigned);
@@ -525,8 +527,11 @@ struct StatementRelations {
 
 std::vector<Algorithm::Algorithm> relationsAtStatements(std::vector<Algorithm::Algorithm> algs) {
   for (Algorithm::Algorithm& a : algs) {
+    // A section whose statements cannot be walked is kept as it is.
     Assigned assigned;
-    a.statementLst = StatementRelations{}.statements(a.statementLst, assigned);
+    if (std::optional<std::vector<Algorithm::Statement>> rewritten =
+            tryCall([&] { return StatementRelations{}.statements(a.statementLst, assigned); }))
+      a.statementLst = std::move(*rewritten);
   }
   return algs;
 }
