@@ -332,7 +332,7 @@ long stmtCases(const Statement& s, long t, const Context& context, Code& code) {
         // holds Integers as Reals.
         const std::string target = modelVariableCName(a.componentRef);
         std::string v = genExpText(a.rhs, t, context, code);
-        if (::Exp::arrayEltType(a.type).is<ET_INT>()) {
+        if (integerValuedElement(::Exp::arrayEltType(a.type))) {
           const std::string r = declareTemp(code, "real_array", t++);
           code.stmts.push_back("cast_integer_array_to_real(&" + v + ", &" + r + ");");
           v = r;
