@@ -149,7 +149,6 @@ DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
     lowered = lower2With(numbered ? *numbered : daeIn, s, empty1, empty2, empty3, {});
   }
   Lowered& l = *lowered;
-  l.algs = relationsAtStatements(std::move(l.algs));
   const bool noStates = s.empty();
   Variables vars = l.vars;
   std::vector<Equation> eqns;
@@ -166,6 +165,7 @@ DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
     reportRefusedStatement(vars, l.algs, (numbered ? *numbered : daeIn).elements);
     throw;
   }
+  l.algs = relationsAtStatements(std::move(l.algs));
   std::vector<Equation> arrEqns = lowerMultidimeqns(vars, l.aeqns);
   eqns = unrollIndexedReductions(joined(std::move(arrEqns), std::move(algEqns), std::move(eqns)));
   l.ieqns = unrollIndexedReductions(std::move(l.ieqns));

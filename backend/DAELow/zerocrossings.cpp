@@ -426,7 +426,11 @@ struct StatementRelations {
   std::vector<Algorithm::Statement> statements(const std::vector<Algorithm::Statement>& stmts, Assigned& assigned) {
     std::vector<Algorithm::Statement> out;
     out.reserve(stmts.size());
-    for (const Algorithm::Statement& s : stmts) out.push_back(statement(s, assigned));
+    // A statement left as it was keeps its node.
+    for (const Algorithm::Statement& s : stmts) {
+      Algorithm::Statement n = statement(s, assigned);
+      out.push_back(n == s ? s : std::move(n));
+    }
     return out;
   }
 
