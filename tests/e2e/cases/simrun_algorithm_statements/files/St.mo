@@ -64,6 +64,25 @@ equation
   der(x) = v;
 end Mix;
 
+// A relation on a value the section assigns once keeps its crossing: the
+// event at 0.5 switches k, and the when clause on k counts it.
+model Keep
+  Real a;
+  Integer k;
+  Integer n(start = 0, fixed = true);
+algorithm
+  a := time;
+  if a > 0.5 then
+    k := 1;
+  else
+    k := 0;
+  end if;
+equation
+  when k == 1 then
+    n = pre(n) + 1;
+  end when;
+end Keep;
+
 // Valid models whose C code must build.
 model Shadow
   constant Integer j = 3;
