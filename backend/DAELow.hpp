@@ -785,6 +785,13 @@ std::vector<ZeroCrossing> mergeZeroCrossings(const std::vector<ZeroCrossing>& zc
 // ("FloorCrossing", "CeilCrossing" or "TruncCrossing", each of a numerator
 // and a denominator), or null for any other expression.
 const char* stepCrossingFunction(const DAE::Exp& e);
+// The algorithm sections with each relation and step function that reads a
+// value the section has already assigned at its statement (or that stands
+// in a while condition) inside noEvent(): such a relation is computed from
+// the values at its statement each time the statement runs, and is no
+// crossing (its crossing function would read the section's final values).
+// When conditions keep their relations.
+std::vector<Algorithm::Algorithm> relationsAtStatements(std::vector<Algorithm::Algorithm> algs);
 // e with the values of the loop iterators around it in place of them (pairs
 // of the iterator's reference and its value, the innermost loop last),
 // simplified when one was there: the crossings of a loop's body are made so,

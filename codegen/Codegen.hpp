@@ -377,6 +377,10 @@ class NoCrossingsInside {
 std::optional<std::string> heldStepStatement(const DAE::Exp& call, const std::string& r,
                                              const std::vector<std::string>& args);
 
+// Whether model data holds the elements of an array of this element type
+// as Reals that the code converts: Integers and enumeration values.
+bool integerValuedElement(const DAE::ExpType& elementType);
+
 // The array constants of packages that the code of one run reads (set
 // before its functions file and kept for the model code that follows): a
 // reference to one is written with the C name of an array that the

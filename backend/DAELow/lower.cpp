@@ -165,6 +165,7 @@ DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
     reportRefusedStatement(vars, l.algs, (numbered ? *numbered : daeIn).elements);
     throw;
   }
+  l.algs = relationsAtStatements(std::move(l.algs));
   std::vector<Equation> arrEqns = lowerMultidimeqns(vars, l.aeqns);
   eqns = unrollIndexedReductions(joined(std::move(arrEqns), std::move(algEqns), std::move(eqns)));
   l.ieqns = unrollIndexedReductions(std::move(l.ieqns));

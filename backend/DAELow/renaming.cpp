@@ -1627,7 +1627,20 @@ Algorithm::Statement renameStatement(const Algorithm::Statement& s, const Renami
     }
     if (auto f = s.is<Algorithm::STMT_FOR>()) {
       DAE::Exp r = ren.apply(f->range);
-      return Algorithm::STMT_FOR{f->type, f->isArray, f->iterator, r, renameStatements(f->statements, ren)};
+      // The iterator hides a variable of its name (for j in 1:j with a
+      // constant j): where the table would rename that name, the loop takes
+      // a name of its own that the table leaves alone.
+      auto iteratorRef = [&](const std::string& name) -> DAE::Exp {
+        return DAE::CREF{DAE::CREF_IDENT{name, f->type, {}}, f->type};
+      };
+      const DAE::Exp it = iteratorRef(f->iterator);
+      if (Exp::expEqual(ren.apply(it), it))
+        return Algorithm::STMT_FOR{f->type, f->isArray, f->iterator, r, renameStatements(f->statements, ren)};
+      std::string name = f->iterator + "_it";
+      while (!Exp::expEqual(ren.apply(iteratorRef(name)), iteratorRef(name))) name += "_";
+      const Renaming local({it}, {iteratorRef(name)});
+      return Algorithm::STMT_FOR{f->type, f->isArray, name, r,
+                                 renameStatements(renameStatements(f->statements, local), ren)};
     }
     if (auto w = s.is<Algorithm::STMT_WHILE>()) {
       DAE::Exp c = ren.apply(w->condition);

@@ -7,6 +7,7 @@
 #include "backend/DAELow.hpp"
 #include "backend/DAELow/passes.hpp"
 #include "backend/DAELow/translate.hpp"
+#include "model/Exp.hpp"
 #include "base/Builtin.hpp"
 #include "util/Debug.hpp"
 
@@ -334,6 +335,24 @@ DAELow translateDae(const DAELow& dlow) {
     }
     for (ZeroCrossing& z : zcs) z.relation = ren.apply(z.relation);
   };
+  // A constant has no place in the simulation code: a reference to one that
+  // the front end left (an outer parameter bound to an inner constant, the
+  // check of two connected constants) reads its literal value.
+  {
+    std::vector<DAE::Exp> constants, values;
+    for (const Var& v : varList(dlow.knownVars)) {
+      if (!v.varKind.is<CONST>() || !v.bindExp) continue;
+      const DAE::Exp& b = *v.bindExp;
+      if (!b.is<DAE::ICONST>() && !b.is<DAE::RCONST>() && !b.is<DAE::BCONST>() && !b.is<DAE::SCONST>()) continue;
+      constants.push_back(DAE::CREF{v.varName, ::Exp::typeof(b)});
+      values.push_back(b);
+    }
+    if (!constants.empty()) {
+      const Renaming literals(std::move(constants), std::move(values));
+      renameSystem(literals);
+      for (int c = 0; c < 3; ++c) renameBindings(slotsOf(c), literals, &bound[c]);
+    }
+  }
   // The first table, over the ordered, then the known variables, then the
   // external objects; it keeps each variable's C name, expression type and
   // whether it is a state, from which the second table is built.

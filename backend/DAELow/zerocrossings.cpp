@@ -332,6 +332,247 @@ const char* stepCrossingFunction(const DAE::Exp& e) {
   return nullptr;
 }
 
+namespace {
+
+// The names without subscripts that an algorithm section has assigned so
+// far, as printed (a record or an array target covers its components).
+using Assigned = std::vector<std::string>;
+
+std::string assignedName(const DAE::ComponentRef& c) { return Exp::printComponentRefStr(Exp::crefStripSubs(c)); }
+
+// Whether one name is the other or a component of it.
+bool overlaps(const std::string& a, const std::string& b) {
+  const std::string& shorter = a.size() <= b.size() ? a : b;
+  const std::string& longer = a.size() <= b.size() ? b : a;
+  if (longer.compare(0, shorter.size(), shorter) != 0) return false;
+  return longer.size() == shorter.size() || longer[shorter.size()] == '.';
+}
+
+bool overlapsAny(const std::string& name, const Assigned& names) {
+  for (const std::string& a : names)
+    if (overlaps(a, name)) return true;
+  return false;
+}
+
+// Whether e reads a value that the section has assigned before (`before`)
+// and assigns again at or after the statement (`later`): its value there
+// is not the section's final one.
+bool readsReassigned(const DAE::Exp& e, const Assigned& before, const Assigned& later) {
+  if (before.empty() || later.empty()) return false;
+  auto visit = [&](const std::pair<DAE::Exp, bool>& p) -> std::pair<DAE::Exp, bool> {
+    if (p.second) return p;
+    const auto* c = p.first.is<DAE::CREF>();
+    if (!c || c->componentRef.is<DAE::WILD>()) return p;
+    const std::string name = assignedName(c->componentRef);
+    return {p.first, overlapsAny(name, before) && overlapsAny(name, later)};
+  };
+  return Exp::traverseExp(e, visit, false).second;
+}
+
+void addTarget(const DAE::Exp& lhs, Assigned& assigned) {
+  const DAE::Exp* e = &lhs;
+  if (const auto* a = e->is<DAE::ASUB>()) e = &a->array;
+  // A wildcard (an output not kept) is no target.
+  if (const auto* c = e->is<DAE::CREF>(); c && !c->componentRef.is<DAE::WILD>())
+    assigned.push_back(assignedName(c->componentRef));
+}
+
+void addTargets(const std::vector<Algorithm::Statement>& stmts, Assigned& assigned);
+
+void addElseTargets(const Algorithm::Else& branch, Assigned& assigned) {
+  if (const auto* i = branch.is<Algorithm::ELSEIF>()) {
+    addTargets(i->statements, assigned);
+    addElseTargets(i->elseBranch, assigned);
+  } else if (const auto* e = branch.is<Algorithm::ELSE>()) {
+    addTargets(e->statements, assigned);
+  }
+}
+
+// The targets of the statements, wherever they are nested.
+void addTargets(const std::vector<Algorithm::Statement>& stmts, Assigned& assigned) {
+  for (const Algorithm::Statement& s : stmts) {
+    if (const auto* a = s.is<Algorithm::STMT_ASSIGN>()) {
+      addTarget(a->lhs, assigned);
+    } else if (const auto* t = s.is<Algorithm::STMT_TUPLE_ASSIGN>()) {
+      for (const DAE::Exp& e : t->lhsExps) addTarget(e, assigned);
+    } else if (const auto* a = s.is<Algorithm::STMT_ASSIGN_ARR>()) {
+      assigned.push_back(assignedName(a->componentRef));
+    } else if (const auto* i = s.is<Algorithm::STMT_IF>()) {
+      addTargets(i->statements, assigned);
+      addElseTargets(i->elseBranch, assigned);
+    } else if (const auto* f = s.is<Algorithm::STMT_FOR>()) {
+      addTargets(f->statements, assigned);
+    } else if (const auto* w = s.is<Algorithm::STMT_WHILE>()) {
+      addTargets(w->statements, assigned);
+    } else if (const auto* w = s.is<Algorithm::STMT_WHEN>()) {
+      addTargets(w->statements, assigned);
+      if (w->elseWhen) addTargets({*w->elseWhen}, assigned);
+    } else if (const auto* t = s.is<Algorithm::STMT_TRY>()) {
+      addTargets(t->statements, assigned);
+    } else if (const auto* c = s.is<Algorithm::STMT_CATCH>()) {
+      addTargets(c->statements, assigned);
+    }
+  }
+}
+
+// e with each relation and step function that reads a value assigned
+// before and again later (every one, with `all`) inside noEvent().
+DAE::Exp atStatement(const DAE::Exp& e, const Assigned& before, const Assigned& later, bool all) {
+  if (!all && !readsReassigned(e, before, later)) return e;
+  auto visit = [&](const std::pair<DAE::Exp, long>& p) -> std::pair<DAE::Exp, long> {
+    const DAE::Exp& x = p.first;
+    if (!x.is<DAE::RELATION>() && !stepCrossingFunction(x)) return p;
+    if (!all && !readsReassigned(x, before, later)) return p;
+    return {DAE::CALL{Absyn::IDENT{"noEvent"}, {x}, false, true, Exp::typeof(x), DAE::InlineType::NO_INLINE},
+            p.second};
+  };
+  return Exp::traverseExp(e, visit, 0L).first;
+}
+
+// The walk of a section: `before` gathers the targets met so far; `later`
+// holds those of the statement at hand and of all that may run after it
+// (the rest of the section, and the whole body of each loop around it).
+struct StatementRelations {
+  std::vector<Algorithm::Statement> statements(const std::vector<Algorithm::Statement>& stmts, Assigned& before,
+                                               const Assigned& after) {
+    // The targets from each statement on.
+    std::vector<Assigned> from(stmts.size() + 1);
+    from[stmts.size()] = after;
+    for (size_t k = stmts.size(); k-- > 0;) {
+      from[k] = from[k + 1];
+      addTargets({stmts[k]}, from[k]);
+    }
+    std::vector<Algorithm::Statement> out;
+    out.reserve(stmts.size());
+    // A statement left as it was keeps its node.
+    for (size_t k = 0; k < stmts.size(); ++k) {
+      Algorithm::Statement n = statement(stmts[k], before, from[k], from[k + 1]);
+      out.push_back(n == stmts[k] ? stmts[k] : std::move(n));
+    }
+    return out;
+  }
+
+  // A branch's statements, from the values before the branching statement;
+  // their targets join `joined`.
+  std::vector<Algorithm::Statement> branch(const std::vector<Algorithm::Statement>& stmts, const Assigned& before,
+                                           const Assigned& after, Assigned& joined) {
+    Assigned inside = before;
+    std::vector<Algorithm::Statement> out = statements(stmts, inside, after);
+    joined.insert(joined.end(), inside.begin(), inside.end());
+    return out;
+  }
+
+  // A loop's body runs again after its own assignments.
+  std::vector<Algorithm::Statement> loopBody(const std::vector<Algorithm::Statement>& stmts, Assigned& before,
+                                             const Assigned& after) {
+    Assigned again = after;
+    addTargets(stmts, again);
+    addTargets(stmts, before);
+    return statements(stmts, before, again);
+  }
+
+  Algorithm::Else elsePart(const Algorithm::Else& e, const Assigned& before, const Assigned& here,
+                           const Assigned& after, Assigned& joined) {
+    if (const auto* i = e.is<Algorithm::ELSEIF>()) {
+      Algorithm::ELSEIF out = *i;
+      out.condition = atStatement(i->condition, before, here, false);
+      out.statements = branch(i->statements, before, after, joined);
+      out.elseBranch = elsePart(i->elseBranch, before, here, after, joined);
+      return out;
+    }
+    if (const auto* x = e.is<Algorithm::ELSE>()) {
+      Algorithm::ELSE out = *x;
+      out.statements = branch(x->statements, before, after, joined);
+      return out;
+    }
+    return e;
+  }
+
+  Algorithm::Statement statement(const Algorithm::Statement& s, Assigned& before, const Assigned& here,
+                                 const Assigned& after) {
+    if (const auto* a = s.is<Algorithm::STMT_ASSIGN>()) {
+      Algorithm::STMT_ASSIGN out = *a;
+      out.rhs = atStatement(a->rhs, before, here, false);
+      addTarget(a->lhs, before);
+      return out;
+    }
+    if (const auto* t = s.is<Algorithm::STMT_TUPLE_ASSIGN>()) {
+      Algorithm::STMT_TUPLE_ASSIGN out = *t;
+      out.rhs = atStatement(t->rhs, before, here, false);
+      for (const DAE::Exp& e : t->lhsExps) addTarget(e, before);
+      return out;
+    }
+    if (const auto* a = s.is<Algorithm::STMT_ASSIGN_ARR>()) {
+      Algorithm::STMT_ASSIGN_ARR out = *a;
+      out.rhs = atStatement(a->rhs, before, here, false);
+      before.push_back(assignedName(a->componentRef));
+      return out;
+    }
+    if (const auto* i = s.is<Algorithm::STMT_IF>()) {
+      Algorithm::STMT_IF out = *i;
+      out.condition = atStatement(i->condition, before, here, false);
+      const Assigned start = before;
+      out.statements = branch(i->statements, start, after, before);
+      out.elseBranch = elsePart(i->elseBranch, start, here, after, before);
+      return out;
+    }
+    if (const auto* f = s.is<Algorithm::STMT_FOR>()) {
+      Algorithm::STMT_FOR out = *f;
+      out.range = atStatement(f->range, before, here, false);
+      out.statements = loopBody(f->statements, before, after);
+      return out;
+    }
+    if (const auto* w = s.is<Algorithm::STMT_WHILE>()) {
+      Algorithm::STMT_WHILE out = *w;
+      out.condition = atStatement(w->condition, before, here, true);
+      out.statements = loopBody(w->statements, before, after);
+      return out;
+    }
+    if (const auto* w = s.is<Algorithm::STMT_WHEN>()) {
+      // The conditions keep their crossings; the bodies run at events only.
+      Algorithm::STMT_WHEN out = *w;
+      const Assigned start = before;
+      out.statements = branch(w->statements, start, after, before);
+      if (w->elseWhen) {
+        Assigned inside = start;
+        out.elseWhen = statement(*w->elseWhen, inside, here, after);
+        before.insert(before.end(), inside.begin(), inside.end());
+      }
+      return out;
+    }
+    if (const auto* a = s.is<Algorithm::STMT_ASSERT>()) {
+      Algorithm::STMT_ASSERT out = *a;
+      out.condition = atStatement(a->condition, before, here, false);
+      out.message = atStatement(a->message, before, here, false);
+      return out;
+    }
+    if (const auto* r = s.is<Algorithm::STMT_REINIT>()) {
+      Algorithm::STMT_REINIT out = *r;
+      out.value = atStatement(r->value, before, here, false);
+      return out;
+    }
+    if (const auto* c = s.is<Algorithm::STMT_NORETCALL>()) {
+      Algorithm::STMT_NORETCALL out = *c;
+      out.callExp = atStatement(c->callExp, before, here, false);
+      return out;
+    }
+    return s;
+  }
+};
+
+}  // namespace
+
+std::vector<Algorithm::Algorithm> relationsAtStatements(std::vector<Algorithm::Algorithm> algs) {
+  for (Algorithm::Algorithm& a : algs) {
+    // A section whose statements cannot be walked is kept as it is.
+    Assigned before;
+    if (std::optional<std::vector<Algorithm::Statement>> rewritten =
+            tryCall([&] { return StatementRelations{}.statements(a.statementLst, before, {}); }))
+      a.statementLst = std::move(*rewritten);
+  }
+  return algs;
+}
+
 std::vector<DAE::Exp> findZeroCrossings3(const DAE::Exp& e, const Variables& vars, const Variables& knownVars) {
   return Collector{vars, knownVars}.walk(e, {});
 }

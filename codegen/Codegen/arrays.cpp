@@ -171,7 +171,7 @@ long genAsub(const DAE::Exp& whole, long t, const Context& context, Code& code, 
           // Model data holds Integers as Reals: the element is read (or
           // written) in a Real box.
           ExpType boxType = c->type;
-          if (const auto* a = c->type.is<ET_ARRAY>(); a && a->elementType.is<ET_INT>())
+          if (const auto* a = c->type.is<ET_ARRAY>(); a && integerValuedElement(a->elementType))
             boxType = ET_ARRAY{ET_REAL{}, a->dimensions};
           const std::string r = [&] {
             std::string x;

@@ -411,7 +411,7 @@ long genRhsCref(const ComponentRef& cref, const ExpType& type, long t, const Con
                                          [](const Subscript& s) { return !::Exp::isConst(s.as<INDEX>().exp); });
         const std::string x = indexed ? modelVariableCName(cref) : compRefCstr(cref).first;
         const std::string dims = intString(static_cast<long>(a.dimensions.size())) + ", " + join(sizes, ", ");
-        if (a.elementType.is<ET_INT>() && !indexed) {
+        if (integerValuedElement(a.elementType) && !indexed) {
           // Model data holds Integers as Reals: the box is a Real array,
           // converted.
           const std::string box = declareTemp(code, "real_array", t2 + 1);
@@ -453,7 +453,7 @@ long genRhsCref(const ComponentRef& cref, const ExpType& type, long t, const Con
           for (const auto& d : a->dimensions) sizes.push_back(intString(*d));
           // Model data holds Integers as Reals: the element is read (or
           // written) in a Real box.
-          const ExpType boxType = a->elementType.is<ET_INT>() ? ExpType(ET_REAL{}) : a->elementType;
+          const ExpType boxType = integerValuedElement(a->elementType) ? ExpType(ET_REAL{}) : a->elementType;
           const std::string r = declareTemp(code, expTypeStr(boxType, true), t2++);
           code.stmts.push_back(expShortTypeStr(boxType) + "_array_create(&" + r + ", &" + modelVariableCName(cref) +
                                ", " + intString(static_cast<long>(sizes.size())) + ", " + join(sizes, ", ") + ");");

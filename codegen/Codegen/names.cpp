@@ -109,6 +109,10 @@ std::pair<std::string, std::vector<Subscript>> compRefCstr(const ComponentRef& c
   }
 }
 
+bool integerValuedElement(const DAE::ExpType& elementType) {
+  return elementType.is<ET_INT>() || elementType.is<ET_ENUM>();
+}
+
 std::string modelVariableCName(const ComponentRef& cref) {
   const std::string name = compRefCstr(cref).first;
   if (name.starts_with("$")) return name;

@@ -332,7 +332,7 @@ long stmtCases(const Statement& s, long t, const Context& context, Code& code) {
         // holds Integers as Reals.
         const std::string target = modelVariableCName(a.componentRef);
         std::string v = genExpText(a.rhs, t, context, code);
-        if (::Exp::arrayEltType(a.type).is<ET_INT>()) {
+        if (integerValuedElement(::Exp::arrayEltType(a.type))) {
           const std::string r = declareTemp(code, "real_array", t++);
           code.stmts.push_back("cast_integer_array_to_real(&" + v + ", &" + r + ");");
           v = r;
@@ -384,9 +384,13 @@ long stmtCases(const Statement& s, long t, const Context& context, Code& code) {
     case ctorIndex<Statement, STMT_ASSERT>(): {
       const STMT_ASSERT& a = s.as<STMT_ASSERT>();
       const Context ext = withMode(context, ExpMode::MODE_EXTERNAL);
+      // The message is built only where the condition fails (it may divide
+      // by a value that is 0 while the condition holds).
       const std::string c = genExpText(a.condition, t, ext, code);
+      code.stmts.push_back("if (!(" + c + ")) {");
       const std::string m = genExpText(a.message, t, ext, code);
-      code.stmts.push_back("MODELICA_ASSERT(" + c + ", " + m + ");");
+      code.stmts.push_back("modelica_assert_failed(" + m + ");");
+      code.stmts.push_back("}");
       return t;
     }
     case ctorIndex<Statement, STMT_NORETCALL>(): {

@@ -272,7 +272,7 @@ Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context
           // Model data holds Integers as Reals: the element is read (or
           // written) in a Real box.
           const ET_ARRAY& wa = wholeType.as<ET_ARRAY>();
-          const ExpType boxType = wa.elementType.is<ET_INT>() ? ExpType(ET_ARRAY{ET_REAL{}, wa.dimensions}) : wholeType;
+          const ExpType boxType = Codegen::integerValuedElement(wa.elementType) ? ExpType(ET_ARRAY{ET_REAL{}, wa.dimensions}) : wholeType;
           const CREF named{CREF_IDENT{modelVariableName(c->componentRef), boxType, {}}, boxType};
           auto [b, bp2, bd2] = arrayVariableBox(empty(), named, bp, bd);
           if (!isEmpty(b)) {

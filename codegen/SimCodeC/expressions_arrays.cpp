@@ -568,7 +568,7 @@ Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, c
     // Model data holds Integers as Reals: in model code the element is read
     // (or written) in a Real box.
     DAE::ExpType boxType = c->type;
-    if (const auto* ca = c->type.is<DAE::ET_ARRAY>(); ca && ca->elementType.is<DAE::ET_INT>() && isSimulation(context))
+    if (const auto* ca = c->type.is<DAE::ET_ARRAY>(); ca && Codegen::integerValuedElement(ca->elementType) && isSimulation(context))
       boxType = DAE::ET_ARRAY{DAE::ET_REAL{}, ca->dimensions};
     std::optional<Text3> ref;
     try {

@@ -108,7 +108,7 @@ Text3 lm_196(const Text& txt, const Exps& items, const Text& retVar, const Text&
       Text field = num(lit(text(empty(), retVar), ".targ"), pos);
       Text t = std::get<0>(s);
       Text d = std::get<1>(s);
-      if (::Exp::arrayEltType(c.type).is<DAE::ET_INT>()) {
+      if (Codegen::integerValuedElement(::Exp::arrayEltType(c.type))) {
         auto [r, d2] = tempDecl(empty(), "real_array", d);
         t = lit(text(lit(text(lit(t, "cast_integer_array_to_real(&"), field), ", &"), r), ");");
         t = lit(str(lit(text(lit(nl(t), "copy_real_array_data_mem(&"), r), ", &"), target), ");");
@@ -429,9 +429,13 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
   // 6: assert.
   if (const auto* a = stmt.is<STMT_ASSERT>()) {
     try {
+      // The message is built only where the condition fails (it may divide
+      // by a value that is 0 while the condition holds).
       auto [c, p1, d1] = expr(a->condition, context, empty(), varDecls);
-      auto [m, p2, d2] = expr(a->message, context, p1, d1);
-      Text o = lit(text(lit(text(lit(soft(text(txt, p2)), "MODELICA_ASSERT("), c), ", "), m), ");");
+      auto [m, p2, d2] = expr(a->message, context, empty(), d1);
+      Text o = indent2(nl(lit(text(lit(soft(text(txt, p1)), "if (!("), c), ")) {")));
+      o = lit(text(lit(soft(text(o, p2)), "modelica_assert_failed("), m), ");");
+      o = nl(lit(Tpl::popBlock(nl(o)), "}"));
       return {o, d2};
     } catch (const Failure&) {
     }
@@ -455,7 +459,7 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
     try {
       auto [v, p, d] = expr(aa->rhs, context, empty(), varDecls);
       const std::string target = modelVariableName(aa->componentRef);
-      if (::Exp::arrayEltType(aa->type).is<DAE::ET_INT>()) {
+      if (Codegen::integerValuedElement(::Exp::arrayEltType(aa->type))) {
         auto [r, d2] = tempDecl(empty(), "real_array", d);
         Text o = lit(text(lit(text(lit(soft(text(txt, p)), "cast_integer_array_to_real(&"), v), ", &"), r), ");");
         o = lit(str(lit(text(lit(nl(o), "copy_real_array_data_mem(&"), r), ", &"), target), ");");

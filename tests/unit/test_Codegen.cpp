@@ -489,7 +489,7 @@ TEST_F(CodegenTest, Statements) {
                                     CALL{path("g"), {}, true, false, ET_OTHER{}, InlineType::NO_INLINE}}, funContext, 7),
             (Lines{"tmp7 = _g();", "a = tmp7.targ1;",
                    "(*real_array_element_addr1(&b, 1, (modelica_integer)i)) = tmp7.targ2;"}));
-  EXPECT_EQ(lines(STMT_ASSERT{cr("c", ET_BOOL{}), cr("m", ET_STRING{})}), (Lines{"MODELICA_ASSERT(c, m);"}));
+  EXPECT_EQ(lines(STMT_ASSERT{cr("c", ET_BOOL{}), cr("m", ET_STRING{})}), (Lines{"if (!(c)) {", "modelica_assert_failed(m);", "}"}));
   EXPECT_THROW(generateAlgorithmStatement(STMT_TERMINATE{sc("t")}, 1, funContext), Failure);
   EXPECT_THROW(generateAlgorithmStatement(STMT_WHEN{cr("c", ET_BOOL{}), {}, std::nullopt, {1}}, 1, funContext),
                Failure);

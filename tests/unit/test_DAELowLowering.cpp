@@ -548,6 +548,38 @@ TEST_F(Lowering, ZeroCrossingsAndTheirMerge) {
   EXPECT_EQ(ExpM::printExpStr(arr[0].relation), "x > 1.0");
 }
 
+// In an algorithm section, a relation on a value the section has already
+// assigned and assigns again at or after it, or in a while condition, is
+// computed at its statement (inside noEvent) and is no crossing; one on a
+// value it has not assigned, or whose value there is the section's final
+// one, and a when condition stay crossings.
+TEST_F(Lowering, AlgorithmRelationsOnAssignedValuesAreNoCrossings) {
+  using namespace Algorithm;
+  auto assign = [](const char* v, const Exp& e) { return Statement(STMT_ASSIGN{DAE::ET_REAL{}, rx(v), e}); };
+  const std::vector<Statement> body = {
+      assign("s", rx("x")),
+      STMT_IF{gt(rx("s"), real(1)), {assign("s", real(0))}, NOELSE{}},
+      STMT_IF{gt(rx("x"), real(2)), {assign("y", real(1))}, ELSE{{assign("y", real(0))}}},
+      STMT_WHILE{gt(real(3), rx("s")), {assign("s", add(rx("s"), real(1)))}},
+      STMT_WHEN{gt(rx("s"), real(0.5)), {assign("z", real(1))}, std::nullopt, {}},
+      assign("u", rx("x")),
+      STMT_IF{gt(rx("u"), real(4)), {assign("k", real(1))}, ELSE{{assign("k", real(0))}}},
+  };
+  const DAELow::DAELow d = DAELow::lower(
+      dae({var("x"), var("y"), var("s"), var("z"), var("u"), var("k"), eq(der(rx("x")), real(1)),
+           DAE::ALGORITHM{ALGORITHM{body}, DAE::emptyElementSource}}),
+      false, false);
+  std::vector<std::string> crossings;
+  for (const DAELow::ZeroCrossing& z : d.eventInfo.zeroCrossingLst) crossings.push_back(ExpM::printExpStr(z.relation));
+  std::sort(crossings.begin(), crossings.end());
+  EXPECT_EQ(crossings, (std::vector<std::string>{"s > 0.5", "u > 4.0", "x > 2.0"}));
+  const std::vector<Statement>& lowered = d.algorithms.vec()[0].statementLst;
+  ASSERT_EQ(lowered.size(), body.size());
+  EXPECT_EQ(ExpM::printExpStr(lowered[1].as<STMT_IF>().condition), "noEvent(s > 1.0)");
+  EXPECT_EQ(ExpM::printExpStr(lowered[3].as<STMT_WHILE>().condition), "noEvent(3.0 > s)");
+  EXPECT_EQ(lowered[2], body[2]);
+}
+
 // The merge gives what folding the members into their group by
 // Util::listUnion (the newer list in front) gives: the repeats of a lone
 // member stay, the first union drops those of the first list, and the

@@ -589,7 +589,7 @@ TEST_F(SimCodeCTest, AssignmentsAndMarkers) {
   const Statement dropped = Algorithm::STMT_TUPLE_ASSIGN{tReal(), {cr(WILD{}), cr("b"), cr(WILD{})}, ucall("f", {}, true)};
   EXPECT_EQ(stmt(dropped).first, "tmp1 = _f();\nb = tmp1.targ2;");
   EXPECT_EQ(stmt(Algorithm::STMT_ASSERT{less(cr("x"), rc(1)), cr("m", ET_STRING{})}).first,
-            "MODELICA_ASSERT((x < 1.0), m);");
+            "if (!((x < 1.0))) {\n  modelica_assert_failed(m);\n}\n");
   EXPECT_EQ(stmt(Algorithm::STMT_ASSIGN_ARR{tArr(tReal(), {2}), id("x"), cr("y", tArr(tReal(), {2}))}).first,
             "copy_real_array_data(&y, &x);");
   // A statement after unfinished text starts a new line.

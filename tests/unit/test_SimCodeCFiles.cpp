@@ -385,7 +385,7 @@ TEST(SimCodeCEquationFunctions, OutputFunctionsCheckTheAssertsLast) {
                                                 {check})),
             "/* for discrete time variables */\nint functionDAE_output2()\n{\n  state mem_state;\n"
             "  modelica_string tmp0;\n\n  mem_state = get_memory_state();\n  d = y;\n  a = b;\n"
-            "  init_modelica_string(&tmp0,\"d too large\");\n  MODELICA_ASSERT(ok, tmp0);\n"
+            "  if (!(ok)) {\n    init_modelica_string(&tmp0,\"d too large\");\n    modelica_assert_failed(tmp0);\n  }\n"
             "  restore_memory_state(mem_state);\n\n  return 0;\n}");
 }
 

@@ -189,7 +189,7 @@ TEST_F(SimEqs, OutputFunctions) {
             outputFunction("functionDAE_output", "  y = x;\n  a = b;\n") +
                 "int functionDAE_output2()\n{\n  state mem_state;\n  modelica_string tmp0;\n"
                 "  mem_state = get_memory_state();\n  d = y;\n  a = b;\n"
-                "  init_modelica_string(&tmp0,\"d too large\");\n  MODELICA_ASSERT(ok, tmp0);\n"
+                "  if (!(ok)) {\n    init_modelica_string(&tmp0,\"d too large\");\n    modelica_assert_failed(tmp0);\n  }\n"
                 "  restore_memory_state(mem_state);\n  return 0;\n}\n\n");
   // Without states the ODE function only keeps the memory state.
   EXPECT_EQ(SimCodegen::generateOdeCode(noModel, dae, {1, 2}, {1, 2}, m, mt, {{1}, {2}}),
