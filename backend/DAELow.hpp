@@ -618,6 +618,11 @@ std::optional<bool> fixedAttribute(const std::optional<DAE::VariableAttributes>&
 // is not fixed, and for a state that is fixed only by default and has no
 // start (the simulation keeps it at its first value).
 std::optional<DAE::Exp> fixedStartValue(const Var& v);
+// True for a discrete variable (discrete Real, Integer, Boolean,
+// enumeration): its fixed start is its value before the start, pre(v) in the
+// initial event, which the simulation runtime holds; the variable itself
+// takes what its equations give there (a when initial() clause fires).
+bool startIsPreValue(const Var& v);
 // Fails unless the Real attributes hold a real constant nominal value.
 double varNominal(const Var& v);
 DAE::StateSelect varStateSelect(const Var& v);
@@ -1113,7 +1118,8 @@ DAELow freeDefaultedStarts(const DAELow& dlow);
 // The conditions of the eliminated variables that are fixed explicitly and
 // did not hand their start on to a variable of the system (an alias of a
 // parameter or a constant): one equation, the variable equal to its start,
-// for each, in the order of the removed equations.
+// for each, in the order of the removed equations (none for a discrete one:
+// its start is its pre value).
 std::vector<Equation> removedFixedStarts(const DAELow& dlow);
 MatchingResult matchingAlgorithm(const DAELow& dlow, const IncidenceMatrix& m, const IncidenceMatrixT& mt,
                                  const MatchingOptions& opts);

@@ -27,7 +27,7 @@ namespace {
 
 // The algebraic slots of the discrete variables; with `unfixed`, of those
 // whose start value is not fixed (a fixed start value is the pre value at
-// the start: the initial residuals ask for it).
+// the start, from which the initial event computes the variable).
 const std::vector<size_t>& discreteSlots(bool unfixed = false) {
   static std::vector<size_t> slots[2];
   static bool known = false;
@@ -1032,8 +1032,10 @@ void solveInitialSystem(DATA* d) {
 // The initialisation uses the discrete values the model gives at the start
 // (initial() true, their pre values the start values): they are computed
 // before the initial system is solved and again, by the initial event,
-// after. While the event gives other values than those the system was
-// solved with, the system is solved again with them, at most
+// after. The ones whose start is fixed are solved with their start values
+// first: only a clause that fires in the initial event (when initial())
+// gives them other values. While the event gives other values than those
+// the system was solved with, the system is solved again with them, at most
 // maxInitialSolutions times. The start has settled when the event gives
 // the values the system was solved with, or the same values as the event
 // after the solution before: a when-clause that fires in the initial event
@@ -1044,8 +1046,8 @@ const int maxInitialSolutions = 20;
 
 void initialise(DATA* d, double t0) {
   const DiscreteValues start = discreteValues(d);
-  const std::vector<size_t>& slots = discreteSlots(true);
-  if (!slots.empty()) discreteValuesFromStart(d, t0);
+  if (!discreteSlots(true).empty()) discreteValuesFromStart(d, t0);
+  const std::vector<size_t>& slots = discreteSlots();
   const size_t nx = (size_t)d->nStates;
   auto differing = [&](const std::vector<double>& from, const std::vector<double>& to) {
     std::string names;
@@ -1065,22 +1067,48 @@ void initialise(DATA* d, double t0) {
     const std::vector<double> derivatives(d->statesDerivatives, d->statesDerivatives + nx);
     initialEvent(d, t0, start);
     const DiscreteValues given = discreteValues(d);
-    const std::string changed = differing(used.unfixed, given.unfixed);
+    const std::string changed = differing(used.values, given.values);
     if (changed.empty()) return;
-    const std::string again = solution > 1 ? differing(lastGiven, given.unfixed) : changed;
+    const std::string again = solution > 1 ? differing(lastGiven, given.values) : changed;
     if (again.empty()) return;
     if (solution >= maxInitialSolutions)
       error("the discrete values at the start did not settle after %d solutions of the initial system: %s",
             maxInitialSolutions, again.c_str());
-    lastGiven = given.unfixed;
+    lastGiven = given.values;
     // The states of the solution (a reinit of the event is made again by
-    // the next one), the event's values of the discrete variables whose
-    // start value is not fixed.
+    // the next one), the event's values of the discrete variables.
     std::copy(states.begin(), states.end(), d->states);
     std::copy(derivatives.begin(), derivatives.end(), d->statesDerivatives);
-    setDiscreteValues(d, start);
-    setUnfixedValues(d, given);
+    setDiscreteValues(d, given);
   }
+}
+
+// initial() is true in the initialisation only: a clause whose condition
+// becomes true as it turns false (when not initial()) fires at the start, in
+// an event right after the initial one, which adds the row of the values
+// before it. The conditions are looked at first with every value kept, so
+// that a run without such a clause stays as it was.
+void eventAfterInitialisation(DATA* d, Results& out) {
+  if (d->nHelpVars <= 0 || !d->helpVars) return;
+  const size_t nx = (size_t)d->nStates, na = (size_t)d->nAlgebraic;
+  const std::vector<double> states(d->states, d->states + nx);
+  const std::vector<double> derivatives(d->statesDerivatives, d->statesDerivatives + nx);
+  const std::vector<double> algebraics(d->algebraics, d->algebraics + na);
+  const std::vector<double> help(d->helpVars, d->helpVars + d->nHelpVars);
+  const std::vector<std::string> texts = stringValues();
+  function_updateDependents();
+  checkModelError("function_updateDependents");
+  bool rises = false;
+  for (long i = 0; i < d->nHelpVars && !rises; ++i) rises = d->helpVars[i] != 0 && pre(d->helpVars[i]) == 0;
+  takeEvents();
+  std::copy(states.begin(), states.end(), d->states);
+  std::copy(derivatives.begin(), derivatives.end(), d->statesDerivatives);
+  std::copy(algebraics.begin(), algebraics.end(), d->algebraics);
+  std::copy(help.begin(), help.end(), d->helpVars);
+  setStringValues(texts);
+  if (!rises) return;
+  out.add(d);
+  eventAtInstant(d, {});
 }
 
 }  // namespace
@@ -1103,6 +1131,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
   checkModelError("initial_function");
   initialise(d, t0);
   setInitial(false);
+  eventAfterInitialisation(d, out);
   out.add(d);
 
   Solver s;

@@ -160,7 +160,7 @@ std::vector<Equation> removedFixedStarts(const DAELow& dlow) {
     auto removed = getVarOpt(s->componentRef, dlow.knownVars);
     if (!removed || removed->first.size() != 1) continue;
     const Var& r = removed->first.front();
-    if (isParam(r) || !fixedAttribute(r.values).value_or(false)) continue;
+    if (isParam(r) || startIsPreValue(r) || !fixedAttribute(r.values).value_or(false)) continue;
     if (std::optional<DAE::Exp> start = fixedStartValue(r))
       out.push_back(EQUATION{DAE::CREF{r.varName, DAE::ET_OTHER{}}, *start, r.source});
   }
