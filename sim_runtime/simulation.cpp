@@ -841,9 +841,12 @@ double newtonSquare(long n, const std::vector<double*>& free, int iterations,
 // residuals over the free states and parameters, every state derivative and
 // every algebraic variable, none computed from another (as many as there
 // are residuals, else nothing is done), starting from what the pass
-// computed. A solution (every residual met as checkInitialResiduals asks)
-// is kept; anything else leaves every value as it was, and the run stops
-// where it stopped before. A system of more than maxWholeUnknowns unknowns
+// computed. Where the residuals cannot be had there (u = 1 / M with a mass
+// whose start is not given, and that a fixed start elsewhere determines),
+// the unknowns that are exactly 0 are guesses that no equation may be
+// evaluated with: they start from 1 instead. A solution (every residual met
+// as checkInitialResiduals asks) is kept; anything else leaves every value
+// as it was, and the run stops where it stopped before. A system of more than maxWholeUnknowns unknowns
 // is left so: the dense algebra grows with the cube of their number.
 const long maxWholeUnknowns = 600;
 
@@ -862,11 +865,14 @@ void initialGuessFromWholeSystem(DATA* d) {
     for (double v : r) s += v * v;
     return s;
   };
+  std::vector<double> r;
+  if (!std::isfinite(eval(r)))
+    for (double* p : free)
+      if (*p == 0) *p = 1;
   newtonSquare(nr, free, 100, eval);
   double scale = 1.0;
   for (double* p : free)
     if (std::isfinite(*p)) scale = std::fmax(scale, std::fabs(*p));
-  std::vector<double> r;
   bool met = std::isfinite(eval(r));
   for (double v : r)
     if (!(std::fabs(v) <= 1e-6 * scale)) met = false;
