@@ -804,6 +804,10 @@ std::optional<std::vector<DAE::Exp>> literalRangeValues(const DAE::Exp& range);
 // (it reads time, a variable, an input or a builtin that varies): the run
 // could not plan its events.
 void checkSampleArguments(const std::vector<ZeroCrossing>& zcs, const Variables& vars, const Variables& knownVars);
+// Whether the expression reads nothing that varies during a run: only
+// parameters and constants (no time, unknown, input or initial(), terminal(),
+// sample()).
+bool isParameterExp(const DAE::Exp& e, const Variables& vars, const Variables& knownVars);
 std::vector<long> zeroCrossingsEquations(const DAELow& dlow);
 std::vector<long> whenEquationsIndices(const EquationArray& eqns);
 std::vector<long> getZeroCrossingIndicesFromWhenClause(const DAELow& dlow, long whenClause);
@@ -1121,6 +1125,14 @@ DAELow freeDefaultedStarts(const DAELow& dlow);
 // for each, in the order of the removed equations (none for a discrete one:
 // its start is its pre value).
 std::vector<Equation> removedFixedStarts(const DAELow& dlow);
+// An initial equation v = e of a discrete variable v whose start is not
+// fixed, with e a parameter expression, gives v's value before the start:
+// v = pre(v) in the initialisation unless a clause sets it there. It
+// becomes v's fixed start (its pre value at the start, which the simulation
+// runtime holds), and leaves the initial equations. A variable that a clause
+// may set in the initial event (its condition reads initial()) keeps the
+// equation, which the initialisation then checks.
+DAELow discreteStartsFromInitialEquations(const DAELow& dlow);
 MatchingResult matchingAlgorithm(const DAELow& dlow, const IncidenceMatrix& m, const IncidenceMatrixT& mt,
                                  const MatchingOptions& opts);
 // The blocks of the matched system in evaluation order: strongComponents
