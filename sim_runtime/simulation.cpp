@@ -839,22 +839,27 @@ double newtonSquare(long n, const std::vector<double*>& free, int iterations,
 // not given). When the first pass of them fails so, the first values of the
 // free states come from the initial system as a whole: the initial
 // residuals over the free states and parameters, every state derivative and
-// every algebraic variable, none computed from another (as many as there
-// are residuals, else nothing is done), starting from what the pass
-// computed. Where the residuals cannot be had there (u = 1 / M with a mass
-// whose start is not given, and that a fixed start elsewhere determines),
-// the unknowns that are exactly 0 are guesses that no equation may be
-// evaluated with: they start from 1 instead. A solution (every residual met
-// as checkInitialResiduals asks) is kept; anything else leaves every value
-// as it was, and the run stops where it stopped before. A system of more than maxWholeUnknowns unknowns
-// is left so: the dense algebra grows with the cube of their number.
+// every algebraic variable that is not discrete, none computed from another
+// (as many as there are residuals, else nothing is done), starting from what
+// the pass computed. Where the residuals cannot be had there (u = 1 / M with
+// a mass whose start is not given, and that a fixed start elsewhere
+// determines), the unknowns that are exactly 0 are guesses that no equation
+// may be evaluated with: they start from 1 instead. A solution (every
+// residual met as checkInitialResiduals asks) is kept; anything else leaves
+// every value as it was, and the run stops where it stopped before. A system
+// of more than maxWholeUnknowns unknowns is left so: the dense algebra grows
+// with the cube of their number.
 const long maxWholeUnknowns = 600;
 
 void initialGuessFromWholeSystem(DATA* d) {
   std::vector<double*> free = freeStatesAndParameters(d);
   const long nr = d->nInitialResiduals;
   for (long i = 0; i < d->nStates; ++i) free.push_back(&d->statesDerivatives[i]);
-  for (long i = 0; i < d->nAlgebraic; ++i) free.push_back(&d->algebraics[i]);
+  // The discrete variables keep their values: no residual computes them
+  // (a fixed start of one is its pre value).
+  const std::vector<size_t>& discrete = discreteSlots();
+  for (long i = 0; i < d->nAlgebraic; ++i)
+    if (!std::binary_search(discrete.begin(), discrete.end(), (size_t)i)) free.push_back(&d->algebraics[i]);
   if ((long)free.size() != nr || nr > maxWholeUnknowns) return;
   std::vector<double> before;
   for (double* p : free) before.push_back(*p);

@@ -70,6 +70,19 @@ equation
   der(M) = -M;
   u = 1 / M;
 end FixDiv;
+model FixDivK
+  Real M;
+  Real d(fixed = true, start = 2);
+  Real u;
+  Integer k(start = 1, fixed = true);
+equation
+  M = 3 * d;
+  der(M) = -M;
+  u = 1 / M;
+  when time > 0.5 then
+    k = pre(k) + 1;
+  end when;
+end FixDivK;
 model PreInit
   discrete Real x;
 initial equation
