@@ -50,6 +50,17 @@ std::tuple<Env::Cache, SubMods, DAE::DAElist> elabSubmods(const Env::Cache& cach
 std::pair<Redeclarations, DAE::DAElist> elabModRedeclareElements(
     const Env::Cache& cache, const Env::Env& env, const Prefix::Prefix& pre, bool finalPrefix,
     const std::vector<SCode::Element>& elements, bool impl);
+// The class a name in env stands for when the instance of env received it by
+// a redeclaration (M, where the instance got redeclare package M = P1) and
+// the name's qualified path would name the class as declared instead: the
+// fully qualified path of the class received, found by following short
+// definitions that name another class unmodified. Empty when the qualified
+// path names the class found.
+std::pair<Env::Cache, std::optional<Absyn::Path>> receivedClassPath(const Env::Cache& cache,
+                                                                    const Env::Env& env,
+                                                                    const Absyn::Path& path);
+// The type specifier's path fully qualified; a class the instance received
+// is named by the class received (receivedClassPath).
 std::pair<Env::Cache, Absyn::TypeSpec> elabModQualifyTypespec(const Env::Cache& cache,
                                                               const Env::Env& env,
                                                               const Absyn::TypeSpec& typeSpec);

@@ -230,6 +230,10 @@ bool extendsElementspecNamed(const Absyn::ElementSpec& spec, const Absyn::Path& 
 // left as it was. Fails when a later step fails, so the call falls through.
 std::pair<std::string, Symboltable> parseFile(const std::string& fileName, const Symboltable& st);
 std::pair<std::string, Symboltable> loadFileInteractiveQualified(const std::string& fileName, const Symboltable& st);
+// The table after a load into the program `before`: without the classes it
+// instantiated when a stored class was replaced or changed (a model may read
+// it), as it is when the load only added classes.
+Symboltable forgetInstantiatedIfReplaced(const Absyn::Program& before, Symboltable after);
 // (reply, loaded files, program) of one of the two commands.
 std::tuple<std::string, std::vector<LoadedFile>, Absyn::Program> checkLoadedFiles(
     const std::string& fileName, const std::vector<LoadedFile>& files, const Absyn::Program& program,

@@ -178,6 +178,7 @@ const std::vector<Message>& errorMessages() {
     {META_PATTERN_NO_SUCH_FIELD, MessageType::TRANSLATION, Severity::ERROR, "The pattern %s names the field %s, which the record %s does not have."},
     {SCRIPT_ASSERT_FAILED, MessageType::SCRIPTING, Severity::ERROR, "%s"},
     {SCRIPT_CALL_STATEMENT, MessageType::SCRIPTING, Severity::ERROR, "A call statement in %s body is not evaluated: %s assign its result (r := %s(...))"},
+    {EDIT_REFUSED, MessageType::SCRIPTING, Severity::ERROR, "%s was not changed: %s."},
     {META_CASE_PATTERN_COUNT, MessageType::TRANSLATION, Severity::ERROR, "The case has %s for %s inputs: %s"},
     {META_MATCH_NOT_ASSIGNED, MessageType::TRANSLATION, Severity::ERROR, "A %s expression can only be the whole right side of an assignment, not a part of %s"},
     {META_CASE_EQUATION_TYPES, MessageType::TRANSLATION, Severity::ERROR, "The equation %s of a case equates a value of type %s with one of type %s"},

@@ -192,6 +192,8 @@ inline constexpr ErrorID META_PATTERN_NO_SUCH_FIELD = 5007;
 // body would drop; and a call statement there, which is not run.
 inline constexpr ErrorID SCRIPT_ASSERT_FAILED = 5020;
 inline constexpr ErrorID SCRIPT_CALL_STATEMENT = 5021;
+// An editor command that refused its edit: what was left as it was, and why.
+inline constexpr ErrorID EDIT_REFUSED = 5030;
 // Match code refused: a case with another number of patterns than the match
 // has inputs, a match that is not the whole right side of an assignment, and
 // a case equation whose sides differ in type.
@@ -228,7 +230,7 @@ inline constexpr ErrorID INSTALLATION_VARIABLE_NOT_SET = 586;
 // The simulation program ended with an error: its reason.
 inline constexpr ErrorID SIMULATION_RUN_ERROR = 590;
 
-// The 174 rows in table order. Ids repeat: lookup takes the first row.
+// The 175 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
 
 // Runs once, then initialises the modules Error uses (emptying the queue).

@@ -134,6 +134,8 @@ void reportFileParseError(std::exception_ptr error, const antlr::CharScanner& le
 
 // The whole text of a file that can be parsed: a regular file that opens for
 // reading. A read error ends the text where it happens, as the end of input.
+// A UTF-8 byte-order mark that many editors write first is no part of the
+// text; anywhere else those bytes are read as any others.
 bool readForParsing(const std::string& fileName, std::string& text) {
   struct stat st;
   if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
@@ -149,6 +151,7 @@ bool readForParsing(const std::string& fileName, std::string& text) {
     text.append(chunk, static_cast<size_t>(n));
   }
   ::close(fd);
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 
 #include "modelica.h"
@@ -37,6 +38,8 @@ double sampleInstant = std::numeric_limits<double>::quiet_NaN();
 
 struct DelayBuffer {
   std::vector<double> t, v;
+  // The largest delay a reading may ask for (NaN where not known).
+  double maxDelay = std::numeric_limits<double>::quiet_NaN();
 };
 std::vector<DelayBuffer> delays;
 
@@ -71,22 +74,43 @@ std::string* preText(char* const* p) {
 
 }  // namespace
 
+namespace {
+const Results* keptRows = nullptr;
+std::string keptPath, keptModel;
+
+// Writes the rows kept so far, once (a failure while they are written ends
+// plainly): none where the run stops before its first row, so that no file
+// of an earlier run stands for this one.
+void writeKeptRows() {
+  const Results* r = keptRows;
+  keptRows = nullptr;
+  std::string why;
+  if (r && !writeResultsFile(keptPath, *r, keptModel, why)) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "Error: cannot write the result file %s: %s\n", keptPath.c_str(), why.c_str());
+  }
+}
+}  // namespace
+
+// Every stop of a running simulation (its rows kept by main) writes the
+// rows computed up to it, then says why.
 void error(const char* format, ...) {
-  std::fflush(stdout);
-  std::fputs("Error: ", stderr);
   va_list ap;
   va_start(ap, format);
-  std::vfprintf(stderr, format, ap);
+  const int n = std::vsnprintf(nullptr, 0, format, ap);
   va_end(ap);
+  std::string text(n > 0 ? (size_t)n : 0, '\0');
+  va_start(ap, format);
+  if (n > 0) std::vsnprintf(text.data(), (size_t)n + 1, format, ap);
+  va_end(ap);
+  writeKeptRows();
+  std::fflush(stdout);
+  std::fputs("Error: ", stderr);
+  std::fputs(text.c_str(), stderr);
   std::fputc('\n', stderr);
   std::fflush(stderr);
   std::exit(1);
 }
-
-namespace {
-const Results* keptRows = nullptr;
-std::string keptPath, keptModel;
-}  // namespace
 
 void keepRowsOnFailure(const Results* r, const std::string& path, const std::string& model) {
   keptRows = r;
@@ -103,14 +127,6 @@ void failKeepingRows(const char* format, ...) {
   va_start(ap, format);
   if (n > 0) std::vsnprintf(text.data(), (size_t)n + 1, format, ap);
   va_end(ap);
-  // Once: a failure while the rows are written ends plainly.
-  const Results* r = keptRows;
-  keptRows = nullptr;
-  std::string why;
-  if (r && !writeResultsFile(keptPath, *r, keptModel, why)) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "Error: cannot write the result file %s: %s\n", keptPath.c_str(), why.c_str());
-  }
   error("%s", text.c_str());
 }
 
@@ -167,27 +183,53 @@ std::vector<long> takeEvents() {
 
 const std::vector<SampleClock>& sampleClocks() { return clocks; }
 
+namespace {
+// Two times within this of each other are one instant of the clock: a few
+// hundred rounding steps of the times involved (an instant start + k *
+// interval is computed in floating point, and the integrator finds a root
+// on it only within its rounding), and a millionth of a millionth of the
+// interval, so that the window is the same on every time scale and always
+// far shorter than the interval.
+double instantWindow(const SampleClock& c, double t) {
+  const double rounding = 128 * std::numeric_limits<double>::epsilon();
+  return 1e-12 * c.interval + rounding * std::max(std::fabs(t), std::fabs(c.start));
+}
+}  // namespace
+
 bool atInstant(const SampleClock& c, double t) {
-  if (std::isnan(t) || t < c.start - 1e-12 * (1 + std::fabs(c.start))) return false;
-  double k = std::round((t - c.start) / c.interval);
-  return std::fabs(t - (c.start + k * c.interval)) <= 1e-9 * (1 + std::fabs(t));
+  if (std::isnan(t)) return false;
+  const double window = instantWindow(c, t);
+  if (t < c.start - window) return false;
+  const double k = std::round((t - c.start) / c.interval);
+  return std::fabs(t - (c.start + k * c.interval)) <= window;
 }
 
 double nextSampleTime(double t) {
   double best = std::numeric_limits<double>::infinity();
   for (const SampleClock& c : clocks) {
+    const double window = instantWindow(c, t);
     double next;
-    if (t < c.start - 1e-9 * (1 + std::fabs(c.start))) {
+    if (t < c.start - window) {
       next = c.start;
     } else {
-      double k = std::floor((t - c.start) / c.interval) + 1;
+      const double k = std::floor((t - c.start) / c.interval) + 1;
       next = c.start + k * c.interval;
       // An instant within rounding of t is t itself: take the one after it.
-      if (next <= t + 1e-9 * (1 + std::fabs(t))) next = c.start + (k + 1) * c.interval;
+      if (next <= t + window) next = c.start + (k + 1) * c.interval;
     }
     best = std::min(best, next);
   }
   return best;
+}
+
+double sampleWindow(double t) {
+  if (!std::isfinite(t)) return 0;
+  double window = 128 * std::numeric_limits<double>::epsilon() * std::fabs(t);
+  for (size_t i = 0; i < clocks.size(); ++i) {
+    const double w = instantWindow(clocks[i], t);
+    window = i == 0 ? w : std::min(window, w);
+  }
+  return window;
 }
 
 void setSampleInstant(double t) { sampleInstant = t; }
@@ -397,13 +439,33 @@ double sim_held_remainder(long zc, double a, double b, double now) {
 }
 
 // The buffer of a delay holds the expression's value at the integrator's
-// steps and at events, in time order. An event whose value differs from the
-// one just before it holds both at its time (before, then after), so that
-// no interpolation smooths the jump over the step before it.
-void storeDelayedExpression(int k, double v) {
+// steps, at the points between them that interpolation needs and at
+// events, in time order. An event whose value differs from the one just
+// before it holds both at its time (before, then after), so that no
+// interpolation smooths the jump over the step before it. A buffer whose
+// delay has a maximum (a parameter) keeps only the points a reading at most
+// that far back can use.
+namespace {
+// While set, storeDelayedExpression gives the values into it (by the
+// delay's number) and stores nothing.
+std::vector<double>* captured = nullptr;
+
+DelayBuffer& delayBuffer(int k) {
   if (k < 0) sim::error("delay number %d is negative", k);
   if ((size_t)k >= delays.size()) delays.resize((size_t)k + 1);
-  DelayBuffer& b = delays[(size_t)k];
+  return delays[(size_t)k];
+}
+}  // namespace
+
+void storeDelayedExpression(int k, double v, double dmax) {
+  if (captured) {
+    if (k < 0) sim::error("delay number %d is negative", k);
+    if ((size_t)k >= captured->size()) captured->resize((size_t)k + 1, std::numeric_limits<double>::quiet_NaN());
+    (*captured)[(size_t)k] = v;
+    return;
+  }
+  DelayBuffer& b = delayBuffer(k);
+  if (dmax >= 0 && std::isfinite(dmax)) b.maxDelay = dmax;
   const double t = current ? current->timeValue : 0.0;
   const size_t n = b.t.size();
   if (n > 0 && t < b.t.back()) return;
@@ -422,8 +484,37 @@ void storeDelayedExpression(int k, double v) {
   b.v.push_back(v);
 }
 
+// A delay without a known maximum keeps every point.
+void storeDelayedExpression(int k, double v) {
+  storeDelayedExpression(k, v, std::numeric_limits<double>::quiet_NaN());
+}
+
 namespace sim {
 bool delaysStored() { return !delays.empty(); }
+
+void captureDelayed(std::vector<double>* into) { captured = into; }
+
+double lastDelayedTime() {
+  double last = -std::numeric_limits<double>::infinity();
+  for (const DelayBuffer& b : delays)
+    if (!b.t.empty()) last = std::max(last, b.t.back());
+  return last;
+}
+
+void dropDelayedBefore(double t) {
+  for (DelayBuffer& b : delays) {
+    if (!(b.maxDelay >= 0)) continue;
+    // A reading at t - maxDelay or later takes the last point at or before
+    // it and the one before that at most.
+    const size_t last = (size_t)(std::upper_bound(b.t.begin(), b.t.end(), t - b.maxDelay) - b.t.begin());
+    const size_t drop = last >= 2 ? last - 2 : 0;
+    // Dropped in batches, each at least half of what is held: every point
+    // is moved a bounded number of times.
+    if (drop == 0 || 2 * drop < b.t.size()) continue;
+    b.t.erase(b.t.begin(), b.t.begin() + (long)drop);
+    b.v.erase(b.v.begin(), b.v.begin() + (long)drop);
+  }
+}
 }  // namespace sim
 
 namespace {
@@ -449,6 +540,10 @@ double delayImpl(int k, double x, double t, double d) {
   if (d <= 0.0) return x;
   if (k < 0 || (size_t)k >= delays.size() || delays[(size_t)k].t.empty()) return x;
   const DelayBuffer& b = delays[(size_t)k];
+  // The buffer holds what a delay up to its maximum reads, no more.
+  if (d > b.maxDelay * (1 + 1e-12))
+    sim::error("delay number %d: the delay %.15g at time %.15g is longer than its maximum %.15g", k, d, t,
+               b.maxDelay);
   const double at = t - d;
   const size_t stored = b.t.size();
   if (at <= b.t.front()) {
@@ -475,6 +570,105 @@ double delayImpl(int k, double x, double t, double d) {
   for (size_t i = from; i < to; ++i, ++m) ts[m] = timeAt(i), vs[m] = valueAt(i);
   return lagrange(ts, vs, m, at);
 }
+
+namespace sim {
+
+void sampleDelayedInside(double tb, const std::vector<double>& atEnd, double tolerance,
+                         const std::function<bool(double, std::vector<double>&)>& valuesAt) {
+  const double ta = lastDelayedTime();
+  if (!(tb > ta) || !std::isfinite(ta)) return;
+  // The points taken inside the step, in time order, the step's end last.
+  std::vector<double> times{tb};
+  std::vector<std::vector<double>> values{atEnd};
+  // The value of delay k at m that delayImpl would give from the stored
+  // points and those taken: the cubic through the two points on each side
+  // (not across a jump stored at ta). The stored points it may use are the
+  // last two of the buffer, or the last one after a jump.
+  auto estimate = [&](size_t k, double m, double& out) {
+    const DelayBuffer& b = delays[k];
+    const size_t n = b.t.size();
+    if (n == 0) return false;
+    const size_t left = n >= 2 && b.t[n - 2] < b.t[n - 1] ? 2 : 1;
+    const size_t all = left + times.size();
+    auto timeAt = [&](size_t i) { return i < left ? b.t[n - left + i] : times[i - left]; };
+    auto valueAt = [&](size_t i) {
+      if (i < left) return b.v[n - left + i];
+      const std::vector<double>& v = values[i - left];
+      return k < v.size() ? v[k] : std::numeric_limits<double>::quiet_NaN();
+    };
+    // hi: the first point after m.
+    const size_t hi = left + (size_t)(std::upper_bound(times.begin(), times.end(), m) - times.begin());
+    if (m < b.t[n - 1] || hi >= all) return false;
+    const size_t from = hi >= 2 ? hi - 2 : 0, to = std::min(all, hi + 2);
+    double ts[4], vs[4];
+    size_t used = 0;
+    for (size_t i = from; i < to; ++i, ++used) {
+      ts[used] = timeAt(i);
+      vs[used] = valueAt(i);
+      if (std::isnan(vs[used])) return false;
+    }
+    out = lagrange(ts, vs, used, m);
+    return true;
+  };
+  // Whether the values at m (true) are met by the points so far.
+  auto met = [&](double m, const std::vector<double>& at) {
+    for (size_t k = 0; k < delays.size() && k < at.size(); ++k) {
+      double guess;
+      if (!std::isfinite(at[k]) || !estimate(k, m, guess)) continue;
+      if (!(std::fabs(at[k] - guess) <= tolerance * (1 + std::fabs(at[k])))) return false;
+    }
+    return true;
+  };
+  auto insert = [&](double m, const std::vector<double>& at) {
+    const size_t i = (size_t)(std::upper_bound(times.begin(), times.end(), m) - times.begin());
+    times.insert(times.begin() + (long)i, m);
+    values.insert(values.begin() + (long)i, at);
+  };
+  const double length = tb - ta;
+  const int maxDepth = 12;
+  // Halves a part of the step while the value at its middle (at known,
+  // given, or else taken) is not met, down to 2^-maxDepth of the step.
+  struct Known {
+    double at;
+    const std::vector<double>* values;
+  };
+  std::function<void(double, double, const Known*, int)> refine = [&](double a, double b, const Known* known,
+                                                                       int depth) {
+    const double m = known ? known->at : a + (b - a) / 2;
+    if (!(m > a && m < b)) return;
+    std::vector<double> at;
+    if (known)
+      at = *known->values;
+    else if (!valuesAt(m, at))
+      return;
+    if (met(m, at)) return;
+    insert(m, at);
+    if (depth >= maxDepth) return;
+    refine(a, m, nullptr, depth + 1);
+    refine(m, b, nullptr, depth + 1);
+  };
+  // The whole step is looked at in its middle and its quarters, so that a
+  // signal that varies while the states rest (and the steps grow) is seen.
+  std::vector<double> q1, q2, q3;
+  const double m1 = ta + length / 4, m2 = ta + length / 2, m3 = ta + 3 * length / 4;
+  if (!(ta < m1 && m1 < m2 && m2 < m3 && m3 < tb)) return;
+  if (!valuesAt(m1, q1) || !valuesAt(m2, q2) || !valuesAt(m3, q3)) return;
+  if (met(m1, q1) && met(m2, q2) && met(m3, q3)) return;
+  insert(m2, q2);
+  const Known k1{m1, &q1}, k3{m3, &q3};
+  refine(ta, m2, &k1, 1);
+  refine(m2, tb, &k3, 1);
+  // The points taken, before the step's end that the caller stores.
+  for (size_t i = 0; i + 1 < times.size(); ++i)
+    for (size_t k = 0; k < delays.size() && k < values[i].size(); ++k) {
+      DelayBuffer& b = delays[k];
+      if (std::isnan(values[i][k]) || (!b.t.empty() && times[i] <= b.t.back())) continue;
+      b.t.push_back(times[i]);
+      b.v.push_back(values[i][k]);
+    }
+}
+
+}  // namespace sim
 
 double extraPolate(const double& v) { return v; }
 double old(const double* v) { return *v; }

@@ -3,6 +3,7 @@
 // delay buffers. One simulation per process.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@ extern const char* model_dir;
 namespace sim {
 
 // Prints "Error: " and the text on standard error and ends the process
-// with status 1.
+// with status 1, once the rows kept for a failure (keepRowsOnFailure) are
+// written.
 [[noreturn]] void error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The record of the running simulation (set by run()).
@@ -54,6 +56,9 @@ double nextSampleTime(double t);
 // Marks the instant t as an active sample instant (or none with NaN).
 void setSampleInstant(double t);
 bool atInstant(const SampleClock& c, double t);
+// How close to t another time is the same instant for every clock (the
+// narrowest window of the clocks at t).
+double sampleWindow(double t);
 
 // While on, the crossing functions of integer() and its kin evaluated take
 // their values as the ones they compare with from then on (after an event);
@@ -69,6 +74,21 @@ void setHeldRelations(const double* gout, long n);
 
 // Whether the model has stored a delayed value (it has delay calls).
 bool delaysStored();
+// While into is set, the model's stores of its delayed expressions give
+// their values into it (by the delay's number) instead.
+void captureDelayed(std::vector<double>* into);
+// The time of the latest point stored (-infinity before the first).
+double lastDelayedTime();
+// No delay will be read before t less its maximum from now on: the points
+// only such readings would use may go.
+void dropDelayedBefore(double t);
+// Takes points of the delayed expressions inside the integrator's step from
+// the latest point stored to tb (whose values atEnd are stored by the
+// caller after), where the cubic through the points around would miss the
+// values within the tolerance (relative and absolute). valuesAt gives the
+// values at a time inside the step, false where it cannot.
+void sampleDelayedInside(double tb, const std::vector<double>& atEnd, double tolerance,
+                         const std::function<bool(double, std::vector<double>&)>& valuesAt);
 
 // Whether the value of a crossing function stands for a relation whose
 // expression is exactly 0 there (Less and its kin give it the sign of the
@@ -102,7 +122,7 @@ void writeResults(const std::string& path, const Results& r, const std::string& 
 // The result file that an error of the model's run still writes, with the
 // rows it holds then (set by main once the run starts).
 void keepRowsOnFailure(const Results* r, const std::string& path, const std::string& model);
-// Writes the rows so far, then ends as error() does.
+// The same as error().
 [[noreturn]] void failKeepingRows(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The live stream of the run to the plot viewer, when the environment has

@@ -43,12 +43,13 @@ const std::vector<size_t>& discreteSlots(bool unfixed = false) {
   return slots[unfixed ? 1 : 0];
 }
 
-// The error exit of the model's code at a division by zero or a failed
-// assert: the text with the time, the rows so far kept. Other errors (an
-// index out of range, an Integer overflow) take the plain exit.
+// The error exit of the model's code: the rows so far kept, the text with
+// the time at a division by zero or a failed assert; other errors (an index
+// out of range, an Integer overflow) say their text alone.
 void modelErrorExit(const char* text, int kind) {
   if (kind == MODELICA_ERROR_DIVISION_BY_ZERO || kind == MODELICA_ERROR_ASSERT)
     failKeepingRows("%s at time %.15g", text, data() ? data()->timeValue : 0.0);
+  failKeepingRows("%s", text);
 }
 
 const int maxEventRounds = 100;
@@ -62,6 +63,7 @@ struct Solver {
   SUNMatrix A = nullptr;
   SUNLinearSolver LS = nullptr;
   std::vector<double> scratchDerivatives, scratchAlgebraics;
+  double tolerance = 1e-6;
 };
 
 void toRecord(Solver& s, double t) {
@@ -279,15 +281,67 @@ void outputs();
 // The most steps the integrator takes towards one target.
 const long maxSteps = 100000;
 
+// Stores the delayed expressions at the record's time, which lies inside
+// or at the end of the integrator's last step, and before them the points
+// inside the step that their interpolation needs: a signal the states do
+// not follow (a delayed sin(10 * time) that nothing reads yet) varies
+// within steps that grow as long as the output interval. The points are
+// computed on the states interpolated in the step; the record is left as
+// it was.
+void storeDelayedInStep(Solver& s) {
+  DATA* d = s.d;
+  double tn = 0, h = 0;
+  const double tb = d->timeValue;
+  const bool inStep = delaysStored() && IDAGetCurrentTime(s.mem, &tn) == IDA_SUCCESS &&
+                      IDAGetLastStep(s.mem, &h) == IDA_SUCCESS && h != 0;
+  const double slack = 100 * std::numeric_limits<double>::epsilon() * (std::fabs(tn) + std::fabs(h));
+  if (inStep && lastDelayedTime() >= tn - std::fabs(h) - slack && tb > lastDelayedTime()) {
+    std::vector<double> atEnd;
+    captureDelayed(&atEnd);
+    function_storeDelayed();
+    captureDelayed(nullptr);
+    const size_t nx = (size_t)d->nStates, na = (size_t)d->nAlgebraic;
+    const std::vector<double> states(d->states, d->states + nx);
+    const std::vector<double> derivatives(d->statesDerivatives, d->statesDerivatives + nx);
+    const std::vector<double> algebraics(d->algebraics, d->algebraics + na);
+    const std::vector<std::string> texts = stringValues();
+    N_Vector y = N_VClone(s.yy);
+    if (!y) error("out of memory");
+    auto valuesAt = [&](double m, std::vector<double>& out) {
+      if (m > tn + slack || IDAGetDky(s.mem, std::min(m, tn), 0, y) != IDA_SUCCESS) return false;
+      const double* ym = N_VGetArrayPointer(y);
+      for (size_t i = 0; i < nx; ++i) d->states[i] = ym[i];
+      d->timeValue = m;
+      outputs();
+      captureDelayed(&out);
+      function_storeDelayed();
+      captureDelayed(nullptr);
+      return true;
+    };
+    sampleDelayedInside(tb, atEnd, s.tolerance, valuesAt);
+    N_VDestroy(y);
+    std::copy(states.begin(), states.end(), d->states);
+    std::copy(derivatives.begin(), derivatives.end(), d->statesDerivatives);
+    std::copy(algebraics.begin(), algebraics.end(), d->algebraics);
+    setStringValues(texts);
+    d->timeValue = tb;
+  }
+  function_storeDelayed();
+}
+
 // Integrates towards target (the stop time set there) as IDASolve does. A
 // model with delays takes the integrator's steps one at a time and stores
 // its delayed expressions after each, so that delayImpl interpolates
-// between the integrator's own points; the record is left as it was, and
-// maxSteps steps without reaching the target fail as IDASolve fails.
+// between the integrator's own points (and those storeDelayedInStep adds);
+// the points that no reading can use any more go. The record is left as it
+// was, and maxSteps steps without reaching the target fail as IDASolve
+// fails.
 int integrate(Solver& s, double target, double& tret) {
   if (!delaysStored()) return IDASolve(s.mem, target, &tret, s.yy, s.yp, IDA_NORMAL);
   DATA* d = s.d;
   const size_t nx = (size_t)d->nStates, na = (size_t)d->nAlgebraic;
+  // Every reading from now on is at the integrator's time or later.
+  dropDelayedBefore(d->timeValue);
   for (long step = 1;; ++step) {
     const int flag = IDASolve(s.mem, target, &tret, s.yy, s.yp, IDA_ONE_STEP);
     if (flag != IDA_SUCCESS || tret >= target) return flag;
@@ -299,7 +353,8 @@ int integrate(Solver& s, double target, double& tret) {
     const std::vector<std::string> texts = stringValues();
     toRecord(s, tret);
     outputs();
-    function_storeDelayed();
+    storeDelayedInStep(s);
+    dropDelayedBefore(tret);
     std::copy(states.begin(), states.end(), d->states);
     std::copy(derivatives.begin(), derivatives.end(), d->statesDerivatives);
     std::copy(algebraics.begin(), algebraics.end(), d->algebraics);
@@ -1133,6 +1188,11 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
   if (n > 100000000L) error("too many output intervals (%ld)", n);
   const double t0 = settings.start, t1 = settings.stop;
   auto gridTime = [&](long i) { return i == n ? t1 : t0 + (double)i * (t1 - t0) / (double)n; };
+  // How close to an output point a time is that point: a rounding step, and
+  // never more than a millionth of the output interval (a run over
+  // picoseconds has its points 5e-14 apart).
+  const double outputStep = (t1 - t0) / (double)n;
+  auto atPoint = [&](double x) { return std::min(1e-12 * (1 + std::fabs(x)), 1e-6 * outputStep); };
 
   d->timeValue = t0;
   setInitial(true);
@@ -1148,6 +1208,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
   Solver s;
   s.d = d;
   s.neq = std::max<long>(d->nStates, 1);
+  s.tolerance = settings.tolerance;
   if (SUNContext_Create(nullptr, &s.ctx) != 0) error("cannot create the integrator's context");
   s.yy = N_VNew_Serial(s.neq, s.ctx);
   s.yp = N_VNew_Serial(s.neq, s.ctx);
@@ -1178,7 +1239,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
   double lastEventTime = std::numeric_limits<double>::quiet_NaN();
   while (next <= n) {
     double tout = gridTime(next);
-    if (tout - t <= 1e-12 * (1 + std::fabs(tout))) {
+    if (tout - t <= atPoint(tout)) {
       // An event ended on this output point: the integrator cannot start a
       // step of length zero, and the values are those after the event. The
       // row stands at the point itself (the event was moved past its root
@@ -1190,10 +1251,14 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
       ++next;
       continue;
     }
-    double ts = nextSampleTime(t);
-    bool toSample = ts <= tout + 1e-12 * (1 + std::fabs(tout)) && ts <= t1;
+    // A sample instant within rounding of the output point (or the stop
+    // time) is that point: the window is the clocks' own, on every time
+    // scale.
+    const double ts = nextSampleTime(t);
+    const double window = sampleWindow(ts);
+    bool toSample = std::isfinite(ts) && ts <= tout + window && ts <= t1 + window;
     double target = toSample ? std::min(ts, tout) : tout;
-    if (toSample && std::fabs(ts - tout) <= 1e-12 * (1 + std::fabs(tout))) target = tout;
+    if (toSample && std::fabs(ts - tout) <= window) target = tout;
     check(IDASetStopTime(s.mem, target), "IDASetStopTime");
     double tret = t;
     int flag = integrate(s, target, tret);
@@ -1216,12 +1281,17 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
       passRoots(s, tret, t1, found);
       t = d->timeValue;
     }
-    bool reached = flag != IDA_ROOT_RETURN && std::fabs(t - target) <= 1e-12 * (1 + std::fabs(t));
+    bool reached = flag != IDA_ROOT_RETURN && std::fabs(t - target) <= atPoint(t);
     if (reached) t = target, d->timeValue = t;
-    bool atSample = reached && toSample && std::fabs(target - ts) <= 1e-12 * (1 + std::fabs(ts));
+    bool atSample = reached && toSample && std::fabs(target - ts) <= window;
     // A root on a sample instant (x > 0.55 with x = time) is both events:
-    // the instant is not reached again once the root is passed.
-    const bool rootAtSample = flag == IDA_ROOT_RETURN && toSample && std::fabs(tret - ts) <= 1e-9 * (1 + std::fabs(ts));
+    // the instant is not reached again once the root is passed. The
+    // integrator locates a root within its rounding of the step's ends.
+    double lastStep = 0;
+    if (IDAGetLastStep(s.mem, &lastStep) != IDA_SUCCESS) lastStep = 0;
+    const double rootWindow =
+        window + 100 * std::numeric_limits<double>::epsilon() * (std::fabs(ts) + std::fabs(lastStep));
+    const bool rootAtSample = flag == IDA_ROOT_RETURN && toSample && std::fabs(tret - ts) <= rootWindow;
     if (atSample || rootAtSample) {
       const double instant = atSample ? t : ts;
       setSampleInstant(instant);
@@ -1231,8 +1301,8 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
     }
     outputs();
     // The delayed values just before an event (those after it are stored
-    // once it has run).
-    function_storeDelayed();
+    // once it has run), with the points inside the last step.
+    storeDelayedInStep(s);
     // An event writes two rows at its time, the values just before it and
     // the values after it, so that a reading between rows follows the step.
     // An output point within the event's time (from the root to the point
@@ -1249,7 +1319,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
       if (sameTimeEvents >= maxEventRounds)
         error("more than %d events at time %.15g without time passing", maxEventRounds, t);
       const double from = rootEvent ? std::min(tret, t) : t;
-      const double tolerance = 1e-12 * (1 + std::fabs(tout));
+      const double tolerance = atPoint(tout);
       absorbed = tout >= from - tolerance && tout <= t + tolerance;
       const double stamp = absorbed ? tout : t;
       if (rootEvent)

@@ -191,9 +191,12 @@ double sim_held_remainder(long zc, double a, double b, double now);
 #define HELDGREATER(res, zc, x, y) (res) = sim_held_relation((zc), (x) > (y))
 #define HELDGREATEREQ(res, zc, x, y) (res) = sim_held_relation((zc), (x) >= (y))
 
-/* Delayed expressions: the model stores each delay's expression after
- * every step of the integrator and at events; delayImpl interpolates it at
- * t - d. */
+/* Delayed expressions: the model stores each delay's expression, with the
+ * delay's maximum (the points older than it go), after every step of the
+ * integrator and at events; delayImpl interpolates it at t - d, and a delay
+ * longer than the maximum stops the run. Without a maximum every point is
+ * kept. */
+void storeDelayedExpression(int k, double v, double dmax);
 void storeDelayedExpression(int k, double v);
 double delayImpl(int k, double x, double t, double d);
 

@@ -410,8 +410,8 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
 }
 
 // The store of the delayed expressions, called by the runtime after every
-// step: each delay call's value now, under the call's number, which delayImpl
-// reads back at the delayed time. Without delay calls the function does
+// step: each delay call's value now and its maximum delay, under the call's
+// number, which delayImpl reads back at the delayed time. Without delay calls the function does
 // nothing.
 Text functionStoreDelayed(const Text& txt, const Exps& delayedExps) {
   Text body = Tpl::pushIter(empty(), newLineSep());
@@ -420,11 +420,12 @@ Text functionStoreDelayed(const Text& txt, const Exps& delayedExps) {
     const auto* c = e.is<DAE::CALL>();
     const auto* id = c ? c->path.is<Absyn::IDENT>() : nullptr;
     if (!id || id->name != "delay" || c->arguments.size() != 4 || !c->arguments[0].is<DAE::ICONST>()) fail();
-    auto [x, pre, d] = expr(c->arguments[1], SimCode::contextSimulationNonDescrete, empty(), decls);
+    auto [x, p1, d1] = expr(c->arguments[1], SimCode::contextSimulationNonDescrete, empty(), decls);
+    auto [dmax, pre, d] = expr(c->arguments[3], SimCode::contextSimulationNonDescrete, p1, d1);
     Text line = lit(str(lit(soft(text(body, pre)), "storeDelayedExpression("),
                         intString(c->arguments[0].as<DAE::ICONST>().value)),
                     ", ");
-    body = Tpl::nextIter(lit(text(line, x), ");"));
+    body = Tpl::nextIter(lit(text(lit(text(line, x), ", "), dmax), ");"));
     decls = d;
   }
   body = Tpl::popIter(body);

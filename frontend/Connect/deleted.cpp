@@ -43,13 +43,57 @@ DeletedList DeletedList::pushFront(const DAE::ComponentRef& cref) const {
   return DeletedList(std::shared_ptr<const Impl>(std::move(impl)));
 }
 
+namespace {
+
+// Whether the removed component d is cref or a prefix of it. A removed
+// array of components is named without subscripts and covers its elements.
+bool under(const DAE::ComponentRef& d, const DAE::ComponentRef& cref) {
+  if (Exp::crefPrefixOf(d, cref)) return true;
+  const DAE::ComponentRef* p = &d;
+  const DAE::ComponentRef* c = &cref;
+  while (true) {
+    const std::string* pIdent;
+    const std::vector<DAE::Subscript>* pSubs;
+    if (const auto* ip = p->is<DAE::CREF_IDENT>()) {
+      pIdent = &ip->ident;
+      pSubs = &ip->subscripts;
+    } else if (const auto* qp = p->is<DAE::CREF_QUAL>()) {
+      pIdent = &qp->ident;
+      pSubs = &qp->subscripts;
+    } else {
+      return false;
+    }
+    const std::string* cIdent;
+    const std::vector<DAE::Subscript>* cSubs;
+    const DAE::ComponentRef* cRest = nullptr;
+    if (const auto* ic = c->is<DAE::CREF_IDENT>()) {
+      cIdent = &ic->ident;
+      cSubs = &ic->subscripts;
+    } else if (const auto* qc = c->is<DAE::CREF_QUAL>()) {
+      cIdent = &qc->ident;
+      cSubs = &qc->subscripts;
+      cRest = &qc->rest;
+    } else {
+      return false;
+    }
+    if (*pIdent != *cIdent || !(pSubs->empty() || Exp::subscriptEqual(*pSubs, *cSubs))) return false;
+    const auto* qp = p->is<DAE::CREF_QUAL>();
+    if (qp == nullptr) return true;
+    if (cRest == nullptr) return false;
+    p = &qp->rest;
+    c = cRest;
+  }
+}
+
+}  // namespace
+
 bool DeletedList::covers(const DAE::ComponentRef& cref) const {
   if (!impl_) return false;
   const SharedList<DAE::ComponentRef>* candidates =
       ZubOptions::modelicaOutput() ? &impl_->all : impl_->byKey.find(identKey(cref));
   if (!candidates) return false;
   for (const DAE::ComponentRef& d : *candidates)
-    if (Exp::crefPrefixOf(d, cref)) return true;
+    if (under(d, cref)) return true;
   return false;
 }
 

@@ -1,6 +1,7 @@
 // A connect clause of a class: both connectors elaborated and looked up,
 // checked, given their faces, and connected; a refused clause reports its
 // non-constant subscripts.
+#include "model/DAEUtil.hpp"
 #include "model/Exp.hpp"
 #include "model/Dump.hpp"
 #include "frontend/Inst.hpp"
@@ -21,6 +22,14 @@ std::pair<Env::Cache, DAE::ComponentRef> elabConnector(const Env::Cache& cache, 
   auto cref = exp.is<DAE::CREF>();
   if (!cref) fail();
   return {cache1, cref->componentRef};
+}
+
+// A reference under a connector of a removed conditional component that no
+// other connection names: a connection made with it joins the connector on
+// the other side to nothing else.
+DAE::ComponentRef unsharedRemovedRef(const DAE::ComponentRef& ref) {
+  static thread_local long count = 0;
+  return Exp::joinCrefs(ref, DAE::CREF_IDENT{"$removed" + std::to_string(++count), DAE::ET_OTHER{}, {}});
 }
 
 }  // namespace
@@ -58,13 +67,13 @@ ConnectResult instConnect(const Env::Cache& cache, const Connect::Sets& sets, co
     a2.direction = connectorDirection(v2.cache, env, v2.type, a2.direction);
     // A connection with a removed conditional component goes with it and
     // has no part in the causality of the class's sets.
-    bool removed = false;
+    bool removed1 = false, removed2 = false;
     try {
-      removed = sets.deletedComponents.covers(Prefix::prefixCref(pre, k1)) ||
-                sets.deletedComponents.covers(Prefix::prefixCref(pre, k2));
+      removed1 = sets.deletedComponents.covers(Prefix::prefixCref(pre, k1));
+      removed2 = sets.deletedComponents.covers(Prefix::prefixCref(pre, k2));
     } catch (const Failure&) {
     }
-    const CausalConnections::Excluded excluded(removed);
+    const CausalConnections::Excluded excluded(removed1 || removed2);
     checkConnectTypes(env, ih, k1, v1.type, a1, k2, v2.type, a2, io1, io2);
     Connect::Face f1 = componentFace(env, ih, k1);
     Connect::Face f2 = componentFace(env, ih, k2);
@@ -73,6 +82,21 @@ ConnectResult instConnect(const Env::Cache& cache, const Connect::Sets& sets, co
     // The fields of structured connectors are checked with the faces their
     // connectors had in the check above.
     const std::pair<Connect::Face, Connect::Face> checked{directionFace(env, ih, k1), directionFace(env, ih, k2)};
+    if (removed1 || removed2) {
+      // The removed side joins nothing: the connector on the other side
+      // keeps sets of its own (which the removed members leave when the
+      // equations are made), so that the connectors it joined stay apart.
+      // Nor does the connection enter the connection graph.
+      try {
+        ConnectResult r = connectComponents(
+            v2.cache, env, ih, sets1, pre, removed1 ? unsharedRemovedRef(k1) : k1, f1, v1.type,
+            v1.attributes.variability, removed2 ? unsharedRemovedRef(k2) : k2, f2, v2.type,
+            v2.attributes.variability, v1.attributes.flowPrefix, io1, io2, ConnectionGraph::NOUPDATE_EMPTY, checked);
+        return ConnectResult{r.cache, env, ih, r.sets, DAEUtil::emptyDae, graph};
+      } catch (const Failure&) {
+      }
+      return ConnectResult{v2.cache, env, ih, sets, DAEUtil::emptyDae, graph};
+    }
     return connectComponents(v2.cache, env, ih, sets1, pre, k1, f1, v1.type, v1.attributes.variability, k2, f2,
                              v2.type, v2.attributes.variability, v1.attributes.flowPrefix, io1, io2, graph,
                              checked);

@@ -137,6 +137,51 @@ std::tuple<Env::Cache, SubMods, DAE::DAElist> elabSubmods(const Env::Cache& cach
   return {c, SubMods(reversed.rbegin(), reversed.rend()), dae};
 }
 
+namespace {
+
+bool unmodified(const SCode::Mod& mod) {
+  if (mod.is<SCode::NOMOD>()) return true;
+  const SCode::MOD* m = mod.is<SCode::MOD>();
+  return m != nullptr && m->subModLst.empty() && !m->binding;
+}
+
+// The fully qualified path of the class path names in env, and whether it
+// was followed through a class the instance received (see receivedClassPath).
+// With carried, a class received with a modifier (M, where the instance got
+// redeclare package M = P1(c = 3)) is followed as well, to the class it
+// names, and its modifier is put in carried.
+std::tuple<Env::Cache, Absyn::Path, bool> qualifyReceived(const Env::Cache& cache, const Env::Env& env,
+                                                          const Absyn::Path& path, int depth,
+                                                          std::optional<SCode::Mod>* carried = nullptr) {
+  auto [cache1, qualified] = Inst::makeFullyQualified(cache, env, path);
+  if (depth >= 32) return {cache1, qualified, false};
+  try {
+    Lookup::ClassResult found = Lookup::lookupClass(cache1, env, path, false);
+    const SCode::DERIVED* d = found.cls->classDef.is<SCode::DERIVED>();
+    const Absyn::TPATH* named = d != nullptr ? d->typeSpec.is<Absyn::TPATH>() : nullptr;
+    const bool plain = named != nullptr && unmodified(d->modifications);
+    if (named == nullptr || named->arrayDim || (!plain && carried == nullptr) ||
+        !(d->attributes == Absyn::ElementAttributes{false, false, Absyn::Variability::VAR,
+                                                    Absyn::Direction::BIDIR, {}}))
+      return {found.cache, qualified, false};
+    Lookup::ClassResult declared =
+        Lookup::lookupClass(found.cache, Env::Env{Env::topFrame(env)}, qualified, false);
+    if (declared.cls == found.cls) return {declared.cache, qualified, false};
+    if (!plain) {
+      auto [cache2, target] = Inst::makeFullyQualified(declared.cache, found.env, named->path);
+      *carried = d->modifications;
+      return {cache2, target, true};
+    }
+    auto [cache2, target, followed] =
+        qualifyReceived(declared.cache, found.env, named->path, depth + 1, carried);
+    return {cache2, target, true};
+  } catch (const Failure&) {
+  }
+  return {cache1, qualified, false};
+}
+
+}  // namespace
+
 std::pair<Redeclarations, DAE::DAElist> elabModRedeclareElements(
     const Env::Cache& cache, const Env::Env& env, const Prefix::Prefix& pre, bool finalPrefix,
     const std::vector<SCode::Element>& elements, bool impl) {
@@ -182,9 +227,19 @@ std::pair<Redeclarations, DAE::DAElist> elabModRedeclareElements(
         renamed.name = cd->name;
         x1.class_ = SCode::Class(renamed);
       } else {
-        // Only the type specifier changes; the simplified modifier stays.
+        // Only the type specifier changes; the simplified modifier stays,
+        // except that a class handed on unmodified (redeclare package M = M)
+        // takes the modifier the instance's class received with it.
         SCode::DERIVED d1 = cls.classDef.as<SCode::DERIVED>();
-        d1.typeSpec = elabModQualifyTypespec(step.cache, env, d1.typeSpec).second;
+        const Absyn::TPATH* tp = d1.typeSpec.is<Absyn::TPATH>();
+        if (tp != nullptr && unmodified(d1.modifications)) {
+          std::optional<SCode::Mod> carried;
+          auto [cache1, path, followed] = qualifyReceived(step.cache, env, tp->path, 0, &carried);
+          d1.typeSpec = Absyn::TPATH{path, tp->arrayDim};
+          if (carried) d1.modifications = *carried;
+        } else {
+          d1.typeSpec = elabModQualifyTypespec(step.cache, env, d1.typeSpec).second;
+        }
         x1.class_ = SCode::Class(
             SCode::CLASS{cd->name, cls.partialPrefix, cls.encapsulatedPrefix, cls.restriction, d1});
       }
@@ -199,11 +254,19 @@ std::pair<Redeclarations, DAE::DAElist> elabModRedeclareElements(
   return {Redeclarations(reversed.rbegin(), reversed.rend()), dae};
 }
 
+std::pair<Env::Cache, std::optional<Absyn::Path>> receivedClassPath(const Env::Cache& cache,
+                                                                    const Env::Env& env,
+                                                                    const Absyn::Path& path) {
+  auto [cache1, target, followed] = qualifyReceived(cache, env, path, 0);
+  if (!followed) return {cache1, std::nullopt};
+  return {cache1, target};
+}
+
 std::pair<Env::Cache, Absyn::TypeSpec> elabModQualifyTypespec(const Env::Cache& cache,
                                                               const Env::Env& env,
                                                               const Absyn::TypeSpec& typeSpec) {
   const auto& t = typeSpec.as<Absyn::TPATH>();
-  auto [cache1, path] = Inst::makeFullyQualified(cache, env, t.path);
+  auto [cache1, path, followed] = qualifyReceived(cache, env, t.path, 0);
   return {cache1, Absyn::TPATH{path, t.arrayDim}};
 }
 

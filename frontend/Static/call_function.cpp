@@ -12,6 +12,7 @@
 #include "frontend/Env.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
+#include "frontend/Mod.hpp"
 #include "model/SCode.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "frontend/Static.hpp"
@@ -289,10 +290,28 @@ BuiltinResult elabMetarecordCall(const Env::Cache& cache, const Env::Env& env,
           DAEUtil::emptyDae};
 }
 
+// The function types a call of fn may take. A function the instance of env
+// received by a redeclaration (f, where it got redeclare function f = f1)
+// is called as the function received: the local class's own path names the
+// declared one, which the instances of the class that received none, or
+// another one, call.
+std::pair<Env::Cache, std::vector<Types::Type>> functionCandidates(const Env::Cache& cache, const Env::Env& env,
+                                                                   const Absyn::Path& fn) {
+  auto [c1, received] = Mod::receivedClassPath(cache, env, fn);
+  if (const Absyn::FULLYQUALIFIED* fq = received ? received->is<Absyn::FULLYQUALIFIED>() : nullptr) {
+    try {
+      auto found = Lookup::lookupFunctionsInEnv(c1, Env::Env{Env::topFrame(env)}, fq->path);
+      if (!found.second.empty()) return found;
+    } catch (const Failure&) {
+    }
+  }
+  return Lookup::lookupFunctionsInEnv(c1, env, fn);
+}
+
 BuiltinResult elabFunctionCall(const Env::Cache& cache, const Env::Env& env,
                                const Absyn::Path& fn, const std::vector<Absyn::Exp>& args,
                                const std::vector<Absyn::NamedArg>& nargs, bool impl) {
-  auto [c0, candidates] = Lookup::lookupFunctionsInEnv(cache, env, fn);
+  auto [c0, candidates] = functionCandidates(cache, env, fn);
   if (candidates.empty()) fail();
   ElabTypesResult r = elabTypes(c0, env, args, nargs, candidates, true, impl);
   const Absyn::Path p = deoverloadFuncname(fn, r.functionType);

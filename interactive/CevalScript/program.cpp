@@ -92,7 +92,7 @@ Answer loadFile(const Command& c) {
     const auto& p = loaded.as<Absyn::PROGRAM>();
     st.program = p.within_.is<Absyn::WITHIN>() ? insertWithin(p, c.st.program)
                                                 : Interactive::updateProgram(loaded, c.st.program);
-    return c.answer(Values::BOOL{true}, st);
+    return c.answer(Values::BOOL{true}, Interactive::forgetInstantiatedIfReplaced(c.st.program, std::move(st)));
   } catch (const Failure&) {
   }
   return c.answer(Values::BOOL{false});
@@ -110,6 +110,49 @@ Answer saveModel(const Command& c) {
   }
   Error::addMessage(Error::LOOKUP_ERROR, {Absyn::pathString(path), "global"});
   return c.answer(Values::BOOL{false});
+}
+
+// ---- the classes a file holds ------------------------------------------------
+
+// The program a save writes to `file` for the outermost class of that file
+// (`contents`, as getContainedClassAndFile gives it): every other class of
+// the same scope read from that file beside it, in the order the file has
+// them, so that a save of one class keeps the others of its file.
+Absyn::Program withFileSiblings(const Absyn::Program& contents, const std::string& file,
+                                const Absyn::Program& program) {
+  if (file.empty() || contents->classes.size() != 1) return contents;
+  const Absyn::Class& top = contents->classes.front();
+  std::vector<Absyn::Class> scope;
+  if (const auto* within = contents->within_.is<Absyn::WITHIN>()) {
+    try {
+      if (const std::vector<Absyn::ClassPart>* parts =
+              Session::classParts(Interactive::getPathedClassInProgram(within->path, program)))
+        for (const Absyn::ELEMENT* el : Session::sectionElements(*parts))
+          if (const auto* cd = el->specification.is<Absyn::CLASSDEF>()) scope.push_back(cd->class_);
+    } catch (const Failure&) {
+      return contents;
+    }
+  } else {
+    scope = program->classes;
+  }
+  std::vector<Absyn::Class> classes;
+  for (const Absyn::Class& cls : scope) {
+    if (cls->name == top->name) {
+      classes.push_back(top);
+    } else if (Absyn::classFilename(cls) == file) {
+      try {
+        classes.push_back(Session::classParts(cls) ? Interactive::removeInnerDiffFiledClass(cls) : cls);
+      } catch (const Failure&) {
+        classes.push_back(cls);
+      }
+    }
+  }
+  if (classes.size() < 2) return contents;
+  std::stable_sort(classes.begin(), classes.end(), [](const Absyn::Class& a, const Absyn::Class& b) {
+    return std::pair(a->info.lineNumberStart, a->info.columnNumberStart) <
+           std::pair(b->info.lineNumberStart, b->info.columnNumberStart);
+  });
+  return Absyn::PROGRAM{std::move(classes), contents->within_, contents->globalBuildTimes};
 }
 
 // ---- the files of deleted classes ------------------------------------------
@@ -328,7 +371,7 @@ bool settleDeletions(const Absyn::Path& saved, const std::string& file, Interact
     if (holder) {
       try {
         auto [contents, holderFile] = Interactive::getContainedClassAndFile(*holder, st.program);
-        System::writeFile(holderFile, Dump::unparseStr(contents));
+        System::writeFile(holderFile, Dump::unparseStr(withFileSiblings(contents, holderFile, st.program)));
       } catch (const Failure&) {
         done = false;
       }
@@ -487,11 +530,102 @@ bool saveOwnFile(const Absyn::Path& path, const OwnFile& own, Absyn::Program& pr
   return ok;
 }
 
+// The class with every file name under the folder `from` set under `to`
+// instead, and so the classes nested in it.
+Absyn::Class refiled(const Absyn::Class& cls, const std::string& from, const std::string& to) {
+  Absyn::CLASS c = *cls.operator->();
+  const std::string file = Absyn::classFilename(cls);
+  if (file.rfind(from + "/", 0) == 0) c.info.fileName = to + file.substr(from.size());
+  const Absyn::Class moved = c;
+  const std::vector<Absyn::ClassPart>* parts = Session::classParts(moved);
+  if (!parts) return moved;
+  std::vector<Absyn::ClassPart> out = *parts;
+  for (Absyn::ClassPart& part : out) {
+    const bool isPublic = part.is<Absyn::PUBLIC>() != nullptr;
+    if (!isPublic && !part.is<Absyn::PROTECTED>()) continue;
+    std::vector<Absyn::ElementItem> items =
+        isPublic ? part.as<Absyn::PUBLIC>().contents : part.as<Absyn::PROTECTED>().contents;
+    for (Absyn::ElementItem& item : items) {
+      const auto* ei = item.is<Absyn::ELEMENTITEM>();
+      const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+      const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
+      if (!cd) continue;
+      Absyn::ELEMENT ne = *el;
+      ne.specification = Absyn::CLASSDEF{cd->replaceable_, refiled(cd->class_, from, to)};
+      item = Absyn::ELEMENTITEM{ne};
+    }
+    if (isPublic)
+      part = Absyn::PUBLIC{std::move(items)};
+    else
+      part = Absyn::PROTECTED{std::move(items)};
+  }
+  return Session::withParts(moved, std::move(out));
+}
+
+// A sub-package kept in a folder of its own and renamed in the session: its
+// folder, with every file in it, moves to the folder of its new name, the
+// package order file of the enclosing package names the new name, and the
+// stored classes name their files there (the caller writes them anew, as
+// their within clauses changed). nullopt for any other class; false, with
+// the writer's message and nothing moved, when the folder cannot move (a
+// file or folder of the new name is there).
+std::optional<bool> moveRenamedFolder(const Absyn::Path& path, Interactive::Symboltable& st) {
+  if (path.is<Absyn::IDENT>()) return std::nullopt;
+  std::optional<Absyn::Class> cls;
+  try {
+    cls = Interactive::getPathedClassInProgram(path, st.program);
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+  const std::string file = Absyn::classFilename(*cls);
+  const std::string oldFolder = folderOf(file);
+  const std::string oldName = baseOf(oldFolder);
+  if (baseOf(file) != "package.mo" || oldFolder.empty() || oldName == (*cls)->name) return std::nullopt;
+  const std::optional<std::string> holder = holdingFolder(path, st.program);
+  if (!holder || *holder != folderOf(oldFolder)) return std::nullopt;
+  const std::string newFolder = inFolder(*holder, (*cls)->name);
+  std::error_code ec;
+  for (const std::string& taken : {newFolder, newFolder + ".mo"})
+    if (std::filesystem::exists(std::filesystem::symlink_status(taken, ec))) {
+      Error::addMessage(Error::WRITING_FILE_ERROR, {taken});
+      return false;
+    }
+  std::filesystem::rename(oldFolder, newFolder, ec);
+  if (ec) {
+    Error::addMessage(Error::WRITING_FILE_ERROR, {newFolder});
+    return false;
+  }
+  st.program = Interactive::updateStoredProgram(
+      Absyn::PROGRAM{{refiled(*cls, oldFolder, newFolder)}, Interactive::buildWithin(path),
+                     st.program->globalBuildTimes},
+      st.program);
+  // The rename is settled here; deletions noted inside the folder follow it.
+  const std::string oldPath = Absyn::pathString(Absyn::joinPaths(Absyn::stripLast(path), Absyn::IDENT{oldName}));
+  std::vector<Interactive::DeletedClass> pending;
+  for (Interactive::DeletedClass d : st.deletedClasses) {
+    if (d.fileName == file && Absyn::pathString(d.path) == oldPath) continue;
+    if (d.fileName.rfind(oldFolder + "/", 0) == 0) {
+      d.fileName = newFolder + d.fileName.substr(oldFolder.size());
+      if (Absyn::pathString(d.path).rfind(oldPath + ".", 0) == 0) {
+        Absyn::Path tail = d.path;
+        for (size_t n = Absyn::pathToStringList(path).size(); n > 0; --n) tail = Absyn::stripFirst(tail);
+        d.path = Absyn::joinPaths(path, tail);
+      }
+    }
+    pending.push_back(std::move(d));
+  }
+  st.deletedClasses = std::move(pending);
+  return editOrder(*holder, oldName, (*cls)->name);
+}
+
 // What a save of a package kept in a folder owes the classes it holds in
 // files of their own: each one whose text changed since it was read (or that
 // is new or renamed) written to its own file, and each sub-package kept in a
-// folder saved so in turn. False when a write failed.
-bool saveFolderClasses(const Absyn::Path& package, const std::string& packageFile, Interactive::Symboltable& st) {
+// folder saved so in turn; with `all`, every one of them is written. A
+// renamed sub-package moves to the folder of its new name first. False when
+// a write failed.
+bool saveFolderClasses(const Absyn::Path& package, const std::string& packageFile, Interactive::Symboltable& st,
+                       bool all) {
   Absyn::Program& program = st.program;
   std::vector<std::string> names;
   if (const std::vector<Absyn::ClassPart>* parts =
@@ -509,20 +643,26 @@ bool saveFolderClasses(const Absyn::Path& package, const std::string& packageFil
   for (const std::string& name : names) {
     const Absyn::Path path = Absyn::joinPaths(package, Absyn::IDENT{name});
     if (const std::optional<OwnFile> own = ownFile(path, st)) {
-      ok = saveOwnFile(path, *own, program, true) && ok;
+      ok = saveOwnFile(path, *own, program, !all) && ok;
       continue;
     }
-    const std::string file = Absyn::classFilename(Interactive::getPathedClassInProgram(path, program));
+    std::string file = Absyn::classFilename(Interactive::getPathedClassInProgram(path, program));
     if (baseOf(file) != "package.mo" || folderOf(folderOf(file)) != folder) continue;
+    const std::optional<bool> moved = moveRenamedFolder(path, st);
+    if (moved && !*moved) {
+      ok = false;
+      continue;
+    }
+    if (moved) file = Absyn::classFilename(Interactive::getPathedClassInProgram(path, program));
     const Absyn::Program contents = Interactive::getContainedClassAndFile(path, program).first;
-    if (differsFromFile(contents, file)) {
+    if (all || moved || differsFromFile(contents, file)) {
       try {
         System::writeFile(file, Dump::unparseStr(contents));
       } catch (const Failure&) {
         ok = false;
       }
     }
-    ok = saveFolderClasses(path, file, st) && ok;
+    ok = saveFolderClasses(path, file, st, all || moved) && ok;
   }
   return ok;
 }
@@ -543,7 +683,10 @@ Answer save(const Command& c) {
     bool ok = true;
     Absyn::Path saved = path;
     std::string file;
-    const std::optional<OwnFile> own = ownFile(path, c.st);
+    // A renamed sub-package of a folder takes the folder of its new name.
+    const std::optional<bool> moved = moveRenamedFolder(path, st);
+    if (moved && !*moved) return c.answer(Values::BOOL{false});
+    const std::optional<OwnFile> own = ownFile(path, st);
     if (own && (own->fresh || !own->previous.empty())) {
       // A class of a package folder made or renamed in the session goes to
       // the file of its name.
@@ -552,21 +695,24 @@ Answer save(const Command& c) {
     } else {
       Absyn::Program contents;
       try {
-        std::tie(contents, file) = Interactive::getContainedClassAndFile(path, c.st.program);
+        std::tie(contents, file) = Interactive::getContainedClassAndFile(path, st.program);
       } catch (const Failure&) {
-        contents = Interactive::getSurroundingPackage(path, c.st.program);
+        contents = Interactive::getSurroundingPackage(path, st.program);
         require(!Session::classParts(contents->classes.front()));
-        file = Absyn::classFilename(storedClass(path, c.st));
+        file = Absyn::classFilename(storedClass(path, st));
       }
       require(!file.empty());
-      System::writeFile(file, Dump::unparseStr(contents));
       const Absyn::Class& top = contents->classes.front();
       const auto* within = contents->within_.is<Absyn::WITHIN>();
       saved = within ? Absyn::joinPaths(within->path, Absyn::IDENT{top->name}) : Absyn::Path(Absyn::IDENT{top->name});
-      // The package of a folder saved: so are the classes it holds in files
-      // of their own.
-      if (baseOf(file) == "package.mo" && ModUtil::pathEqual(saved, path))
-        ok = saveFolderClasses(saved, file, st);
+      const bool folderPackage = baseOf(file) == "package.mo" && ModUtil::pathEqual(saved, path);
+      // The package of a folder saved: its package.mo, like each file of the
+      // folder, is written only when its classes changed, and so are the
+      // classes it holds in files of their own.
+      contents = withFileSiblings(contents, file, st.program);
+      if (!folderPackage || moved || differsFromFile(contents, file))
+        System::writeFile(file, Dump::unparseStr(contents));
+      if (folderPackage) ok = saveFolderClasses(saved, file, st, moved.has_value());
     }
     if (!st.deletedClasses.empty()) ok = settleDeletions(saved, file, st) && ok;
     return c.answer(Values::BOOL{ok}, st);

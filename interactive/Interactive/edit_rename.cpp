@@ -34,6 +34,55 @@ Absyn::Path changeLastIdent(const Absyn::Path& p1, const Absyn::Path& p2) {
 
 namespace {
 
+// The names a class declares in its own sections: components, local classes
+// and named imports.
+std::unordered_set<std::string> namesDeclaredInClass(const Absyn::Class& cls) {
+  std::unordered_set<std::string> names;
+  const std::vector<Absyn::ClassPart>* parts = edit::classParts(cls);
+  if (!parts) return names;
+  for (const Absyn::ELEMENT* el : Session::sectionElements(*parts)) {
+    const Absyn::ElementSpec& sp = el->specification;
+    if (const auto* cs = sp.is<Absyn::COMPONENTS>())
+      for (const Absyn::ComponentItem& ci : cs->components) names.insert(ci.component.name);
+    if (const auto* cd = sp.is<Absyn::CLASSDEF>()) names.insert(cd->class_->name);
+    if (const auto* im = sp.is<Absyn::IMPORT>())
+      if (const auto* n = im->import_.is<Absyn::NAMED_IMPORT>()) names.insert(n->name);
+  }
+  return names;
+}
+
+// What the new name of a class renamed from oldPath to newPath names already
+// where the class is declared (a class, a component or an import, in words),
+// nullopt when it is free or the name is the class's own.
+std::optional<std::string> nameTakenBy(const Absyn::Program& program, const Absyn::Path& oldPath,
+                                       const Absyn::Path& newPath) {
+  const std::string name = Absyn::pathLastIdent(newPath);
+  if (name == Absyn::pathLastIdent(oldPath)) return std::nullopt;
+  if (oldPath.is<Absyn::IDENT>()) {
+    for (const Absyn::Class& c : program->classes)
+      if (c->name == name) return "the class " + name;
+    return std::nullopt;
+  }
+  try {
+    const Absyn::Path scope = Absyn::stripLast(oldPath);
+    const std::string at = Absyn::pathString(scope) + "." + name;
+    const std::vector<Absyn::ClassPart>* parts = edit::classParts(getPathedClassInProgram(scope, program));
+    if (!parts) return std::nullopt;
+    for (const Absyn::ELEMENT* el : Session::sectionElements(*parts)) {
+      const Absyn::ElementSpec& sp = el->specification;
+      if (const auto* cd = sp.is<Absyn::CLASSDEF>(); cd && cd->class_->name == name) return "the class " + at;
+      if (const auto* cs = sp.is<Absyn::COMPONENTS>())
+        for (const Absyn::ComponentItem& ci : cs->components)
+          if (ci.component.name == name) return "the component " + at;
+      if (const auto* im = sp.is<Absyn::IMPORT>())
+        if (const auto* n = im->import_.is<Absyn::NAMED_IMPORT>(); n && n->name == name)
+          return "an import in " + Absyn::pathString(scope);
+    }
+  } catch (const Failure&) {
+  }
+  return std::nullopt;
+}
+
 struct ClassRename {
   Absyn::Path oldPath, newPath;
 
@@ -155,6 +204,14 @@ std::pair<std::string, Absyn::Program> renameClass(const Absyn::Program& program
   const Absyn::Path newPath = oldRef.is<Absyn::CREF_QUAL>()
                                   ? Absyn::joinPaths(Absyn::stripLast(oldPath), Absyn::crefToPath(newRef))
                                   : Absyn::crefToPath(newRef);
+  // A name in use where the class is declared would make two elements of one
+  // name, and the references to either would read the other: refused.
+  if (const std::optional<std::string> user = nameTakenBy(program, oldPath, newPath)) {
+    Error::addMessage(Error::EDIT_REFUSED,
+                      {"Class " + Absyn::pathString(oldPath), "the name " + Absyn::pathLastIdent(newPath) +
+                                                                  " is in use by " + *user});
+    return {"error", program};
+  }
   const SCode::Program scode = SCodeUtil::translateAbsyn2SCode(program);
   const Env::Env env = Inst::makeEnvFromProgram(Env::emptyCache(), scode, Absyn::IDENT{""}).second;
   const ClassRename rename{oldPath, newPath};
@@ -779,23 +836,6 @@ const Absyn::Path& unqualified(const Absyn::Path& p) {
   return *q;
 }
 
-// The names a class declares in its own sections: components, local classes
-// and named imports.
-std::unordered_set<std::string> namesDeclaredInClass(const Absyn::Class& cls) {
-  std::unordered_set<std::string> names;
-  const std::vector<Absyn::ClassPart>* parts = edit::classParts(cls);
-  if (!parts) return names;
-  for (const Absyn::ELEMENT* el : Session::sectionElements(*parts)) {
-    const Absyn::ElementSpec& sp = el->specification;
-    if (const auto* cs = sp.is<Absyn::COMPONENTS>())
-      for (const Absyn::ComponentItem& ci : cs->components) names.insert(ci.component.name);
-    if (const auto* cd = sp.is<Absyn::CLASSDEF>()) names.insert(cd->class_->name);
-    if (const auto* im = sp.is<Absyn::IMPORT>())
-      if (const auto* n = im->import_.is<Absyn::NAMED_IMPORT>()) names.insert(n->name);
-  }
-  return names;
-}
-
 // The classes a component rename edits with the component's own name (the
 // class and the classes that extend it) and every class they extend, the
 // class first; the base classes are read from the collection, and looked up
@@ -850,15 +890,33 @@ std::vector<Absyn::Path> renameScope(const Absyn::Program& program, const Compon
   return scope;
 }
 
-// A rename of a component to a name that a class of its scope declares or
-// reads would capture or double that name: the class that uses it, nullopt
+// The class nested in `cls` (at any depth, `path` being that of cls) that
+// reads the name from the classes around it: one that is not encapsulated and
+// declares no element of that name itself, as do the classes between. nullopt
 // when none does.
+std::optional<Absyn::Path> nestedReader(const Absyn::Class& cls, const Absyn::Path& path, const std::string& name) {
+  const std::vector<Absyn::ClassPart>* parts = edit::classParts(cls);
+  if (!parts) return std::nullopt;
+  for (const Absyn::ELEMENT* el : Session::sectionElements(*parts)) {
+    const auto* cd = el->specification.is<Absyn::CLASSDEF>();
+    if (!cd || cd->class_->encapsulatedPrefix || namesDeclaredInClass(cd->class_).count(name)) continue;
+    const Absyn::Path inner = Absyn::joinPaths(path, Absyn::IDENT{cd->class_->name});
+    if (namesReadInClass(cd->class_).count(name)) return inner;
+    if (std::optional<Absyn::Path> deeper = nestedReader(cd->class_, inner, name)) return deeper;
+  }
+  return std::nullopt;
+}
+
+// A rename of a component to a name that a class of its scope declares or
+// reads, or that a class nested in one reads from it, would capture or double
+// that name: the class that uses it, nullopt when none does.
 std::optional<Absyn::Path> nameInUse(const Absyn::Program& program, const std::vector<Absyn::Path>& scope,
                                      const std::string& name) {
   for (const Absyn::Path& path : scope) {
     try {
       const Absyn::Class cls = getPathedClassInProgram(unqualified(path), program);
       if (namesDeclaredInClass(cls).count(name) || namesReadInClass(cls).count(name)) return path;
+      if (std::optional<Absyn::Path> reader = nestedReader(cls, unqualified(path), name)) return reader;
     } catch (const Failure&) {
     }
   }

@@ -1,12 +1,14 @@
 // The files the session parsed: the commands that parse a file (and merge its
 // classes) and answer with its qualified top-level class names, the list of
 // loaded files, and the program to save for a class of a file.
+#include <unordered_map>
 #include <utility>
 
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/dependencies.hpp"
 #include "interactive/Interactive/edit.hpp"
 #include "interactive/Main/steps.hpp"
+#include "frontend/Session/instantiated.hpp"
 #include "base/ErrorQueue.hpp"
 #include "platform/System.hpp"
 #include "model/Error.hpp"
@@ -64,10 +66,21 @@ std::pair<std::string, Symboltable> loadedFileCommand(const std::string& fileNam
   // load of the unchanged file answer without merging its classes.
   Symboltable next = st;
   next.program = program;
-  return {reply, next};
+  return {reply, forgetInstantiatedIfReplaced(st.program, std::move(next))};
 }
 
 }  // namespace
+
+Symboltable forgetInstantiatedIfReplaced(const Absyn::Program& before, Symboltable after) {
+  if (instantiatedClassesOf(after).empty()) return after;
+  std::unordered_map<std::string, const Absyn::Class*> now;
+  for (const Absyn::Class& c : after.program->classes) now.emplace(c->name, &c);
+  for (const Absyn::Class& c : before->classes) {
+    const auto found = now.find(c->name);
+    if (found == now.end() || !(*found->second == c)) return withInstantiatedClasses(after, {});
+  }
+  return after;
+}
 
 std::pair<std::string, Symboltable> parseFile(const std::string& fileName, const Symboltable& st) {
   return loadedFileCommand(fileName, st, false);

@@ -9,6 +9,7 @@
 #include "model/Dump.hpp"
 #include "interactive/ClassLoader.hpp"
 #include "interactive/Interactive.hpp"
+#include "interactive/Interactive/edit.hpp"
 #include "interactive/Interactive/query.hpp"
 #include "interactive/Refactor.hpp"
 #include "parser/Parser.hpp"
@@ -111,9 +112,12 @@ bool matches(const Form& f, const Absyn::FUNCTIONARGS& fa) {
 
 std::string boolText(bool b) { return b ? "true" : "false"; }
 
+// An edit's new program: the classes instantiated before may read what it
+// changed, and the attribute queries must not answer from them.
 Symboltable withProgram(const Symboltable& st, Absyn::Program program) {
   Symboltable next = st;
   next.program = std::move(program);
+  next.instantiatedClasses = nullptr;
   return next;
 }
 
@@ -121,10 +125,67 @@ Symboltable withProgram(const Symboltable& st, Absyn::Program program) {
 // variables and compiled functions, which may name the old names, go.
 Symboltable renamed(const Symboltable& st, Absyn::Program program) {
   Symboltable next = withProgram(st, std::move(program));
-  next.instantiatedClasses = nullptr;
   next.variables.clear();
   next.compiledFunctions = nullptr;
   return next;
+}
+
+// What an edit of a component of a class finds missing, queued as the
+// message of its refusal: false when the class is not stored, or when it
+// declares no component of the name in its own sections.
+bool componentThere(const Absyn::ComponentRef& classRef, const std::string& name, const Absyn::Program& program) {
+  std::optional<Absyn::Class> cls;
+  try {
+    cls = getPathedClassInProgram(Absyn::crefToPath(classRef), program);
+  } catch (const Failure&) {
+    Error::addMessage(Error::LOOKUP_ERROR, {Absyn::printComponentRefStr(classRef), "global"});
+    return false;
+  }
+  if (const std::vector<Absyn::ClassPart>* parts = edit::classParts(*cls))
+    for (const Absyn::ELEMENT* el : Session::sectionElements(*parts))
+      if (const auto* comps = el->specification.is<Absyn::COMPONENTS>())
+        for (const Absyn::ComponentItem& item : comps->components)
+          if (item.component.name == name) return true;
+  Error::addMessage(Error::EDIT_REFUSED, {"Class " + Absyn::printComponentRefStr(classRef),
+                                          "it declares no component " + name});
+  return false;
+}
+
+// The reply of addComponent: true when the component was added, else false
+// with the reason queued.
+Reply addComponentCommand(const Call& c, const Symboltable& st) {
+  auto [program, reply] = addComponent(c.name(0), c.cref(1), c.cref(2), c.named, st.program);
+  if (reply.rfind("Ok", 0) == 0) return {"true", withProgram(st, program)};
+  const std::string cls = Absyn::printComponentRefStr(c.cref(2));
+  bool parts = false;
+  try {
+    parts = edit::classParts(getPathedClassInProgram(Absyn::crefToPath(c.cref(2)), st.program)) != nullptr;
+  } catch (const Failure&) {
+  }
+  if (reply.rfind("false", 0) == 0)
+    Error::addMessage(Error::LOOKUP_ERROR, {cls, "global"});
+  else if (!parts)
+    Error::addMessage(Error::EDIT_REFUSED,
+                      {"Class " + cls, "it holds no element list to add the component " + c.name(0) + " to"});
+  else
+    // The prefixes the type's annotation gives cannot be used.
+    Error::addMessage(Error::EDIT_REFUSED, {"Class " + cls, "a component " + c.name(0) + " of type " +
+                                                                Absyn::printComponentRefStr(c.cref(1)) +
+                                                                " cannot be declared with the prefixes its type gives"});
+  return {"false", st};
+}
+
+// The reply of deleteComponent: true when the declaration was removed, else
+// false with the reason queued. A component declared together with others
+// is not deleted (the declaration would go with them).
+Reply deleteComponentCommand(const Call& c, const Symboltable& st) {
+  auto [program, reply] = deleteComponent(c.name(0), c.cref(1), st.program);
+  if (reply.rfind("true", 0) == 0) return {"true", withProgram(st, program)};
+  if (componentThere(c.cref(1), c.name(0), st.program))
+    Error::addMessage(Error::EDIT_REFUSED, {"Class " + Absyn::printComponentRefStr(c.cref(1)),
+                                            "the component " + c.name(0) +
+                                                " is declared together with other components"});
+  return {"false", st};
 }
 
 // A query that elaborates annotations: its messages never reach the client,
@@ -253,9 +314,15 @@ Reply newModel(const Call& c, const Symboltable& st) {
   return {"true", withProgram(st, updateStoredProgram(one, st.program))};
 }
 
+// The component's first identifier names no component of the class: the
+// command's error reply, the program unchanged.
 Reply componentModifierValue(const Call& c, const Symboltable& st) {
   const Absyn::ComponentRef& comp = c.cref(1);
   const Absyn::Modification& mod = c.mod(2);
+  const std::string first = comp.is<Absyn::CREF_QUAL>() ? comp.as<Absyn::CREF_QUAL>().name
+                            : comp.is<Absyn::CREF_IDENT>() ? comp.as<Absyn::CREF_IDENT>().name
+                                                           : "";
+  if (!componentThere(c.cref(0), first, st.program)) return {"Error", st};
   if (comp.is<Absyn::CREF_IDENT>()) {
     if (mod.expOption) {
       auto [program, reply] = setParameterValue(c.cref(0), comp, *mod.expOption, st.program);
@@ -335,16 +402,8 @@ const std::vector<Command>& firstTable() {
       {"getParameterNames",
        {{{K::C}, Named::None, query([](const Call& c, const Absyn::Program& p) { return getParameterNames(c.cref(0), p); })}}},
       {"loadFileInteractive", {{{K::S}, Named::None, loadFileInteractive}}},
-      {"addComponent",
-       {{{K::N, K::C, K::C}, Named::Passed, [](const Call& c, const Symboltable& st) -> Reply {
-           auto [program, reply] = addComponent(c.name(0), c.cref(1), c.cref(2), c.named, st.program);
-           return {"true", withProgram(st, program)};
-         }}}},
-      {"deleteComponent",
-       {{{K::N, K::C}, Named::Ignored, [](const Call& c, const Symboltable& st) -> Reply {
-           auto [program, reply] = deleteComponent(c.name(0), c.cref(1), st.program);
-           return {"true", withProgram(st, program)};
-         }}}},
+      {"addComponent", {{{K::N, K::C, K::C}, Named::Passed, addComponentCommand}}},
+      {"deleteComponent", {{{K::N, K::C}, Named::Ignored, deleteComponentCommand}}},
       {"getComponentCount",
        {{{K::C}, Named::Ignored,
          query([](const Call& c, const Absyn::Program& p) { return std::to_string(getComponentCount(c.cref(0), p)); })}}},
@@ -547,9 +606,12 @@ const std::vector<Command>& firstTable() {
       {"newModel", {{{K::N, K::C}, Named::None, newModel}}},
       {"createModel", {{{K::C}, Named::None, createModel}}},
       {"setParameterValue",
-       {{{K::C, K::C, K::E}, Named::None, editing([](const Call& c, const Absyn::Program& p) {
-           return setParameterValue(c.cref(0), c.cref(1), c.exp(2), p);
-         })}}},
+       {{{K::C, K::C, K::E}, Named::None, [](const Call& c, const Symboltable& st) -> Reply {
+           const auto* id = c.cref(1).is<Absyn::CREF_IDENT>();
+           if (id && !componentThere(c.cref(0), id->name, st.program)) return {"Error", st};
+           auto [program, reply] = setParameterValue(c.cref(0), c.cref(1), c.exp(2), st.program);
+           return {reply, withProgram(st, program)};
+         }}}},
       {"setComponentModifierValue", {{{K::C, K::C, K::M}, Named::None, componentModifierValue}}},
   };
   return table;

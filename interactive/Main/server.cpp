@@ -1,6 +1,7 @@
 // The interactive command handler and the two server loops.
 #include "interactive/Main.hpp"
 #include "interactive/Main/steps.hpp"
+#include "frontend/Session/instantiated.hpp"
 #include "base/Builtin.hpp"
 #include "base/PrintBuffer.hpp"
 #include "base/RuntimeOptions.hpp"
@@ -38,7 +39,8 @@ Result classDefinitions(const std::string& command, const Interactive::Symboltab
   Debug::fcall("dumpgraphviz", [](const Absyn::Program& p) { steps::dumpGraphviz(p); }, merged);
   Debug::fcall("dump", [](const Absyn::Program& p) { steps::dump(p); }, merged);
   std::string reply = makeDebugResult("dumpgraphviz", makeDebugResult("dump", makeClassDefResult(scoped)));
-  Interactive::Symboltable next = st;
+  // The classes instantiated before may read the classes defined anew.
+  Interactive::Symboltable next = Interactive::withInstantiatedClasses(st, {});
   next.program = merged;
   return {true, reply, next};
 }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -374,32 +375,47 @@ TEST_F(SimRuntime, ResultText) {
   EXPECT_EQ(numbers, 2 * 501 * 5);
 }
 
-// Every failure: a message on standard error naming the cause, a non-zero
-// status and no result file.
+// Every failure: a message on standard error naming the cause and a
+// non-zero status. A failure reading the initial-values file writes no
+// result file; every stop after it writes the rows computed up to it (the
+// last at rowsUpTo; none where it stops before the first row, so that no
+// file of an earlier run stands for this one).
 TEST_F(SimRuntime, FailureRoads) {
+  const double noRows = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     const char* prefix;
     const char* message;
+    bool file;
+    double rowsUpTo;
   } cases[] = {
-      {"BadMethod", "Error: unknown integration method \"euler\""},
-      {"MissingLine", "MissingLine_init.txt: line 12 (a derivative's start value) is missing"},
-      {"BadCount", "line 6: the number of states is 2, the model has 1"},
-      {"BadValue", "line 11: cannot read a state's start value from \"one // u\""},
-      {"Singular", "Error: linear system 3 is singular at time 0"},
-      {"SingularLater", "Error: linear system 3 is singular at time 0.5"},
-      {"NoRoot", "Error: nonlinear system 5"},
-      {"ModelError", "Error: the model signalled error 3 in functionODE at time 0"},
-      {"RangeError", "Error: range with step 0"},
-      {"EndlessEvents", "did not settle after 100 rounds"},
-      {"Inconsistent", "Error: mixed system of 1 discrete variables: no consistent combination of discrete values at time 0"},
-      {"BlowUp", "Error: the integrator failed at time 0.4"},
+      {"BadMethod", "Error: unknown integration method \"euler\"", true, noRows},
+      {"MissingLine", "MissingLine_init.txt: line 12 (a derivative's start value) is missing", false, noRows},
+      {"BadCount", "line 6: the number of states is 2, the model has 1", false, noRows},
+      {"BadValue", "line 11: cannot read a state's start value from \"one // u\"", false, noRows},
+      {"Singular", "Error: linear system 3 is singular at time 0", true, noRows},
+      {"SingularLater", "Error: linear system 3 is singular at time 0.5", true, 0.498},
+      {"NoRoot", "Error: nonlinear system 5", true, noRows},
+      {"ModelError", "Error: the model signalled error 3 in functionODE at time 0", true, noRows},
+      {"RangeError", "Error: range with step 0", true, noRows},
+      {"EndlessEvents", "did not settle after 100 rounds", true, noRows},
+      {"Inconsistent", "Error: mixed system of 1 discrete variables: no consistent combination of discrete values at time 0", true, noRows},
+      {"BlowUp", "Error: the integrator failed at time 0.4", true, 0.498},
   };
   for (const Case& c : cases) {
     const Outcome& r = run(c.prefix);
     ASSERT_EQ(r.compileStatus, 0) << c.prefix << ":\n" << r.log;
     EXPECT_NE(r.runStatus, 0) << c.prefix;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.prefix << ": " << r.err;
-    EXPECT_FALSE(fs::exists(result(c.prefix))) << c.prefix;
+    ASSERT_EQ(fs::exists(result(c.prefix)), c.file) << c.prefix;
+    if (!c.file) continue;
+    const std::vector<double> t = sets(c.prefix, {"time"}).at(0);
+    if (std::isnan(c.rowsUpTo)) {
+      EXPECT_TRUE(t.empty()) << c.prefix;
+      continue;
+    }
+    ASSERT_FALSE(t.empty()) << c.prefix;
+    EXPECT_EQ(t.front(), 0.0) << c.prefix;
+    EXPECT_NEAR(t.back(), c.rowsUpTo, 1e-12) << c.prefix;
   }
 }
 

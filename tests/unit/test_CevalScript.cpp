@@ -23,6 +23,7 @@
 #include "frontend/Session/traversal.hpp"
 #include "interactive/Interactive/variables.hpp"
 #include "model/Dump.hpp"
+#include "model/ValuesUtil.hpp"
 #include "parser/Parser.hpp"
 #include "base/ErrorQueue.hpp"
 #include "base/PrintBuffer.hpp"
@@ -927,7 +928,7 @@ TEST_F(SessionCommandTest, SaveOfAFolderPackageWritesEveryClass) {
   EXPECT_EQ(System::readFile(L + "/A.mo"), "within Lib;\nmodel A\n  Real x;\n  Real z;\nend A;\n\n");
   EXPECT_EQ(System::readFile(L + "/B.mo"), b);
   EXPECT_EQ(System::readFile(L + "/Two.mo"), "within Lib;\nmodel Two\nend Two;\n\n");
-  EXPECT_EQ(System::readFile(L + "/package.mo"), "package Lib\nend Lib;\n\n");
+  EXPECT_EQ(System::readFile(L + "/package.mo"), "package Lib end Lib;\n");
   st = Interactive::emptySymboltable();
   ASSERT_EQ(command("loadModel(Lib)"), Values::Value(Values::BOOL{true}));
   EXPECT_NE(classOf("Lib.New").find("Real n;"), std::string::npos);
@@ -997,6 +998,249 @@ TEST_F(SessionCommandTest, SaveOfAFolderPackageWritesEveryClass) {
   EXPECT_THROW(classOf("Lib.B"), Failure);
   instroad::takeMessages();
   PrintBuffer::clear();
+}
+
+// A save writes every top-level class of the file it rewrites, in the file's
+// order: an edit of one class, or a save of a class of the file that was not
+// edited, keeps the others, and a new session has them all.
+TEST_F(SessionCommandTest, SaveKeepsEveryClassOfItsFile) {
+  ScratchDirectory dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string two = dir.path() + "/two.mo";
+  const std::string p = dir.path() + "/P.mo";
+  const std::string twoText = "// two models\nmodel A Real x = 1; end A;\nmodel B A a; Real y = 2; end B;\n";
+  const std::string pText = "package P model A Real x = 1; end A; end P;\nmodel Top P.A a; end Top;\n";
+  const std::string twoSaved = "model A\n  Real x = 1;\nend A;\nmodel B\n  A a;\n  Real y = 2;\nend B;\n\n";
+  struct Case {
+    std::string file, text, edit, save, saved, model;
+    std::vector<std::string> flat;
+  };
+  const std::vector<Case> cases = {
+      {two, twoText, "addComponent(z, Real, A)", "save(A)",
+       "model A\n  Real x = 1;\n  Real z;\nend A;\nmodel B\n  A a;\n  Real y = 2;\nend B;\n\n", "B",
+       {"Real a.x = 1.0;", "Real a.z;", "Real y = 2.0;"}},
+      {two, twoText, "", "save(B)", twoSaved, "B", {"Real a.x = 1.0;", "Real y = 2.0;"}},
+      {two, twoText, "", "save(A)", twoSaved, "B", {"Real a.x = 1.0;", "Real y = 2.0;"}},
+      {p, pText, "addComponent(w, Real, P.A)", "save(P.A)",
+       "package P\n  model A\n    Real x = 1;\n    Real w;\n  end A;\nend P;\nmodel Top\n  P.A a;\nend Top;\n\n", "Top",
+       {"Real a.x = 1.0;", "Real a.w;"}},
+  };
+  for (const Case& c : cases) {
+    System::writeFile(c.file, c.text);
+    st = Interactive::emptySymboltable();
+    ASSERT_EQ(command("loadFile(\"" + c.file + "\")"), Values::Value(Values::BOOL{true}));
+    if (!c.edit.empty()) EXPECT_EQ(edit(c.edit), "true\n") << c.edit;
+    EXPECT_EQ(command(c.save), Values::Value(Values::BOOL{true})) << c.save;
+    EXPECT_EQ(System::readFile(c.file), c.saved) << c.save;
+    st = Interactive::emptySymboltable();
+    ASSERT_EQ(command("loadFile(\"" + c.file + "\")"), Values::Value(Values::BOOL{true}));
+    const std::string flat = ValuesUtil::valString(command("instantiateModel(" + c.model + ")"));
+    for (const std::string& line : c.flat) EXPECT_NE(flat.find(line), std::string::npos) << c.save << "\n" << flat;
+  }
+  // A class deleted from the file leaves it; the others stay.
+  System::writeFile(two, twoText);
+  st = Interactive::emptySymboltable();
+  ASSERT_EQ(command("loadFile(\"" + two + "\")"), Values::Value(Values::BOOL{true}));
+  EXPECT_EQ(edit("deleteClass(B)"), "true\n");
+  EXPECT_EQ(command("save(A)"), Values::Value(Values::BOOL{true}));
+  EXPECT_EQ(System::readFile(two), "model A\n  Real x = 1;\nend A;\n\n");
+  EXPECT_TRUE(instroad::takeMessages().empty());
+  PrintBuffer::clear();
+}
+
+// A save of a package folder writes only the files whose classes changed:
+// the package.mo files, with their comments, and the other class files keep
+// their bytes.
+TEST_F(SessionCommandTest, FolderSaveLeavesUnchangedFilesAsTheyWere) {
+  ScratchDirectory dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string L = dir.path() + "/Lib";
+  std::filesystem::create_directories(L + "/Sub");
+  const std::vector<std::pair<std::string, std::string>> kept = {
+      {"package.mo",
+       "// Lib: my library\npackage Lib\n  import SI = Lib.Units;  // an import\n  package Units\n"
+       "    type Length = Real(unit = \"m\");\n  end Units;\nend Lib;\n"},
+      {"package.order", "Units\nA\nSub\n"},
+      {"Sub/package.mo", "within Lib;\n// the sub-package\npackage Sub\n  model X Real v = 1; end X;\nend Sub;\n"},
+      {"Sub/Y.mo", "within Lib.Sub;\nmodel Y  Real u; end Y;\n"},
+  };
+  for (const auto& [name, text] : kept) System::writeFile(L + "/" + name, text);
+  System::writeFile(L + "/A.mo", "within Lib;\nmodel A\n  Real x;\nend A;\n");
+  EnvVar path("KESTOVALIBRARY", dir.path().c_str());
+  ASSERT_EQ(command("loadModel(Lib)"), Values::Value(Values::BOOL{true}));
+  EXPECT_EQ(edit("addComponent(z, Real, Lib.A)"), "true\n");
+  EXPECT_EQ(command("save(Lib)"), Values::Value(Values::BOOL{true}));
+  for (const auto& [name, text] : kept) EXPECT_EQ(System::readFile(L + "/" + name), text) << name;
+  EXPECT_EQ(System::readFile(L + "/A.mo"), "within Lib;\nmodel A\n  Real x;\n  Real z;\nend A;\n\n");
+  // An edit of the package itself rewrites its package.mo.
+  EXPECT_EQ(edit("addComponent(n, Real, Lib.Sub)"), "true\n");
+  EXPECT_EQ(command("save(Lib)"), Values::Value(Values::BOOL{true}));
+  EXPECT_NE(System::readFile(L + "/Sub/package.mo").find("Real n;"), std::string::npos);
+  EXPECT_EQ(System::readFile(L + "/package.mo"), kept[0].second);
+  PrintBuffer::clear();
+}
+
+// A renamed sub-package kept in a folder moves to the folder of its new name
+// when saved, from the package's save or its own: every file of it (nested
+// folders and other files too), with the within clauses of the new name, and
+// the enclosing package order file names it. A new session has its classes.
+// Where a folder of the new name is there, the save answers false and moves
+// nothing.
+TEST_F(SessionCommandTest, RenamedFolderSubPackageKeepsItsClasses) {
+  ScratchDirectory dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string L = dir.path() + "/Lib";
+  EnvVar path("KESTOVALIBRARY", dir.path().c_str());
+  std::string names;  // of the sub-package's classes, as first loaded
+  auto fresh = [&] {
+    std::filesystem::remove_all(L);
+    std::filesystem::create_directories(L + "/Sub/Deep");
+    System::writeFile(L + "/package.mo", "package Lib end Lib;\n");
+    System::writeFile(L + "/package.order", "A\nSub\n");
+    System::writeFile(L + "/A.mo", "within Lib;\nmodel A Real a; end A;\n");
+    System::writeFile(L + "/Sub/package.mo", "within Lib;\npackage Sub\n  model X Real v = 1; end X;\nend Sub;\n");
+    System::writeFile(L + "/Sub/package.order", "X\nZ\nDeep\n");
+    System::writeFile(L + "/Sub/Z.mo", "within Lib.Sub;\nmodel Z Real w; end Z;\n");
+    System::writeFile(L + "/Sub/Deep/package.mo", "within Lib.Sub;\npackage Deep end Deep;\n");
+    System::writeFile(L + "/Sub/Deep/D.mo", "within Lib.Sub.Deep;\nmodel D Real d = 4; end D;\n");
+    System::writeFile(L + "/Sub/notes.txt", "kept");
+    st = Interactive::emptySymboltable();
+    ASSERT_EQ(command("loadModel(Lib)"), Values::Value(Values::BOOL{true}));
+    names = edit("getClassNames(Lib.Sub)");
+    ASSERT_EQ(names.front(), '{');
+    ASSERT_EQ(edit("renameClass(Lib.Sub, Sub2)"), "{Lib.Sub2}\n");
+  };
+  for (const char* save : {"save(Lib)", "save(Lib.Sub2)"}) {
+    fresh();
+    EXPECT_EQ(command(save), Values::Value(Values::BOOL{true})) << save;
+    EXPECT_FALSE(std::filesystem::exists(L + "/Sub")) << save;
+    EXPECT_EQ(System::readFile(L + "/package.order"), "A\nSub2\n") << save;
+    EXPECT_EQ(System::readFile(L + "/Sub2/package.order"), "X\nZ\nDeep\n");
+    EXPECT_EQ(System::readFile(L + "/Sub2/notes.txt"), "kept");
+    EXPECT_EQ(System::readFile(L + "/Sub2/Z.mo"), "within Lib.Sub2;\nmodel Z\n  Real w;\nend Z;\n\n");
+    EXPECT_EQ(System::readFile(L + "/Sub2/Deep/D.mo"), "within Lib.Sub2.Deep;\nmodel D\n  Real d = 4;\nend D;\n\n");
+    EXPECT_TRUE(st.deletedClasses.empty());
+    st = Interactive::emptySymboltable();
+    ASSERT_EQ(command("loadModel(Lib)"), Values::Value(Values::BOOL{true}));
+    EXPECT_TRUE(instroad::takeMessages().empty());
+    EXPECT_EQ(edit("getClassNames(Lib.Sub2)"), names) << save;
+    EXPECT_NE(ValuesUtil::valString(command("instantiateModel(Lib.Sub2.Deep.D)")).find("Real d = 4.0;"), std::string::npos);
+    EXPECT_EQ(System::readFile(L + "/A.mo"), "within Lib;\nmodel A Real a; end A;\n");
+  }
+  fresh();
+  std::filesystem::create_directories(L + "/Sub2");
+  EXPECT_EQ(command("save(Lib)"), Values::Value(Values::BOOL{false}));
+  EXPECT_EQ(instroad::takeMessages(), (std::vector<std::string>{"Error: Error writing to file " + L + "/Sub2."}));
+  EXPECT_EQ(System::readFile(L + "/Sub/Z.mo"), "within Lib.Sub;\nmodel Z Real w; end Z;\n");
+  EXPECT_EQ(System::readFile(L + "/package.order"), "A\nSub\n");
+  PrintBuffer::clear();
+}
+
+// renameClass refuses a new name that an element where the class is declared
+// has already (a class, a component, a top-level class): "error", the reason
+// queued, the program as it was. A free name is renamed as before.
+TEST_F(SessionCommandTest, RenameClassRefusesANameInUse) {
+  const std::string text =
+      "package P model A Real x = 1; end A; model B Real y = 2; end B; model C A a; B b; end C; "
+      "constant Real k = 1; end P; model T end T; model U end U;";
+  struct Case {
+    const char* command;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"renameClass(P.A, B)", "Error: Class P.A was not changed: the name B is in use by the class P.B."},
+      {"renameClass(P.A, k)", "Error: Class P.A was not changed: the name k is in use by the component P.k."},
+      {"renameClass(T, U)", "Error: Class T was not changed: the name U is in use by the class U."},
+  };
+  for (const Case& c : cases) {
+    load(text);
+    const std::string before = Dump::unparseStr(st.program);
+    EXPECT_EQ(edit(c.command), "error\n") << c.command;
+    EXPECT_EQ(Dump::unparseStr(st.program), before) << c.command;
+    EXPECT_EQ(instroad::takeMessages(), std::vector<std::string>{c.message}) << c.command;
+  }
+  load(text);
+  EXPECT_EQ(edit("renameClass(P.A, D)"), "{P.C,P.D}\n");
+  EXPECT_TRUE(instroad::takeMessages().empty());
+}
+
+// renameComponent refuses a new name that a class nested in the renamed
+// component's class reads from around it (the rename would capture it); a
+// nested class that declares the name itself reads its own.
+TEST_F(SessionCommandTest, RenameComponentNeverCapturesThroughANestedClass) {
+  const std::string reads =
+      "package P constant Real k = 5; model A parameter Real x = 2; model Inner Real yi = k; end Inner; "
+      "Inner i; end A; end P;";
+  load(reads);
+  const std::string before = Dump::unparseStr(st.program);
+  EXPECT_EQ(edit("renameComponent(P.A, x, k)"),
+            "Error: class P.A.Inner already uses the name k, nothing was changed\n");
+  EXPECT_EQ(Dump::unparseStr(st.program), before);
+  EXPECT_NE(ValuesUtil::valString(command("instantiateModel(P.A)")).find("Real i.yi = 5.0;"), std::string::npos);
+  load("package P constant Real k = 5; model A parameter Real x = 2; model Inner constant Real k = 1; "
+       "Real yi = k; end Inner; Inner i; end A; end P;");
+  EXPECT_EQ(edit("renameComponent(P.A, x, k)"), "{P.A}\n");
+}
+
+// The component edits of an element that is not there answer their failure
+// form with the reason queued, and leave the program as it was; a component
+// declared together with others is not deleted.
+TEST_F(SessionCommandTest, EditsOfMissingElementsDoNotAnswerSuccess) {
+  const std::string text = "model M Real x, y; parameter Real k = 1; end M;";
+  const std::string noComponent = "Error: Class M was not changed: it declares no component nosuch.";
+  const std::string noClass = "Error: Class NoSuch not found in scope global.";
+  struct Case {
+    const char* command;
+    const char* reply;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"addComponent(w, Real, NoSuch)", "false\n", noClass},
+      {"deleteComponent(nosuch, M)", "false\n", noComponent},
+      {"deleteComponent(k, NoSuch)", "false\n", noClass},
+      {"deleteComponent(x, M)", "false\n",
+       "Error: Class M was not changed: the component x is declared together with other components."},
+      {"setComponentModifierValue(M, nosuch.start, Code(=2))", "Error\n", noComponent},
+      {"setComponentModifierValue(M, nosuch, Code(=2))", "Error\n", noComponent},
+      {"setComponentModifierValue(NoSuch, x.start, Code(=2))", "Error\n", noClass},
+      {"setParameterValue(M, nosuch, 3)", "Error\n", noComponent},
+      {"setParameterValue(NoSuch, k, 3)", "Error\n", noClass},
+  };
+  load(text);
+  const std::string before = Dump::unparseStr(st.program);
+  for (const Case& c : cases) {
+    EXPECT_EQ(edit(c.command), c.reply) << c.command;
+    EXPECT_EQ(Dump::unparseStr(st.program), before) << c.command;
+    EXPECT_EQ(instroad::takeMessages(), std::vector<std::string>{c.message}) << c.command;
+  }
+  // The same edits of elements that are there.
+  EXPECT_EQ(edit("setParameterValue(M, k, 3)"), "Ok\n");
+  EXPECT_EQ(edit("setComponentModifierValue(M, x.start, Code(=2))"), "Ok\n");
+  EXPECT_EQ(edit("deleteComponent(k, M)"), "true\n");
+  EXPECT_EQ(edit("addComponent(w, Real, M)"), "true\n");
+  EXPECT_EQ(Dump::unparseStr(st.program), "model M\n  Real x(start = 2),y;\n  Real w;\nend M;\n\n");
+  EXPECT_TRUE(instroad::takeMessages().empty());
+}
+
+// The attribute queries answer from the model as it is now: an edit, and a
+// load of the file again, drop the instantiation a query kept.
+TEST_F(SessionCommandTest, AttributeQueriesReadTheEditedModel) {
+  ScratchDirectory dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string file = dir.path() + "/M8.mo";
+  System::writeFile(file, "model M Real x(start = 1, unit = \"m\"); end M;");
+  const std::string load = "loadFile(\"" + file + "\")";
+  ASSERT_EQ(command(load), Values::Value(Values::BOOL{true}));
+  EXPECT_EQ(ValuesUtil::valString(command("getStart(M, x)")), "1.0");
+  EXPECT_EQ(ValuesUtil::valString(command("getUnit(M, x)")), "\"m\"");
+  EXPECT_EQ(edit("setComponentModifierValue(M, x.start, Code(=5))"), "Ok\n");
+  EXPECT_EQ(edit("setComponentModifierValue(M, x.unit, Code(=\"s\"))"), "Ok\n");
+  EXPECT_EQ(ValuesUtil::valString(command("getStart(M, x)")), "5.0");
+  EXPECT_EQ(ValuesUtil::valString(command("getUnit(M, x)")), "\"s\"");
+  ASSERT_EQ(command(load), Values::Value(Values::BOOL{true}));
+  EXPECT_EQ(ValuesUtil::valString(command("getStart(M, x)")), "1.0");
+  EXPECT_EQ(edit("renameComponent(M, x, x2)"), "{M}\n");
+  EXPECT_EQ(ValuesUtil::valString(command("getStart(M, x2)")), "1.0");
 }
 
 // The paths of the classes declared in the class, at every depth, in the

@@ -895,7 +895,7 @@ TEST(SimCodeCEvents, StoreDelayedKeepsEachDelayedValue) {
                                    DAE::ET_REAL{}, DAE::InlineType::NO_INLINE};
   EXPECT_EQ(render(SimCodeC::functionStoreDelayed(Tpl::emptyTxt(), {delay})),
             "\nint function_storeDelayed()\n{\n  state mem_state;\n  mem_state = get_memory_state();\n"
-            "  storeDelayedExpression(1, x);\n  restore_memory_state(mem_state);\n  return 0;\n}\n\n");
+            "  storeDelayedExpression(1, x, 0.5);\n  restore_memory_state(mem_state);\n  return 0;\n}\n\n");
   EXPECT_EQ(render(SimCodeC::functionStoreDelayed(Tpl::emptyTxt(), {})),
             "\n// New runtime function. What should it do?\nint function_storeDelayed()\n{\n  return 0;\n}\n\n");
 }

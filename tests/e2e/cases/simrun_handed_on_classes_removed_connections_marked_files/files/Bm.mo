@@ -1,0 +1,1 @@
+﻿model Bm Real x = 1; end Bm;

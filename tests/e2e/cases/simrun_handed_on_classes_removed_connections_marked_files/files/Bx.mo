@@ -1,0 +1,1 @@
+model Bx Real x = 1;﻿ end Bx;

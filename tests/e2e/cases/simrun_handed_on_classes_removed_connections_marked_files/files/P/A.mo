@@ -1,0 +1,2 @@
+﻿within P;
+model A Real x = 2; end A;

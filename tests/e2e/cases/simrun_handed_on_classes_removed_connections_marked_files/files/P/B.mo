@@ -1,0 +1,2 @@
+within P;
+model B Real y = 3; end B;
