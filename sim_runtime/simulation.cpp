@@ -1162,11 +1162,13 @@ void eventAfterInitialisation(DATA* d, Results& out) {
   const std::vector<double> algebraics(d->algebraics, d->algebraics + na);
   const std::vector<double> help(d->helpVars, d->helpVars + d->nHelpVars);
   const std::vector<std::string> texts = stringValues();
+  const std::vector<long> queued = takeEvents();
   function_updateDependents();
   checkModelError("function_updateDependents");
   bool rises = false;
   for (long i = 0; i < d->nHelpVars && !rises; ++i) rises = d->helpVars[i] != 0 && pre(d->helpVars[i]) == 0;
   takeEvents();
+  for (long e : queued) AddEvent(e);
   std::copy(states.begin(), states.end(), d->states);
   std::copy(derivatives.begin(), derivatives.end(), d->statesDerivatives);
   std::copy(algebraics.begin(), algebraics.end(), d->algebraics);
