@@ -618,6 +618,11 @@ std::optional<bool> fixedAttribute(const std::optional<DAE::VariableAttributes>&
 // is not fixed, and for a state that is fixed only by default and has no
 // start (the simulation keeps it at its first value).
 std::optional<DAE::Exp> fixedStartValue(const Var& v);
+// True for a discrete variable (discrete Real, Integer, Boolean,
+// enumeration): its fixed start is its value before the start, pre(v) in the
+// initial event, which the simulation runtime holds; the variable itself
+// takes what its equations give there (a when initial() clause fires).
+bool startIsPreValue(const Var& v);
 // Fails unless the Real attributes hold a real constant nominal value.
 double varNominal(const Var& v);
 DAE::StateSelect varStateSelect(const Var& v);
@@ -806,6 +811,10 @@ std::optional<std::vector<DAE::Exp>> literalRangeValues(const DAE::Exp& range);
 // (it reads time, a variable, an input or a builtin that varies): the run
 // could not plan its events.
 void checkSampleArguments(const std::vector<ZeroCrossing>& zcs, const Variables& vars, const Variables& knownVars);
+// Whether the expression reads nothing that varies during a run: only
+// parameters and constants (no time, unknown, input or initial(), terminal(),
+// sample()).
+bool isParameterExp(const DAE::Exp& e, const Variables& vars, const Variables& knownVars);
 std::vector<long> zeroCrossingsEquations(const DAELow& dlow);
 std::vector<long> whenEquationsIndices(const EquationArray& eqns);
 std::vector<long> getZeroCrossingIndicesFromWhenClause(const DAELow& dlow, long whenClause);
@@ -1120,8 +1129,17 @@ DAELow freeDefaultedStarts(const DAELow& dlow);
 // The conditions of the eliminated variables that are fixed explicitly and
 // did not hand their start on to a variable of the system (an alias of a
 // parameter or a constant): one equation, the variable equal to its start,
-// for each, in the order of the removed equations.
+// for each, in the order of the removed equations (none for a discrete one:
+// its start is its pre value).
 std::vector<Equation> removedFixedStarts(const DAELow& dlow);
+// An initial equation v = e of a discrete variable v whose start is not
+// fixed, with e a parameter expression, gives v's value before the start:
+// v = pre(v) in the initialisation unless a clause sets it there. It
+// becomes v's fixed start (its pre value at the start, which the simulation
+// runtime holds), and leaves the initial equations. A variable that a clause
+// may set in the initial event (its condition reads initial()) keeps the
+// equation, which the initialisation then checks.
+DAELow discreteStartsFromInitialEquations(const DAELow& dlow);
 MatchingResult matchingAlgorithm(const DAELow& dlow, const IncidenceMatrix& m, const IncidenceMatrixT& mt,
                                  const MatchingOptions& opts);
 // The blocks of the matched system in evaluation order: strongComponents

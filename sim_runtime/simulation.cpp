@@ -27,7 +27,7 @@ namespace {
 
 // The algebraic slots of the discrete variables; with `unfixed`, of those
 // whose start value is not fixed (a fixed start value is the pre value at
-// the start: the initial residuals ask for it).
+// the start, from which the initial event computes the variable).
 const std::vector<size_t>& discreteSlots(bool unfixed = false) {
   static std::vector<size_t> slots[2];
   static bool known = false;
@@ -1005,19 +1005,27 @@ double newtonSquare(long n, const std::vector<double*>& free, int iterations,
 // not given). When the first pass of them fails so, the first values of the
 // free states come from the initial system as a whole: the initial
 // residuals over the free states and parameters, every state derivative and
-// every algebraic variable, none computed from another (as many as there
-// are residuals, else nothing is done), starting from what the pass
-// computed. A solution (every residual met as checkInitialResiduals asks)
-// is kept; anything else leaves every value as it was, and the run stops
-// where it stopped before. A system of more than maxWholeUnknowns unknowns
-// is left so: the dense algebra grows with the cube of their number.
+// every algebraic variable that is not discrete, none computed from another
+// (as many as there are residuals, else nothing is done), starting from what
+// the pass computed. Where the residuals cannot be had there (u = 1 / M with
+// a mass whose start is not given, and that a fixed start elsewhere
+// determines), the unknowns that are exactly 0 are guesses that no equation
+// may be evaluated with: they start from 1 instead. A solution (every
+// residual met as checkInitialResiduals asks) is kept; anything else leaves
+// every value as it was, and the run stops where it stopped before. A system
+// of more than maxWholeUnknowns unknowns is left so: the dense algebra grows
+// with the cube of their number.
 const long maxWholeUnknowns = 600;
 
 void initialGuessFromWholeSystem(DATA* d) {
   std::vector<double*> free = freeStatesAndParameters(d);
   const long nr = d->nInitialResiduals;
   for (long i = 0; i < d->nStates; ++i) free.push_back(&d->statesDerivatives[i]);
-  for (long i = 0; i < d->nAlgebraic; ++i) free.push_back(&d->algebraics[i]);
+  // The discrete variables keep their values: no residual computes them
+  // (a fixed start of one is its pre value).
+  const std::vector<size_t>& discrete = discreteSlots();
+  for (long i = 0; i < d->nAlgebraic; ++i)
+    if (!std::binary_search(discrete.begin(), discrete.end(), (size_t)i)) free.push_back(&d->algebraics[i]);
   if ((long)free.size() != nr || nr > maxWholeUnknowns) return;
   std::vector<double> before;
   for (double* p : free) before.push_back(*p);
@@ -1028,11 +1036,14 @@ void initialGuessFromWholeSystem(DATA* d) {
     for (double v : r) s += v * v;
     return s;
   };
+  std::vector<double> r;
+  if (!std::isfinite(eval(r)))
+    for (double* p : free)
+      if (*p == 0) *p = 1;
   newtonSquare(nr, free, 100, eval);
   double scale = 1.0;
   for (double* p : free)
     if (std::isfinite(*p)) scale = std::fmax(scale, std::fabs(*p));
-  std::vector<double> r;
   bool met = std::isfinite(eval(r));
   for (double v : r)
     if (!(std::fabs(v) <= 1e-6 * scale)) met = false;
@@ -1198,8 +1209,10 @@ void solveInitialSystem(DATA* d) {
 // The initialisation uses the discrete values the model gives at the start
 // (initial() true, their pre values the start values): they are computed
 // before the initial system is solved and again, by the initial event,
-// after. While the event gives other values than those the system was
-// solved with, the system is solved again with them, at most
+// after. The ones whose start is fixed are solved with their start values
+// first: only a clause that fires in the initial event (when initial())
+// gives them other values. While the event gives other values than those
+// the system was solved with, the system is solved again with them, at most
 // maxInitialSolutions times. The start has settled when the event gives
 // the values the system was solved with, or the same values as the event
 // after the solution before: a when-clause that fires in the initial event
@@ -1210,8 +1223,8 @@ const int maxInitialSolutions = 20;
 
 void initialise(DATA* d, double t0) {
   const DiscreteValues start = discreteValues(d);
-  const std::vector<size_t>& slots = discreteSlots(true);
-  if (!slots.empty()) discreteValuesFromStart(d, t0);
+  if (!discreteSlots(true).empty()) discreteValuesFromStart(d, t0);
+  const std::vector<size_t>& slots = discreteSlots();
   const size_t nx = (size_t)d->nStates;
   auto differing = [&](const std::vector<double>& from, const std::vector<double>& to) {
     std::string names;
@@ -1231,22 +1244,50 @@ void initialise(DATA* d, double t0) {
     const std::vector<double> derivatives(d->statesDerivatives, d->statesDerivatives + nx);
     initialEvent(d, t0, start);
     const DiscreteValues given = discreteValues(d);
-    const std::string changed = differing(used.unfixed, given.unfixed);
+    const std::string changed = differing(used.values, given.values);
     if (changed.empty()) return;
-    const std::string again = solution > 1 ? differing(lastGiven, given.unfixed) : changed;
+    const std::string again = solution > 1 ? differing(lastGiven, given.values) : changed;
     if (again.empty()) return;
     if (solution >= maxInitialSolutions)
       error("the discrete values at the start did not settle after %d solutions of the initial system: %s",
             maxInitialSolutions, again.c_str());
-    lastGiven = given.unfixed;
+    lastGiven = given.values;
     // The states of the solution (a reinit of the event is made again by
-    // the next one), the event's values of the discrete variables whose
-    // start value is not fixed.
+    // the next one), the event's values of the discrete variables.
     std::copy(states.begin(), states.end(), d->states);
     std::copy(derivatives.begin(), derivatives.end(), d->statesDerivatives);
-    setDiscreteValues(d, start);
-    setUnfixedValues(d, given);
+    setDiscreteValues(d, given);
   }
+}
+
+// initial() is true in the initialisation only: a clause whose condition
+// becomes true as it turns false (when not initial()) fires at the start, in
+// an event right after the initial one, which adds the row of the values
+// before it. The conditions are looked at first with every value kept, so
+// that a run without such a clause stays as it was.
+void eventAfterInitialisation(DATA* d, Results& out) {
+  if (d->nHelpVars <= 0 || !d->helpVars) return;
+  const size_t nx = (size_t)d->nStates, na = (size_t)d->nAlgebraic;
+  const std::vector<double> states(d->states, d->states + nx);
+  const std::vector<double> derivatives(d->statesDerivatives, d->statesDerivatives + nx);
+  const std::vector<double> algebraics(d->algebraics, d->algebraics + na);
+  const std::vector<double> help(d->helpVars, d->helpVars + d->nHelpVars);
+  const std::vector<std::string> texts = stringValues();
+  const std::vector<long> queued = takeEvents();
+  function_updateDependents();
+  checkModelError("function_updateDependents");
+  bool rises = false;
+  for (long i = 0; i < d->nHelpVars && !rises; ++i) rises = d->helpVars[i] != 0 && pre(d->helpVars[i]) == 0;
+  takeEvents();
+  for (long e : queued) AddEvent(e);
+  std::copy(states.begin(), states.end(), d->states);
+  std::copy(derivatives.begin(), derivatives.end(), d->statesDerivatives);
+  std::copy(algebraics.begin(), algebraics.end(), d->algebraics);
+  std::copy(help.begin(), help.end(), d->helpVars);
+  setStringValues(texts);
+  if (!rises) return;
+  out.add(d);
+  eventAtInstant(d, {});
 }
 
 }  // namespace
@@ -1274,6 +1315,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
   checkModelError("initial_function");
   initialise(d, t0);
   setInitial(false);
+  eventAfterInitialisation(d, out);
   out.add(d);
 
   Solver s;

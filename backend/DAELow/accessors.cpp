@@ -69,6 +69,12 @@ std::optional<DAE::Exp> fixedStartValue(const Var& v) {
   return std::nullopt;
 }
 
+bool startIsPreValue(const Var& v) {
+  if (v.varKind.is<PARAM>() || v.varKind.is<CONST>()) return false;
+  return v.varKind.is<DISCRETE>() || v.varType.is<INTEGER>() || v.varType.is<BOOLEAN>() ||
+         v.varType.is<ENUMERATION>();
+}
+
 double varNominal(const Var& v) {
   if (v.values)
     if (auto r = v.values->is<DAE::REAL_ATTRIBUTES>(); r && r->nominal)

@@ -11,6 +11,8 @@
 // (no augmenting path) is dropped: the state is made not fixed.
 #include "backend/DAELow.hpp"
 #include "base/Union.hpp"
+#include "model/Algorithm.hpp"
+#include "model/DAEUtil.hpp"
 #include "model/Exp.hpp"
 #include "util/Util.hpp"
 
@@ -160,10 +162,104 @@ std::vector<Equation> removedFixedStarts(const DAELow& dlow) {
     auto removed = getVarOpt(s->componentRef, dlow.knownVars);
     if (!removed || removed->first.size() != 1) continue;
     const Var& r = removed->first.front();
-    if (isParam(r) || !fixedAttribute(r.values).value_or(false)) continue;
+    if (isParam(r) || startIsPreValue(r) || !fixedAttribute(r.values).value_or(false)) continue;
     if (std::optional<DAE::Exp> start = fixedStartValue(r))
       out.push_back(EQUATION{DAE::CREF{r.varName, DAE::ET_OTHER{}}, *start, r.source});
   }
+  return out;
+}
+
+}  // namespace DAELow
+
+namespace DAELow {
+
+namespace {
+
+bool readsInitial(const DAE::Exp& e) {
+  auto visit = [](const std::pair<DAE::Exp, bool>& p) -> std::pair<DAE::Exp, bool> {
+    if (p.second) return p;
+    const auto* c = p.first.is<DAE::CALL>();
+    const auto* i = c ? c->path.is<Absyn::IDENT>() : nullptr;
+    return {p.first, i && i->name == "initial"};
+  };
+  return Exp::traverseExp(e, visit, false).second;
+}
+
+// Whether a clause may set the variable in the initial event: a
+// when-equation of it in a clause (or an elsewhen of one) whose condition
+// reads initial(), or an algorithm that assigns it and reads initial().
+bool setInInitialEvent(const DAELow& dlow, const DAE::ComponentRef& cr) {
+  const std::vector<WhenClause>& clauses = dlow.eventInfo.whenClauseLst;
+  auto conditionReadsInitial = [&clauses](long index) {
+    return index < 0 || static_cast<size_t>(index) >= clauses.size() ||
+           readsInitial(clauses[static_cast<size_t>(index)].condition);
+  };
+  for (const Equation& eq : equationList(dlow.orderedEqs)) {
+    if (const auto* w = eq.is<WHEN_EQUATION>()) {
+      for (std::optional<WhenEquation> part = w->whenEquation; part; part = (*part)->elsewhenPart)
+        if ((*part)->left == cr && conditionReadsInitial((*part)->index)) return true;
+      continue;
+    }
+    const auto* a = eq.is<ALGORITHM>();
+    if (!a) continue;
+    bool assigns = false;
+    for (const DAE::Exp& o : a->out)
+      if (const auto* c = o.is<DAE::CREF>(); c && c->componentRef == cr) assigns = true;
+    if (!assigns) continue;
+    if (a->index < 0 || static_cast<size_t>(a->index) >= dlow.algorithms.vec().size()) return true;
+    for (const DAE::Exp& e : Algorithm::getAllExps(dlow.algorithms.vec()[static_cast<size_t>(a->index)]))
+      if (readsInitial(e)) return true;
+  }
+  return false;
+}
+
+// The variable and the value of an initial equation v = e (or e = v) that
+// gives a discrete variable without a fixed start a parameter expression.
+std::optional<std::pair<Var, DAE::Exp>> discreteStartOf(const DAELow& dlow, const Equation& eq) {
+  std::vector<std::pair<DAE::ComponentRef, DAE::Exp>> sides;
+  if (const auto* s = eq.is<SOLVED_EQUATION>()) sides.emplace_back(s->componentRef, s->exp);
+  if (const auto* e = eq.is<EQUATION>()) {
+    if (const auto* c = e->exp.is<DAE::CREF>()) sides.emplace_back(c->componentRef, e->scalar);
+    if (const auto* c = e->scalar.is<DAE::CREF>()) sides.emplace_back(c->componentRef, e->exp);
+  }
+  for (const auto& [cr, value] : sides) {
+    const auto found = getVarOpt(cr, dlow.orderedVars);
+    if (!found || found->first.size() != 1) continue;
+    const Var& v = found->first.front();
+    if (!startIsPreValue(v) || fixedAttribute(v.values).value_or(false)) continue;
+    if (!isParameterExp(value, dlow.orderedVars, dlow.knownVars)) continue;
+    if (setInInitialEvent(dlow, cr)) continue;
+    return std::make_pair(v, value);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+DAELow discreteStartsFromInitialEquations(const DAELow& dlow) {
+  const std::vector<Equation> initial = equationList(dlow.initialEqs);
+  if (initial.empty()) return dlow;
+  std::vector<Equation> kept;
+  DAELow out = dlow;
+  bool changed = false;
+  for (const Equation& eq : initial) {
+    std::optional<std::pair<Var, DAE::Exp>> start = discreteStartOf(out, eq);
+    const std::optional<Var> fixed =
+        start ? tryCall([&] {
+          Var v = setVarFixed(start->first, true);
+          v.values = DAEUtil::setStartAttr(v.values, start->second);
+          return v;
+        })
+              : std::nullopt;
+    if (!fixed) {
+      kept.push_back(eq);
+      continue;
+    }
+    out.orderedVars = addVar(*fixed, out.orderedVars);
+    changed = true;
+  }
+  if (!changed) return dlow;
+  out.initialEqs = listEquation(kept);
   return out;
 }
 

@@ -177,16 +177,16 @@ DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
     std::vector<Equation> sorted = sortEqnOwned(std::move(eqns));
     std::vector<ZeroCrossing> zcs = findZeroCrossings(ordered, l.knownVars, sorted, l.aeqns, whenclauses, l.algs);
     checkSampleArguments(zcs, ordered, l.knownVars);
-    return DAELow{ordered,
-                  l.knownVars,
-                  l.extVars,
-                  listEquationOwned(std::move(sorted)),
-                  listEquationOwned(std::move(l.reqns)),
-                  listEquationOwned(std::move(l.ieqns)),
-                  Array<MultiDimEquation>(std::move(l.aeqns)),
-                  Array<Algorithm::Algorithm>(std::move(l.algs)),
-                  EventInfo{std::move(whenclauses), std::move(zcs)},
-                  std::move(l.extObjClasses)};
+    return discreteStartsFromInitialEquations(DAELow{ordered,
+                                                     l.knownVars,
+                                                     l.extVars,
+                                                     listEquationOwned(std::move(sorted)),
+                                                     listEquationOwned(std::move(l.reqns)),
+                                                     listEquationOwned(std::move(l.ieqns)),
+                                                     Array<MultiDimEquation>(std::move(l.aeqns)),
+                                                     Array<Algorithm::Algorithm>(std::move(l.algs)),
+                                                     EventInfo{std::move(whenclauses), std::move(zcs)},
+                                                     std::move(l.extObjClasses)});
   }
 
   SimpleRemoval r = removeSimpleEquations(eqns, l.reqns, l.ieqns, l.aeqns, vars, l.knownVars, s);
@@ -196,16 +196,17 @@ DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
   auto [eqns2, ieqns2, aeqns2, algs2, vars2, zcs] =
       expandAndFindZeroCrossings(discrete, r.knownVars, sorted, r.ieqns, r.aeqns, l.algs, whenclauses);
   checkSampleArguments(zcs, vars2, r.knownVars);
-  return DAELow{vars2,
-                r.knownVars,
-                l.extVars,
-                listEquationOwned(std::move(eqns2)),
-                listEquationOwned(std::move(r.reqns)),
-                listEquationOwned(std::move(ieqns2)),
-                Array<MultiDimEquation>(std::move(aeqns2)),
-                Array<Algorithm::Algorithm>(std::move(algs2)),
-                EventInfo{std::move(whenclauses), std::move(zcs)},
-                std::move(l.extObjClasses)};
+  // A discrete variable's initial equation of a parameter value is its start.
+  return discreteStartsFromInitialEquations(DAELow{vars2,
+                                                   r.knownVars,
+                                                   l.extVars,
+                                                   listEquationOwned(std::move(eqns2)),
+                                                   listEquationOwned(std::move(r.reqns)),
+                                                   listEquationOwned(std::move(ieqns2)),
+                                                   Array<MultiDimEquation>(std::move(aeqns2)),
+                                                   Array<Algorithm::Algorithm>(std::move(algs2)),
+                                                   EventInfo{std::move(whenclauses), std::move(zcs)},
+                                                   std::move(l.extObjClasses)});
 }
 
 }  // namespace DAELow

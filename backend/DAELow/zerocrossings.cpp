@@ -757,6 +757,10 @@ bool varies(const DAE::Exp& e, const Variables& vars, const Variables& known) {
 
 }  // namespace
 
+bool isParameterExp(const DAE::Exp& e, const Variables& vars, const Variables& knownVars) {
+  return !varies(e, vars, knownVars);
+}
+
 void checkSampleArguments(const std::vector<ZeroCrossing>& zcs, const Variables& vars, const Variables& knownVars) {
   for (const ZeroCrossing& zc : zcs) {
     if (!isCallOf(zc.relation, "sample")) continue;

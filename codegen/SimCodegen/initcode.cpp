@@ -15,7 +15,9 @@ namespace SimCodegen {
 std::vector<DAELow::Equation> generateInitialEquationsFromStart(const std::vector<DAELow::Var>& vars) {
   std::vector<DAELow::Equation> out;
   for (const DAELow::Var& v : vars) {
-    // A variable fixed without a start is held at the start of its type.
+    // A variable fixed without a start is held at the start of its type;
+    // a discrete one's start is its pre value, held by the runtime.
+    if (DAELow::startIsPreValue(v)) continue;
     const std::optional<DAE::Exp> start = DAELow::fixedStartValue(v);
     if (!start) continue;
     out.push_back(DAELow::EQUATION{DAE::CREF{v.varName, DAE::ET_OTHER{}}, *start, v.source});

@@ -307,6 +307,48 @@ TEST_F(Lowering, RemovalChainsAndRenamesDerivativeNames) {
   EXPECT_EQ(eqnTexts(d.orderedEqs), (std::vector<std::string>{"der(c) = 2.0 * c"}));
 }
 
+// --- initial equations of discrete variables ----------------------------------
+
+// x = e in the initial equations gives the discrete x its value before the
+// start, its fixed start, where e is a parameter expression and no clause
+// may set x in the initial event; anything else stays an initial equation.
+TEST_F(Lowering, InitialEquationOfADiscreteVariableBecomesItsFixedStart) {
+  const Exp pre = call("pre", {rx("x")});
+  auto whenOn = [&](const Exp& condition) {
+    return Element(DAE::WHEN_EQUATION{condition, {eq(rx("x"), add(pre, real(1)))}, std::nullopt,
+                                      DAE::emptyElementSource});
+  };
+  auto initial = [](const Exp& l, const Exp& r) { return Element(DAE::INITIALEQUATION{l, r, DAE::emptyElementSource}); };
+  const Exp late = gt(rx("time"), real(0.5));
+  struct Case {
+    const char* what;
+    const char* name;  // the variable the initial equation gives a value
+    DAE::VarKind kindOfY;
+    Element init;
+    Exp condition;
+    std::optional<Exp> start;  // none: the initial equation is kept
+  };
+  const DAE::VarKind discrete = DAE::VarKind::DISCRETE, continuous = DAE::VarKind::VARIABLE;
+  const std::vector<Case> cases = {
+      {"a literal", "x", discrete, initial(rx("x"), real(1)), late, real(1)},
+      {"a parameter, written the other way round", "x", discrete, initial(rx("p"), rx("x")), late, rx("p")},
+      {"a value that reads time", "x", discrete, initial(rx("x"), rx("time")), late, std::nullopt},
+      {"a clause that fires in the initial event", "x", discrete, initial(rx("x"), real(1)), call("initial", {}),
+       std::nullopt},
+      {"a variable that is not discrete", "y", continuous, initial(rx("y"), real(1)), late, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const DAELow::DAELow d = DAELow::lower(dae({var("x", discrete), var("y", c.kindOfY),
+                                                var("p", DAE::VarKind::PARAM, DAE::VarDirection::BIDIR, real(4)),
+                                                eq(rx("y"), add(rx("x"), rx("time"))), whenOn(c.condition), c.init}),
+                                           true, true);
+    const auto found = DAELow::getVarOpt(cr(c.name), d.orderedVars);
+    ASSERT_TRUE(found.has_value()) << c.what;
+    EXPECT_EQ(DAELow::fixedStartValue(found->first.front()), c.start) << c.what;
+    EXPECT_EQ(DAELow::equationList(d.initialEqs).size(), c.start ? 0u : 1u) << c.what;
+  }
+}
+
 // --- when-equations and algorithms --------------------------------------------
 
 TEST_F(Lowering, WhenEquationsNumberTheirClausesFromTheEnd) {
