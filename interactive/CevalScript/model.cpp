@@ -91,22 +91,30 @@ std::vector<std::string> runFailureReasons(const std::string& log, int status) {
 // Runs the built executable by its absolute path in the directory the build
 // ran in, with its output in output.log there (no shell); status 0 is
 // success. The result file lies beside it: named by the prefix alone when
-// that is the current directory, by its full path otherwise. A failed run
-// queues its reasons.
-Answer runSimulation(const Command& c, const BuiltModel& built) {
+// that is the current directory, by its full path otherwise. It becomes the
+// current result, also where the run stopped and kept the rows computed up
+// to its stop, so that no reading after a failed run answers from an earlier
+// run's file (the table goes to `afterFailure`). A failed run queues its
+// reasons.
+Answer runSimulation(const Command& c, const BuiltModel& built, Interactive::Symboltable& afterFailure) {
   const std::string d = System::pathDelimiter();
   const std::string cwd = System::pwd();
   const std::string dir = built.directory.empty() ? cwd : built.directory;
   const std::string exe = dir + d + built.prefix + System::getExeExt();
   const std::string log = dir + d + "output.log";
+  const std::string resultFile =
+      dir == cwd ? built.prefix + "_res.plt" : dir + d + built.prefix + "_res.plt";
+  const std::string resultPath = dir + d + built.prefix + "_res.plt";
+  if (System::regularFileExists(resultPath) == 0) System::removeFile(resultPath);
   const int status = System::runProgram({exe}, log);
   if (status != 0) {
     for (const std::string& reason : runFailureReasons(log, status))
       Error::addMessage(Error::SIMULATION_RUN_ERROR, {reason});
+    if (System::regularFileExists(resultPath) == 0)
+      afterFailure = Interactive::addVarToSymboltable("currentSimulationResult", simulationResult(resultFile),
+                                                      simulationResultType(), built.st);
     fail();
   }
-  const std::string resultFile =
-      dir == cwd ? built.prefix + "_res.plt" : dir + d + built.prefix + "_res.plt";
   const Values::Value value = simulationResult(resultFile);
   Interactive::Symboltable st =
       Interactive::addVarToSymboltable("currentSimulationResult", value, simulationResultType(), built.st);
@@ -119,8 +127,9 @@ Answer simulate(const Command& c) {
   if (!existClass(path, c.st))
     return c.answer(simulationResult("Simulation Failed. Model: " + Absyn::pathString(path) +
                                      " does not exists! Please load it first before simulation."));
+  Interactive::Symboltable afterFailure = c.st;
   try {
-    return runSimulation(c, buildModel(c));
+    return runSimulation(c, buildModel(c), afterFailure);
   } catch (const Failure&) {
   }
   try {
@@ -128,7 +137,7 @@ Answer simulate(const Command& c) {
   } catch (const Failure&) {
     return c.answer(simulationResult("Simulation Failed. Environment variable VORAZAZOVAV not set."));
   }
-  return c.answer(simulationResult("Simulation failed.\n" + ErrorQueue::printMessagesStr()));
+  return c.answer(simulationResult("Simulation failed.\n" + ErrorQueue::printMessagesStr()), afterFailure);
 }
 
 Answer buildModelCommand(const Command& c, bool grivel) {
