@@ -92,16 +92,30 @@ void writeKeptRows() {
 }
 }  // namespace
 
+std::string vformatted(const char* format, va_list ap) {
+  va_list again;
+  va_copy(again, ap);
+  const int n = std::vsnprintf(nullptr, 0, format, ap);
+  std::string text(n > 0 ? (size_t)n : 0, '\0');
+  if (n > 0) std::vsnprintf(text.data(), (size_t)n + 1, format, again);
+  va_end(again);
+  return text;
+}
+
+std::string formatted(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  const std::string text = vformatted(format, ap);
+  va_end(ap);
+  return text;
+}
+
 // Every stop of a running simulation (its rows kept by main) writes the
 // rows computed up to it, then says why.
 void error(const char* format, ...) {
   va_list ap;
   va_start(ap, format);
-  const int n = std::vsnprintf(nullptr, 0, format, ap);
-  va_end(ap);
-  std::string text(n > 0 ? (size_t)n : 0, '\0');
-  va_start(ap, format);
-  if (n > 0) std::vsnprintf(text.data(), (size_t)n + 1, format, ap);
+  const std::string text = vformatted(format, ap);
   va_end(ap);
   writeKeptRows();
   std::fflush(stdout);
@@ -125,11 +139,7 @@ void setTrialState(TrialState state) { trialDepth = state; }
 void solverFailure(const char* format, ...) {
   va_list ap;
   va_start(ap, format);
-  const int n = std::vsnprintf(nullptr, 0, format, ap);
-  va_end(ap);
-  std::string text(n > 0 ? (size_t)n : 0, '\0');
-  va_start(ap, format);
-  if (n > 0) std::vsnprintf(text.data(), (size_t)n + 1, format, ap);
+  const std::string text = vformatted(format, ap);
   va_end(ap);
   if (trialDepth > 0) throw TrialFailure{text};
   error("%s", text.c_str());
@@ -144,11 +154,7 @@ void keepRowsOnFailure(const Results* r, const std::string& path, const std::str
 void failKeepingRows(const char* format, ...) {
   va_list ap;
   va_start(ap, format);
-  const int n = std::vsnprintf(nullptr, 0, format, ap);
-  va_end(ap);
-  std::string text(n > 0 ? (size_t)n : 0, '\0');
-  va_start(ap, format);
-  if (n > 0) std::vsnprintf(text.data(), (size_t)n + 1, format, ap);
+  const std::string text = vformatted(format, ap);
   va_end(ap);
   error("%s", text.c_str());
 }

@@ -3,6 +3,7 @@
 // delay buffers. One simulation per process.
 #pragma once
 
+#include <cstdarg>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@ namespace sim {
 // with status 1, once the rows kept for a failure (keepRowsOnFailure) are
 // written.
 [[noreturn]] void error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The text of a printf format with its arguments.
+std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string vformatted(const char* format, va_list ap);
 
 // The failure of an algebraic system of the model's code (a singular
 // linear system, a nonlinear one that does not converge): at a point the

@@ -246,19 +246,6 @@ struct RelationScope {
   RelationScope& operator=(const RelationScope&) = delete;
 };
 
-std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string formatted(const char* format, ...) {
-  va_list ap;
-  va_start(ap, format);
-  const int n = std::vsnprintf(nullptr, 0, format, ap);
-  va_end(ap);
-  std::string text(n > 0 ? (size_t)n : 0, '\0');
-  va_start(ap, format);
-  if (n > 0) std::vsnprintf(text.data(), (size_t)n + 1, format, ap);
-  va_end(ap);
-  return text;
-}
-
 // The most solves of one system with new values of its relations.
 const int maxRelationRounds = 20;
 
@@ -293,7 +280,7 @@ void sim_solve_nonlinear(sim_residual_fn fn, int n, double* x, double* /*xold*/,
     return std::sqrt(s);
   };
   auto unevaluable = [&] {
-    return formatted("nonlinear system %ld: the residual cannot be evaluated at time %.15g%s", id, now(),
+    return sim::formatted("nonlinear system %ld: the residual cannot be evaluated at time %.15g%s", id, now(),
                      noteOf(id).c_str());
   };
   // Newton's method from x: nothing when it converges, else the failure.
@@ -328,7 +315,7 @@ void sim_solve_nonlinear(sim_residual_fn fn, int n, double* x, double* /*xold*/,
       if (solved)
         for (int c = 0; c < n; ++c) dx[c] /= columnSize[c];
       if (!solved && !regularizedStep(jac, f, dx, n))
-        return formatted("nonlinear system %ld: singular Jacobian at time %.15g%s", id, now(), noteOf(id).c_str());
+        return sim::formatted("nonlinear system %ld: singular Jacobian at time %.15g%s", id, now(), noteOf(id).c_str());
       // Damped step: halve until the residual decreases.
       double lambda = 1.0;
       bool better = false;
@@ -351,7 +338,7 @@ void sim_solve_nonlinear(sim_residual_fn fn, int n, double* x, double* /*xold*/,
     double xscale = 0;
     for (int i = 0; i < n; ++i) xscale = std::fmax(xscale, std::fabs(x[i]));
     if (norm(f) <= 1e-10 * (1 + xscale)) return "";
-    return formatted("nonlinear system %ld did not converge at time %.15g (residual norm %g)%s", id, now(), norm(f),
+    return sim::formatted("nonlinear system %ld did not converge at time %.15g (residual norm %g)%s", id, now(), norm(f),
                      noteOf(id).c_str());
   };
   const std::vector<double> start(x, x + n);
@@ -363,7 +350,7 @@ void sim_solve_nonlinear(sim_residual_fn fn, int n, double* x, double* /*xold*/,
     if (relations.agree()) break;
     if (round > maxRelationRounds) {
       if (failure.empty())
-        failure = formatted("nonlinear system %ld: its relations do not settle at time %.15g%s", id, now(),
+        failure = sim::formatted("nonlinear system %ld: its relations do not settle at time %.15g%s", id, now(),
                             noteOf(id).c_str());
       break;
     }
