@@ -94,6 +94,11 @@ struct RealConstantCast {
 // None for any other cast, and under +m.
 std::optional<RealConstantCast> realConstantCast(const DAE::CAST& c);
 
+// The values of a range of Integer constants: an array of Integer constants
+// or a range with constant bounds and step (4:-1:1). None for any other
+// expression, or where it holds more than `most` values.
+std::optional<std::vector<long>> constantIntegerValues(const DAE::Exp& e, long most);
+
 // The elements printed in order with the separator between them; fails when
 // the printer fails for an element.
 template <class T, class F>

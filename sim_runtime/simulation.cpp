@@ -54,6 +54,40 @@ void modelErrorExit(const char* text, int kind) {
 
 const int maxEventRounds = 100;
 
+// Within its scope the relations and step functions compute their values
+// instead of holding those of the last event.
+struct RelationsAsTheyAre {
+  const bool held = holdingEventValues();
+  RelationsAsTheyAre() { holdEventValues(false); }
+  ~RelationsAsTheyAre() { holdEventValues(held); }
+  RelationsAsTheyAre(const RelationsAsTheyAre&) = delete;
+  RelationsAsTheyAre& operator=(const RelationsAsTheyAre&) = delete;
+};
+
+// The record's values (states, derivatives, algebraic variables, texts and,
+// with `help`, the help variables), put back after code that computes the
+// model at another point or with other conditions.
+struct RecordValues {
+  DATA* d;
+  std::vector<double> states, derivatives, algebraics, help;
+  std::vector<std::string> texts;
+  explicit RecordValues(DATA* data, bool withHelp = false)
+      : d(data),
+        states(d->states, d->states + d->nStates),
+        derivatives(d->statesDerivatives, d->statesDerivatives + d->nStates),
+        algebraics(d->algebraics, d->algebraics + d->nAlgebraic),
+        texts(stringValues()) {
+    if (withHelp && d->helpVars) help.assign(d->helpVars, d->helpVars + d->nHelpVars);
+  }
+  void restore() const {
+    std::copy(states.begin(), states.end(), d->states);
+    std::copy(derivatives.begin(), derivatives.end(), d->statesDerivatives);
+    std::copy(algebraics.begin(), algebraics.end(), d->algebraics);
+    std::copy(help.begin(), help.end(), d->helpVars);
+    setStringValues(texts);
+  }
+};
+
 struct Solver {
   DATA* d;
   long neq;  // at least 1: a model without states integrates one dummy state
@@ -135,10 +169,8 @@ bool heldOrAsTheyAre(Solver& s, F&& evaluate) {
   if (!holdingEventValues()) return false;
   ++s.failedInRow;
   if (++s.failedTrials <= 4 * maxHeldTrialFailures && s.failedInRow <= maxHeldTrialFailures) return false;
-  holdEventValues(false);
-  const bool ok = evaluate();
-  holdEventValues(true);
-  return ok;
+  const RelationsAsTheyAre asTheyAre;
+  return evaluate();
 }
 
 // F(t, y, y') = f(t, y) - y'. An algebraic system that fails at the point
@@ -210,9 +242,8 @@ int roots(double t, N_Vector yy, N_Vector /*yp*/, double* gout, void* user) {
   };
   bool ok = evaluate();
   if (!ok && holdingEventValues()) {
-    holdEventValues(false);
+    const RelationsAsTheyAre asTheyAre;
     ok = evaluate();
-    holdEventValues(true);
   }
   d->timeValue = savedTime;
   d->states = savedStates;
@@ -374,13 +405,9 @@ void outputs();
 // it found, or a step it made past one): where a branch held there fails,
 // they are computed with the relations as they are.
 void outputsHeldOrAsTheyAre(Solver& s) {
-  if (!holdingEventValues() || atTrialPoint(s, [] { outputs(); })) {
-    if (!holdingEventValues()) outputs();
-    return;
-  }
-  holdEventValues(false);
+  if (holdingEventValues() && atTrialPoint(s, [] { outputs(); })) return;
+  const RelationsAsTheyAre asTheyAre;
   outputs();
-  holdEventValues(true);
 }
 
 // The most steps the integrator takes towards one target.
@@ -405,11 +432,8 @@ void storeDelayedInStep(Solver& s) {
     captureDelayed(&atEnd);
     function_storeDelayed();
     captureDelayed(nullptr);
-    const size_t nx = (size_t)d->nStates, na = (size_t)d->nAlgebraic;
-    const std::vector<double> states(d->states, d->states + nx);
-    const std::vector<double> derivatives(d->statesDerivatives, d->statesDerivatives + nx);
-    const std::vector<double> algebraics(d->algebraics, d->algebraics + na);
-    const std::vector<std::string> texts = stringValues();
+    const size_t nx = (size_t)d->nStates;
+    const RecordValues saved(d);
     N_Vector y = N_VClone(s.yy);
     if (!y) error("out of memory");
     auto valuesAt = [&](double m, std::vector<double>& out) {
@@ -425,10 +449,7 @@ void storeDelayedInStep(Solver& s) {
     };
     sampleDelayedInside(tb, atEnd, s.tolerance, valuesAt);
     N_VDestroy(y);
-    std::copy(states.begin(), states.end(), d->states);
-    std::copy(derivatives.begin(), derivatives.end(), d->statesDerivatives);
-    std::copy(algebraics.begin(), algebraics.end(), d->algebraics);
-    setStringValues(texts);
+    saved.restore();
     d->timeValue = tb;
   }
   function_storeDelayed();
@@ -444,7 +465,6 @@ void storeDelayedInStep(Solver& s) {
 int integrate(Solver& s, double target, double& tret) {
   if (!delaysStored()) return IDASolve(s.mem, target, &tret, s.yy, s.yp, IDA_NORMAL);
   DATA* d = s.d;
-  const size_t nx = (size_t)d->nStates, na = (size_t)d->nAlgebraic;
   // Every reading from now on is at the integrator's time or later.
   dropDelayedBefore(d->timeValue);
   for (long step = 1;; ++step) {
@@ -452,18 +472,12 @@ int integrate(Solver& s, double target, double& tret) {
     if (flag != IDA_SUCCESS || tret >= target) return flag;
     if (step >= maxSteps) return IDA_TOO_MUCH_WORK;
     const double time = d->timeValue;
-    const std::vector<double> states(d->states, d->states + nx);
-    const std::vector<double> derivatives(d->statesDerivatives, d->statesDerivatives + nx);
-    const std::vector<double> algebraics(d->algebraics, d->algebraics + na);
-    const std::vector<std::string> texts = stringValues();
+    const RecordValues saved(d);
     toRecord(s, tret);
     outputsHeldOrAsTheyAre(s);
     storeDelayedInStep(s);
     dropDelayedBefore(tret);
-    std::copy(states.begin(), states.end(), d->states);
-    std::copy(derivatives.begin(), derivatives.end(), d->statesDerivatives);
-    std::copy(algebraics.begin(), algebraics.end(), d->algebraics);
-    setStringValues(texts);
+    saved.restore();
     d->timeValue = time;
   }
 }
@@ -489,11 +503,8 @@ void addRowBeforeRoots(Solver& s, Results& out, double troot, const std::vector<
   DATA* d = s.d;
   const long ng = d->nZeroCrossing;
   const double tEvent = d->timeValue;
-  const size_t nx = (size_t)d->nStates, na = (size_t)d->nAlgebraic;
-  const std::vector<double> states(d->states, d->states + nx);
-  const std::vector<double> derivatives(d->statesDerivatives, d->statesDerivatives + nx);
-  const std::vector<double> algebraics(d->algebraics, d->algebraics + na);
-  const std::vector<std::string> texts = stringValues();
+  const size_t nx = (size_t)d->nStates;
+  const RecordValues saved(d);
   const double scale = 1 + std::fabs(troot);
   N_Vector y = N_VClone(s.yy), yp = N_VClone(s.yp);
   if (!y || !yp) error("out of memory");
@@ -522,10 +533,7 @@ void addRowBeforeRoots(Solver& s, Results& out, double troot, const std::vector<
     outputs();
     addRowAt(out, d, stamp);
   }
-  std::copy(states.begin(), states.end(), d->states);
-  std::copy(derivatives.begin(), derivatives.end(), d->statesDerivatives);
-  std::copy(algebraics.begin(), algebraics.end(), d->algebraics);
-  setStringValues(texts);
+  saved.restore();
   d->timeValue = tEvent;
   if (!before) addRowAt(out, d, stamp);
   N_VDestroy(y);
@@ -751,11 +759,7 @@ void eventIteration(DATA* d, std::vector<long> pending, bool preSaved) {
 // instant has passed; the pre values are the values after it.
 void eventAtInstant(DATA* d, std::vector<long> pending, bool preSaved = false) {
   // At the event the relations and step functions take their values anew.
-  struct Computing {
-    const bool held = holdingEventValues();
-    Computing() { holdEventValues(false); }
-    ~Computing() { holdEventValues(held); }
-  } computing;
+  const RelationsAsTheyAre computing;
   eventIteration(d, std::move(pending), preSaved);
   setSampleInstant(std::numeric_limits<double>::quiet_NaN());
   function_updateDependents();
@@ -1097,21 +1101,14 @@ void checkInitialResiduals(DATA* d) {
 // and no sample instant active; every other value stays as it was.
 void conditionsBeforeStart(DATA* d) {
   if (d->nHelpVars <= 0 || !d->helpVars) return;
-  const size_t nx = (size_t)d->nStates, na = (size_t)d->nAlgebraic;
-  const std::vector<double> states(d->states, d->states + nx);
-  const std::vector<double> derivatives(d->statesDerivatives, d->statesDerivatives + nx);
-  const std::vector<double> algebraics(d->algebraics, d->algebraics + na);
-  const std::vector<std::string> texts = stringValues();
+  const RecordValues saved(d);
   setInitial(false);
   setSampleInstant(std::numeric_limits<double>::quiet_NaN());
   function_updateDependents();
   checkModelError("function_updateDependents");
   setInitial(true);
   takeEvents();
-  std::copy(states.begin(), states.end(), d->states);
-  std::copy(derivatives.begin(), derivatives.end(), d->statesDerivatives);
-  std::copy(algebraics.begin(), algebraics.end(), d->algebraics);
-  setStringValues(texts);
+  saved.restore();
   savePre();
 }
 
@@ -1172,23 +1169,14 @@ void initialEvent(DATA* d, double t0, const DiscreteValues& start) {
 // and the initial event does not (when time >= 0) gives values that the
 // event then changes, and the system is solved again.
 void discreteValuesFromStart(DATA* d, double t0) {
-  const size_t nx = (size_t)d->nStates, na = (size_t)d->nAlgebraic;
-  const std::vector<double> states(d->states, d->states + nx);
-  const std::vector<double> derivatives(d->statesDerivatives, d->statesDerivatives + nx);
-  const std::vector<double> algebraics(d->algebraics, d->algebraics + na);
-  const std::vector<double> help(d->helpVars, d->helpVars + (d->helpVars ? d->nHelpVars : 0));
-  const std::vector<std::string> texts = stringValues();
+  const RecordValues saved(d, true);
   savePre();
   setSampleInstant(t0);
   const bool ran = guarded(part<function_updateDependents>);
   setSampleInstant(std::numeric_limits<double>::quiet_NaN());
   takeEvents();
   const DiscreteValues found = discreteValues(d);
-  std::copy(states.begin(), states.end(), d->states);
-  std::copy(derivatives.begin(), derivatives.end(), d->statesDerivatives);
-  std::copy(algebraics.begin(), algebraics.end(), d->algebraics);
-  std::copy(help.begin(), help.end(), d->helpVars);
-  setStringValues(texts);
+  saved.restore();
   if (ran) setUnfixedValues(d, found);
 }
 
@@ -1267,12 +1255,7 @@ void initialise(DATA* d, double t0) {
 // that a run without such a clause stays as it was.
 void eventAfterInitialisation(DATA* d, Results& out) {
   if (d->nHelpVars <= 0 || !d->helpVars) return;
-  const size_t nx = (size_t)d->nStates, na = (size_t)d->nAlgebraic;
-  const std::vector<double> states(d->states, d->states + nx);
-  const std::vector<double> derivatives(d->statesDerivatives, d->statesDerivatives + nx);
-  const std::vector<double> algebraics(d->algebraics, d->algebraics + na);
-  const std::vector<double> help(d->helpVars, d->helpVars + d->nHelpVars);
-  const std::vector<std::string> texts = stringValues();
+  const RecordValues saved(d, true);
   const std::vector<long> queued = takeEvents();
   function_updateDependents();
   checkModelError("function_updateDependents");
@@ -1280,11 +1263,7 @@ void eventAfterInitialisation(DATA* d, Results& out) {
   for (long i = 0; i < d->nHelpVars && !rises; ++i) rises = d->helpVars[i] != 0 && pre(d->helpVars[i]) == 0;
   takeEvents();
   for (long e : queued) AddEvent(e);
-  std::copy(states.begin(), states.end(), d->states);
-  std::copy(derivatives.begin(), derivatives.end(), d->statesDerivatives);
-  std::copy(algebraics.begin(), algebraics.end(), d->algebraics);
-  std::copy(help.begin(), help.end(), d->helpVars);
-  setStringValues(texts);
+  saved.restore();
   if (!rises) return;
   out.add(d);
   eventAtInstant(d, {});

@@ -179,34 +179,6 @@ DAE::Exp withValue(const DAE::Exp& body, const std::string& iterator, long value
 // many variables for one reduction to read).
 constexpr long maxTerms = 1000000;
 
-// The values of a range of integer constants: a constant array or a range
-// with constant bounds and step; nothing for any other range.
-std::optional<std::vector<long>> constantRange(const DAE::Exp& range) {
-  std::vector<long> out;
-  if (const auto* a = range.is<DAE::ARRAY>()) {
-    for (const DAE::Exp& e : a->elements) {
-      const auto* i = e.is<DAE::ICONST>();
-      if (!i) return std::nullopt;
-      out.push_back(i->value);
-    }
-    return out;
-  }
-  if (const auto* r = range.is<DAE::RANGE>()) {
-    const auto* start = r->start.is<DAE::ICONST>();
-    const auto* stop = r->stop.is<DAE::ICONST>();
-    const DAE::ICONST* step = r->step ? r->step->is<DAE::ICONST>() : nullptr;
-    if (!start || !stop || (r->step && !step)) return std::nullopt;
-    const long by = step ? step->value : 1;
-    if (by == 0) return std::nullopt;
-    const __int128 span = static_cast<__int128>(stop->value) - start->value;
-    const __int128 count = span / by < 0 ? 0 : span / by + 1;
-    if (count > maxTerms) return std::nullopt;
-    for (long n = 0; n < static_cast<long>(count); ++n) out.push_back(start->value + n * by);
-    return out;
-  }
-  return std::nullopt;
-}
-
 // The terms joined by op as a balanced tree (a long range gives no deep
 // chain to the passes that walk it).
 DAE::Exp joinedTerms(std::vector<DAE::Exp>& terms, size_t from, size_t to, const DAE::Operator& op) {
@@ -223,7 +195,7 @@ std::optional<DAE::Exp> unrolled(const DAE::REDUCTION& r) {
   if (!name || (name->name != "sum" && name->name != "product")) return std::nullopt;
   const bool sum = name->name == "sum";
   if (!indexesWithIterator(r.body, r.iterator)) return std::nullopt;
-  std::optional<std::vector<long>> values = constantRange(r.range);
+  std::optional<std::vector<long>> values = Exp::constantIntegerValues(r.range, maxTerms);
   if (!values) return std::nullopt;
   std::optional<DAE::ExpType> type = tryCall([&] { return Exp::typeof(r.body); });
   if (!type || !(type->is<DAE::ET_REAL>() || type->is<DAE::ET_INT>())) return std::nullopt;

@@ -92,39 +92,10 @@ bool sameUnits(const UnitAbsyn::SpecUnit& a, const UnitAbsyn::SpecUnit& b) {
 // The most elements of an array a reference is checked against.
 constexpr size_t maxChosenElements = 100000;
 
-// The values of a range of Integer constants (1:3, 4:-1:1), up to the most
-// elements checked.
-std::optional<std::vector<long>> constantRange(const DAE::Exp& e) {
-  const auto* r = e.is<DAE::RANGE>();
-  if (!r) return std::nullopt;
-  const auto* start = r->start.is<DAE::ICONST>();
-  const auto* stop = r->stop.is<DAE::ICONST>();
-  const DAE::ICONST* step = r->step ? r->step->is<DAE::ICONST>() : nullptr;
-  if (!start || !stop || (r->step && !step)) return std::nullopt;
-  const long by = step ? step->value : 1;
-  if (by == 0) return std::nullopt;
-  std::vector<long> values;
-  for (long v = start->value; by > 0 ? v <= stop->value : v >= stop->value;) {
-    if (values.size() >= maxChosenElements) return std::nullopt;
-    values.push_back(v);
-    if (__builtin_add_overflow(v, by, &v)) break;
-  }
-  return values;
-}
-
 // The indices of a slice that is constant: a range or an array of Integer
 // constants.
 std::optional<std::vector<long>> sliceValues(const DAE::SLICE& slice) {
-  if (std::optional<std::vector<long>> values = constantRange(slice.exp)) return values;
-  const auto* a = slice.exp.is<DAE::ARRAY>();
-  if (!a || a->elements.size() > maxChosenElements) return std::nullopt;
-  std::vector<long> values;
-  for (const DAE::Exp& e : a->elements) {
-    const auto* k = e.is<DAE::ICONST>();
-    if (!k) return std::nullopt;
-    values.push_back(k->value);
-  }
-  return values;
+  return Exp::constantIntegerValues(slice.exp, static_cast<long>(maxChosenElements));
 }
 
 // The index values one subscript of a reference can take: a constant index

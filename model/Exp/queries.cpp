@@ -189,4 +189,30 @@ std::vector<DAE::Exp> getRelations(const DAE::Exp& e) {
 
 bool containsExp(const DAE::Exp& a, const DAE::Exp& b) { return expContains(b, a); }
 
+std::optional<std::vector<long>> constantIntegerValues(const DAE::Exp& e, long most) {
+  std::vector<long> out;
+  if (const auto* a = e.is<ARRAY>()) {
+    if (static_cast<long>(a->elements.size()) > most) return std::nullopt;
+    for (const DAE::Exp& element : a->elements) {
+      const auto* i = element.is<ICONST>();
+      if (!i) return std::nullopt;
+      out.push_back(i->value);
+    }
+    return out;
+  }
+  const auto* r = e.is<RANGE>();
+  if (!r) return std::nullopt;
+  const auto* start = r->start.is<ICONST>();
+  const auto* stop = r->stop.is<ICONST>();
+  const ICONST* step = r->step ? r->step->is<ICONST>() : nullptr;
+  if (!start || !stop || (r->step && !step)) return std::nullopt;
+  const long by = step ? step->value : 1;
+  if (by == 0) return std::nullopt;
+  const __int128 span = static_cast<__int128>(stop->value) - start->value;
+  const __int128 count = span / by < 0 ? 0 : span / by + 1;
+  if (count > most) return std::nullopt;
+  for (long n = 0; n < static_cast<long>(count); ++n) out.push_back(start->value + n * by);
+  return out;
+}
+
 }  // namespace Exp
