@@ -127,7 +127,9 @@ Answer simulate(const Command& c) {
   if (!existClass(path, c.st))
     return c.answer(simulationResult("Simulation Failed. Model: " + Absyn::pathString(path) +
                                      " does not exists! Please load it first before simulation."));
-  Interactive::Symboltable afterFailure = c.st;
+  // A simulation that fails leaves no earlier run's result current: the
+  // rows its run kept, or none.
+  Interactive::Symboltable afterFailure = Interactive::deleteVarFromSymboltable("currentSimulationResult", c.st);
   try {
     return runSimulation(c, buildModel(c), afterFailure);
   } catch (const Failure&) {

@@ -74,3 +74,10 @@ model Blow
 equation
   der(x) = x ^ 2;
 end Blow;
+
+// Its build fails: no function of that name.
+model Unbuilt
+  Real x(start = 1);
+equation
+  der(x) = noSuchFunction(x);
+end Unbuilt;
