@@ -471,6 +471,19 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
     } catch (const Failure&) {
     }
   }
+  // A subscripted target of a function (y[n:-1:1], K[1, 2:3]): the values
+  // go to the positions the subscripts name, the rest of the array stays.
+  if (const auto* aa = stmt.is<STMT_ASSIGN_ARR>(); aa && !isSimulation(context) &&
+                                                    aa->componentRef.is<DAE::CREF_IDENT>() &&
+                                                    !aa->componentRef.as<DAE::CREF_IDENT>().subscripts.empty()) {
+    const DAE::CREF_IDENT& id = aa->componentRef.as<DAE::CREF_IDENT>();
+    auto [v, p, d] = expr(aa->rhs, context, empty(), varDecls);
+    auto [spec, p2, d2] = daeExpCrefRhsIndexSpec(empty(), id.subscripts, context, p, d);
+    const DAE::ComponentRef whole = DAE::CREF_IDENT{id.ident, id.type, {}};
+    Text o = lit(expTypeArray(lit(soft(text(txt, p2)), "indexed_assign_"), aa->type), "(&");
+    o = lit(text(lit(cref(lit(text(o, v), ", &"), whole), ", &"), spec), ");");
+    return {o, d2};
+  }
   if (const auto* aa = stmt.is<STMT_ASSIGN_ARR>()) {
     try {
       auto [v, p, d] = expr(aa->rhs, context, empty(), varDecls);
