@@ -658,6 +658,9 @@ Types::Type generateDaeType(const Type& t);
 // Expressions and references of the system.
 
 std::vector<DAE::Exp> getAllExps(const DAELow& dlow);
+// The conditions and reinit values of the when clauses and the relations of
+// the zero crossings: what the event code computes beside the equations.
+std::vector<DAE::Exp> getEventExps(const DAELow& dlow);
 std::vector<DAE::Exp> getAllExpsVars(const Variables& vars);
 std::vector<DAE::Exp> getAllExpsVar(const Var& v);
 std::vector<DAE::Exp> getAllExpsSubscript(const DAE::Subscript& sub);
@@ -790,6 +793,10 @@ std::vector<ZeroCrossing> mergeZeroCrossings(const std::vector<ZeroCrossing>& zc
 // ("FloorCrossing", "CeilCrossing" or "TruncCrossing", each of a numerator
 // and a denominator), or null for any other expression.
 const char* stepCrossingFunction(const DAE::Exp& e);
+// A call of a function of the model that gives one Boolean: called outside
+// noEvent() on a value that is not discrete, it is a zero crossing of its
+// own, changing sign where the call's value changes.
+bool booleanCallCrossing(const DAE::Exp& e);
 // The algorithm sections with each relation and step function that reads a
 // value the section has already assigned at its statement (or that stands
 // in a while condition) inside noEvent(): such a relation is computed from

@@ -30,6 +30,16 @@ std::vector<DAE::Exp> getAllExps(const DAELow& dlow) {
   return out;
 }
 
+std::vector<DAE::Exp> getEventExps(const DAELow& dlow) {
+  std::vector<DAE::Exp> out;
+  for (const WhenClause& w : dlow.eventInfo.whenClauseLst) {
+    out.push_back(w.condition);
+    for (const ReinitStatement& r : w.reinitStmtLst) out.push_back(r.value);
+  }
+  for (const ZeroCrossing& z : dlow.eventInfo.zeroCrossingLst) out.push_back(z.relation);
+  return out;
+}
+
 std::vector<DAE::Exp> getAllExpsVars(const Variables& vars) {
   std::vector<DAE::Exp> out;
   for (const Var& v : varList(vars)) appendAll(out, getAllExpsVar(v));

@@ -45,7 +45,7 @@ struct Collector {
     }
     if (auto a = e.is<DAE::ARRAY>()) return arrayElements(a->elements, 0, found);
     if (isCallOf(e, "sample")) return prepend(e, found);
-    if (stepCrossingFunction(e)) {
+    if (stepCrossingFunction(e) || booleanCallCrossing(e)) {
       for (const DAE::Exp& a : e.as<DAE::CALL>().arguments)
         if (!isDiscreteExp(a, vars, known)) return prepend(e, found);
     }
@@ -332,6 +332,11 @@ const char* stepCrossingFunction(const DAE::Exp& e) {
   return nullptr;
 }
 
+bool booleanCallCrossing(const DAE::Exp& e) {
+  const auto* c = e.is<DAE::CALL>();
+  return c && !c->builtin && !c->tuple && c->type.is<DAE::ET_BOOL>();
+}
+
 namespace {
 
 // The names without subscripts that an algorithm section has assigned so
@@ -421,7 +426,7 @@ DAE::Exp atStatement(const DAE::Exp& e, const Assigned& before, const Assigned& 
   if (!all && !readsReassigned(e, before, later)) return e;
   auto visit = [&](const std::pair<DAE::Exp, long>& p) -> std::pair<DAE::Exp, long> {
     const DAE::Exp& x = p.first;
-    if (!x.is<DAE::RELATION>() && !stepCrossingFunction(x)) return p;
+    if (!x.is<DAE::RELATION>() && !stepCrossingFunction(x) && !booleanCallCrossing(x)) return p;
     if (!all && !readsReassigned(x, before, later)) return p;
     return {DAE::CALL{Absyn::IDENT{"noEvent"}, {x}, false, true, Exp::typeof(x), DAE::InlineType::NO_INLINE},
             p.second};

@@ -99,7 +99,9 @@ Absyn::Path getFunctionRefVarPath(const DAE::Element& var) {
 }
 
 std::vector<Absyn::Path> getCalledFunctions(const DAELow::DAELow& dlow) {
-  const std::vector<DAE::Exp> exps = DAELow::getAllExps(dlow);
+  // A function may be called in a when condition only.
+  std::vector<DAE::Exp> exps = DAELow::getAllExps(dlow);
+  for (DAE::Exp& e : DAELow::getEventExps(dlow)) exps.push_back(std::move(e));
   std::vector<Absyn::Path> paths;
   for (const DAE::Exp& c : getMatchingExpsList(exps, matchCallsOpt))
     if (isNotBuiltinCall(c)) paths.push_back(getCallPath(c));

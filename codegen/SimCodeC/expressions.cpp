@@ -108,6 +108,21 @@ Text3 daeExpReduction(const Text& txt, const REDUCTION& r, const Context& contex
   return {text(txt, a), nl(p2), d3};
 }
 
+// A range as an array value (the positions y[n:-1:1] names), its elements
+// made at run time as on the default road.
+Text3 daeExpRange(const Text& txt, const RANGE& r, const Context& context, const Text& preExp, const Text& varDecls) {
+  auto [start, p1, d1] = expr(r.start, context, preExp, varDecls);
+  Text step = lit(empty(), "1"), p2 = p1, d2 = d1;
+  if (r.step) std::tie(step, p2, d2) = expr(*r.step, context, p1, d1);
+  auto [stop, p3, d3] = expr(r.stop, context, p2, d2);
+  const Text at = expTypeArray(empty(), r.type);
+  auto [v, d4] = tempDecl(empty(), render(at), d3);
+  Text p = lit(text(lit(soft(p3), "range_alloc_"), at), "(");
+  p = lit(text(lit(text(lit(text(p, start), ", "), stop), ", "), step), ", &");
+  p = nl(lit(text(p, v), ");"));
+  return {text(txt, v), p, d4};
+}
+
 }  // namespace
 
 Text3 daeExp(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp, const Text& varDecls) {
@@ -133,6 +148,7 @@ Text3 daeExp(const Text& txt, const DAE::Exp& exp, const Context& context, const
       case ctorIndex<DAE::Exp, SIZE>(): return daeExpSize(txt, exp, context, preExp, varDecls);
       case ctorIndex<DAE::Exp, VALUEBLOCK>(): return daeExpValueblock(txt, exp, context, preExp, varDecls);
       case ctorIndex<DAE::Exp, REDUCTION>(): return daeExpReduction(txt, exp.as<REDUCTION>(), context, preExp, varDecls);
+      case ctorIndex<DAE::Exp, RANGE>(): return daeExpRange(txt, exp.as<RANGE>(), context, preExp, varDecls);
       default: break;
     }
   } catch (const Failure&) {

@@ -67,6 +67,14 @@ Text2 zeroCrossingTpl(const Text& txt, long index, const DAE::Exp& relation, con
         t = lit(Tpl::writeText(lit(Tpl::writeText(lit(t, "("), num1), ", "), den), "));");
         return {t, d2};
       }
+      if (DAELow::booleanCallCrossing(relation)) {
+        // A Boolean function's value: its crossing jumps where the value does.
+        auto [value, pre1, d1] = daeExp(empty(), relation, SimCode::contextOther, empty(), varDecls);
+        Text t = soft(Tpl::writeText(txt, pre1));
+        t = lit(num(lit(t, "ZEROCROSSING("), index), ", (");
+        t = lit(Tpl::writeText(t, value), ") ? 1.0 : -1.0);");
+        return {t, d1};
+      }
     }
   } catch (const Failure&) {
   }

@@ -100,7 +100,8 @@ Text3 lm_196(const Text& txt, const Exps& items, const Text& retVar, const Text&
       fail();
     }
     const long pos = Tpl::getIteri_i1(std::get<0>(s)) + skipped;
-    if (isSimulation(context) && c.type.is<DAE::ET_ARRAY>() && c.componentRef.is<DAE::CREF_IDENT>() &&
+    if ((isSimulation(context) || writingModelFile()) && c.type.is<DAE::ET_ARRAY>() &&
+        c.componentRef.is<DAE::CREF_IDENT>() &&
         c.componentRef.as<DAE::CREF_IDENT>().subscripts.empty()) {
       // An array output goes to the variable's elements in model data, which
       // holds Integers as Reals.
@@ -452,10 +453,12 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
     }
   }
   // 8: a whole array.
-  if (const auto* aa = stmt.is<STMT_ASSIGN_ARR>(); aa && isSimulation(context) && aa->componentRef.is<DAE::CREF_IDENT>() &&
+  if (const auto* aa = stmt.is<STMT_ASSIGN_ARR>(); aa && (isSimulation(context) || writingModelFile()) &&
+                                                    aa->componentRef.is<DAE::CREF_IDENT>() &&
                                                     aa->componentRef.as<DAE::CREF_IDENT>().subscripts.empty()) {
     // The values go to the variable's elements in model data, which holds
-    // Integers as Reals.
+    // Integers as Reals (functionODE writes its sections in the context of
+    // other code, but they are the model's all the same).
     try {
       auto [v, p, d] = expr(aa->rhs, context, empty(), varDecls);
       const std::string target = modelVariableName(aa->componentRef);
@@ -470,6 +473,19 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
       return {o, d};
     } catch (const Failure&) {
     }
+  }
+  // A subscripted target of a function (y[n:-1:1], K[1, 2:3]): the values
+  // go to the positions the subscripts name, the rest of the array stays.
+  if (const auto* aa = stmt.is<STMT_ASSIGN_ARR>(); aa && !isSimulation(context) && !writingModelFile() &&
+                                                    aa->componentRef.is<DAE::CREF_IDENT>() &&
+                                                    !aa->componentRef.as<DAE::CREF_IDENT>().subscripts.empty()) {
+    const DAE::CREF_IDENT& id = aa->componentRef.as<DAE::CREF_IDENT>();
+    auto [v, p, d] = expr(aa->rhs, context, empty(), varDecls);
+    auto [spec, p2, d2] = daeExpCrefRhsIndexSpec(empty(), id.subscripts, context, p, d);
+    const DAE::ComponentRef whole = DAE::CREF_IDENT{id.ident, id.type, {}};
+    Text o = lit(expTypeArray(lit(soft(text(txt, p2)), "indexed_assign_"), aa->type), "(&");
+    o = lit(text(lit(cref(lit(text(o, v), ", &"), whole), ", &"), spec), ");");
+    return {o, d2};
   }
   if (const auto* aa = stmt.is<STMT_ASSIGN_ARR>()) {
     try {

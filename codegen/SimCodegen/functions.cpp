@@ -95,7 +95,9 @@ std::vector<DAE::ComponentRef> modelVariables(const DAELow::DAELow& dae) {
 }  // namespace
 
 std::vector<Absyn::Path> getCalledFunctions(const DAE::DAElist&, const DAELow::DAELow& dae) {
-  const std::vector<DAE::Exp> exps = DAELow::getAllExps(dae);
+  // A function may be called in a when condition only.
+  std::vector<DAE::Exp> exps = DAELow::getAllExps(dae);
+  for (DAE::Exp& e : DAELow::getEventExps(dae)) exps.push_back(std::move(e));
   std::vector<DAE::Exp> found;
   for (const DAE::Exp& c : Codegen::getMatchingExpsList(exps, Codegen::matchCalls))
     if (isNotBuiltinCall(c)) found.push_back(c);

@@ -37,6 +37,8 @@ std::string dumpZeroCrossingStr(const DAE::Exp& relation) {
     if (const char* f = DAELow::stepCrossingFunction(relation))
       return std::string(f) + "(" + printExpCppStr(c->arguments[0]) + "," +
              (c->arguments.size() == 2 ? printExpCppStr(c->arguments[1]) : std::string("1.0")) + ")";
+    // A Boolean function's value: its crossing jumps where the value does.
+    if (DAELow::booleanCallCrossing(relation)) return "((" + printExpCppStr(relation) + ") ? 1.0 : -1.0)";
   }
   return "/*Unknown zero crossing: " + Codegen::cCommentText(printExpCppStr(relation)) + " */";
 }

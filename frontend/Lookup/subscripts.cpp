@@ -76,10 +76,11 @@ bool checkSubscriptsRange(const std::vector<DAE::Exp>& elements, long size) {
 
 bool checkSubscriptsRange2(const std::vector<DAE::Exp>& elements, long size) {
   // Positions count from 1: a literal below 1 is out of range as much as one
-  // beyond the size.
+  // beyond the size. A position that is not a literal (R[{i, j}, :] in a
+  // function) is checked where it is computed.
   for (const DAE::Exp& e : elements) {
     const DAE::ICONST* i = e.is<DAE::ICONST>();
-    if (!i || i->value > size || i->value < 1) fail();
+    if (i && (i->value > size || i->value < 1)) fail();
   }
   return true;
 }
