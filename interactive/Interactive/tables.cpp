@@ -200,8 +200,8 @@ Reply deleteConnectionCommand(const Call& c, const Symboltable& st) {
   if (reply == "Ok") return {reply, withProgram(st, program)};
   if (classThere(c.cref(2), st.program))
     Error::addMessage(Error::EDIT_REFUSED, {"Class " + Absyn::printComponentRefStr(c.cref(2)),
-                                            "it has no connection between " + Absyn::printComponentRefStr(c.cref(0)) +
-                                                " and " + Absyn::printComponentRefStr(c.cref(1))});
+                                            "it has no connection between " + Dump::printComponentRefStr(c.cref(0)) +
+                                                " and " + Dump::printComponentRefStr(c.cref(1))});
   return {"Error", st};
 }
 
@@ -663,7 +663,7 @@ Reply getAstAsCorbaString(const Call& c, const Symboltable& st) {
 
 // A component the class does not declare: Error with the reason queued.
 Reply componentProperties(const Call& c, const Symboltable& st) {
-  if (!componentThere(c.cref(0), Absyn::printComponentRefStr(c.cref(1)), st.program)) return {"Error", st};
+  if (!componentThere(c.cref(0), Dump::printComponentRefStr(c.cref(1)), st.program)) return {"Error", st};
   const std::vector<Absyn::Exp>& f = c.array(2);
   std::vector<bool> flags;
   for (const Absyn::Exp& e : f) flags.push_back(e.as<Absyn::BOOL>().value);
