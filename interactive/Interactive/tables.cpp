@@ -661,9 +661,12 @@ Reply getAstAsCorbaString(const Call& c, const Symboltable& st) {
   }
 }
 
-// A component the class does not declare: Error with the reason queued.
+// A component the class does not declare: Error with the reason queued (the
+// subscripts of a one-identifier name are not looked at).
 Reply componentProperties(const Call& c, const Symboltable& st) {
-  if (!componentThere(c.cref(0), Dump::printComponentRefStr(c.cref(1)), st.program)) return {"Error", st};
+  const auto* id = c.cref(1).is<Absyn::CREF_IDENT>();
+  if (!componentThere(c.cref(0), id ? id->name : Dump::printComponentRefStr(c.cref(1)), st.program))
+    return {"Error", st};
   const std::vector<Absyn::Exp>& f = c.array(2);
   std::vector<bool> flags;
   for (const Absyn::Exp& e : f) flags.push_back(e.as<Absyn::BOOL>().value);
