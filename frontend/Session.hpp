@@ -288,6 +288,15 @@ bool componentitemNamed(const Absyn::ComponentItem& item, const std::string& nam
 std::string getComponentitemName(const Absyn::ComponentItem& item);
 std::vector<Absyn::ComponentItem> getComponentitemsInElement(const Absyn::Element& element);
 Absyn::ElementItem getElementAnnotationInElements(const std::vector<Absyn::ElementItem>& items);
+// The annotations of the class in its sections, in the order they are
+// searched: those among the public elements, then among the protected
+// elements, then those of the equation and algorithm sections and the one
+// after an external clause, in written order (a class written with its
+// annotation after the equations has it there).
+std::vector<Absyn::Annotation> classAnnotations(const std::vector<Absyn::ClassPart>& parts);
+// The sections with the n-th of those annotations (in that order) replaced.
+std::vector<Absyn::ClassPart> replaceClassAnnotation(const std::vector<Absyn::ClassPart>& parts, size_t n,
+                                                     const Absyn::Annotation& annotation);
 // The items of all public (protected) sections in order.
 std::vector<Absyn::ElementItem> getPublicList(const std::vector<Absyn::ClassPart>& parts);
 std::vector<Absyn::ElementItem> getProtectedList(const std::vector<Absyn::ClassPart>& parts);

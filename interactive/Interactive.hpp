@@ -333,7 +333,8 @@ std::pair<std::string, Absyn::Program> setComponentProperties(
     const std::vector<bool>& innerOuter, const std::string& causality, const Absyn::Program& program);
 
 // setExtendsModifierValue(class, base class, modifier, modification):
-// (program, "Ok") or (the program, "Error").
+// (program, "Ok"), or (the program, "Error") when the class is missing or
+// extends the base class in none of its clauses.
 std::pair<Absyn::Program, std::string> setExtendsModifierValue(const Absyn::ComponentRef& classRef,
                                                                const Absyn::ComponentRef& baseRef,
                                                                const Absyn::ComponentRef& cref,
@@ -341,9 +342,10 @@ std::pair<Absyn::Program, std::string> setExtendsModifierValue(const Absyn::Comp
                                                                const Absyn::Program& program);
 
 // Connections. addConnection: ("Ok", program); fails for a missing class or a
-// body without parts. deleteConnection: ("Ok", program) or ("Error", the
-// program). updateConnection: deleteConnection (its reply ignored), then
-// addConnection; fails when the add fails.
+// body without parts. deleteConnection: ("Ok", program) when it removed the
+// connection (written either way round, from every equation section), else
+// ("Error", the program). updateConnection: deleteConnection (its reply
+// ignored), then addConnection; fails when the add fails.
 std::pair<std::string, Absyn::Program> addConnection(const Absyn::ComponentRef& classRef,
                                                      const Absyn::ComponentRef& c1, const Absyn::ComponentRef& c2,
                                                      const std::vector<Absyn::NamedArg>& args,
@@ -358,6 +360,7 @@ std::pair<std::string, Absyn::Program> updateConnection(const Absyn::ComponentRe
                                                         const std::vector<Absyn::NamedArg>& args,
                                                         const Absyn::Program& program);
 Absyn::Class addToEquation(const Absyn::Class& cls, const Absyn::EquationItem& item);
+// Fails when the class holds no such connection.
 Absyn::Class deleteEquationInClass(const Absyn::Class& cls, const Absyn::ComponentRef& c1,
                                    const Absyn::ComponentRef& c2);
 std::vector<Absyn::EquationItem> deleteEquationInEqlist(const std::vector<Absyn::EquationItem>& items,

@@ -316,6 +316,89 @@ Absyn::ElementItem getElementAnnotationInElements(const std::vector<Absyn::Eleme
   fail();
 }
 
+namespace {
+
+// Where one annotation of the class stands: its section, and its item there
+// (none for the annotation of an external clause).
+struct AnnotationPlace {
+  size_t part;
+  std::optional<size_t> item;
+  const Absyn::Annotation* annotation;
+};
+
+std::vector<AnnotationPlace> annotationPlaces(const std::vector<Absyn::ClassPart>& parts) {
+  std::vector<AnnotationPlace> out;
+  for (const bool publicItems : {true, false})
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const std::vector<Absyn::ElementItem>* items = nullptr;
+      if (const auto* p = parts[i].is<Absyn::PUBLIC>(); p && publicItems) items = &p->contents;
+      if (const auto* p = parts[i].is<Absyn::PROTECTED>(); p && !publicItems) items = &p->contents;
+      if (!items) continue;
+      for (size_t j = 0; j < items->size(); ++j)
+        if (const auto* a = (*items)[j].is<Absyn::ANNOTATIONITEM>()) out.push_back({i, j, &a->annotation_});
+    }
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::vector<Absyn::EquationItem>* eqs = nullptr;
+    if (const auto* p = parts[i].is<Absyn::EQUATIONS>()) eqs = &p->contents;
+    if (const auto* p = parts[i].is<Absyn::INITIALEQUATIONS>()) eqs = &p->contents;
+    const std::vector<Absyn::AlgorithmItem>* algs = nullptr;
+    if (const auto* p = parts[i].is<Absyn::ALGORITHMS>()) algs = &p->contents;
+    if (const auto* p = parts[i].is<Absyn::INITIALALGORITHMS>()) algs = &p->contents;
+    if (eqs)
+      for (size_t j = 0; j < eqs->size(); ++j)
+        if (const auto* a = (*eqs)[j].is<Absyn::EQUATIONITEMANN>()) out.push_back({i, j, &a->annotation_});
+    if (algs)
+      for (size_t j = 0; j < algs->size(); ++j)
+        if (const auto* a = (*algs)[j].is<Absyn::ALGORITHMITEMANN>()) out.push_back({i, j, &a->annotation_});
+    if (const auto* e = parts[i].is<Absyn::EXTERNAL>(); e && e->annotation_)
+      out.push_back({i, std::nullopt, &*e->annotation_});
+  }
+  return out;
+}
+
+template <class Section, class Item>
+Absyn::ClassPart withItem(const Section& section, size_t j, Item item) {
+  Section changed = section;
+  changed.contents[j] = std::move(item);
+  return changed;
+}
+
+}  // namespace
+
+std::vector<Absyn::Annotation> classAnnotations(const std::vector<Absyn::ClassPart>& parts) {
+  std::vector<Absyn::Annotation> out;
+  for (const AnnotationPlace& place : annotationPlaces(parts)) out.push_back(*place.annotation);
+  return out;
+}
+
+std::vector<Absyn::ClassPart> replaceClassAnnotation(const std::vector<Absyn::ClassPart>& parts, size_t n,
+                                                     const Absyn::Annotation& annotation) {
+  const std::vector<AnnotationPlace> places = annotationPlaces(parts);
+  if (n >= places.size()) fail();
+  const AnnotationPlace& place = places[n];
+  std::vector<Absyn::ClassPart> out = parts;
+  const Absyn::ClassPart& part = parts[place.part];
+  if (!place.item) {
+    Absyn::EXTERNAL e = part.as<Absyn::EXTERNAL>();
+    e.annotation_ = annotation;
+    out[place.part] = e;
+  } else if (const auto* p = part.is<Absyn::PUBLIC>()) {
+    out[place.part] = withItem(*p, *place.item, Absyn::ElementItem(Absyn::ANNOTATIONITEM{annotation}));
+  } else if (const auto* p = part.is<Absyn::PROTECTED>()) {
+    out[place.part] = withItem(*p, *place.item, Absyn::ElementItem(Absyn::ANNOTATIONITEM{annotation}));
+  } else if (const auto* p = part.is<Absyn::EQUATIONS>()) {
+    out[place.part] = withItem(*p, *place.item, Absyn::EquationItem(Absyn::EQUATIONITEMANN{annotation}));
+  } else if (const auto* p = part.is<Absyn::INITIALEQUATIONS>()) {
+    out[place.part] = withItem(*p, *place.item, Absyn::EquationItem(Absyn::EQUATIONITEMANN{annotation}));
+  } else if (const auto* p = part.is<Absyn::ALGORITHMS>()) {
+    out[place.part] = withItem(*p, *place.item, Absyn::AlgorithmItem(Absyn::ALGORITHMITEMANN{annotation}));
+  } else {
+    out[place.part] = withItem(part.as<Absyn::INITIALALGORITHMS>(), *place.item,
+                               Absyn::AlgorithmItem(Absyn::ALGORITHMITEMANN{annotation}));
+  }
+  return out;
+}
+
 std::vector<Absyn::ElementItem> getPublicList(const std::vector<Absyn::ClassPart>& parts) {
   std::vector<Absyn::ElementItem> out;
   for (const Absyn::ClassPart& part : parts)

@@ -150,38 +150,11 @@ std::string layerAnnotationStr(const std::vector<Absyn::ElementArg>& args, const
   fail();
 }
 
-// The arguments of the annotation that holds the Icon modification; an
-// equation or algorithm section ends the search.
+// The arguments of the first of the class's annotations that holds an Icon
+// modification.
 std::vector<Absyn::ElementArg> iconAnnotationFromParts(const std::vector<Absyn::ClassPart>& parts) {
-  for (const Absyn::ClassPart& part : parts) {
-    const std::vector<Absyn::ElementItem>* items = nullptr;
-    if (const auto* p = part.is<Absyn::PUBLIC>()) items = &p->contents;
-    if (const auto* p = part.is<Absyn::PROTECTED>()) items = &p->contents;
-    if (items) {
-      for (const Absyn::ElementItem& item : *items)
-        if (const auto* ann = item.is<Absyn::ANNOTATIONITEM>(); ann && containsNamed(ann->annotation_.elementArgs, "Icon"))
-          return ann->annotation_.elementArgs;
-      continue;
-    }
-    const std::vector<Absyn::EquationItem>* eqs = nullptr;
-    if (const auto* p = part.is<Absyn::EQUATIONS>()) eqs = &p->contents;
-    if (const auto* p = part.is<Absyn::INITIALEQUATIONS>()) eqs = &p->contents;
-    if (eqs) {
-      for (const Absyn::EquationItem& item : *eqs)
-        if (const auto* ann = item.is<Absyn::EQUATIONITEMANN>(); ann && containsNamed(ann->annotation_.elementArgs, "Icon"))
-          return ann->annotation_.elementArgs;
-      return {};
-    }
-    const std::vector<Absyn::AlgorithmItem>* algs = nullptr;
-    if (const auto* p = part.is<Absyn::ALGORITHMS>()) algs = &p->contents;
-    if (const auto* p = part.is<Absyn::INITIALALGORITHMS>()) algs = &p->contents;
-    if (algs) {
-      for (const Absyn::AlgorithmItem& item : *algs)
-        if (const auto* ann = item.is<Absyn::ALGORITHMITEMANN>(); ann && containsNamed(ann->annotation_.elementArgs, "Icon"))
-          return ann->annotation_.elementArgs;
-      return {};
-    }
-  }
+  for (const Absyn::Annotation& ann : Session::classAnnotations(parts))
+    if (containsNamed(ann.elementArgs, "Icon")) return ann.elementArgs;
   return {};
 }
 
@@ -212,14 +185,9 @@ std::string getDiagramAnnotationInClass(const Absyn::Class& cls) {
     if (const auto* args = derivedAnnotation(cls)) return "{" + layerAnnotationStr(*args, "Diagram") + "}";
     const auto* parts = edit::classParts(cls);
     if (!parts) return "";
-    std::vector<Absyn::ElementItem> items = getPublicList(*parts);
-    const std::vector<Absyn::ElementItem> prot = getProtectedList(*parts);
-    items.insert(items.end(), prot.begin(), prot.end());
-    for (const Absyn::ElementItem& item : items) {
-      const auto* ann = item.is<Absyn::ANNOTATIONITEM>();
-      if (!ann) continue;
+    for (const Absyn::Annotation& ann : Session::classAnnotations(*parts)) {
       try {
-        return "{" + layerAnnotationStr(ann->annotation_.elementArgs, "Diagram") + "}";
+        return "{" + layerAnnotationStr(ann.elementArgs, "Diagram") + "}";
       } catch (const Failure&) {
       }
     }

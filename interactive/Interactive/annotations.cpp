@@ -22,15 +22,14 @@ std::string namedAnnotationStr(const std::vector<Absyn::ElementArg>& args, const
   fail();
 }
 
-std::string namedAnnotationInItems(const std::vector<Absyn::ElementItem>& items, const std::string& id,
-                                   const AnnotationFormatter& fn) {
-  for (const Absyn::ElementItem& item : items)
-    if (const auto* ann = item.is<Absyn::ANNOTATIONITEM>()) {
-      try {
-        return namedAnnotationStr(ann->annotation_.elementArgs, id, fn);
-      } catch (const Failure&) {
-      }
+std::string namedAnnotationInAnnotations(const std::vector<Absyn::Annotation>& annotations, const std::string& id,
+                                         const AnnotationFormatter& fn) {
+  for (const Absyn::Annotation& ann : annotations) {
+    try {
+      return namedAnnotationStr(ann.elementArgs, id, fn);
+    } catch (const Failure&) {
     }
+  }
   return "";
 }
 
@@ -54,10 +53,7 @@ std::string getNamedAnnotation(const Absyn::Path& path, const Absyn::Program& pr
     if (const auto* p = cls->body.is<Absyn::PARTS>()) parts = &p->classParts;
     if (const auto* p = cls->body.is<Absyn::CLASS_EXTENDS>()) parts = &p->parts;
     if (!parts) return "";
-    std::vector<Absyn::ElementItem> items = getPublicList(*parts);
-    const std::vector<Absyn::ElementItem> prot = getProtectedList(*parts);
-    items.insert(items.end(), prot.begin(), prot.end());
-    return namedAnnotationInItems(items, id, fn);
+    return namedAnnotationInAnnotations(Session::classAnnotations(*parts), id, fn);
   } catch (const Failure&) {
     return "";
   }

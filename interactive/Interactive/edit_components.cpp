@@ -158,7 +158,8 @@ bool isShared(const Absyn::Element& element) {
   return element.as<Absyn::ELEMENT>().specification.as<Absyn::COMPONENTS>().components.size() > 1;
 }
 
-// The new declaration built from the old element and the named arguments.
+// The new declaration built from the old element and the named arguments; the
+// dimensions written after the name stay with it.
 Absyn::ElementItem updatedDeclaration(const Absyn::Element& oldElement, const std::string& name,
                                       const Absyn::Path& typePath, const std::vector<Absyn::NamedArg>& args) {
   const auto& el = oldElement.as<Absyn::ELEMENT>();
@@ -170,7 +171,7 @@ Absyn::ElementItem updatedDeclaration(const Absyn::Element& oldElement, const st
   Absyn::ELEMENT ne = el;
   ne.specification = Absyn::COMPONENTS{
       comps.attributes, Absyn::TPATH{typePath, tp.arrayDim},
-      {Absyn::COMPONENTITEM{Absyn::COMPONENT{name, {}, mod}, old.condition, comment}}};
+      {Absyn::COMPONENTITEM{Absyn::COMPONENT{name, old.component.arrayDim, mod}, old.condition, comment}}};
   return Absyn::ELEMENTITEM{ne};
 }
 
@@ -368,9 +369,12 @@ std::pair<std::string, Absyn::Program> setComponentProperties(
 
 namespace {
 
+// The items with the modifier set in every extends clause of the base class;
+// matched counts those clauses.
 std::vector<Absyn::ElementItem> setExtendsInItems(const std::vector<Absyn::ElementItem>& items,
                                                   const Absyn::Path& basePath, const Absyn::ComponentRef& cref,
-                                                  const Absyn::Modification& mod, const Env::Env& env) {
+                                                  const Absyn::Modification& mod, const Env::Env& env,
+                                                  size_t& matched) {
   std::vector<Absyn::ElementItem> out;
   out.reserve(items.size());
   for (const Absyn::ElementItem& item : items) {
@@ -390,6 +394,7 @@ std::vector<Absyn::ElementItem> setExtendsInItems(const std::vector<Absyn::Eleme
     ne.specification = Absyn::EXTENDS{ext->path, setSubmodifierInElementargs(ext->elementArg, cref, mod),
                                       ext->annotationOpt};
     out.push_back(Absyn::ELEMENTITEM{ne});
+    ++matched;
   }
   return out;
 }
@@ -413,14 +418,16 @@ std::pair<Absyn::Program, std::string> setExtendsModifierValue(const Absyn::Comp
     const edit::FoundClass found = edit::findClass(classPath, program);
     const Env::Env env = getClassEnv(program, classPath);
     std::vector<Absyn::ClassPart> parts;
+    size_t matched = 0;
     for (const Absyn::ClassPart& p : edit::requireParts(found.cls)) {
       if (const auto* s = p.is<Absyn::PUBLIC>())
-        parts.push_back(Absyn::PUBLIC{setExtendsInItems(s->contents, basePath, cref, mod, env)});
+        parts.push_back(Absyn::PUBLIC{setExtendsInItems(s->contents, basePath, cref, mod, env, matched)});
       else if (const auto* s2 = p.is<Absyn::PROTECTED>())
-        parts.push_back(Absyn::PROTECTED{setExtendsInItems(s2->contents, basePath, cref, mod, env)});
+        parts.push_back(Absyn::PROTECTED{setExtendsInItems(s2->contents, basePath, cref, mod, env, matched)});
       else
         parts.push_back(p);
     }
+    if (matched == 0) fail();
     return {edit::storeClass(edit::withParts(found.cls, std::move(parts)), found.within, program), "Ok"};
   } catch (const Failure&) {
     return {program, "Error"};

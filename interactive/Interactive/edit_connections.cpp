@@ -37,15 +37,6 @@ Absyn::Class addToEquation(const Absyn::Class& cls, const Absyn::EquationItem& i
 
 namespace {
 
-// The dotted name of a reference without subscripts.
-std::optional<std::string> dottedName(const Absyn::ComponentRef& cref) {
-  try {
-    return Absyn::pathString(Absyn::crefToPath(cref));
-  } catch (const Failure&) {
-    return std::nullopt;
-  }
-}
-
 // The program with the class stored back as the connection commands do: a
 // class named by one identifier goes in with the given within clause.
 Absyn::Within connectionWithin(const Absyn::Path& path, const Absyn::Within& single) {
@@ -55,17 +46,20 @@ Absyn::Within connectionWithin(const Absyn::Path& path, const Absyn::Within& sin
 
 }  // namespace
 
+// A connection is the same written either way round; its connectors are
+// compared with their subscripts.
 std::vector<Absyn::EquationItem> deleteEquationInEqlist(const std::vector<Absyn::EquationItem>& items,
                                                         const Absyn::ComponentRef& c1,
                                                         const Absyn::ComponentRef& c2) {
-  const std::optional<std::string> n1 = dottedName(c1), n2 = dottedName(c2);
   std::vector<Absyn::EquationItem> out;
   out.reserve(items.size());
   for (const Absyn::EquationItem& item : items) {
     if (const auto* ei = item.is<Absyn::EQUATIONITEM>())
-      if (const auto* con = ei->equation_.is<Absyn::EQ_CONNECT>(); con && n1 && n2) {
-        const std::optional<std::string> m1 = dottedName(con->connector1), m2 = dottedName(con->connector2);
-        if (m1 && m2 && *m1 == *n1 && *m2 == *n2) continue;
+      if (const auto* con = ei->equation_.is<Absyn::EQ_CONNECT>()) {
+        const Absyn::ComponentRef &m1 = con->connector1, &m2 = con->connector2;
+        if ((Absyn::crefEqual(m1, c1) && Absyn::crefEqual(m2, c2)) ||
+            (Absyn::crefEqual(m1, c2) && Absyn::crefEqual(m2, c1)))
+          continue;
       }
     out.push_back(item);
   }
@@ -74,9 +68,17 @@ std::vector<Absyn::EquationItem> deleteEquationInEqlist(const std::vector<Absyn:
 
 Absyn::Class deleteEquationInClass(const Absyn::Class& cls, const Absyn::ComponentRef& c1,
                                    const Absyn::ComponentRef& c2) {
-  const std::vector<Absyn::ClassPart>& parts = edit::requireParts(cls);
-  const std::vector<Absyn::EquationItem> items = getEquationList(parts);
-  return edit::withParts(cls, replaceEquationList(parts, deleteEquationInEqlist(items, c1, c2)));
+  std::vector<Absyn::ClassPart> parts = edit::requireParts(cls);
+  bool removed = false;
+  for (Absyn::ClassPart& part : parts)
+    if (const auto* eqs = part.is<Absyn::EQUATIONS>()) {
+      std::vector<Absyn::EquationItem> left = deleteEquationInEqlist(eqs->contents, c1, c2);
+      if (left.size() == eqs->contents.size()) continue;
+      removed = true;
+      part = Absyn::EQUATIONS{std::move(left)};
+    }
+  if (!removed) fail();
+  return edit::withParts(cls, std::move(parts));
 }
 
 std::pair<std::string, Absyn::Program> addConnection(const Absyn::ComponentRef& classRef,
@@ -262,6 +264,10 @@ std::pair<Absyn::Program, std::string> setConnectionComment(const Absyn::Compone
 // ---------------------------------------------------------------------------
 // Class annotations and source file.
 
+// The class's first annotation takes the new entries where it stands (among
+// the public elements, the protected ones, or after the equations where a
+// class written so has it); a class without one gets one after its public
+// elements, and so does a class whose annotation cannot be merged.
 Absyn::Class addClassAnnotationToClass(const Absyn::Class& cls, const std::vector<Absyn::NamedArg>& args) {
   const std::vector<Absyn::ClassPart>& parts = edit::requireParts(cls);
   try {
@@ -269,6 +275,14 @@ Absyn::Class addClassAnnotationToClass(const Absyn::Class& cls, const std::vecto
     const Absyn::Annotation old = getElementAnnotationInElements(items).as<Absyn::ANNOTATIONITEM>().annotation_;
     const Absyn::Annotation merged = mergeAnnotations(old, annotationListToAbsyn(args));
     return edit::withParts(cls, replacePublicList(parts, replaceElementAnnotationInElements(items, merged)));
+  } catch (const Failure&) {
+  }
+  try {
+    const std::vector<Absyn::Annotation> annotations = Session::classAnnotations(parts);
+    if (!annotations.empty()) {
+      const Absyn::Annotation merged = mergeAnnotations(annotations.front(), annotationListToAbsyn(args));
+      return edit::withParts(cls, Session::replaceClassAnnotation(parts, 0, merged));
+    }
   } catch (const Failure&) {
   }
   return addToPublic(cls, Absyn::ANNOTATIONITEM{annotationListToAbsyn(args)});

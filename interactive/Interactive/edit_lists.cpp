@@ -41,15 +41,8 @@ std::string defaultPrefixesText(const Absyn::Program& program, const Absyn::Path
       if (auto text = prefixesEntry(ann->elementArgs)) return *text;
     const auto* parts = classParts(cls);
     if (!parts) return "";
-    for (const Absyn::ClassPart& part : *parts) {
-      const std::vector<Absyn::ElementItem>* items = Session::elementSection(part);
-      if (!items) continue;
-      for (const Absyn::ElementItem& item : *items) {
-        const auto* ann = item.is<Absyn::ANNOTATIONITEM>();
-        if (!ann) continue;
-        if (auto text = prefixesEntry(ann->annotation_.elementArgs)) return *text;
-      }
-    }
+    for (const Absyn::Annotation& ann : Session::classAnnotations(*parts))
+      if (auto text = prefixesEntry(ann.elementArgs)) return *text;
   } catch (const Failure&) {
   }
   return "";

@@ -16,9 +16,9 @@ namespace Interactive {
 using AnnotationFormatter = std::function<std::string(const std::optional<Absyn::Modification>&)>;
 
 // The formatter applied to the first entry of the name in the class's
-// annotations (of a short class definition its comment's, else the
-// annotation items of the public and then the protected sections) that it
-// formats; "" when the class is missing or nothing formats.
+// annotations (of a short class definition its comment's, else those of its
+// sections in the order Session::classAnnotations gives) that it formats; ""
+// when the class is missing or nothing formats.
 std::string getNamedAnnotation(const Absyn::Path& path, const Absyn::Program& program, const std::string& id,
                                const AnnotationFormatter& fn);
 // "{" the printed info and revisions values joined by "," "}"; "" for an

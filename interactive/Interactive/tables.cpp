@@ -130,17 +130,22 @@ Symboltable renamed(const Symboltable& st, Absyn::Program program) {
   return next;
 }
 
+// The class an edit names, or none with the message of its refusal queued.
+std::optional<Absyn::Class> classThere(const Absyn::ComponentRef& classRef, const Absyn::Program& program) {
+  try {
+    return getPathedClassInProgram(Absyn::crefToPath(classRef), program);
+  } catch (const Failure&) {
+    Error::addMessage(Error::LOOKUP_ERROR, {Absyn::printComponentRefStr(classRef), "global"});
+    return std::nullopt;
+  }
+}
+
 // What an edit of a component of a class finds missing, queued as the
 // message of its refusal: false when the class is not stored, or when it
 // declares no component of the name in its own sections.
 bool componentThere(const Absyn::ComponentRef& classRef, const std::string& name, const Absyn::Program& program) {
-  std::optional<Absyn::Class> cls;
-  try {
-    cls = getPathedClassInProgram(Absyn::crefToPath(classRef), program);
-  } catch (const Failure&) {
-    Error::addMessage(Error::LOOKUP_ERROR, {Absyn::printComponentRefStr(classRef), "global"});
-    return false;
-  }
+  const std::optional<Absyn::Class> cls = classThere(classRef, program);
+  if (!cls) return false;
   if (const std::vector<Absyn::ClassPart>* parts = edit::classParts(*cls))
     for (const Absyn::ELEMENT* el : Session::sectionElements(*parts))
       if (const auto* comps = el->specification.is<Absyn::COMPONENTS>())
@@ -186,6 +191,18 @@ Reply deleteComponentCommand(const Call& c, const Symboltable& st) {
                                             "the component " + c.name(0) +
                                                 " is declared together with other components"});
   return {"false", st};
+}
+
+// The reply of deleteConnection: Ok when the connection, written either way
+// round, was removed, else Error with the reason queued.
+Reply deleteConnectionCommand(const Call& c, const Symboltable& st) {
+  auto [reply, program] = deleteConnection(c.cref(2), c.cref(0), c.cref(1), st.program);
+  if (reply == "Ok") return {reply, withProgram(st, program)};
+  if (classThere(c.cref(2), st.program))
+    Error::addMessage(Error::EDIT_REFUSED, {"Class " + Absyn::printComponentRefStr(c.cref(2)),
+                                            "it has no connection between " + Dump::printComponentRefStr(c.cref(0)) +
+                                                " and " + Dump::printComponentRefStr(c.cref(1))});
+  return {"Error", st};
 }
 
 // A query that elaborates annotations: its messages never reach the client,
@@ -426,10 +443,7 @@ const std::vector<Command>& firstTable() {
        {{{K::C, K::C, K::C, K::S}, Named::Ignored, editing([](const Call& c, const Absyn::Program& p) {
            return setConnectionComment(c.cref(0), c.cref(1), c.cref(2), c.str(3), p);
          })}}},
-      {"deleteConnection",
-       {{{K::C, K::C, K::C}, Named::Ignored, editing2([](const Call& c, const Absyn::Program& p) {
-           return deleteConnection(c.cref(2), c.cref(0), c.cref(1), p);
-         })}}},
+      {"deleteConnection", {{{K::C, K::C, K::C}, Named::Ignored, deleteConnectionCommand}}},
       {"getNthConnectionAnnotation",
        {{{K::C, K::I}, Named::Ignored, guarded(query([](const Call& c, const Absyn::Program& p) {
            return getNthConnectionAnnotation(c.cref(0), p, c.integer(1));
@@ -647,7 +661,12 @@ Reply getAstAsCorbaString(const Call& c, const Symboltable& st) {
   }
 }
 
+// A component the class does not declare: Error with the reason queued (the
+// subscripts of a one-identifier name are not looked at).
 Reply componentProperties(const Call& c, const Symboltable& st) {
+  const auto* id = c.cref(1).is<Absyn::CREF_IDENT>();
+  if (!componentThere(c.cref(0), id ? id->name : Dump::printComponentRefStr(c.cref(1)), st.program))
+    return {"Error", st};
   const std::vector<Absyn::Exp>& f = c.array(2);
   std::vector<bool> flags;
   for (const Absyn::Exp& e : f) flags.push_back(e.as<Absyn::BOOL>().value);
@@ -660,6 +679,17 @@ Reply componentProperties(const Call& c, const Symboltable& st) {
       {io[0].as<Absyn::BOOL>().value, io[1].as<Absyn::BOOL>().value}, c.array(5)[0].as<Absyn::STRING>().value,
       st.program);
   return {reply, withProgram(st, program)};
+}
+
+// A class that extends the base class in none of its clauses: Error with the
+// reason queued.
+Reply extendsModifierValue(const Call& c, const Symboltable& st) {
+  auto [program, reply] = setExtendsModifierValue(c.cref(0), c.cref(1), c.cref(2), c.mod(3), st.program);
+  if (reply == "Ok") return {reply, withProgram(st, program)};
+  if (classThere(c.cref(0), st.program))
+    Error::addMessage(Error::EDIT_REFUSED, {"Class " + Absyn::printComponentRefStr(c.cref(0)),
+                                            "it extends no class " + Absyn::printComponentRefStr(c.cref(1))});
+  return {"Error", st};
 }
 
 const std::vector<Command>& secondTable() {
@@ -756,10 +786,7 @@ const std::vector<Command>& secondTable() {
        {{{K::C, K::C, K::C}, Named::None, query([](const Call& c, const Absyn::Program& p) {
            return getExtendsModifierValue(c.cref(0), c.cref(1), c.cref(2), p);
          })}}},
-      {"setExtendsModifierValue",
-       {{{K::C, K::C, K::C, K::M}, Named::None, editing([](const Call& c, const Absyn::Program& p) {
-           return setExtendsModifierValue(c.cref(0), c.cref(1), c.cref(2), c.mod(3), p);
-         })}}},
+      {"setExtendsModifierValue", {{{K::C, K::C, K::C, K::M}, Named::None, extendsModifierValue}}},
   };
   return table;
 }

@@ -375,7 +375,10 @@ TEST_F(Edit, UpdateComponent) {
       {"model M Real a; protected Real x; Real b; public Real c; protected Real d; end M;", "f(binding = 3)",
        "model M Real a; protected Real b; Real d; Integer x = 3; public Real c; end M;"},
       {"model M parameter Real[3] x; end M;", "f()", "model M parameter Integer[3] x; end M;"},
-      {"model M Real x[3]; end M;", "f()", "model M Integer x; end M;"},
+      // Dimensions written after the name stay, with those on the type.
+      {"model M Real x[3]; end M;", "f()", "model M Integer x[3]; end M;"},
+      {"model M Real[2] x[3](start = 1); end M;", "f(comment = \"c\")",
+       "model M Integer[2] x[3](start = 1) \"c\"; end M;"},
       // One name of a shared declaration: the others stay where they are.
       {"model M Real w, x, y; Real z; end M;", "f()", "model M Real w, y; Real z; Integer x; end M;"},
   };
@@ -451,7 +454,9 @@ TEST_F(Edit, ExtendsModifiers) {
       {"P.A", "P.Base", "x", "= 2", "Ok", "model A extends Base(x = 2); end A;"},
       {"P.A", "P.Base", "y", "= 3", "Ok", "model A extends Base(x = 1, y = 3); end A;"},
       {"P.A", "P.Base", "x", "()", "Ok", "model A extends Base; end A;"},
-      {"P.A", "Base", "x", "= 2", "Ok", "model A extends Base(x = 1); end A;"},
+      // The base class is named from the top: Base is no base class of P.A.
+      {"P.A", "Base", "x", "= 2", "Error", "model A extends Base(x = 1); end A;"},
+      {"P.A", "B", "x", "= 2", "Error", "model A extends Base(x = 1); end A;"},
       {"P.A", "P.Base", "c.d", "= 5", "Ok", "model A extends Base(x = 1, c.d = 5); end A;"},
       {"P.Z", "P.Base", "x", "= 2", "Error", "model A extends Base(x = 1); end A;"},
   };
@@ -498,9 +503,12 @@ TEST_F(Edit, Connections) {
   struct Row {
     std::string c1, c2, reply, after;
   };
+  // A connection is the same either way round and is deleted from every
+  // equation section.
   const std::vector<Row> rows = {
-      {"a", "b", "Ok", "model M equation connect(b, a); connect(a[1], b); equation connect(a, b); end M;"},
-      {"x", "y", "Ok", dup},
+      {"a", "b", "Ok", "model M equation connect(a[1], b); equation end M;"},
+      {"b", "a", "Ok", "model M equation connect(a[1], b); equation end M;"},
+      {"x", "y", "Error", dup},
   };
   for (const Row& r : rows) {
     auto [reply, out] = Interactive::deleteConnection(cr("M"), cr(r.c1), cr(r.c2), parse(dup));
@@ -567,8 +575,26 @@ TEST_F(Edit, ClassAnnotationsAndSourceFile) {
       {"model M Real x; annotation(Icon(a = 1)); protected Real p; public Real y; end M;",
        "f(annotate = Diagram(b = 1))",
        "model M Real x; annotation(Icon(a = 1), Diagram(b = 1)); Real y; protected Real p; end M;"},
+      // The annotation after the equations, after an external clause or in a
+      // protected section is the class's, merged where it stands.
       {"model M equation annotation(Icon(a = 1)); end M;", "f(annotate = Icon(a = 2))",
-       "model M annotation(Icon(a = 2)); equation annotation(Icon(a = 1)); end M;"},
+       "model M equation annotation(Icon(a = 2)); end M;"},
+      {"model M Real x; equation x = 1; annotation(experiment(StopTime = 2), Documentation(info = \"d\")); end M;",
+       "f(annotate = experiment(StopTime = 5))",
+       "model M Real x; equation x = 1; annotation(Documentation(info = \"d\"), experiment(StopTime = 5)); end M;"},
+      {"model M Real x; algorithm x := 1; annotation(Icon(a = 1)); end M;", "f(annotate = Diagram(b = 1))",
+       "model M Real x; algorithm x := 1; annotation(Icon(a = 1), Diagram(b = 1)); end M;"},
+      {"function M input Real u; output Real y; external \"C\" y = f(u); annotation(Icon(a = 1)); end M;",
+       "f(annotate = Icon(a = 2))",
+       "function M input Real u; output Real y; external \"C\" y = f(u); annotation(Icon(a = 2)); end M;"},
+      {"model M protected Real p; annotation(Icon(a = 1)); end M;", "f(annotate = Icon(a = 2))",
+       "model M protected Real p; annotation(Icon(a = 2)); end M;"},
+      // A public one comes first (the public sections become one).
+      {"model M protected annotation(Icon(a = 1)); public annotation(Icon(a = 3)); equation "
+       "annotation(Icon(a = 4)); end M;",
+       "f(annotate = Icon(a = 2))",
+       "model M annotation(Icon(a = 2)); protected annotation(Icon(a = 1)); equation "
+       "annotation(Icon(a = 4)); end M;"},
   };
   for (const Row& r : rows) EXPECT_PROGRAM(Interactive::addClassAnnotation(cr("M"), named(r.call), parse(r.before)), r.after);
   EXPECT_THROW(Interactive::addClassAnnotation(cr("T"), {}, parse("type T = Real;")), Failure);

@@ -673,7 +673,14 @@ TEST_F(Commands, NamedClassAnnotations) {
       "model Bare annotation(Documentation()); end Bare;"
       "model Three annotation(defaultComponentName = 3); end Three;"
       "type Short = Real annotation(defaultComponentName = \"s\");"
-      "model Later Real x; annotation(Icon()); annotation(defaultComponentName = \"late\"); end Later;");
+      "model Later Real x; annotation(Icon()); annotation(defaultComponentName = \"late\"); end Later;"
+      // Annotations after the equations, in a protected section, and in a
+      // public section after an equation section.
+      "model After Real x; equation x = 1; annotation(defaultComponentName = \"after\","
+      "  defaultComponentPrefixes = \"inner\", Documentation(info = \"a\")); end After;"
+      "model Prot protected Real p; annotation(Documentation(info = \"p\")); end Prot;"
+      "model EqFirst Real x; equation x = 1; public"
+      "  annotation(Icon(coordinateSystem(extent = {{-10, -10}, {10, 10}}))); end EqFirst;");
   expectReplies({
       {"getDefaultComponentName(World)", "\"world\"\n"},
       {"getDefaultComponentPrefixes(World)", "\"inner replaceable\"\n"},
@@ -687,6 +694,11 @@ TEST_F(Commands, NamedClassAnnotations) {
       {"getDefaultComponentName(Later)", "\"late\"\n"},
       {"getDefaultComponentPrefixes(Bare)", "\n"},
       {"getDefaultComponentName(Nope)", "\n"},
+      {"getDefaultComponentName(After)", "\"after\"\n"},
+      {"getDefaultComponentPrefixes(After)", "\"inner\"\n"},
+      {"getDocumentationAnnotation(After)", "{\"a\"}\n"},
+      {"getDocumentationAnnotation(Prot)", "{\"p\"}\n"},
+      {"getIconAnnotation(EqFirst)", "{-10.0,-10.0,10.0,10.0}\n"},
   });
 }
 
