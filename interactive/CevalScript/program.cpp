@@ -451,6 +451,13 @@ std::optional<OwnFile> ownFile(const Absyn::Path& path, const Interactive::Symbo
   return OwnFile{file, read, false};
 }
 
+// A name that stands for one entry of a folder: not empty, no "/" and no
+// NUL, not "." or "..".
+bool plainEntryName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
 // Whether the classes the file holds, as parsed now, print otherwise than
 // those of `contents` (a file that is gone or does not parse does).
 bool differsFromFile(const Absyn::Program& contents, const std::string& file) {
@@ -508,6 +515,11 @@ Absyn::Class movedToFile(const Absyn::Class& cls, const std::string& to) {
 // class of that name is stored again. The stored class then names its file.
 // False when a file could not be written or removed.
 bool saveOwnFile(const Absyn::Path& path, const OwnFile& own, Absyn::Program& program, bool onlyChanged) {
+  // A file named by the class: the name must stand for one file of the folder.
+  if ((own.fresh || !own.previous.empty()) && !plainEntryName(Absyn::pathLastIdent(path) + ".mo")) {
+    Error::addMessage(Error::WRITING_FILE_ERROR, {own.file});
+    return false;
+  }
   const Absyn::Program contents = Interactive::getContainedClassAndFile(path, program).first;
   if (onlyChanged && !own.fresh && own.previous.empty() && !differsFromFile(contents, own.file)) return true;
   try {
@@ -563,13 +575,6 @@ Absyn::Class refiled(const Absyn::Class& cls, const std::string& from, const std
       part = Absyn::PROTECTED{std::move(items)};
   }
   return Session::withParts(moved, std::move(out));
-}
-
-// A name that stands for one entry of a folder: not empty, no "/" and no
-// NUL, not "." or "..".
-bool plainEntryName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-         name.find('\0') == std::string::npos;
 }
 
 // A package kept in a folder of its own whose folder is due to move to the
