@@ -113,6 +113,10 @@ struct ClassRename {
   // import alias keeps the alias, whose import is rewritten itself.
   std::optional<Absyn::Path> renamed(const Absyn::Path& p, bool byName, const Env::Env& env) const {
     if (denotes(p, byName, env)) return changeLastIdent(p, newPath);
+    return renamedLeadingPart(p, env);
+  }
+
+  std::optional<Absyn::Path> renamedLeadingPart(const Absyn::Path& p, const Env::Env& env) const {
     const std::string oldName = Absyn::pathLastIdent(oldPath);
     for (Absyn::Path head = p; head.is<Absyn::QUALIFIED>();) {
       head = Absyn::stripLast(head);
@@ -208,7 +212,7 @@ struct ClassRename {
         } else {
           std::optional<Absyn::Path> to;
           try {
-            to = renamed(t->path, true, env);
+            to = renamedLeadingPart(t->path, env);
           } catch (const Failure&) {
           }
           if (!to) return {cls, false};
