@@ -2,11 +2,13 @@
 // listing the stored program, running scripts, reading files, the working
 // directory, the help text, echo, resetting the session and the message
 // queue, timing.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <tuple>
@@ -448,6 +450,13 @@ std::optional<OwnFile> ownFile(const Absyn::Path& path, const Interactive::Symbo
   return OwnFile{file, read, false};
 }
 
+// A name that stands for one entry of a folder: not empty, no "/" and no
+// NUL, not "." or "..".
+bool plainEntryName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
 // Whether the classes the file holds, as parsed now, print otherwise than
 // those of `contents` (a file that is gone or does not parse does).
 bool differsFromFile(const Absyn::Program& contents, const std::string& file) {
@@ -505,6 +514,11 @@ Absyn::Class movedToFile(const Absyn::Class& cls, const std::string& to) {
 // class of that name is stored again. The stored class then names its file.
 // False when a file could not be written or removed.
 bool saveOwnFile(const Absyn::Path& path, const OwnFile& own, Absyn::Program& program, bool onlyChanged) {
+  // A file named by the class: the name must stand for one file of the folder.
+  if ((own.fresh || !own.previous.empty()) && !plainEntryName(Absyn::pathLastIdent(path) + ".mo")) {
+    Error::addMessage(Error::WRITING_FILE_ERROR, {own.file});
+    return false;
+  }
   const Absyn::Program contents = Interactive::getContainedClassAndFile(path, program).first;
   if (onlyChanged && !own.fresh && own.previous.empty() && !differsFromFile(contents, own.file)) return true;
   try {
@@ -562,15 +576,17 @@ Absyn::Class refiled(const Absyn::Class& cls, const std::string& from, const std
   return Session::withParts(moved, std::move(out));
 }
 
-// A sub-package kept in a folder of its own and renamed in the session: its
-// folder, with every file in it, moves to the folder of its new name, the
-// package order file of the enclosing package names the new name, and the
-// stored classes name their files there (the caller writes them anew, as
-// their within clauses changed). nullopt for any other class; false, with
-// the writer's message and nothing moved, when the folder cannot move (a
-// file or folder of the new name is there).
-std::optional<bool> moveRenamedFolder(const Absyn::Path& path, Interactive::Symboltable& st) {
-  if (path.is<Absyn::IDENT>()) return std::nullopt;
+// A package kept in a folder of its own whose folder is due to move to the
+// folder of its new name: a sub-package of a package folder renamed in the
+// session, or a top-level package renamed in the session (renameClass notes
+// the package.mo it renamed).
+struct FolderMove {
+  Absyn::Class cls;
+  std::string file, oldFolder, oldName, newFolder;
+  std::optional<std::string> holder;  // the folder of the enclosing package
+};
+
+std::optional<FolderMove> folderMoveDue(const Absyn::Path& path, const Interactive::Symboltable& st) {
   std::optional<Absyn::Class> cls;
   try {
     cls = Interactive::getPathedClassInProgram(path, st.program);
@@ -581,32 +597,76 @@ std::optional<bool> moveRenamedFolder(const Absyn::Path& path, Interactive::Symb
   const std::string oldFolder = folderOf(file);
   const std::string oldName = baseOf(oldFolder);
   if (baseOf(file) != "package.mo" || oldFolder.empty() || oldName == (*cls)->name) return std::nullopt;
-  const std::optional<std::string> holder = holdingFolder(path, st.program);
-  if (!holder || *holder != folderOf(oldFolder)) return std::nullopt;
-  const std::string newFolder = inFolder(*holder, (*cls)->name);
+  std::optional<std::string> holder;
+  if (path.is<Absyn::IDENT>()) {
+    bool renamed = false;
+    for (const Interactive::DeletedClass& d : st.deletedClasses)
+      renamed = renamed || (d.path.is<Absyn::IDENT>() && d.fileName == file && !d.renamedTo.empty());
+    if (!renamed) return std::nullopt;
+  } else {
+    holder = holdingFolder(path, st.program);
+    if (!holder || *holder != folderOf(oldFolder)) return std::nullopt;
+  }
+  return FolderMove{*cls, file, oldFolder, oldName, inFolder(folderOf(oldFolder), (*cls)->name), holder};
+}
+
+// Renames the folder `from` to `to` unless a file or folder `to` is there
+// (the test and the rename are one step where the system offers it).
+bool renameFolderNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(to, ec))) return false;
+  std::filesystem::rename(from, to, ec);
+  return !ec;
+}
+
+// A package kept in a folder of its own and renamed in the session (see
+// folderMoveDue): its folder, with every file in it, moves to the folder of
+// its new name, the package order file of the enclosing package names the
+// new name, and the stored classes name their files there (the caller writes
+// them anew, as their within clauses changed). nullopt for any other class;
+// false, with the writer's message and nothing moved, when the folder cannot
+// move (a file or folder of the new name is there, or the new name is no
+// plain folder name).
+std::optional<bool> moveRenamedFolder(const Absyn::Path& path, Interactive::Symboltable& st) {
+  const std::optional<FolderMove> due = folderMoveDue(path, st);
+  if (!due) return std::nullopt;
+  const auto& [cls, file, oldFolder, oldName, newFolder, holder] = *due;
+  if (!plainEntryName(cls->name)) {
+    Error::addMessage(Error::WRITING_FILE_ERROR, {newFolder});
+    return false;
+  }
   std::error_code ec;
   for (const std::string& taken : {newFolder, newFolder + ".mo"})
     if (std::filesystem::exists(std::filesystem::symlink_status(taken, ec))) {
       Error::addMessage(Error::WRITING_FILE_ERROR, {taken});
       return false;
     }
-  std::filesystem::rename(oldFolder, newFolder, ec);
-  if (ec) {
+  if (!renameFolderNoReplace(oldFolder, newFolder)) {
     Error::addMessage(Error::WRITING_FILE_ERROR, {newFolder});
     return false;
   }
   st.program = Interactive::updateStoredProgram(
-      Absyn::PROGRAM{{refiled(*cls, oldFolder, newFolder)}, Interactive::buildWithin(path),
+      Absyn::PROGRAM{{refiled(cls, oldFolder, newFolder)}, Interactive::buildWithin(path),
                      st.program->globalBuildTimes},
       st.program);
   // The rename is settled here; deletions noted inside the folder follow it.
-  const std::string oldPath = Absyn::pathString(Absyn::joinPaths(Absyn::stripLast(path), Absyn::IDENT{oldName}));
+  const Absyn::Path oldPath = path.is<Absyn::IDENT>() ? Absyn::Path(Absyn::IDENT{oldName})
+                                                      : Absyn::joinPaths(Absyn::stripLast(path), Absyn::IDENT{oldName});
+  const std::string oldText = Absyn::pathString(oldPath);
   std::vector<Interactive::DeletedClass> pending;
   for (Interactive::DeletedClass d : st.deletedClasses) {
-    if (d.fileName == file && Absyn::pathString(d.path) == oldPath) continue;
+    // The notes of the renames of the package itself (one or several).
+    if (d.fileName == file && !d.renamedTo.empty() && d.path.is<Absyn::IDENT>() == path.is<Absyn::IDENT>() &&
+        (path.is<Absyn::IDENT>() || ModUtil::pathEqual(Absyn::stripLast(d.path), Absyn::stripLast(path))))
+      continue;
+    if (d.fileName == file && Absyn::pathString(d.path) == oldText) continue;
     if (d.fileName.rfind(oldFolder + "/", 0) == 0) {
       d.fileName = newFolder + d.fileName.substr(oldFolder.size());
-      if (Absyn::pathString(d.path).rfind(oldPath + ".", 0) == 0) {
+      if (Absyn::pathString(d.path).rfind(oldText + ".", 0) == 0) {
         Absyn::Path tail = d.path;
         for (size_t n = Absyn::pathToStringList(path).size(); n > 0; --n) tail = Absyn::stripFirst(tail);
         d.path = Absyn::joinPaths(path, tail);
@@ -615,7 +675,20 @@ std::optional<bool> moveRenamedFolder(const Absyn::Path& path, Interactive::Symb
     pending.push_back(std::move(d));
   }
   st.deletedClasses = std::move(pending);
-  return editOrder(*holder, oldName, (*cls)->name);
+  return holder ? editOrder(*holder, oldName, cls->name) : true;
+}
+
+// The outermost package enclosing the class at `path` (or the class itself)
+// whose folder is due to move: a save of a class inside it saves it whole,
+// so that the files of its folder move together and all take the within
+// clauses of its new name.
+Absyn::Path packageToMoveFirst(const Absyn::Path& path, const Interactive::Symboltable& st) {
+  std::vector<std::string> names = Absyn::pathToStringList(path);  // last first
+  std::reverse(names.begin(), names.end());
+  Absyn::Path prefix = Absyn::IDENT{names.front()};
+  for (size_t i = 1; i < names.size(); prefix = Absyn::joinPaths(prefix, Absyn::IDENT{names[i++]}))
+    if (folderMoveDue(prefix, st)) return prefix;
+  return path;
 }
 
 // What a save of a package kept in a folder owes the classes it holds in
@@ -677,9 +750,9 @@ bool saveFolderClasses(const Absyn::Path& package, const std::string& packageFil
 // files with them (see settleDeletions).
 Answer save(const Command& c) {
   requireArity(c, 1);
-  const Absyn::Path& path = classArg(c, 0);
   try {
     Interactive::Symboltable st = c.st;
+    const Absyn::Path path = packageToMoveFirst(classArg(c, 0), st);
     bool ok = true;
     Absyn::Path saved = path;
     std::string file;

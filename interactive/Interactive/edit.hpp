@@ -38,6 +38,12 @@ struct FoundClass {
 FoundClass findClass(const Absyn::ComponentRef& classRef, const Absyn::Program& program);
 FoundClass findClass(const Absyn::Path& path, const Absyn::Program& program);
 
+// What the name names already among the elements of the class at `scope`
+// (a class, a component or an import, in words), or among the top-level
+// classes without a scope; nullopt when it is free or the class is not there.
+std::optional<std::string> nameInUse(const Absyn::Program& program, const std::optional<Absyn::Path>& scope,
+                                     const std::string& name);
+
 // A one-identifier reference without subscripts.
 Absyn::ComponentRef identRef(const std::string& name);
 // Whether the reference is the empty one (CREF_IDENT("", {})).

@@ -32,6 +32,32 @@ Absyn::Path changeLastIdent(const Absyn::Path& p1, const Absyn::Path& p2) {
   return Absyn::joinPaths(Absyn::stripLast(p1), last);
 }
 
+std::optional<std::string> edit::nameInUse(const Absyn::Program& program, const std::optional<Absyn::Path>& scope,
+                                           const std::string& name) {
+  if (!scope) {
+    for (const Absyn::Class& c : program->classes)
+      if (c->name == name) return "the class " + name;
+    return std::nullopt;
+  }
+  try {
+    const std::string at = Absyn::pathString(*scope) + "." + name;
+    const std::vector<Absyn::ClassPart>* parts = edit::classParts(getPathedClassInProgram(*scope, program));
+    if (!parts) return std::nullopt;
+    for (const Absyn::ELEMENT* el : Session::sectionElements(*parts)) {
+      const Absyn::ElementSpec& sp = el->specification;
+      if (const auto* cd = sp.is<Absyn::CLASSDEF>(); cd && cd->class_->name == name) return "the class " + at;
+      if (const auto* cs = sp.is<Absyn::COMPONENTS>())
+        for (const Absyn::ComponentItem& ci : cs->components)
+          if (ci.component.name == name) return "the component " + at;
+      if (const auto* im = sp.is<Absyn::IMPORT>())
+        if (const auto* n = im->import_.is<Absyn::NAMED_IMPORT>(); n && n->name == name)
+          return "an import in " + Absyn::pathString(*scope);
+    }
+  } catch (const Failure&) {
+  }
+  return std::nullopt;
+}
+
 namespace {
 
 // The names a class declares in its own sections: components, local classes
@@ -58,29 +84,8 @@ std::optional<std::string> nameTakenBy(const Absyn::Program& program, const Absy
                                        const Absyn::Path& newPath) {
   const std::string name = Absyn::pathLastIdent(newPath);
   if (name == Absyn::pathLastIdent(oldPath)) return std::nullopt;
-  if (oldPath.is<Absyn::IDENT>()) {
-    for (const Absyn::Class& c : program->classes)
-      if (c->name == name) return "the class " + name;
-    return std::nullopt;
-  }
-  try {
-    const Absyn::Path scope = Absyn::stripLast(oldPath);
-    const std::string at = Absyn::pathString(scope) + "." + name;
-    const std::vector<Absyn::ClassPart>* parts = edit::classParts(getPathedClassInProgram(scope, program));
-    if (!parts) return std::nullopt;
-    for (const Absyn::ELEMENT* el : Session::sectionElements(*parts)) {
-      const Absyn::ElementSpec& sp = el->specification;
-      if (const auto* cd = sp.is<Absyn::CLASSDEF>(); cd && cd->class_->name == name) return "the class " + at;
-      if (const auto* cs = sp.is<Absyn::COMPONENTS>())
-        for (const Absyn::ComponentItem& ci : cs->components)
-          if (ci.component.name == name) return "the component " + at;
-      if (const auto* im = sp.is<Absyn::IMPORT>())
-        if (const auto* n = im->import_.is<Absyn::NAMED_IMPORT>(); n && n->name == name)
-          return "an import in " + Absyn::pathString(scope);
-    }
-  } catch (const Failure&) {
-  }
-  return std::nullopt;
+  if (oldPath.is<Absyn::IDENT>()) return edit::nameInUse(program, std::nullopt, name);
+  return edit::nameInUse(program, Absyn::stripLast(oldPath), name);
 }
 
 struct ClassRename {
@@ -101,24 +106,48 @@ struct ClassRename {
     }
   }
 
+  // The path as written with the renamed class given its new name: the
+  // whole path where it denotes the class (see denotes), else a leading part
+  // of it that does, the rest kept (Lib.A after Lib is renamed). A leading
+  // part counts only under the class's own name: one written through an
+  // import alias keeps the alias, whose import is rewritten itself.
+  std::optional<Absyn::Path> renamed(const Absyn::Path& p, bool byName, const Env::Env& env) const {
+    if (denotes(p, byName, env)) return changeLastIdent(p, newPath);
+    return renamedLeadingPart(p, env);
+  }
+
+  std::optional<Absyn::Path> renamedLeadingPart(const Absyn::Path& p, const Env::Env& env) const {
+    const std::string oldName = Absyn::pathLastIdent(oldPath);
+    for (Absyn::Path head = p; head.is<Absyn::QUALIFIED>();) {
+      head = Absyn::stripLast(head);
+      if (Absyn::pathLastIdent(head) == oldName && denotes(head, true, env))
+        return Absyn::joinPaths(changeLastIdent(head, newPath), Absyn::removePrefix(head, p));
+    }
+    return std::nullopt;
+  }
+
   std::pair<Absyn::ElementSpec, bool> spec(const Absyn::ElementSpec& s, const Env::Env& env) const {
     try {
-      if (const auto* e = s.is<Absyn::EXTENDS>(); e && denotes(e->path, false, env))
-        return {Absyn::EXTENDS{changeLastIdent(e->path, newPath), e->elementArg, e->annotationOpt}, true};
+      if (const auto* e = s.is<Absyn::EXTENDS>())
+        if (const std::optional<Absyn::Path> to = renamed(e->path, false, env))
+          return {Absyn::EXTENDS{*to, e->elementArg, e->annotationOpt}, true};
       if (const auto* i = s.is<Absyn::IMPORT>()) {
-        if (const auto* n = i->import_.is<Absyn::NAMED_IMPORT>(); n && denotes(n->path, false, env))
-          return {Absyn::IMPORT{Absyn::NAMED_IMPORT{n->name, changeLastIdent(n->path, newPath)}, i->comment}, true};
-        if (const auto* q = i->import_.is<Absyn::QUAL_IMPORT>(); q && denotes(q->path, false, env))
-          return {Absyn::IMPORT{Absyn::QUAL_IMPORT{changeLastIdent(q->path, newPath)}, i->comment}, true};
+        if (const auto* n = i->import_.is<Absyn::NAMED_IMPORT>())
+          if (const std::optional<Absyn::Path> to = renamed(n->path, false, env))
+            return {Absyn::IMPORT{Absyn::NAMED_IMPORT{n->name, *to}, i->comment}, true};
+        if (const auto* q = i->import_.is<Absyn::QUAL_IMPORT>())
+          if (const std::optional<Absyn::Path> to = renamed(q->path, false, env))
+            return {Absyn::IMPORT{Absyn::QUAL_IMPORT{*to}, i->comment}, true};
       }
       // A component type keeps the path as written with its last identifier
       // replaced, as extends clauses do.
       if (const auto* c = s.is<Absyn::COMPONENTS>())
-        if (const auto* t = c->typeSpec.is<Absyn::TPATH>(); t && denotes(t->path, true, env)) {
-          Absyn::COMPONENTS r = *c;
-          r.typeSpec = Absyn::TPATH{changeLastIdent(t->path, newPath), t->arrayDim};
-          return {r, true};
-        }
+        if (const auto* t = c->typeSpec.is<Absyn::TPATH>())
+          if (const std::optional<Absyn::Path> to = renamed(t->path, true, env)) {
+            Absyn::COMPONENTS r = *c;
+            r.typeSpec = Absyn::TPATH{*to, t->arrayDim};
+            return {r, true};
+          }
     } catch (const Failure&) {
     }
     return {s, false};
@@ -177,9 +206,18 @@ struct ClassRename {
     if (const auto* d = cls->body.is<Absyn::DERIVED>())
       if (const auto* t = d->typeSpec.is<Absyn::TPATH>()) {
         std::string name;
-        if (!denotes(t->path, true, env, &name)) return {cls, false};
         Absyn::DERIVED r = *d;
-        r.typeSpec = Absyn::TPATH{changeLastIdent(Absyn::IDENT{name}, newPath), t->arrayDim};
+        if (denotes(t->path, true, env, &name)) {
+          r.typeSpec = Absyn::TPATH{changeLastIdent(Absyn::IDENT{name}, newPath), t->arrayDim};
+        } else {
+          std::optional<Absyn::Path> to;
+          try {
+            to = renamedLeadingPart(t->path, env);
+          } catch (const Failure&) {
+          }
+          if (!to) return {cls, false};
+          r.typeSpec = Absyn::TPATH{*to, t->arrayDim};
+        }
         c.body = r;
         return {c, true};
       }
@@ -222,10 +260,22 @@ std::pair<std::string, Absyn::Program> renameClass(const Absyn::Program& program
                                             : Absyn::Path(Absyn::IDENT{cls->name});
     if (ModUtil::pathEqual(oldPath, classPath)) {
       st.texts.push_back(Absyn::pathString(newPath));
-      return ClassVisit<RenameClassState>{Absyn::renameClass(Absyn::pathLastIdent(newPath), cls), enclosing, st};
+      // Its own sections may name classes through it (Lib.A in Lib).
+      Absyn::Class inside = cls;
+      try {
+        inside = rename.inClass(cls, getClassEnvNoElaboration(oldPath, st.env)).first;
+      } catch (const Failure&) {
+      }
+      return ClassVisit<RenameClassState>{Absyn::renameClass(Absyn::pathLastIdent(newPath), inside), enclosing, st};
     }
     try {
-      const Env::Env classEnv = getClassEnvNoElaboration(classPath, st.env);
+      // A class inside the renamed one is looked up under its old path: the
+      // environment is the program's before the rename.
+      Absyn::Path lookupPath = classPath;
+      if (!ModUtil::pathEqual(oldPath, newPath) && !ModUtil::pathEqual(classPath, newPath) &&
+          Absyn::pathPrefixOf(newPath, classPath))
+        lookupPath = Absyn::joinPaths(oldPath, Absyn::removePrefix(newPath, classPath));
+      const Env::Env classEnv = getClassEnvNoElaboration(lookupPath, st.env);
       auto [changedClass, changed] = rename.inClass(cls, classEnv);
       st.texts.push_back(changed ? Absyn::pathString(classPath) : "");
       return ClassVisit<RenameClassState>{changedClass, enclosing, st};

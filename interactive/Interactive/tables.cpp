@@ -239,9 +239,53 @@ Absyn::Program oneClassProgram(const Absyn::Class& cls, Absyn::Within within) {
   return Absyn::PROGRAM{{cls}, std::move(within), Absyn::TimeStamp{0.0, 0.0}};
 }
 
-Absyn::Class newModelClass(const std::string& name) {
+Absyn::Class newModelClass(const std::string& name, const Absyn::Info& info = Absyn::dummyInfo) {
   return Absyn::CLASS{name,  false, false, false, Absyn::R_MODEL{}, Absyn::PARTS{{Absyn::PUBLIC{{}}}, std::nullopt},
-                      Absyn::dummyInfo};
+                      info};
+}
+
+// A new model of createModel and newModel, merged into the package at
+// `package` (among the top-level classes without one). Refused with the
+// reason queued, the program unchanged, where the package is not stored or
+// holds no sections, or where the name is in use there (the merge would put
+// the new class in the place of a class of that name). Inside a package
+// written in a file the class is of that file, so that a save of the file
+// writes it; in a package kept in a folder it has no file yet, and the save
+// of the package gives it a file of its own there.
+Reply addNewModel(const std::string& name, const std::optional<Absyn::Path>& package, const Symboltable& st) {
+  Absyn::Info info = Absyn::dummyInfo;
+  if (package) {
+    const std::string at = Absyn::pathString(*package);
+    std::optional<Absyn::Class> enclosing;
+    try {
+      enclosing = getPathedClassInProgram(*package, st.program);
+    } catch (const Failure&) {
+      Error::addMessage(Error::LOOKUP_ERROR, {at, "global"});
+      return {"false", st};
+    }
+    if (!edit::classParts(*enclosing)) {
+      Error::addMessage(Error::EDIT_REFUSED, {"Class " + at, "it holds no element list to add the class " + name + " to"});
+      return {"false", st};
+    }
+    const std::string file = Absyn::classFilename(*enclosing);
+    const size_t slash = file.rfind('/');
+    const bool packageFile = file.substr(slash == std::string::npos ? 0 : slash + 1) == "package.mo";
+    bool folder = false;
+    try {
+      folder = packageFile && (package->is<Absyn::IDENT>() ||
+                               Absyn::classFilename(getPathedClassInProgram(Absyn::stripLast(*package), st.program)) != file);
+    } catch (const Failure&) {
+    }
+    if (!folder) info.fileName = file;
+  }
+  if (const std::optional<std::string> user = edit::nameInUse(st.program, package, name)) {
+    Error::addMessage(Error::EDIT_REFUSED, {package ? "Class " + Absyn::pathString(*package) : "The program",
+                                            "the name " + name + " is in use by " + *user});
+    return {"false", st};
+  }
+  const Absyn::Program one =
+      oneClassProgram(newModelClass(name, info), package ? Absyn::Within{Absyn::WITHIN{*package}} : Absyn::TOP{});
+  return {"true", withProgram(st, updateStoredProgram(one, st.program))};
 }
 
 // ---------------------------------------------------------------------------
@@ -282,13 +326,10 @@ Reply getClassNames(const Call& c, const Symboltable& st) {
 
 Reply createModel(const Call& c, const Symboltable& st) {
   const Absyn::ComponentRef& ref = c.cref(0);
-  if (const auto* id = ref.is<Absyn::CREF_IDENT>())
-    return {"true", withProgram(st, updateStoredProgram(oneClassProgram(newModelClass(id->name), Absyn::TOP{}), st.program))};
+  if (const auto* id = ref.is<Absyn::CREF_IDENT>()) return addNewModel(id->name, std::nullopt, st);
   if (!ref.is<Absyn::CREF_QUAL>()) fail();
   const Absyn::Path path = c.path(0);
-  const Absyn::Program one = oneClassProgram(newModelClass(Absyn::pathLastIdent(path)),
-                                             Absyn::WITHIN{Absyn::stripLast(path)});
-  return {"true", withProgram(st, updateStoredProgram(one, st.program))};
+  return addNewModel(Absyn::pathLastIdent(path), Absyn::stripLast(path), st);
 }
 
 // A class of a package kept in a folder, read from a file of its own there:
@@ -326,10 +367,7 @@ Reply deleteClassCommand(const Call& c, const Symboltable& st) {
   return {reply, std::move(next)};
 }
 
-Reply newModel(const Call& c, const Symboltable& st) {
-  const Absyn::Program one = oneClassProgram(newModelClass(c.name(0)), Absyn::WITHIN{c.path(1)});
-  return {"true", withProgram(st, updateStoredProgram(one, st.program))};
-}
+Reply newModel(const Call& c, const Symboltable& st) { return addNewModel(c.name(0), c.path(1), st); }
 
 // The component's first identifier names no component of the class: the
 // command's error reply, the program unchanged.
@@ -493,9 +531,10 @@ const std::vector<Command>& firstTable() {
            const bool done = reply.size() > 2 && reply.front() == '{';
            if (std::optional<DeletedClass> left = leftFile(c.path(0), st.program); left && done)
              next.deletedClasses.push_back(*left);
-           else if (done && !c.path(0).is<Absyn::IDENT>())
+           else if (done)
              // A class held inline by a package.mo: the package's save renames
-             // its line of the package order file.
+             // its line of the package order file. A package whose package.mo
+             // it is (a top-level one too): its save moves the folder.
              try {
                const std::string file = Absyn::classFilename(getPathedClassInProgram(c.path(0), st.program));
                const size_t slash = file.rfind('/');

@@ -1,0 +1,5 @@
+package P
+  model A
+    Real x = 1;
+  end A;
+end P;

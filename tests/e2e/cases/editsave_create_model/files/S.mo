@@ -1,0 +1,1 @@
+package S type T = Real; end S;

@@ -1,0 +1,4 @@
+within Lib;
+model N
+end N;
+

@@ -1,0 +1,6 @@
+within Lib2;
+model B
+  A a(k = 3);
+  Real v = a.x;
+end B;
+
