@@ -10,6 +10,10 @@ package Sl
   algorithm
     m[1, :] := {time, 2, 3}; m[2, {3, 1}] := {4, 5}; m[2, 2] := 6;
   end Mat;
+  model Rows Real m[3, 2];
+  algorithm
+    m := {{1, 2}, {3, 4}, {5, 6}}; m[{3, 1}, :] := {{time, 7}, {8, 9}};
+  end Rows;
   model Kinds Integer k[3]; Boolean b[2]; Real r;
   algorithm
     k[2:3] := {7, 8}; k[1] := 1; b[:] := {time > 0.5, true};
