@@ -381,6 +381,13 @@ std::optional<std::string> heldStepStatement(const DAE::Exp& call, const std::st
 // as Reals that the code converts: Integers and enumeration values.
 bool integerValuedElement(const DAE::ExpType& elementType);
 
+// The elements of a model variable that an assignment to a part of it
+// names (y[{3,2,1}], y[2:3], m[1,:]), in the order of the assigned value's
+// elements (the last subscript the fastest), each as the reference to its
+// variable in model data. Fails where a subscript is not a literal Integer,
+// or a slice of them, or a dimension is not known.
+std::vector<DAE::ComponentRef> namedModelElements(const DAE::ComponentRef& target);
+
 // The array constants of packages that the code of one run reads (set
 // before its functions file and kept for the model code that follows): a
 // reference to one is written with the C name of an array that the

@@ -63,9 +63,59 @@ Exps explodeArrayVars(const DAE::Exp& x, const DAE::Exp& iterator, const DAE::Ex
 
 InOut statementsInOut(const Variables& vars, const std::vector<Algorithm::Statement>& stmts);
 
+// Whether the index x is one of those the subscript s names; nullopt when s
+// is not known at translation (a slice of expressions that are not literals).
+std::optional<bool> subscriptNames(const DAE::Subscript& s, const DAE::Exp& x) {
+  if (s.is<DAE::WHOLEDIM>()) return true;
+  if (const auto* i = s.is<DAE::INDEX>()) {
+    if (Exp::isNotConst(i->exp)) return std::nullopt;
+    return Exp::expEqual(Exp::simplify(i->exp), x);
+  }
+  const auto* values = s.as<DAE::SLICE>().exp.is<DAE::ARRAY>();
+  if (!values) return std::nullopt;
+  bool named = false;
+  for (const DAE::Exp& v : values->elements) {
+    if (Exp::isNotConst(v)) return std::nullopt;
+    named = named || Exp::expEqual(Exp::simplify(v), x);
+  }
+  return named;
+}
+
+// The elements of the array that the last identifier of c names through a
+// slice or ":" (y[{3,2,1}], y[:], m[1,:]), in the order of the variables;
+// nullopt when c has no such subscript or its indices are not known here.
+std::optional<Exps> slicedElements(const DAE::ComponentRef& c, const Variables& vars) {
+  const std::vector<DAE::Subscript> subs = Exp::crefLastSubs(c);
+  bool sliced = false;
+  for (const DAE::Subscript& s : subs) sliced = sliced || !s.is<DAE::INDEX>();
+  if (!sliced) return std::nullopt;
+  auto whole = getVarOpt(Exp::crefStripLastSubs(c), vars);
+  if (!whole) return std::nullopt;
+  Exps out;
+  for (const Var& v : whole->first) {
+    const std::vector<DAE::Subscript> at = Exp::crefLastSubs(v.varName);
+    if (at.size() < subs.size()) return std::nullopt;
+    bool named = true;
+    for (size_t k = 0; k < subs.size() && named; ++k) {
+      const auto* i = at[k].is<DAE::INDEX>();
+      if (!i) return std::nullopt;
+      const std::optional<bool> n = subscriptNames(subs[k], i->exp);
+      if (!n) return std::nullopt;
+      named = *n;
+    }
+    if (named) out.push_back(Exp::crefExp(varCref(v)));
+  }
+  if (out.empty()) return std::nullopt;
+  return out;
+}
+
 // What an assignment to c assigns: each element of an array (or of the part
 // of it that c names), else c itself.
 void assignedElements(const DAE::ComponentRef& c, const DAE::ExpType& type, const Variables& vars, Exps& outs) {
+  if (std::optional<Exps> elements = slicedElements(c, vars)) {
+    outs.insert(outs.end(), elements->begin(), elements->end());
+    return;
+  }
   auto found = getVarOpt(c, vars);
   if (found && !(found->first.size() == 1 && found->first.front().varName == c)) {
     for (const Var& v : found->first) outs.push_back(Exp::crefExp(varCref(v)));

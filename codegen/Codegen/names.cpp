@@ -113,6 +113,58 @@ bool integerValuedElement(const DAE::ExpType& elementType) {
   return elementType.is<ET_INT>() || elementType.is<ET_ENUM>();
 }
 
+std::vector<ComponentRef> namedModelElements(const ComponentRef& target) {
+  const ExpType varType = ::Exp::crefLastType(target);
+  const std::vector<Subscript> subs = ::Exp::crefLastSubs(target);
+  const auto* array = varType.is<ET_ARRAY>();
+  if (!array || subs.size() > array->dimensions.size()) fail();
+  const auto literal = [](const DAE::Exp& e) {
+    const auto* i = e.is<ICONST>();
+    if (!i) fail();
+    return i->value;
+  };
+  // The indices each dimension takes, in order.
+  std::vector<std::vector<long>> taken;
+  for (size_t k = 0; k < array->dimensions.size(); ++k) {
+    const std::optional<long>& n = array->dimensions[k];
+    if (!n) fail();
+    std::vector<long> at;
+    if (k >= subs.size() || subs[k].is<WHOLEDIM>()) {
+      for (long i = 1; i <= *n; ++i) at.push_back(i);
+    } else if (const auto* i = subs[k].is<INDEX>()) {
+      at.push_back(literal(i->exp));
+    } else {
+      const auto* values = subs[k].as<SLICE>().exp.is<ARRAY>();
+      if (!values) fail();
+      for (const DAE::Exp& v : values->elements) at.push_back(literal(v));
+    }
+    for (long i : at)
+      if (i < 1 || i > *n) fail();
+    taken.push_back(std::move(at));
+  }
+  std::vector<std::vector<long>> out{{}};
+  for (const std::vector<long>& at : taken) {
+    std::vector<std::vector<long>> longer;
+    longer.reserve(out.size() * at.size());
+    for (const std::vector<long>& head : out)
+      for (long i : at) {
+        longer.push_back(head);
+        longer.back().push_back(i);
+      }
+    out = std::move(longer);
+  }
+  // The name each element's variable has in model data.
+  std::vector<ComponentRef> refs;
+  refs.reserve(out.size());
+  for (const std::vector<long>& indices : out) {
+    std::vector<Subscript> at;
+    for (long i : indices) at.push_back(INDEX{ICONST{i}});
+    const ComponentRef element = ::Exp::crefSetLastSubs(target, at);
+    refs.push_back(CREF_IDENT{DAELow::generatedName(::Exp::printComponentRefStr(element)), array->elementType, {}});
+  }
+  return refs;
+}
+
 std::string modelVariableCName(const ComponentRef& cref) {
   const std::string name = compRefCstr(cref).first;
   if (name.starts_with("$")) return name;

@@ -347,6 +347,26 @@ long stmtCases(const Statement& s, long t, const Context& context, Code& code) {
         code.stmts.push_back("copy_" + at + "_data(&" + v + ", &" + x + ");");
         return t;
       }
+      if (isSimulationContext(context)) {
+        // A part of a model variable: its elements are variables of their
+        // own in model data, each set from its element of the value.
+        long t2 = t;
+        if (attempt(code, dummy, t2, [&] {
+              const ExpType element = ::Exp::arrayEltType(::Exp::crefLastType(a.componentRef));
+              if (!element.is<ET_REAL>() && !element.is<ET_INT>() && !element.is<ET_BOOL>() &&
+                  !element.is<ET_STRING>())
+                fail();
+              const std::vector<ComponentRef> named = namedModelElements(a.componentRef);
+              const std::string v = genExpText(a.rhs, t2, context, code);
+              const std::string get = expShortTypeStr(element) + "_get(&" + v + ", ";
+              for (size_t k = 0; k < named.size(); ++k) {
+                std::string x;
+                t2 = genScalarLhsCref(element, named[k], t2, context, code, x);
+                code.stmts.push_back(simulationAssignment(x, get + intString(static_cast<long>(k)) + ")", element));
+              }
+            }))
+          return t2;
+      }
       const std::string v = genExpText(a.rhs, t, context, code);
       std::string spec;
       t = genIndexSpec(subs, t, context, code, spec);

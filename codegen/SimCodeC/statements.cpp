@@ -452,6 +452,30 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
     } catch (const Failure&) {
     }
   }
+  // A part of a model variable (y[{3,2,1}], y[2:3]): each element it names
+  // is a variable of its own in model data, set from its element of the
+  // value.
+  if (const auto* aa = stmt.is<STMT_ASSIGN_ARR>(); aa && isSimulation(context) &&
+                                                    !::Exp::crefLastSubs(aa->componentRef).empty()) {
+    try {
+      const DAE::ExpType element = ::Exp::arrayEltType(::Exp::crefLastType(aa->componentRef));
+      if (!element.is<DAE::ET_REAL>() && !element.is<DAE::ET_INT>() && !element.is<DAE::ET_BOOL>() &&
+          !element.is<DAE::ET_STRING>())
+        fail();
+      const std::vector<DAE::ComponentRef> named = Codegen::namedModelElements(aa->componentRef);
+      auto [v, p, d] = expr(aa->rhs, context, empty(), varDecls);
+      const std::string get = " = " + Codegen::expShortTypeStr(element) + "_get(&";
+      Text o = soft(text(txt, p));
+      for (size_t k = 0; k < named.size(); ++k) {
+        auto [l, p2, d2] = scalarLhsCref(empty(), DAE::CREF{named[k], element}, context, empty(), d);
+        d = d2;
+        if (k > 0) o = nl(o);
+        o = str(text(str(text(soft(text(o, p2)), l), get), v), ", " + std::to_string(k) + ");");
+      }
+      return {o, d};
+    } catch (const Failure&) {
+    }
+  }
   // 8: a whole array.
   if (const auto* aa = stmt.is<STMT_ASSIGN_ARR>(); aa && (isSimulation(context) || writingModelFile()) &&
                                                     aa->componentRef.is<DAE::CREF_IDENT>() &&

@@ -263,6 +263,15 @@ bool bindingHasValue(const Types::Mod& mod) {
   return t && t->value;
 }
 
+// Whether the binding has a value and depends on no variable: its value
+// then gives the fields their bindings, as for a record parameter, and the
+// equation of the whole record would give them a second time.
+bool bindingFixedByValue(const Types::Mod& mod) {
+  if (!bindingHasValue(mod)) return false;
+  const auto* p = mod.as<Types::MOD>().eqModOption->as<Types::TYPED>().properties.is<Types::PROP>();
+  return p && p->constness != Types::Const::C_VAR;
+}
+
 // A record whose binding gives its fields through binding equations must
 // not also have a field bound by its own modifier: the field would be given
 // twice. This is the conflict a record binding with a value reports when a
@@ -457,6 +466,7 @@ InstVarResult instVarScalar(const Env::Cache& cache, const Env::Env& env,
   // Binding equations stay for structured types only: a scalar's binding is
   // the declared binding.
   if (!Types::isComplexType(c.type)) eqs = DAEUtil::emptyDae;
+  else if (Types::isRecord(c.type) && bindingFixedByValue(mod)) eqs = DAEUtil::emptyDae;
   else if (Types::isRecord(c.type)) {
     if (!bindingHasValue(mod)) inner = withoutCoveredDefaults(cref, c.type, mod, inner, eqs);
     checkFieldsBoundOnce(name, pre, cref, inner, mod, eqs);
