@@ -681,6 +681,25 @@ std::optional<VarResult> inheritedConstant(const Env::Cache& cache, const Env::E
                    std::move(p->binding), std::nullopt, std::move(p->env), std::move(p->declaredIn)};
 }
 
+// Whether a frame is the scope of a class, not one that a loop, a
+// reduction or the evaluation of a function opened.
+bool classScope(const Env::Frame& f) {
+  if (!f->scopeName || f->scopeName->empty()) return false;
+  const std::string& n = *f->scopeName;
+  return n[0] != '$' && n.compare(0, 10, "cevalfunc_") != 0;
+}
+
+// A name that only an enclosing class declares must be a constant there:
+// the variables of an enclosing class are no part of the instance the
+// name is read in.
+void refuseEnclosingNonConstant(const Env::Env& env, size_t found, const Types::Attributes& attributes,
+                                const DAE::ComponentRef& cref) {
+  if (attributes.variability == SCode::Variability::CONST) return;
+  for (size_t k = loopScopes(env); k <= found; ++k)
+    if (!classScope(env[k])) return;
+  checkPackageVariableConstant(detail::envFrom(env, found), attributes, cref);
+}
+
 }  // namespace
 
 EnclosingScopesFirst::EnclosingScopesFirst(const Env::Env& env) {
@@ -712,6 +731,7 @@ std::optional<VarResult> detail::tryLookupVar(const Env::Cache& cache, const Env
       if (i > loopScopes(env))
         if (std::optional<VarResult> inherited = inheritedConstant(r.cache, env, cref))
           return inherited;
+      if (i > loopScopes(env)) refuseEnclosingNonConstant(env, i, r.attributes, cref);
       Declaration declaredIn;
       if (i > loopScopes(env))
         declaredIn = Declaration{detail::envFrom(env, i), Exp::crefIdents(cref).size()};

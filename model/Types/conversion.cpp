@@ -264,6 +264,9 @@ std::optional<MatchResult> enumLiteral(const DAE::Exp& e, const Type& actual, co
   const auto* e1 = actual.kind.is<T_ENUM>();
   const auto* e2 = expected.kind.is<T_ENUM>();
   if (!e1 || !e1->index || !e2) return std::nullopt;
+  // A literal of another enumeration type (other literals, or the same in
+  // another order) is no value of this one.
+  if (!e1->names.empty() && !e2->names.empty() && !subtype(actual, expected)) return std::nullopt;
   return MatchResult{e, withPath(*e2, expected.path), b};
 }
 
