@@ -109,16 +109,9 @@ DAE::DAElist equations(const Sets& sets, const Prefix::Prefix&) {
           if (!sets.deletedComponents.covers(m.cref)) kept.members.push_back(m);
         out.push_back(kept);
       } else {
-        const FLOW& flow = set.as<FLOW>();
         FLOW kept;
-        for (const auto& m : flow.members)
+        for (const auto& m : set.as<FLOW>().members)
           if (!sets.deletedComponents.covers(m.cref)) kept.members.push_back(m);
-        // A connector of the class's own interface whose partners were all
-        // removed is as one connected to nothing inside: its flow is given
-        // outside (by a connection there, or as an unconnected connector of
-        // the top), not here.
-        if (kept.members.size() == 1 && flow.members.size() > 1 && kept.members.front().face == Face::OUTSIDE)
-          kept.members.clear();
         out.push_back(kept);
       }
     }

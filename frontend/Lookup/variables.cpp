@@ -681,12 +681,26 @@ std::optional<VarResult> inheritedConstant(const Env::Cache& cache, const Env::E
                    std::move(p->binding), std::nullopt, std::move(p->env), std::move(p->declaredIn)};
 }
 
-// Whether a frame is the scope of a class, not one that a loop, a
-// reduction or the evaluation of a function opened.
-bool classScope(const Env::Frame& f) {
-  if (!f->scopeName || f->scopeName->empty()) return false;
+// Whether frame k of env is the plain scope of a model, block, connector,
+// record or class (declared in frame k + 1): not one that a loop, a
+// reduction or the evaluation of a function opened, nor that of a package,
+// a function or a short definition under a modifier, whose modifiers and
+// defaults are read where the definition is written.
+bool instanceClassScope(const Env::Env& env, size_t k) {
+  const Env::Frame& f = env[k];
+  if (!f->scopeName || f->scopeName->empty() || f->modifiedInstance || f->ownValues || f->instancePath) return false;
   const std::string& n = *f->scopeName;
-  return n[0] != '$' && n.compare(0, 10, "cevalfunc_") != 0;
+  if (n[0] == '$' || n.compare(0, 10, "cevalfunc_") == 0 || k + 1 >= env.size()) return false;
+  try {
+    const Env::Item item = Env::avlTreeGet(env[k + 1]->classesAndVars, n);
+    const Env::CLASS* c = item.is<Env::CLASS>();
+    if (!c) return false;
+    const SCode::Restriction& r = c->classDef->restriction;
+    return r.is<SCode::MODEL>() || r.is<SCode::BLOCK>() || r.is<SCode::CONNECTOR>() || r.is<SCode::RECORD>() ||
+           r.is<SCode::CLASS_>();
+  } catch (const Failure&) {
+    return false;
+  }
 }
 
 // A name that only an enclosing class declares must be a constant there:
@@ -696,7 +710,7 @@ void refuseEnclosingNonConstant(const Env::Env& env, size_t found, const Types::
                                 const DAE::ComponentRef& cref) {
   if (attributes.variability == SCode::Variability::CONST) return;
   for (size_t k = loopScopes(env); k <= found; ++k)
-    if (!classScope(env[k])) return;
+    if (!instanceClassScope(env, k)) return;
   checkPackageVariableConstant(detail::envFrom(env, found), attributes, cref);
 }
 
