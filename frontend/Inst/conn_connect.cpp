@@ -1,6 +1,8 @@
 // A connect clause of a class: both connectors elaborated and looked up,
 // checked, given their faces, and connected; a refused clause reports its
 // non-constant subscripts.
+#include <algorithm>
+
 #include "model/DAEUtil.hpp"
 #include "model/Exp.hpp"
 #include "model/Dump.hpp"
@@ -60,6 +62,8 @@ std::optional<std::vector<long>> sliceIndices(const DAE::Exp& e) {
   return std::nullopt;
 }
 
+constexpr size_t maxSliceElements = 100000;
+
 // The references of the elements a reference with slice subscripts of
 // constants names (r[{1,2}].hp gives r[1].hp and r[2].hp); none where a
 // subscript is of another kind (a whole dimension, a subscript without a
@@ -94,6 +98,8 @@ std::optional<std::vector<DAE::ComponentRef>> sliceElements(const DAE::Component
     } else {
       return std::nullopt;
     }
+    // Past a bound the connection is taken as it is written.
+    if (levels.size() * choices.size() > maxSliceElements) return std::nullopt;
     std::vector<std::vector<DAE::Subscript>> next;
     for (const auto& l : levels)
       for (const DAE::Subscript& c : choices) {
@@ -108,6 +114,7 @@ std::optional<std::vector<DAE::ComponentRef>> sliceElements(const DAE::Component
     if (!r) return std::nullopt;
     rests = std::move(*r);
   }
+  if (levels.size() * std::max<size_t>(rests.size(), 1) > maxSliceElements) return std::nullopt;
   std::vector<DAE::ComponentRef> out;
   for (const auto& l : levels) {
     if (!rest) {
