@@ -130,6 +130,16 @@ InstClassResult instDerivedClassdef(const Env::Cache& cache, const Env::Env& env
                          implicit, graph);
   const Absyn::TPATH& tp = derived.typeSpec.as<Absyn::TPATH>();
   const Absyn::Path& cn = tp.path;
+  // A short definition may not give one element or attribute two values.
+  if (std::optional<std::string> repeated = repeatedModifierTarget(derived.modifications)) {
+    // The scope is the definition's own, opened for it.
+    const std::optional<Absyn::Path> scope = Env::getEnvPath(env);
+    const Absyn::Path own = scope && Absyn::pathLastIdent(*scope) == className
+                                ? *scope
+                                : Absyn::joinPathsOpt(scope, Absyn::IDENT{className});
+    Error::addMessage(Error::MULTIPLE_MODIFIER, {*repeated, "in class " + Absyn::pathString(own)});
+    fail();
+  }
   // Cases 4 and 5 share the lookup of the named class.
   std::optional<Lookup::ClassResult> found;
   Absyn::Path cn1 = cn;

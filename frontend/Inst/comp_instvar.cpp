@@ -510,6 +510,13 @@ InstVarResult instVar2(const Env::Cache& cache, const Env::Env& env,
       const SCode::Variability v = attr.variability;
       if (v == SCode::Variability::CONST || v == SCode::Variability::PARAM) {
         if (auto m = mod.is<Types::MOD>(); m && m->eqModOption) {
+          // An outer constant or parameter given a value of its own is
+          // refused as any modified outer component is.
+          if (innerOuter == Absyn::InnerOuter::OUTER) {
+            const DAE::ComponentRef cref = Prefix::prefixCref(
+                pre, DAE::CREF_IDENT{name, DAE::ET_OTHER{}, Exp::intSubscripts(reversed(indices))});
+            if (modificationOnOuter(cache, env, ih, pre, name, cref, mod, innerOuter, impl)) fail();
+          }
           if (auto typed = m->eqModOption->is<Types::TYPED>()) {
             try {
               return instVarBoundScalar(cache, env, ih, store, ciState, mod, pre, sets, name, cls, attr,

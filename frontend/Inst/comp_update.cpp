@@ -177,7 +177,13 @@ UpdateComponentsInEnv2Result fullUpdateWith(const Lookup::ClassResult& cls, cons
     DAE::DAElist functions{{}, inst.dae.functions};
     DAE::DAElist dae = qualified ? DAEUtil::joinDaeLst({functions, deps.dae, dimDeps, d2, dims.dae})
                                  : DAEUtil::joinDaeLst({functions, d2, d3, dims.dae, deps.dae});
-    return {cache8, env3, inst.ih, inst.sets, done, dae};
+    // The connections to outer connectors the update's instantiation met
+    // are recorded by the component's own instantiation in the element
+    // list; kept from here, they would be taken as recorded before the
+    // component, which then would count its connectors as unconnected.
+    Connect::Sets sets1 = inst.sets;
+    sets1.outerConnections = deps.sets.outerConnections;
+    return {cache8, env3, inst.ih, std::move(sets1), done, dae};
   } catch (const Failure&) {
     // A failed update leaves nothing pending: the pair added above is taken
     // out of the shared table before the caller goes on with its own.

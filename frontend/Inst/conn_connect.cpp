@@ -1,6 +1,8 @@
 // A connect clause of a class: both connectors elaborated and looked up,
 // checked, given their faces, and connected; a refused clause reports its
 // non-constant subscripts.
+#include <algorithm>
+
 #include "model/DAEUtil.hpp"
 #include "model/Exp.hpp"
 #include "model/Dump.hpp"
@@ -26,10 +28,116 @@ std::pair<Env::Cache, DAE::ComponentRef> elabConnector(const Env::Cache& cache, 
 
 // A reference under a connector of a removed conditional component that no
 // other connection names: a connection made with it joins the connector on
-// the other side to nothing else.
-DAE::ComponentRef unsharedRemovedRef(const DAE::ComponentRef& ref) {
+// the other side to nothing else. It takes the connector's type, so that
+// a connection of arrays subscripts it element by element.
+DAE::ComponentRef unsharedRemovedRef(const DAE::ComponentRef& ref, const Types::Type& type) {
   static thread_local long count = 0;
-  return Exp::joinCrefs(ref, DAE::CREF_IDENT{"$removed" + std::to_string(++count), DAE::ET_OTHER{}, {}});
+  DAE::ExpType expType = DAE::ET_OTHER{};
+  if (Types::isArray(type)) expType = Types::elabType(type);
+  return Exp::joinCrefs(ref, DAE::CREF_IDENT{"$removed" + std::to_string(++count), expType, {}});
+}
+
+// The integer constants a slice subscript lists (an array of them or a
+// range of constants); none for any other expression.
+std::optional<std::vector<long>> sliceIndices(const DAE::Exp& e) {
+  std::vector<long> out;
+  if (const auto* a = e.is<DAE::ARRAY>()) {
+    for (const DAE::Exp& x : a->elements) {
+      const auto* i = x.is<DAE::ICONST>();
+      if (!i) return std::nullopt;
+      out.push_back(i->value);
+    }
+    return out;
+  }
+  if (const auto* r = e.is<DAE::RANGE>()) {
+    const auto* start = r->start.is<DAE::ICONST>();
+    const auto* stop = r->stop.is<DAE::ICONST>();
+    const auto* step = r->step ? r->step->is<DAE::ICONST>() : nullptr;
+    if (!start || !stop || (r->step && !step)) return std::nullopt;
+    const long by = step ? step->value : 1;
+    if (by == 0) return std::nullopt;
+    for (long i = start->value; by > 0 ? i <= stop->value : i >= stop->value; i += by) out.push_back(i);
+    return out;
+  }
+  return std::nullopt;
+}
+
+constexpr size_t maxSliceElements = 100000;
+
+// The references of the elements a reference with slice subscripts of
+// constants names (r[{1,2}].hp gives r[1].hp and r[2].hp); none where a
+// subscript is of another kind (a whole dimension, a subscript without a
+// value).
+std::optional<std::vector<DAE::ComponentRef>> sliceElements(const DAE::ComponentRef& cref) {
+  const std::string* ident;
+  const DAE::ExpType* type;
+  const std::vector<DAE::Subscript>* subs;
+  const DAE::ComponentRef* rest = nullptr;
+  if (const auto* i = cref.is<DAE::CREF_IDENT>()) {
+    ident = &i->ident;
+    type = &i->type;
+    subs = &i->subscripts;
+  } else if (const auto* q = cref.is<DAE::CREF_QUAL>()) {
+    ident = &q->ident;
+    type = &q->type;
+    subs = &q->subscripts;
+    rest = &q->rest;
+  } else {
+    return std::nullopt;
+  }
+  // Every combination of the indices of this level's subscripts.
+  std::vector<std::vector<DAE::Subscript>> levels{{}};
+  for (const DAE::Subscript& s : *subs) {
+    std::vector<DAE::Subscript> choices;
+    if (s.is<DAE::INDEX>()) {
+      choices.push_back(s);
+    } else if (const auto* sl = s.is<DAE::SLICE>()) {
+      std::optional<std::vector<long>> indices = sliceIndices(sl->exp);
+      if (!indices) return std::nullopt;
+      for (long i : *indices) choices.push_back(DAE::INDEX{DAE::ICONST{i}});
+    } else {
+      return std::nullopt;
+    }
+    // Past a bound the connection is taken as it is written.
+    if (levels.size() * choices.size() > maxSliceElements) return std::nullopt;
+    std::vector<std::vector<DAE::Subscript>> next;
+    for (const auto& l : levels)
+      for (const DAE::Subscript& c : choices) {
+        next.push_back(l);
+        next.back().push_back(c);
+      }
+    levels = std::move(next);
+  }
+  std::vector<DAE::ComponentRef> rests;
+  if (rest) {
+    std::optional<std::vector<DAE::ComponentRef>> r = sliceElements(*rest);
+    if (!r) return std::nullopt;
+    rests = std::move(*r);
+  }
+  if (levels.size() * std::max<size_t>(rests.size(), 1) > maxSliceElements) return std::nullopt;
+  std::vector<DAE::ComponentRef> out;
+  for (const auto& l : levels) {
+    if (!rest) {
+      out.push_back(DAE::CREF_IDENT{*ident, *type, l});
+      continue;
+    }
+    for (const DAE::ComponentRef& r : rests) out.push_back(DAE::CREF_QUAL{*ident, *type, l, r});
+  }
+  return out;
+}
+
+// Whether the connector a connect clause names lies in a removed
+// conditional component: the connector itself, or, for a slice of an array
+// of components (r.hp of components r[i] whose hp is removed), every
+// element of it.
+bool removedConnector(const Connect::DeletedList& deleted, const DAE::ComponentRef& cref) {
+  if (deleted.empty()) return false;
+  if (deleted.covers(cref)) return true;
+  std::optional<std::vector<DAE::ComponentRef>> elements = sliceElements(cref);
+  if (!elements || elements->empty() || elements->size() == 1) return false;
+  for (const DAE::ComponentRef& e : *elements)
+    if (!deleted.covers(e)) return false;
+  return true;
 }
 
 }  // namespace
@@ -69,8 +177,8 @@ ConnectResult instConnect(const Env::Cache& cache, const Connect::Sets& sets, co
     // has no part in the causality of the class's sets.
     bool removed1 = false, removed2 = false;
     try {
-      removed1 = sets.deletedComponents.covers(Prefix::prefixCref(pre, k1));
-      removed2 = sets.deletedComponents.covers(Prefix::prefixCref(pre, k2));
+      removed1 = removedConnector(sets.deletedComponents, Prefix::prefixCref(pre, k1));
+      removed2 = removedConnector(sets.deletedComponents, Prefix::prefixCref(pre, k2));
     } catch (const Failure&) {
     }
     const CausalConnections::Excluded excluded(removed1 || removed2);
@@ -82,6 +190,8 @@ ConnectResult instConnect(const Env::Cache& cache, const Connect::Sets& sets, co
     // The fields of structured connectors are checked with the faces their
     // connectors had in the check above.
     const std::pair<Connect::Face, Connect::Face> checked{directionFace(env, ih, k1), directionFace(env, ih, k2)};
+    // Between two removed connectors the connection joins nothing at all.
+    if (removed1 && removed2) return ConnectResult{v2.cache, env, ih, sets, DAEUtil::emptyDae, graph};
     if (removed1 || removed2) {
       // The removed side joins nothing: the connector on the other side
       // keeps sets of its own (which the removed members leave when the
@@ -89,8 +199,8 @@ ConnectResult instConnect(const Env::Cache& cache, const Connect::Sets& sets, co
       // Nor does the connection enter the connection graph.
       try {
         ConnectResult r = connectComponents(
-            v2.cache, env, ih, sets1, pre, removed1 ? unsharedRemovedRef(k1) : k1, f1, v1.type,
-            v1.attributes.variability, removed2 ? unsharedRemovedRef(k2) : k2, f2, v2.type,
+            v2.cache, env, ih, sets1, pre, removed1 ? unsharedRemovedRef(k1, v1.type) : k1, f1, v1.type,
+            v1.attributes.variability, removed2 ? unsharedRemovedRef(k2, v2.type) : k2, f2, v2.type,
             v2.attributes.variability, v1.attributes.flowPrefix, io1, io2, ConnectionGraph::NOUPDATE_EMPTY, checked);
         return ConnectResult{r.cache, env, ih, r.sets, DAEUtil::emptyDae, graph};
       } catch (const Failure&) {

@@ -681,6 +681,39 @@ std::optional<VarResult> inheritedConstant(const Env::Cache& cache, const Env::E
                    std::move(p->binding), std::nullopt, std::move(p->env), std::move(p->declaredIn)};
 }
 
+// Whether frame k of env is the plain scope of a model, block, connector,
+// record or class (declared in frame k + 1): not one that a loop, a
+// reduction or the evaluation of a function opened, nor that of a package,
+// a function or a short definition under a modifier, whose modifiers and
+// defaults are read where the definition is written.
+bool instanceClassScope(const Env::Env& env, size_t k) {
+  const Env::Frame& f = env[k];
+  if (!f->scopeName || f->scopeName->empty() || f->modifiedInstance || f->ownValues || f->instancePath) return false;
+  const std::string& n = *f->scopeName;
+  if (n[0] == '$' || n.compare(0, 10, "cevalfunc_") == 0 || k + 1 >= env.size()) return false;
+  try {
+    const Env::Item item = Env::avlTreeGet(env[k + 1]->classesAndVars, n);
+    const Env::CLASS* c = item.is<Env::CLASS>();
+    if (!c) return false;
+    const SCode::Restriction& r = c->classDef->restriction;
+    return r.is<SCode::MODEL>() || r.is<SCode::BLOCK>() || r.is<SCode::CONNECTOR>() || r.is<SCode::RECORD>() ||
+           r.is<SCode::CLASS_>();
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+// A name that only an enclosing class declares must be a constant there:
+// the variables of an enclosing class are no part of the instance the
+// name is read in.
+void refuseEnclosingNonConstant(const Env::Env& env, size_t found, const Types::Attributes& attributes,
+                                const DAE::ComponentRef& cref) {
+  if (attributes.variability == SCode::Variability::CONST) return;
+  for (size_t k = loopScopes(env); k <= found; ++k)
+    if (!instanceClassScope(env, k)) return;
+  checkPackageVariableConstant(detail::envFrom(env, found), attributes, cref);
+}
+
 }  // namespace
 
 EnclosingScopesFirst::EnclosingScopesFirst(const Env::Env& env) {
@@ -712,6 +745,7 @@ std::optional<VarResult> detail::tryLookupVar(const Env::Cache& cache, const Env
       if (i > loopScopes(env))
         if (std::optional<VarResult> inherited = inheritedConstant(r.cache, env, cref))
           return inherited;
+      if (i > loopScopes(env)) refuseEnclosingNonConstant(env, i, r.attributes, cref);
       Declaration declaredIn;
       if (i > loopScopes(env))
         declaredIn = Declaration{detail::envFrom(env, i), Exp::crefIdents(cref).size()};

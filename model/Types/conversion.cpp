@@ -264,6 +264,16 @@ std::optional<MatchResult> enumLiteral(const DAE::Exp& e, const Type& actual, co
   const auto* e1 = actual.kind.is<T_ENUM>();
   const auto* e2 = expected.kind.is<T_ENUM>();
   if (!e1 || !e1->index || !e2) return std::nullopt;
+  // A literal of another enumeration type stands for the literal of this
+  // one at its position only where that has its name: mapped by position to
+  // another literal (the same literals in another order) or past the end, it
+  // is no value of this type.
+  if (!e1->names.empty() && !e2->names.empty()) {
+    const long i = *e1->index;
+    if (i < 1 || i > static_cast<long>(e1->names.size()) || i > static_cast<long>(e2->names.size()) ||
+        e1->names[i - 1] != e2->names[i - 1])
+      return std::nullopt;
+  }
   return MatchResult{e, withPath(*e2, expected.path), b};
 }
 
