@@ -133,14 +133,46 @@ SectionResult ifEquation(const EquationArgs& a, const SCode::EQ_IF& eq) {
     fail();
   }
   const Types::Properties& prop = *combined;
+  const bool varying = prop.as<Types::PROP>().constness == Types::Const::C_VAR;
   // Conditions known now: the chosen branch alone.
   bool evaluated = false;
   try {
-    auto [cache2, values] = Ceval::cevalList(cache1, a.env, conditions, a.impl, std::nullopt, Ceval::ReportMode::QUIET);
-    evaluated = true;
     std::vector<bool> known;
-    known.reserve(values.size());
-    for (const Values::Value& v : values) known.push_back(ValuesUtil::valueBool(v));
+    Env::Cache cache2 = cache1;
+    if (varying) {
+      auto [c, values] = Ceval::cevalList(cache1, a.env, conditions, a.impl, std::nullopt, Ceval::ReportMode::QUIET);
+      cache2 = std::move(c);
+      known.reserve(values.size());
+      for (const Values::Value& v : values) known.push_back(ValuesUtil::valueBool(v));
+    } else {
+      // Parameter conditions are evaluated in order up to the first that
+      // holds: those after it choose nothing, and may not be computable
+      // where the branch they guard is not taken (elseif 10 / n > 2 after
+      // if n == 0).
+      for (size_t i = 0; i < conditions.size(); ++i) {
+        std::optional<Ceval::CacheValue> v;
+        try {
+          auto [c, value, st2] =
+              Ceval::ceval(cache2, a.env, conditions[i], a.impl, std::nullopt, std::nullopt, Ceval::ReportMode::QUIET);
+          v = Ceval::CacheValue{std::move(c), std::move(value)};
+        } catch (const Failure&) {
+        }
+        if (!v) {
+          // The evaluation is done again with its messages, which tell why.
+          const Env::Cache& cache = cache2;
+          const DAE::Exp& cond = conditions[i];
+          tryCall([&] {
+            return Ceval::ceval(cache, a.env, cond, a.impl, std::nullopt, std::nullopt, Ceval::ReportMode::REPORT);
+          });
+          fail();
+        }
+        cache2 = std::move(v->first);
+        known.push_back(ValuesUtil::valueBool(v->second));
+        if (known.back()) break;
+      }
+      known.resize(conditions.size(), false);
+    }
+    evaluated = true;
     std::vector<SCode::EEquation> chosen = selectList(known, eq.thenBranches, eq.elseBranch);
     SectionResult r = instEquationList(cache2, a.env, a.ih, a.mod, a.prefix, a.sets, a.state, chosen, a.initial,
                                         a.impl, a.graph);
@@ -149,14 +181,9 @@ SectionResult ifEquation(const EquationArgs& a, const SCode::EQ_IF& eq) {
   } catch (const Failure&) {
   }
   // Conditions that vary: every branch kept in one element.
-  if (prop.as<Types::PROP>().constness != Types::Const::C_VAR) {
-    // Parameter conditions must be known here; when they are not, the
-    // evaluation is done again with its messages, which tell why.
-    if (!evaluated) {
-      const Env::Cache& cache = cache1;
-      const std::vector<DAE::Exp>& conds = conditions;
-      tryCall([&] { return Ceval::cevalList(cache, a.env, conds, a.impl, std::nullopt, Ceval::ReportMode::REPORT); });
-    }
+  if (!varying) {
+    // Parameter conditions must be known here; when one is not, its
+    // evaluation was done again above with its messages, which tell why.
     fail();
   }
   for (const std::vector<SCode::EEquation>& branch : eq.thenBranches)
