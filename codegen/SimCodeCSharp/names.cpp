@@ -1,6 +1,7 @@
 // Names of the C# target: references as identifiers, paths as one
 // identifier, subscripts, type words and the temporaries' declarations.
 #include "codegen/SimCodeCSharp/internal.hpp"
+#include "model/ModUtil.hpp"
 #include "platform/System.hpp"
 
 #include <algorithm>
@@ -101,10 +102,10 @@ Text underscorePath(const Text& txt, const Absyn::Path& path) {
     if (const auto* fq = p->is<Absyn::FULLYQUALIFIED>()) {
       p = &fq->path;
     } else if (const auto* q = p->is<Absyn::QUALIFIED>()) {
-      t = str(str(t, System::stringReplace(q->name, "_", "__")), "_");
+      t = str(str(t, ModUtil::cName(System::stringReplace(q->name, "_", "__"))), "_");
       p = &q->path;
     } else if (const auto* id = p->is<Absyn::IDENT>()) {
-      return Tpl::writeStr(t, System::stringReplace(id->name, "_", "__"));
+      return Tpl::writeStr(t, ModUtil::cName(System::stringReplace(id->name, "_", "__")));
     } else {
       return txt;
     }

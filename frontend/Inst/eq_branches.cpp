@@ -16,6 +16,7 @@
 #include "model/Types.hpp"
 #include "model/ValuesUtil.hpp"
 #include "base/Builtin.hpp"
+#include "base/ErrorQueue.hpp"
 #include "util/Debug.hpp"
 #include "model/Error.hpp"
 #include "util/Util.hpp"
@@ -118,9 +119,50 @@ IfBranchesResult instIfTrueBranches(const Env::Cache& cache, const Env::Env& env
 
 namespace eqcases {
 
+namespace {
+
+// The messages of typing the conditions past the first, each behind a
+// checkpoint of its own: typing a parameter call may evaluate it, and what
+// that says belongs to a condition that a branch taken before it never
+// reaches. Settled once: the messages of the first keep conditions stay,
+// the others go; all stay unless settled otherwise.
+class ConditionMessages {
+ public:
+  void open() {
+    ErrorQueue::setCheckpoint();
+    ++opened_;
+  }
+  void settle(size_t keep) {
+    for (size_t i = opened_; i > 0; --i) {
+      if (i >= keep) ErrorQueue::rollBack();
+      else ErrorQueue::deleteCheckpoint();
+    }
+    opened_ = 0;
+  }
+  ~ConditionMessages() {
+    for (; opened_ > 0; --opened_) ErrorQueue::deleteCheckpoint();
+  }
+
+ private:
+  size_t opened_ = 0;
+};
+
+}  // namespace
+
 SectionResult ifEquation(const EquationArgs& a, const SCode::EQ_IF& eq) {
-  auto [cache1, conditions, props, st, dae1] =
-      Static::elabExpList(a.cache, a.env, eq.conditions, a.impl, std::nullopt, true);
+  Env::Cache cache1 = a.cache;
+  std::vector<DAE::Exp> conditions;
+  std::vector<Types::Properties> props;
+  DAE::DAElist dae1 = DAEUtil::emptyDae;
+  ConditionMessages messages;
+  for (size_t i = 0; i < eq.conditions.size(); ++i) {
+    if (i > 0) messages.open();
+    auto [c, es, ps, st, d] = Static::elabExpList(cache1, a.env, {eq.conditions[i]}, a.impl, std::nullopt, true);
+    cache1 = std::move(c);
+    conditions.insert(conditions.end(), es.begin(), es.end());
+    props.insert(props.end(), ps.begin(), ps.end());
+    dae1 = DAEUtil::joinDaes(dae1, d);
+  }
   const std::vector<Types::Properties>& allProps = props;
   std::optional<Types::Properties> combined = tryCall([&] { return Types::propsAnd(allProps); });
   if (!combined || !isBoolProp(*combined)) {
@@ -170,8 +212,10 @@ SectionResult ifEquation(const EquationArgs& a, const SCode::EQ_IF& eq) {
         known.push_back(ValuesUtil::valueBool(v->second));
         if (known.back()) break;
       }
+      messages.settle(known.size());
       known.resize(conditions.size(), false);
     }
+    messages.settle(conditions.size());
     evaluated = true;
     std::vector<SCode::EEquation> chosen = selectList(known, eq.thenBranches, eq.elseBranch);
     SectionResult r = instEquationList(cache2, a.env, a.ih, a.mod, a.prefix, a.sets, a.state, chosen, a.initial,
