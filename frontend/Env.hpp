@@ -214,6 +214,9 @@ struct FRAME {
   // inners shares.
   std::vector<Ident> innerClasses = {};
   std::optional<Absyn::Path> innerInstance = std::nullopt;
+  // The functions declared in such a component's class that read what its
+  // modifier changes: named through the component's path (m.f).
+  std::vector<Ident> instanceFunctions = {};
   bool operator==(const FRAME&) const = default;
 };
 inline const FRAME* Frame::operator->() const { return &as<FRAME>(); }
@@ -422,7 +425,8 @@ bool instanceThroughComponent(const Env& env);
 // with the classes its modifier cannot change.
 Env markComponentScope(const Env& env, const Absyn::Path& path,
                        std::vector<Ident> plainClasses = {}, std::vector<Ident> innerClasses = {},
-                       std::optional<Absyn::Path> innerInstance = std::nullopt);
+                       std::optional<Absyn::Path> innerInstance = std::nullopt,
+                       std::vector<Ident> instanceFunctions = {});
 // The table of functions named through a component's scope
 // (m.Medium.g): the scope each was first found in and its class (a later
 // lookup may come from an instance cut down to one wanted element, which

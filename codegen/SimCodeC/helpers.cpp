@@ -2,6 +2,7 @@
 #include "codegen/SimCodeC/internal.hpp"
 #include "codegen/Codegen.hpp"
 #include "model/ClassInf.hpp"
+#include "model/ModUtil.hpp"
 #include "platform/System.hpp"
 #include "util/Util.hpp"
 
@@ -44,7 +45,10 @@ Text2 tempDecl(const Text& txt, const std::string& type, const Text& varDecls) {
 }
 
 namespace {
-std::string doubled(const std::string& id) { return System::stringReplace(id, "_", "__"); }
+// A part of a path as a C identifier: "_" doubled, and a part that is no C
+// identifier (a quoted name, a function named through an array element,
+// l[2].f) written as the default road writes it.
+std::string doubled(const std::string& id) { return ModUtil::cName(System::stringReplace(id, "_", "__")); }
 }  // namespace
 
 Text underscorePath(const Text& txt, const Absyn::Path& path) {

@@ -1,6 +1,7 @@
 // Names of the C# target: references as identifiers, paths as one
 // identifier, subscripts, type words and the temporaries' declarations.
 #include "codegen/SimCodeCSharp/internal.hpp"
+#include "model/ModUtil.hpp"
 #include "platform/System.hpp"
 
 #include <algorithm>
@@ -93,6 +94,25 @@ Text varRef(const Text& txt, const DAE::ComponentRef& cr) {
 
 }  // namespace detail
 
+namespace {
+
+// A part of a path with "_" doubled, and what is no identifier in it (a
+// function named through an array element, l[2].f) written as the C roads
+// write it; the dots of a built-in's name (A.b_c) stay.
+std::string identifierPart(const std::string& name) {
+  std::string out;
+  size_t start = 0;
+  while (true) {
+    const size_t dot = name.find('.', start);
+    out += ModUtil::cName(System::stringReplace(name.substr(start, dot - start), "_", "__"));
+    if (dot == std::string::npos) return out;
+    out += '.';
+    start = dot + 1;
+  }
+}
+
+}  // namespace
+
 Text underscorePath(const Text& txt, const Absyn::Path& path) {
   // A loop over the parts: "_" between them, a "_" inside a part doubled.
   Text t = txt;
@@ -101,10 +121,10 @@ Text underscorePath(const Text& txt, const Absyn::Path& path) {
     if (const auto* fq = p->is<Absyn::FULLYQUALIFIED>()) {
       p = &fq->path;
     } else if (const auto* q = p->is<Absyn::QUALIFIED>()) {
-      t = str(str(t, System::stringReplace(q->name, "_", "__")), "_");
+      t = str(str(t, identifierPart(q->name)), "_");
       p = &q->path;
     } else if (const auto* id = p->is<Absyn::IDENT>()) {
-      return Tpl::writeStr(t, System::stringReplace(id->name, "_", "__"));
+      return Tpl::writeStr(t, identifierPart(id->name));
     } else {
       return txt;
     }

@@ -61,7 +61,7 @@ bool sameShapeTree(const std::optional<Env::AvlTree>& a, const std::optional<Env
 
 // Every field of a frame but its tree is compared as it is; a field added
 // to frames must be added here.
-static_assert(sizeof(Env::FRAME) == 256, "compare the new field of Env::FRAME in sameShapeFrameFields");
+static_assert(sizeof(Env::FRAME) == 280, "compare the new field of Env::FRAME in sameShapeFrameFields");
 
 bool sameShapeFrameFields(const Env::Frame& a, const Env::Frame& b);
 
@@ -104,7 +104,8 @@ bool sameShapeFrameFields(const Env::Frame& a, const Env::Frame& b) {
          sameShapeTree(x.classesAndVars, y.classesAndVars) && x.functionTypes == y.functionTypes &&
          x.connectionRefs == y.connectionRefs && x.unitDefinitions == y.unitDefinitions &&
          x.instancePath == y.instancePath && x.componentPath == y.componentPath &&
-         x.plainClasses == y.plainClasses && x.innerClasses == y.innerClasses && x.innerInstance == y.innerInstance;
+         x.plainClasses == y.plainClasses && x.innerClasses == y.innerClasses && x.innerInstance == y.innerInstance &&
+         x.instanceFunctions == y.instanceFunctions;
 }
 
 // The first frames of a and b (both at least that long) alike but for the

@@ -55,13 +55,14 @@ class GraphEquality {
       // this from compiling until it is compared as well.
       const auto& [scopeName, classesAndVars, functionTypes, imports, baseClassFrames, connectionRefs,
                    unitDefinitions, encapsulated, modifiedInstance, instanceThroughComponent, ownValues, instancePath,
-                   componentPath, plainClasses, innerClasses, innerInstance] = *a;
+                   componentPath, plainClasses, innerClasses, innerInstance, instanceFunctions] = *a;
       const FRAME& o = *b;
       if (scopeName != o.scopeName || encapsulated != o.encapsulated ||
           modifiedInstance != o.modifiedInstance || instanceThroughComponent != o.instanceThroughComponent ||
           ownValues != o.ownValues ||
           instancePath != o.instancePath || componentPath != o.componentPath || plainClasses != o.plainClasses ||
-          innerClasses != o.innerClasses || innerInstance != o.innerInstance)
+          innerClasses != o.innerClasses || innerInstance != o.innerInstance ||
+          instanceFunctions != o.instanceFunctions)
         return false;
       if (!trees(classesAndVars, o.classesAndVars) || !trees(functionTypes, o.functionTypes)) return false;
       if (imports.size() != o.imports.size() || baseClassFrames.size() != o.baseClassFrames.size()) return false;

@@ -312,13 +312,14 @@ bool instanceThroughComponent(const Env& env) {
 
 Env markComponentScope(const Env& env, const Absyn::Path& path,
                        std::vector<Ident> plainClasses, std::vector<Ident> innerClasses,
-                       std::optional<Absyn::Path> innerInstance) {
+                       std::optional<Absyn::Path> innerInstance, std::vector<Ident> instanceFunctions) {
   if (env.empty()) fail();
   FRAME r = *env[0];
   r.componentPath = path;
   r.plainClasses = std::move(plainClasses);
   r.innerClasses = std::move(innerClasses);
   r.innerInstance = std::move(innerInstance);
+  r.instanceFunctions = std::move(instanceFunctions);
   return replaceFirst(env, std::move(r));
 }
 

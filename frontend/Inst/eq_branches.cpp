@@ -16,6 +16,7 @@
 #include "model/Types.hpp"
 #include "model/ValuesUtil.hpp"
 #include "base/Builtin.hpp"
+#include "base/ErrorQueue.hpp"
 #include "util/Debug.hpp"
 #include "model/Error.hpp"
 #include "util/Util.hpp"
@@ -118,9 +119,50 @@ IfBranchesResult instIfTrueBranches(const Env::Cache& cache, const Env::Env& env
 
 namespace eqcases {
 
+namespace {
+
+// The messages of typing the conditions past the first, each behind a
+// checkpoint of its own: typing a parameter call may evaluate it, and what
+// that says belongs to a condition that a branch taken before it never
+// reaches. Settled once: the messages of the first keep conditions stay,
+// the others go; all stay unless settled otherwise.
+class ConditionMessages {
+ public:
+  void open() {
+    ErrorQueue::setCheckpoint();
+    ++opened_;
+  }
+  void settle(size_t keep) {
+    for (size_t i = opened_; i > 0; --i) {
+      if (i >= keep) ErrorQueue::rollBack();
+      else ErrorQueue::deleteCheckpoint();
+    }
+    opened_ = 0;
+  }
+  ~ConditionMessages() {
+    for (; opened_ > 0; --opened_) ErrorQueue::deleteCheckpoint();
+  }
+
+ private:
+  size_t opened_ = 0;
+};
+
+}  // namespace
+
 SectionResult ifEquation(const EquationArgs& a, const SCode::EQ_IF& eq) {
-  auto [cache1, conditions, props, st, dae1] =
-      Static::elabExpList(a.cache, a.env, eq.conditions, a.impl, std::nullopt, true);
+  Env::Cache cache1 = a.cache;
+  std::vector<DAE::Exp> conditions;
+  std::vector<Types::Properties> props;
+  DAE::DAElist dae1 = DAEUtil::emptyDae;
+  ConditionMessages messages;
+  for (size_t i = 0; i < eq.conditions.size(); ++i) {
+    if (i > 0) messages.open();
+    auto [c, es, ps, st, d] = Static::elabExpList(cache1, a.env, {eq.conditions[i]}, a.impl, std::nullopt, true);
+    cache1 = std::move(c);
+    conditions.insert(conditions.end(), es.begin(), es.end());
+    props.insert(props.end(), ps.begin(), ps.end());
+    dae1 = DAEUtil::joinDaes(dae1, d);
+  }
   const std::vector<Types::Properties>& allProps = props;
   std::optional<Types::Properties> combined = tryCall([&] { return Types::propsAnd(allProps); });
   if (!combined || !isBoolProp(*combined)) {
@@ -133,14 +175,48 @@ SectionResult ifEquation(const EquationArgs& a, const SCode::EQ_IF& eq) {
     fail();
   }
   const Types::Properties& prop = *combined;
+  const bool varying = prop.as<Types::PROP>().constness == Types::Const::C_VAR;
   // Conditions known now: the chosen branch alone.
   bool evaluated = false;
   try {
-    auto [cache2, values] = Ceval::cevalList(cache1, a.env, conditions, a.impl, std::nullopt, Ceval::ReportMode::QUIET);
-    evaluated = true;
     std::vector<bool> known;
-    known.reserve(values.size());
-    for (const Values::Value& v : values) known.push_back(ValuesUtil::valueBool(v));
+    Env::Cache cache2 = cache1;
+    if (varying) {
+      auto [c, values] = Ceval::cevalList(cache1, a.env, conditions, a.impl, std::nullopt, Ceval::ReportMode::QUIET);
+      cache2 = std::move(c);
+      known.reserve(values.size());
+      for (const Values::Value& v : values) known.push_back(ValuesUtil::valueBool(v));
+    } else {
+      // Parameter conditions are evaluated in order up to the first that
+      // holds: those after it choose nothing, and may not be computable
+      // where the branch they guard is not taken (elseif 10 / n > 2 after
+      // if n == 0).
+      for (size_t i = 0; i < conditions.size(); ++i) {
+        std::optional<Ceval::CacheValue> v;
+        try {
+          auto [c, value, st2] =
+              Ceval::ceval(cache2, a.env, conditions[i], a.impl, std::nullopt, std::nullopt, Ceval::ReportMode::QUIET);
+          v = Ceval::CacheValue{std::move(c), std::move(value)};
+        } catch (const Failure&) {
+        }
+        if (!v) {
+          // The evaluation is done again with its messages, which tell why.
+          const Env::Cache& cache = cache2;
+          const DAE::Exp& cond = conditions[i];
+          tryCall([&] {
+            return Ceval::ceval(cache, a.env, cond, a.impl, std::nullopt, std::nullopt, Ceval::ReportMode::REPORT);
+          });
+          fail();
+        }
+        cache2 = std::move(v->first);
+        known.push_back(ValuesUtil::valueBool(v->second));
+        if (known.back()) break;
+      }
+      messages.settle(known.size());
+      known.resize(conditions.size(), false);
+    }
+    messages.settle(conditions.size());
+    evaluated = true;
     std::vector<SCode::EEquation> chosen = selectList(known, eq.thenBranches, eq.elseBranch);
     SectionResult r = instEquationList(cache2, a.env, a.ih, a.mod, a.prefix, a.sets, a.state, chosen, a.initial,
                                         a.impl, a.graph);
@@ -149,14 +225,9 @@ SectionResult ifEquation(const EquationArgs& a, const SCode::EQ_IF& eq) {
   } catch (const Failure&) {
   }
   // Conditions that vary: every branch kept in one element.
-  if (prop.as<Types::PROP>().constness != Types::Const::C_VAR) {
-    // Parameter conditions must be known here; when they are not, the
-    // evaluation is done again with its messages, which tell why.
-    if (!evaluated) {
-      const Env::Cache& cache = cache1;
-      const std::vector<DAE::Exp>& conds = conditions;
-      tryCall([&] { return Ceval::cevalList(cache, a.env, conds, a.impl, std::nullopt, Ceval::ReportMode::REPORT); });
-    }
+  if (!varying) {
+    // Parameter conditions must be known here; when one is not, its
+    // evaluation was done again above with its messages, which tell why.
     fail();
   }
   for (const std::vector<SCode::EEquation>& branch : eq.thenBranches)

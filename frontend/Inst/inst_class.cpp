@@ -99,12 +99,13 @@ Env::Env componentScope(const Env::Cache& cache, const Env::Env& env1, const Typ
   std::optional<Absyn::Path> path = componentInstancePath(pre);
   if (!path) return env1;
   OutOfReach out = classesOutOfReach(cache, env1, mod, cls);
+  std::vector<std::string> functions = functionsInReach(cache, env1, mod, cls);
   if (!innerInstance) {
     out.plain.insert(out.plain.end(), out.throughOuter.begin(), out.throughOuter.end());
-    return Env::markComponentScope(env1, *path, std::move(out.plain));
+    return Env::markComponentScope(env1, *path, std::move(out.plain), {}, std::nullopt, std::move(functions));
   }
   return Env::markComponentScope(env1, *path, std::move(out.plain), std::move(out.throughOuter),
-                                 innerInstance);
+                                 innerInstance, std::move(functions));
 }
 
 }  // namespace

@@ -174,6 +174,17 @@ ProgramResult instantiate(const Env::Cache& cache, const InstanceHierarchy::Inst
 EnvDaeResult instantiateFunctionImplicit(const Env::Cache& cache,
                                          const InstanceHierarchy::InstanceHierarchy& ih,
                                          const SCode::Program& program, const Absyn::Path& path) {
+  // A function named through a component's scope (m.f, m.Medium.g) has no
+  // path from the top-level scope: it is instantiated in the scope it was
+  // found in while the model was instantiated.
+  if (std::optional<std::pair<Env::Env, SCode::Class>> f = Env::findInstanceFunction(path)) {
+    try {
+      Env::Env env2 = Env::extendFrameC(f->first, f->second);
+      return implicitFunctionInstantiation(cache, env2, ih, Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet,
+                                           f->second, {});
+    } catch (const Failure&) {
+    }
+  }
   if (const Absyn::FULLYQUALIFIED* fq = path.is<Absyn::FULLYQUALIFIED>()) {
     try {
       return instantiateFunctionImplicit(cache, ih, program, fq->path);

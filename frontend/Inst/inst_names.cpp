@@ -1,5 +1,7 @@
 // Fully qualified names, the type of an instantiated class, and the binding
 // of a component made from its modifier.
+#include <algorithm>
+
 #include "model/DAEUtil.hpp"
 #include "model/Exp.hpp"
 #include "frontend/Inst.hpp"
@@ -51,6 +53,17 @@ Absyn::Path foundClassPath(const Env::Env& env, const SCode::Class& cls) {
       // Named through a component's scope: later lookups of the name
       // (instantiation, constant evaluation) find it in this table.
       if (Env::instanceThroughComponent(env)) Env::addInstanceFunction(p, env, cls);
+      return p;
+    }
+  // A function the class of a component declares, reading what the
+  // component's modifier changes (a redeclared class, a constant given
+  // another value): named through the component (m.f), as it computes
+  // another function than the class's own.
+  if (SCode::isFunctionOrExtFunction(cls->restriction) && !env.empty() && !Env::inModifiedInstance(env))
+    if (const Env::FRAME& scope = *env.front(); scope.componentPath &&
+        std::find(scope.instanceFunctions.begin(), scope.instanceFunctions.end(), name) != scope.instanceFunctions.end()) {
+      Absyn::Path p = Absyn::FULLYQUALIFIED{Absyn::joinPaths(*scope.componentPath, Absyn::IDENT{name})};
+      Env::addInstanceFunction(p, env, cls);
       return p;
     }
   return fullyQualified(env, name);

@@ -203,7 +203,7 @@ inline Env::Env markedBaseScope(const Env::Env& env, const Env::Env& baseEnv,
     return Env::markComponentScope(baseEnv, *instance);
   const Env::FRAME& component = *env.front();
   return Env::markComponentScope(baseEnv, *instance, component.plainClasses, component.innerClasses,
-                                 component.innerInstance);
+                                 component.innerInstance, component.instanceFunctions);
 }
 
 }  // namespace Inst

@@ -262,6 +262,148 @@ Reach reaches(const ClassElements& cls, const SCode::DERIVED& def, const Names& 
   return outer ? Reach::THROUGH_OUTER : Reach::NONE;
 }
 
+// The names the statements read; false for a form not looked into.
+bool statementsNames(const std::vector<Absyn::AlgorithmItem>& items, Names& names);
+
+bool branchesNames(const std::vector<std::pair<Absyn::Exp, std::vector<Absyn::AlgorithmItem>>>& branches,
+                   Names& names) {
+  for (const auto& [cond, body] : branches)
+    if (!expNames(cond, names) || !statementsNames(body, names)) return false;
+  return true;
+}
+
+bool statementNames(const Absyn::Algorithm& alg, Names& names) {
+  if (const Absyn::ALG_ASSIGN* a = alg.is<Absyn::ALG_ASSIGN>())
+    return expNames(a->assignComponent, names) && expNames(a->value, names);
+  if (const Absyn::ALG_IF* i = alg.is<Absyn::ALG_IF>())
+    return expNames(i->ifExp, names) && statementsNames(i->trueBranch, names) &&
+           branchesNames(i->elseIfAlgorithmBranch, names) && statementsNames(i->elseBranch, names);
+  if (const Absyn::ALG_FOR* f = alg.is<Absyn::ALG_FOR>()) {
+    for (const Absyn::ForIterator& it : f->iterators)
+      if (it.second && !expNames(*it.second, names)) return false;
+    return statementsNames(f->forBody, names);
+  }
+  if (const Absyn::ALG_WHILE* w = alg.is<Absyn::ALG_WHILE>())
+    return expNames(w->boolExpr, names) && statementsNames(w->whileBody, names);
+  if (const Absyn::ALG_WHEN_A* w = alg.is<Absyn::ALG_WHEN_A>())
+    return expNames(w->boolExpr, names) && statementsNames(w->whenBody, names) &&
+           branchesNames(w->elseWhenAlgorithmBranch, names);
+  if (const Absyn::ALG_NORETCALL* c = alg.is<Absyn::ALG_NORETCALL>())
+    return crefNames(c->functionCall, names, true) && argNames(c->functionArgs, names);
+  return alg.is<Absyn::ALG_RETURN>() || alg.is<Absyn::ALG_BREAK>();
+}
+
+bool statementsNames(const std::vector<Absyn::AlgorithmItem>& items, Names& names) {
+  for (const Absyn::AlgorithmItem& item : items)
+    if (const Absyn::ALGORITHMITEM* a = item.is<Absyn::ALGORITHMITEM>(); a && !statementNames(a->algorithm_, names))
+      return false;
+  return true;
+}
+
+// The names a long class definition reads from the scope around it: those
+// its declarations, bases, statements and external call read, less the
+// names it declares itself. False for a form not looked into (equations, a
+// class extending an inherited one, a nested class that is not a list of
+// elements or a short definition).
+bool classBodyNames(const SCode::Class& cls, Names& names, int depth) {
+  const SCode::PARTS* parts = cls->classDef.is<SCode::PARTS>();
+  if (parts == nullptr || depth > 32 || !parts->equations.empty() || !parts->initialEquations.empty())
+    return false;
+  Names read, own;
+  for (const SCode::Element& e : parts->elements) {
+    if (const SCode::COMPONENT* c = e.is<SCode::COMPONENT>()) {
+      own.insert(c->name);
+      if (!typeSpecNames(c->typeSpec, read) || !modNames(c->modifications, read) ||
+          !subscriptNames(c->attributes.arrayDims, read) || (c->condition && !expNames(*c->condition, read)))
+        return false;
+    } else if (const SCode::CLASSDEF* cd = e.is<SCode::CLASSDEF>()) {
+      own.insert(cd->name);
+      if (const SCode::DERIVED* d = cd->class_->classDef.is<SCode::DERIVED>()) {
+        if (!typeSpecNames(d->typeSpec, read) || !modNames(d->modifications, read) ||
+            !subscriptNames(d->attributes.arrayDim, read))
+          return false;
+      } else if (!classBodyNames(cd->class_, read, depth + 1)) {
+        return false;
+      }
+    } else if (const SCode::EXTENDS* x = e.is<SCode::EXTENDS>()) {
+      if (!x->path.is<Absyn::FULLYQUALIFIED>()) read.insert(Absyn::pathFirstIdent(x->path));
+      if (!modNames(x->modifications, read)) return false;
+    } else if (e.is<SCode::IMPORT>()) {
+      return false;
+    }
+  }
+  for (const std::vector<SCode::Algorithm>* section : {&parts->algorithms, &parts->initialAlgorithms})
+    for (const SCode::Algorithm& a : *section)
+      for (const Absyn::Algorithm& statement : a.statements)
+        if (!statementNames(statement, read)) return false;
+  if (parts->externalDecl)
+    if (!expListNames(parts->externalDecl->args, read)) return false;
+  for (const std::string& n : read)
+    if (own.count(n) == 0) names.insert(n);
+  return true;
+}
+
+// The names of the elements a modifier changes, whatever it does to them
+// (a value, a modifier of their own, a redeclaration). Empty for a modifier
+// that also binds the component itself or addresses array elements.
+std::optional<Names> namesTouched(const Types::Mod& mod) {
+  if (mod.is<Types::NOMOD>()) return Names{};
+  Names touched;
+  if (const Types::REDECL* r = mod.is<Types::REDECL>()) {
+    for (const auto& [element, elementMod] : r->elements) touched.insert(SCode::elementName(element));
+    return touched;
+  }
+  const Types::MOD& m = mod.as<Types::MOD>();
+  if (m.eqModOption) return std::nullopt;
+  for (const Types::SubMod& s : m.subModLst) {
+    const Types::NAMEMOD* n = s.is<Types::NAMEMOD>();
+    if (n == nullptr) return std::nullopt;
+    touched.insert(n->ident);
+  }
+  return touched;
+}
+
+// Whether a modifier that changes the names in set may change what the
+// function def of the class with elements cls computes: a name it reads,
+// directly or through the declarations and classes of cls it leads to, is
+// set, or may be inherited from a base not looked into.
+bool functionReached(const ClassElements& cls, const SCode::Class& def, const Names& set,
+                     const Names& inheritedReads) {
+  Names pending = inheritedReads;
+  if (!classBodyNames(def, pending, 0)) return true;
+  Names seen;
+  while (!pending.empty()) {
+    std::string name = *pending.begin();
+    pending.erase(pending.begin());
+    if (!seen.insert(name).second) continue;
+    if (set.count(name) != 0) return true;
+    std::optional<ClassElements::Found> found = cls.find(name);
+    if (!found) {
+      if (cls.unknownBases) return true;
+      continue;
+    }
+    Names more = *found->modReads;
+    if (const SCode::COMPONENT* c = found->element->is<SCode::COMPONENT>()) {
+      if (Absyn::isOuter(c->innerOuter)) continue;
+      if (!typeSpecNames(c->typeSpec, more) || !modNames(c->modifications, more) ||
+          !subscriptNames(c->attributes.arrayDims, more) || (c->condition && !expNames(*c->condition, more)))
+        return true;
+    } else {
+      const SCode::CLASSDEF& cd = found->element->as<SCode::CLASSDEF>();
+      if (const SCode::DERIVED* d = cd.class_->classDef.is<SCode::DERIVED>()) {
+        if (!typeSpecNames(d->typeSpec, more) || !modNames(d->modifications, more) ||
+            !subscriptNames(d->attributes.arrayDim, more))
+          return true;
+      } else if (!classBodyNames(cd.class_, more, 0)) {
+        return true;
+      }
+    }
+    for (const std::string& n : more)
+      if (seen.count(n) == 0) pending.insert(n);
+  }
+  return false;
+}
+
 ClassElements classElements(const Env::Cache& cache, const Env::Env& env, const SCode::PARTS& parts) {
   ClassElements elements;
   addLayers(cache, env, parts, Names{}, elements, 0);
@@ -298,6 +440,26 @@ OutOfReach classesOutOfReach(const Env::Cache& cache, const Env::Env& env, const
         case Reach::THROUGH_OUTER: out.throughOuter.push_back(cd->name); break;
         case Reach::REACHED: break;
       }
+    }
+  return out;
+}
+
+std::vector<std::string> functionsInReach(const Env::Cache& cache, const Env::Env& env, const Types::Mod& mod,
+                                          const SCode::Class& cls) {
+  const SCode::PARTS* parts = cls->classDef.is<SCode::PARTS>();
+  if (parts == nullptr || mod.is<Types::NOMOD>()) return {};
+  const ClassElements elements = classElements(cache, env, *parts);
+  std::optional<Names> set = namesTouched(mod);
+  std::vector<std::string> out;
+  Names done;
+  for (const Layer& l : elements.layers)
+    for (const SCode::Element& e : l.parts->elements) {
+      const SCode::CLASSDEF* cd = e.is<SCode::CLASSDEF>();
+      if (cd == nullptr || !done.insert(cd->name).second) continue;
+      if (!SCode::isFunctionOrExtFunction(cd->class_->restriction) || !cd->class_->classDef.is<SCode::PARTS>())
+        continue;
+      if (!set || set->count(cd->name) != 0 || functionReached(elements, cd->class_, *set, l.modReads))
+        out.push_back(cd->name);
     }
   return out;
 }

@@ -51,8 +51,22 @@ std::optional<ClassResult> tryInBuiltinEnv(const Env::Cache& cache, const Absyn:
 // Step 1 of lookupClass2: the class's scope is cached as seen from the
 // scope of env (read by the scope's path only outside a modified instance,
 // whose scope bears the path of the plain class).
+// Whether the first name of path may be a function that a component's
+// class declares and that the component's modifier changes: the cache
+// holds the scope of the class's own function under the same path.
+bool mayNameInstanceFunction(const Env::Env& env, const Absyn::Path& path) {
+  if (env.empty() || !env.node()->inComponentScope) return false;
+  const std::string& first = Absyn::pathFirstIdent(path);
+  for (const Env::Frame& f : env)
+    if (f->componentPath &&
+        std::find(f->instanceFunctions.begin(), f->instanceFunctions.end(), first) != f->instanceFunctions.end())
+      return true;
+  return false;
+}
+
 std::optional<ClassResult> fromCachedScope(const Env::Cache& cache, const Env::Env& env,
                                            const Absyn::Path& path, bool msg) {
+  if (mayNameInstanceFunction(env, path)) return std::nullopt;
   std::optional<Env::Env> e = Env::cacheFindIn(env, path, cache);
   if (!e || e->empty()) return std::nullopt;
   try {
