@@ -167,7 +167,6 @@ TEST_F(SimCodeCTest, ConstantsAndMarkers) {
               {rc(2), "2.0"},
               {bc(false), "(0)"},
               {bc(true), "(1)"},
-              {RANGE{tInt(), ic(1), std::nullopt, ic(3)}, "UNKNOWN_EXP"},
               {TUPLE{{ic(1)}}, "UNKNOWN_EXP"},
               {END{}, "UNKNOWN_EXP"},
               {cr(WILD{}), "UNKNOWN RHS CREF: ONLY IDENT SUPPORTED"},
@@ -184,6 +183,11 @@ TEST_F(SimCodeCTest, ConstantsAndMarkers) {
               {ASUB{ASUB{ASUB{cr("x"), {ic(1)}}, {ic(2)}}, {ic(3)}}, "ASUB_3D"},
               {ASUB{ASUB{ASUB{ASUB{cr("x"), {ic(1)}}, {ic(2)}}, {ic(3)}}, {ic(4)}}, "ASUB_4D"},
               {ASUB{RANGE{tInt(), ic(1), std::nullopt, ic(3)}, {cr("i")}}, "ASUB_EASY_CASE"}};
+  // A range used as a value is an array built before the expression.
+  const R3 range = exp3(RANGE{tInt(), ic(1), std::nullopt, ic(3)}, sim);
+  EXPECT_EQ(range.out, "tmp1");
+  EXPECT_EQ(range.pre, "range_alloc_integer_array(1, 3, 1, &tmp1);\n");
+  EXPECT_EQ(range.decls, "integer_array tmp1;\n");
   // One element of an array that a call yields.
   const R3 el = exp3(ASUB{ucall("f", {}, false, false, tArr(tReal(), {3})), {ic(2)}}, sim);
   EXPECT_EQ(el.out, "(*real_array_element_addr(&tmp1.f_rettype_1, 1, 2))") << el.pre;
