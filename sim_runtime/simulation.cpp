@@ -602,6 +602,7 @@ void anchorStepCrossings(DATA* d) {
   setStepAnchoring(false, 0);
   // The relations keep the values their crossing functions give them here.
   setHeldRelations(modelErrorCode ? nullptr : gout.data(), d->nZeroCrossing);
+  keepStatementCrossings();
   // A crossing that cannot be evaluated here fails the integrator's next
   // evaluation of the crossings.
   modelErrorCode = 0;

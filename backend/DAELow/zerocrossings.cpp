@@ -52,6 +52,18 @@ struct Collector {
     return found;
   }
 
+  // A crossing at its statement: the crossings of its operands, then
+  // itself where the relation or step function would be one.
+  Found atStatement(const DAE::Exp& mark, const DAE::Exp& x, Found found) const {
+    if (const auto* r = x.is<DAE::RELATION>()) {
+      found = walk(r->right, walk(r->left, std::move(found)));
+    } else if (const auto* c = x.is<DAE::CALL>()) {
+      found = walkAll(c->arguments, std::move(found));
+    }
+    const Found alone = visit(x, {});
+    return alone.empty() ? found : prepend(mark, std::move(found));
+  }
+
   // Each element searched again from the incoming list, the results one
   // after the other.
   Found arrayElements(const std::vector<DAE::Exp>& elements, size_t from, const Found& found) const {
@@ -101,6 +113,7 @@ struct Collector {
       }
       case ctorIndex<DAE::Exp, DAE::CALL>():
         if (isCallOf(e, "noEvent")) return found;
+        if (const DAE::Exp* x = statementCrossingOperand(e)) return atStatement(e, *x, std::move(found));
         found = walkAll(e.as<DAE::CALL>().arguments, std::move(found));
         break;
       case ctorIndex<DAE::Exp, DAE::PARTEVALFUNCTION>():
@@ -415,16 +428,26 @@ void addTargets(const std::vector<Algorithm::Statement>& stmts, Assigned& assign
   }
 }
 
+// The number of the next crossing at its statement.
+long& nextSite() {
+  static long site = 0;
+  return site;
+}
+
 // e with each relation and step function that reads a value assigned
-// before and again later (every one, with `all`) inside noEvent().
+// before and again later (every one, with `all`) marked as a crossing at its
+// statement; an equality or inequality so inside noEvent().
 DAE::Exp atStatement(const DAE::Exp& e, const Assigned& before, const Assigned& later, bool all) {
   if (!all && !readsReassigned(e, before, later)) return e;
   auto visit = [&](const std::pair<DAE::Exp, long>& p) -> std::pair<DAE::Exp, long> {
     const DAE::Exp& x = p.first;
     if (!x.is<DAE::RELATION>() && !stepCrossingFunction(x)) return p;
     if (!all && !readsReassigned(x, before, later)) return p;
-    return {DAE::CALL{Absyn::IDENT{"noEvent"}, {x}, false, true, Exp::typeof(x), DAE::InlineType::NO_INLINE},
-            p.second};
+    const auto* r = x.is<DAE::RELATION>();
+    if (r && (r->op.is<DAE::EQUAL>() || r->op.is<DAE::NEQUAL>()))
+      return {DAE::CALL{Absyn::IDENT{"noEvent"}, {x}, false, true, Exp::typeof(x), DAE::InlineType::NO_INLINE},
+              p.second};
+    return {statementCrossing(x, nextSite()++), p.second};
   };
   return Exp::traverseExp(e, visit, 0L).first;
 }
@@ -562,7 +585,21 @@ struct StatementRelations {
 
 }  // namespace
 
+DAE::Exp statementCrossing(const DAE::Exp& e, long site) {
+  return DAE::CALL{Absyn::IDENT{"$atStatement"}, {e, DAE::ICONST{site}}, false, true, Exp::typeof(e),
+                   DAE::InlineType::NO_INLINE};
+}
+
+const DAE::Exp* statementCrossingOperand(const DAE::Exp& e) {
+  const auto* c = e.is<DAE::CALL>();
+  if (!c || !c->builtin || c->arguments.size() != 2 || !c->arguments[1].is<DAE::ICONST>()) return nullptr;
+  const auto* id = c->path.is<Absyn::IDENT>();
+  return id && id->name == "$atStatement" ? &c->arguments.front() : nullptr;
+}
+
 std::vector<Algorithm::Algorithm> relationsAtStatements(std::vector<Algorithm::Algorithm> algs) {
+  // The sites are numbered across the model's sections.
+  nextSite() = 0;
   for (Algorithm::Algorithm& a : algs) {
     // A section whose statements cannot be walked is kept as it is.
     Assigned before;
