@@ -608,6 +608,24 @@ Text3 daeExpArray(const Text& txt, const DAE::Exp& exp, const Context& context, 
     auto [el, d, p] = a.scalar || a.elements.empty()
                           ? lm_267(Tpl::pushIter(empty(), commaSep()), a.elements, d0, preExp, context)
                           : T3{empty(), d0, preExp};
+    // Booleans and Integers pass through the variable arguments as the
+    // element type: a model's variable is a Real slot.
+    const DAE::ExpType* elementType = a.type.is<DAE::ET_ARRAY>() ? &a.type.as<DAE::ET_ARRAY>().elementType : nullptr;
+    const char* cast = !a.scalar || !elementType ? nullptr
+                       : elementType->is<DAE::ET_BOOL>() ? "(modelica_boolean)("
+                       : elementType->is<DAE::ET_INT>()  ? "(modelica_integer)("
+                                                         : nullptr;
+    if (cast && !a.elements.empty()) {
+      el = Tpl::pushIter(empty(), commaSep());
+      p = preExp;
+      d = d0;
+      for (const DAE::Exp& x : a.elements) {
+        auto [v, p1, d1] = expr(x, context, p, d);
+        el = Tpl::nextIter(lit(text(lit(el, cast), v), ")"));
+        p = p1;
+        d = d1;
+      }
+    }
     if (!a.scalar && !a.elements.empty()) {
       // The elements are arrays, handed over by address.
       el = Tpl::pushIter(empty(), commaSep());
