@@ -483,6 +483,9 @@ struct StatementCrossing {
   std::vector<double> held, heldQuotients;
 };
 std::vector<StatementCrossing> statementCrossings;
+// The evaluations of one run that a crossing keeps, at most: those past
+// them are what they compute.
+const size_t maxKeptEvaluations = 1u << 20;
 // The run each site is in.
 std::vector<unsigned long> siteRuns;
 unsigned long lastRun = 0;
@@ -552,8 +555,10 @@ bool sim_statement_relation(long zc, long site, bool now, double crossing) {
   const size_t n = c.count++;
   bool value = now;
   if (holding && n < c.held.size()) value = c.held[n] != 0;
-  c.values.push_back(value ? 1.0 : 0.0);
-  c.quotients.push_back(0.0);
+  if (n < maxKeptEvaluations) {
+    c.values.push_back(value ? 1.0 : 0.0);
+    c.quotients.push_back(0.0);
+  }
   // Positive while the relation computes the value it keeps.
   c.crossing = std::min(c.crossing, value ? crossing : -crossing);
   return sim_system_relations ? sim_system_relation_held(nullptr, zc, value) : value;
@@ -570,8 +575,10 @@ double sim_statement_step(long zc, long site, int kind, double a, double b, doub
   } else if (std::isfinite(q)) {
     k = stepOf(kind, q);
   }
-  c.values.push_back(std::isfinite(q) ? k : std::numeric_limits<double>::quiet_NaN());
-  c.quotients.push_back(q0);
+  if (n < maxKeptEvaluations) {
+    c.values.push_back(std::isfinite(q) ? k : std::numeric_limits<double>::quiet_NaN());
+    c.quotients.push_back(q0);
+  }
   if (std::isfinite(q) && std::isfinite(k)) {
     double lo, hi;
     stepRange(kind, k, lo, hi);

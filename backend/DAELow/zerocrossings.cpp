@@ -436,15 +436,16 @@ long& nextSite() {
 
 // e with each relation and step function that reads a value assigned
 // before and again later (every one, with `all`) marked as a crossing at its
-// statement; an equality or inequality so inside noEvent().
-DAE::Exp atStatement(const DAE::Exp& e, const Assigned& before, const Assigned& later, bool all) {
+// statement (with `mark`), an equality or inequality, or any of them without
+// `mark`, inside noEvent().
+DAE::Exp atStatement(const DAE::Exp& e, const Assigned& before, const Assigned& later, bool all, bool mark) {
   if (!all && !readsReassigned(e, before, later)) return e;
   auto visit = [&](const std::pair<DAE::Exp, long>& p) -> std::pair<DAE::Exp, long> {
     const DAE::Exp& x = p.first;
     if (!x.is<DAE::RELATION>() && !stepCrossingFunction(x)) return p;
     if (!all && !readsReassigned(x, before, later)) return p;
     const auto* r = x.is<DAE::RELATION>();
-    if (r && (r->op.is<DAE::EQUAL>() || r->op.is<DAE::NEQUAL>()))
+    if (!mark || (r && (r->op.is<DAE::EQUAL>() || r->op.is<DAE::NEQUAL>())))
       return {DAE::CALL{Absyn::IDENT{"noEvent"}, {x}, false, true, Exp::typeof(x), DAE::InlineType::NO_INLINE},
               p.second};
     return {statementCrossing(x, nextSite()++), p.second};
@@ -456,6 +457,14 @@ DAE::Exp atStatement(const DAE::Exp& e, const Assigned& before, const Assigned& 
 // holds those of the statement at hand and of all that may run after it
 // (the rest of the section, and the whole body of each loop around it).
 struct StatementRelations {
+  // The depth of when statements around the statement at hand: their
+  // bodies run at events only, where a relation is what it computes.
+  long inWhen = 0;
+
+  DAE::Exp at(const DAE::Exp& e, const Assigned& before, const Assigned& later, bool all) const {
+    return atStatement(e, before, later, all, inWhen == 0);
+  }
+
   std::vector<Algorithm::Statement> statements(const std::vector<Algorithm::Statement>& stmts, Assigned& before,
                                                const Assigned& after) {
     // The targets from each statement on.
@@ -498,7 +507,7 @@ struct StatementRelations {
                            const Assigned& after, Assigned& joined) {
     if (const auto* i = e.is<Algorithm::ELSEIF>()) {
       Algorithm::ELSEIF out = *i;
-      out.condition = atStatement(i->condition, before, here, false);
+      out.condition = at(i->condition, before, here, false);
       out.statements = branch(i->statements, before, after, joined);
       out.elseBranch = elsePart(i->elseBranch, before, here, after, joined);
       return out;
@@ -515,25 +524,25 @@ struct StatementRelations {
                                  const Assigned& after) {
     if (const auto* a = s.is<Algorithm::STMT_ASSIGN>()) {
       Algorithm::STMT_ASSIGN out = *a;
-      out.rhs = atStatement(a->rhs, before, here, false);
+      out.rhs = at(a->rhs, before, here, false);
       addTarget(a->lhs, before);
       return out;
     }
     if (const auto* t = s.is<Algorithm::STMT_TUPLE_ASSIGN>()) {
       Algorithm::STMT_TUPLE_ASSIGN out = *t;
-      out.rhs = atStatement(t->rhs, before, here, false);
+      out.rhs = at(t->rhs, before, here, false);
       for (const DAE::Exp& e : t->lhsExps) addTarget(e, before);
       return out;
     }
     if (const auto* a = s.is<Algorithm::STMT_ASSIGN_ARR>()) {
       Algorithm::STMT_ASSIGN_ARR out = *a;
-      out.rhs = atStatement(a->rhs, before, here, false);
+      out.rhs = at(a->rhs, before, here, false);
       before.push_back(assignedName(a->componentRef));
       return out;
     }
     if (const auto* i = s.is<Algorithm::STMT_IF>()) {
       Algorithm::STMT_IF out = *i;
-      out.condition = atStatement(i->condition, before, here, false);
+      out.condition = at(i->condition, before, here, false);
       const Assigned start = before;
       out.statements = branch(i->statements, start, after, before);
       out.elseBranch = elsePart(i->elseBranch, start, here, after, before);
@@ -541,13 +550,13 @@ struct StatementRelations {
     }
     if (const auto* f = s.is<Algorithm::STMT_FOR>()) {
       Algorithm::STMT_FOR out = *f;
-      out.range = atStatement(f->range, before, here, false);
+      out.range = at(f->range, before, here, false);
       out.statements = loopBody(f->statements, before, after);
       return out;
     }
     if (const auto* w = s.is<Algorithm::STMT_WHILE>()) {
       Algorithm::STMT_WHILE out = *w;
-      out.condition = atStatement(w->condition, before, here, true);
+      out.condition = at(w->condition, before, here, true);
       out.statements = loopBody(w->statements, before, after);
       return out;
     }
@@ -555,7 +564,9 @@ struct StatementRelations {
       // The conditions keep their crossings; the bodies run at events only.
       Algorithm::STMT_WHEN out = *w;
       const Assigned start = before;
+      ++inWhen;
       out.statements = branch(w->statements, start, after, before);
+      --inWhen;
       if (w->elseWhen) {
         Assigned inside = start;
         out.elseWhen = statement(*w->elseWhen, inside, here, after);
@@ -565,18 +576,18 @@ struct StatementRelations {
     }
     if (const auto* a = s.is<Algorithm::STMT_ASSERT>()) {
       Algorithm::STMT_ASSERT out = *a;
-      out.condition = atStatement(a->condition, before, here, false);
-      out.message = atStatement(a->message, before, here, false);
+      out.condition = at(a->condition, before, here, false);
+      out.message = at(a->message, before, here, false);
       return out;
     }
     if (const auto* r = s.is<Algorithm::STMT_REINIT>()) {
       Algorithm::STMT_REINIT out = *r;
-      out.value = atStatement(r->value, before, here, false);
+      out.value = at(r->value, before, here, false);
       return out;
     }
     if (const auto* c = s.is<Algorithm::STMT_NORETCALL>()) {
       Algorithm::STMT_NORETCALL out = *c;
-      out.callExp = atStatement(c->callExp, before, here, false);
+      out.callExp = at(c->callExp, before, here, false);
       return out;
     }
     return s;
