@@ -1242,9 +1242,13 @@ void initialise(DATA* d, double t0) {
             maxInitialSolutions, again.c_str());
     lastGiven = given.values;
     // The states of the solution (a reinit of the event is made again by
-    // the next one), the event's values of the discrete variables.
+    // the next one), the event's values of the discrete variables, whose
+    // pre values are their start values again (the event saved its own):
+    // the initial system reads pre(y) = pre_y_start so.
     std::copy(states.begin(), states.end(), d->states);
     std::copy(derivatives.begin(), derivatives.end(), d->statesDerivatives);
+    setDiscreteValues(d, start);
+    savePre();
     setDiscreteValues(d, given);
   }
 }
