@@ -76,8 +76,8 @@ bool attempt(Code& code, std::string& text, long& counter, F&& f) {
 // appended to out.
 long genExp(const DAE::Exp& exp, long counter, const Context& context, Code& code, std::string& out);
 // The cast that an element of an array of this type takes as a variable
-// argument of the runtime's array constructors ("(modelica_boolean)",
-// "(modelica_integer)"), or null for other element types.
+// argument of the runtime's array constructors ("(modelica_boolean)" for
+// Booleans), or null for other element types.
 const char* scalarElementCast(const DAE::ExpType& arrayType);
 // The value text as a string of its own.
 std::string genExpText(const DAE::Exp& exp, long& counter, const Context& context, Code& code);

@@ -608,13 +608,11 @@ Text3 daeExpArray(const Text& txt, const DAE::Exp& exp, const Context& context, 
     auto [el, d, p] = a.scalar || a.elements.empty()
                           ? lm_267(Tpl::pushIter(empty(), commaSep()), a.elements, d0, preExp, context)
                           : T3{empty(), d0, preExp};
-    // Booleans and Integers pass through the variable arguments as the
-    // element type: a model's variable is a Real slot.
+    // Booleans pass through the variable arguments as the element type: a
+    // model's variable is a Real slot (an Integer's reference is cast
+    // already).
     const DAE::ExpType* elementType = a.type.is<DAE::ET_ARRAY>() ? &a.type.as<DAE::ET_ARRAY>().elementType : nullptr;
-    const char* cast = !a.scalar || !elementType ? nullptr
-                       : elementType->is<DAE::ET_BOOL>() ? "(modelica_boolean)("
-                       : elementType->is<DAE::ET_INT>()  ? "(modelica_integer)("
-                                                         : nullptr;
+    const char* cast = a.scalar && elementType && elementType->is<DAE::ET_BOOL>() ? "(modelica_boolean)(" : nullptr;
     if (cast && !a.elements.empty()) {
       el = Tpl::pushIter(empty(), commaSep());
       p = preExp;
