@@ -798,12 +798,24 @@ const char* stepCrossingFunction(const DAE::Exp& e);
 // own, changing sign where the call's value changes.
 bool booleanCallCrossing(const DAE::Exp& e);
 // The algorithm sections with each relation and step function that reads a
-// value the section has already assigned at its statement (or that stands
-// in a while condition) inside noEvent(): such a relation is computed from
-// the values at its statement each time the statement runs, and is no
-// crossing (its crossing function would read the section's final values).
-// When conditions keep their relations.
+// value the section has already assigned and assigns again at or after its
+// statement (or that stands in a while condition) marked as a crossing at
+// its statement (statementCrossing): its value is taken from the values at
+// the statement each time the statement runs, and its crossing function is
+// computed there too (the section's final values would give another). An
+// equality or inequality there is computed at its statement, inside
+// noEvent(). When conditions keep their relations.
 std::vector<Algorithm::Algorithm> relationsAtStatements(std::vector<Algorithm::Algorithm> algs);
+// The mark of a crossing at its statement: $atStatement(e, site), e a
+// relation (<, <=, >, >=) or a step function (stepCrossingFunction), the
+// site a number of its own in the model. Between events the code keeps, for
+// each evaluation of the statement in a run of the section (the n-th pass
+// of a loop's body), the value that evaluation had at the last event, and
+// the crossing is positive while every evaluation would still give it.
+DAE::Exp statementCrossing(const DAE::Exp& e, long site);
+// The relation or step function that a mark of a crossing at its statement
+// holds, or null for any other expression.
+const DAE::Exp* statementCrossingOperand(const DAE::Exp& e);
 // e with the values of the loop iterators around it in place of them (pairs
 // of the iterator's reference and its value, the innermost loop last),
 // simplified when one was there: the crossings of a loop's body are made so,

@@ -373,9 +373,40 @@ class NoCrossingsInside {
 // For a call of a step function that is a crossing in force (integer(),
 // floor(), ceil(), div(), mod(), rem()) whose code put its value in r, with
 // the texts of its arguments: the statement that gives r, between events,
-// its value at the last event.
+// its value at the last event (at a crossing at its statement, the value of
+// that evaluation of the statement).
 std::optional<std::string> heldStepStatement(const DAE::Exp& call, const std::string& r,
                                              const std::vector<std::string>& args);
+// While it lives, and when e is the mark of a crossing at its statement
+// ($atStatement(x, site)), the code written is that of x, found by its
+// address: atStatementOperand tells it, with its crossing's number and site,
+// so that its code keeps, between events, the value of each evaluation of
+// the statement at the last event. A mark that is no crossing in force (or
+// while noEvent() is written) has x computed as it is.
+class StatementCrossing {
+ public:
+  explicit StatementCrossing(const DAE::Exp& e);
+  ~StatementCrossing();
+  StatementCrossing(const StatementCrossing&) = delete;
+  StatementCrossing& operator=(const StatementCrossing&) = delete;
+
+ private:
+  bool active_;
+};
+// Whether e is the operand of the mark being written; when it is a crossing,
+// `crossing` holds the text of its number and the site's, "k, site", and
+// is empty otherwise.
+bool atStatementOperand(const DAE::Exp& e, std::string& crossing);
+// The macro of a relation of a crossing at its statement ("STMTLESS" ...)
+// for "HELDLESS" ...
+std::string statementRelationMacro(const std::string& heldMacro);
+// The statement that starts a run of an algorithm section whose statements
+// hold crossings at their statements, with a crossing table in force: the
+// evaluations of each are counted from there. None otherwise.
+std::optional<std::string> statementCrossingsBegin(const std::vector<Algorithm::Statement>& stmts);
+// The crossing function of crossing k when its expression is the mark of a
+// crossing at its statement: the value the section's code left for it.
+std::optional<std::string> statementCrossingFunction(const DAE::Exp& e, const std::string& k);
 
 // Whether model data holds the elements of an array of this element type
 // as Reals that the code converts: Integers and enumeration values.

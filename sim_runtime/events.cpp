@@ -469,6 +469,140 @@ double sim_held_remainder(long zc, double a, double b, double now) {
   return heldStep(zc, k) ? a - k * b : now;
 }
 
+namespace {
+// A crossing at its statement: the run of its site it was last evaluated
+// in, its evaluations there (a relation's value 1 or 0, a step function's
+// value and its quotient) and the crossing they make, and the evaluations it
+// keeps from the last event.
+struct StatementCrossing {
+  long site = -1;
+  unsigned long run = 0;
+  size_t count = 0;
+  double crossing = 1.0;
+  std::vector<double> values, quotients;
+  std::vector<double> held, heldQuotients;
+};
+std::vector<StatementCrossing> statementCrossings;
+// The evaluations of one run that a crossing keeps, at most: those past
+// them are what they compute.
+const size_t maxKeptEvaluations = 1u << 20;
+// The run each site is in.
+std::vector<unsigned long> siteRuns;
+unsigned long lastRun = 0;
+
+// The crossing's record for an evaluation at its site: a new run of the
+// site starts its evaluations again.
+StatementCrossing& evaluation(long zc, long site) {
+  if (zc < 0 || site < 0) sim::error("crossing %ld at site %ld: no such crossing", zc, site);
+  if ((size_t)zc >= statementCrossings.size()) statementCrossings.resize((size_t)zc + 1);
+  if ((size_t)site >= siteRuns.size()) siteRuns.resize((size_t)site + 1, 0);
+  StatementCrossing& c = statementCrossings[(size_t)zc];
+  if (c.site != site || c.run != siteRuns[(size_t)site]) {
+    c.site = site;
+    c.run = siteRuns[(size_t)site];
+    c.count = 0;
+    c.crossing = 1.0;
+    c.values.clear();
+    c.quotients.clear();
+  }
+  return c;
+}
+
+// Whether the crossing was evaluated in the last run of its site.
+bool evaluatedInLastRun(const StatementCrossing& c) {
+  return c.site >= 0 && (size_t)c.site < siteRuns.size() && c.run == siteRuns[(size_t)c.site] && c.count > 0;
+}
+
+double stepOf(int kind, double q) { return kind == 1 ? std::ceil(q) : kind == 2 ? std::trunc(q) : std::floor(q); }
+
+// The interval of quotients that keeps the step value k, as FloorCrossing,
+// CeilCrossing and TruncCrossing have it.
+void stepRange(int kind, double k, double& lo, double& hi) {
+  if (kind == 1) {
+    lo = k - 1, hi = k;
+  } else if (kind == 2) {
+    lo = k > 0 ? k : k - 1;
+    hi = k < 0 ? k : k + 1;
+  } else {
+    lo = k, hi = k + 1;
+  }
+}
+}  // namespace
+
+namespace sim {
+void keepStatementCrossings() {
+  for (StatementCrossing& c : statementCrossings) {
+    if (evaluatedInLastRun(c)) {
+      c.held = c.values;
+      c.heldQuotients = c.quotients;
+    } else {
+      c.held.clear();
+      c.heldQuotients.clear();
+    }
+  }
+}
+}  // namespace sim
+
+void sim_statement_begin(long first, long last) {
+  if (first < 0 || last < first) return;
+  if ((size_t)last >= siteRuns.size()) siteRuns.resize((size_t)last + 1, 0);
+  ++lastRun;
+  for (long s = first; s <= last; ++s) siteRuns[(size_t)s] = lastRun;
+}
+
+bool sim_statement_relation(long zc, long site, bool now, double crossing) {
+  StatementCrossing& c = evaluation(zc, site);
+  const size_t n = c.count++;
+  bool value = now;
+  if (holding && n < c.held.size()) value = c.held[n] != 0;
+  if (n < maxKeptEvaluations) {
+    c.values.push_back(value ? 1.0 : 0.0);
+    c.quotients.push_back(0.0);
+  }
+  // Positive while the relation computes the value it keeps.
+  c.crossing = std::min(c.crossing, value ? crossing : -crossing);
+  return sim_system_relations ? sim_system_relation_held(nullptr, zc, value) : value;
+}
+
+double sim_statement_step(long zc, long site, int kind, double a, double b, double now) {
+  StatementCrossing& c = evaluation(zc, site);
+  const size_t n = c.count++;
+  const double q = a / b;
+  double k = now, q0 = q;
+  if (holding && n < c.held.size() && std::isfinite(c.held[n])) {
+    k = c.held[n];
+    q0 = c.heldQuotients[n];
+  } else if (std::isfinite(q)) {
+    k = stepOf(kind, q);
+  }
+  if (n < maxKeptEvaluations) {
+    c.values.push_back(std::isfinite(q) ? k : std::numeric_limits<double>::quiet_NaN());
+    c.quotients.push_back(q0);
+  }
+  if (std::isfinite(q) && std::isfinite(k)) {
+    double lo, hi;
+    stepRange(kind, k, lo, hi);
+    const double margin = 1e-12 * (1 + std::fabs(k));
+    if (q0 == lo) lo -= margin;
+    if (q0 == hi) hi += margin;
+    c.crossing = std::min(c.crossing, std::min(q - lo, hi - q));
+  }
+  return holding && n < c.held.size() && std::isfinite(c.held[n]) ? k : now;
+}
+
+double sim_statement_remainder(long zc, long site, int kind, double a, double b, double now) {
+  StatementCrossing& c = evaluation(zc, site);
+  const bool kept = holding && c.count < c.held.size() && std::isfinite(c.held[c.count]);
+  const double k = sim_statement_step(zc, site, kind, a, b, now);
+  return kept ? a - k * b : now;
+}
+
+double sim_statement_crossing(long zc) {
+  if (zc < 0 || (size_t)zc >= statementCrossings.size()) return 1.0;
+  const StatementCrossing& c = statementCrossings[(size_t)zc];
+  return evaluatedInLastRun(c) ? c.crossing : 1.0;
+}
+
 // The buffer of a delay holds the expression's value at the integrator's
 // steps, at the points between them that interpolation needs and at
 // events, in time order. An event whose value differs from the one just

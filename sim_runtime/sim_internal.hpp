@@ -97,6 +97,9 @@ void setStepAnchoring(bool on, long n);
 void holdEventValues(bool on);
 bool holdingEventValues();
 void setHeldRelations(const double* gout, long n);
+// The crossings at their statements keep the evaluations of their sites'
+// last runs until the next event.
+void keepStatementCrossings();
 
 // Whether the model has stored a delayed value (it has delay calls).
 bool delaysStored();

@@ -602,6 +602,7 @@ void anchorStepCrossings(DATA* d) {
   setStepAnchoring(false, 0);
   // The relations keep the values their crossing functions give them here.
   setHeldRelations(modelErrorCode ? nullptr : gout.data(), d->nZeroCrossing);
+  keepStatementCrossings();
   // A crossing that cannot be evaluated here fails the integrator's next
   // evaluation of the crossings.
   modelErrorCode = 0;
@@ -1241,9 +1242,13 @@ void initialise(DATA* d, double t0) {
             maxInitialSolutions, again.c_str());
     lastGiven = given.values;
     // The states of the solution (a reinit of the event is made again by
-    // the next one), the event's values of the discrete variables.
+    // the next one), the event's values of the discrete variables, whose
+    // pre values are their start values again (the event saved its own):
+    // the initial system reads pre(y) = pre_y_start so.
     std::copy(states.begin(), states.end(), d->states);
     std::copy(derivatives.begin(), derivatives.end(), d->statesDerivatives);
+    setDiscreteValues(d, start);
+    savePre();
     setDiscreteValues(d, given);
   }
 }

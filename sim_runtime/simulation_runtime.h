@@ -210,6 +210,27 @@ double sim_held_remainder(long zc, double a, double b, double now);
 #define HELDGREATER(res, zc, x, y) (res) = sim_held_relation((zc), (x) > (y))
 #define HELDGREATEREQ(res, zc, x, y) (res) = sim_held_relation((zc), (x) >= (y))
 
+/* Crossings at their statements: a relation or step function of an
+ * algorithm section that reads a value the section assigns again later is
+ * crossing zc of its own, at its site. sim_statement_begin(first, last)
+ * starts a run of the section whose sites those are; the n-th evaluation of
+ * a site in a run keeps, between events, the value the n-th evaluation had
+ * at the last event, and its crossing function there, taken at the
+ * statement, joins the crossing's value, which sim_statement_crossing gives:
+ * positive while every evaluation would still give the value it keeps. At
+ * events and in the initialisation they are what they compute. The step
+ * functions' kind is floor (0), ceil (1) or trunc (2) of a / b. */
+void sim_statement_begin(long first, long last);
+bool sim_statement_relation(long zc, long site, bool now, double crossing);
+double sim_statement_step(long zc, long site, int kind, double a, double b, double now);
+double sim_statement_remainder(long zc, long site, int kind, double a, double b, double now);
+double sim_statement_crossing(long zc);
+#define STMTLESS(res, zc, site, x, y) (res) = sim_statement_relation((zc), (site), (x) < (y), Less((x), (y)))
+#define STMTLESSEQ(res, zc, site, x, y) (res) = sim_statement_relation((zc), (site), (x) <= (y), LessEq((x), (y)))
+#define STMTGREATER(res, zc, site, x, y) (res) = sim_statement_relation((zc), (site), (x) > (y), Greater((x), (y)))
+#define STMTGREATEREQ(res, zc, site, x, y) \
+  (res) = sim_statement_relation((zc), (site), (x) >= (y), GreaterEq((x), (y)))
+
 /* Delayed expressions: the model stores each delay's expression, with the
  * delay's maximum (the points older than it go), after every step of the
  * integrator and at events; delayImpl interpolates it at t - d, and a delay

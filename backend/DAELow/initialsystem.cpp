@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <string>
+#include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace DAELow {
 
@@ -213,54 +215,207 @@ bool setInInitialEvent(const DAELow& dlow, const DAE::ComponentRef& cr) {
   return false;
 }
 
-// The variable and the value of an initial equation v = e (or e = v) that
-// gives a discrete variable without a fixed start a parameter expression.
-std::optional<std::pair<Var, DAE::Exp>> discreteStartOf(const DAELow& dlow, const Equation& eq) {
-  std::vector<std::pair<DAE::ComponentRef, DAE::Exp>> sides;
-  if (const auto* s = eq.is<SOLVED_EQUATION>()) sides.emplace_back(s->componentRef, s->exp);
-  if (const auto* e = eq.is<EQUATION>()) {
-    if (const auto* c = e->exp.is<DAE::CREF>()) sides.emplace_back(c->componentRef, e->scalar);
-    if (const auto* c = e->scalar.is<DAE::CREF>()) sides.emplace_back(c->componentRef, e->exp);
-  }
-  for (const auto& [cr, value] : sides) {
-    const auto found = getVarOpt(cr, dlow.orderedVars);
-    if (!found || found->first.size() != 1) continue;
-    const Var& v = found->first.front();
-    if (!startIsPreValue(v) || fixedAttribute(v.values).value_or(false)) continue;
-    if (!isParameterExp(value, dlow.orderedVars, dlow.knownVars)) continue;
-    if (setInInitialEvent(dlow, cr)) continue;
-    return std::make_pair(v, value);
-  }
-  return std::nullopt;
+// Whether the statements assign the variable outside their when
+// statements.
+bool assignsOutsideWhen(const std::vector<Algorithm::Statement>& stmts, const DAE::ComponentRef& cr);
+
+bool targetIs(const DAE::Exp& lhs, const DAE::ComponentRef& cr) {
+  const DAE::Exp* e = &lhs;
+  if (const auto* a = e->is<DAE::ASUB>()) e = &a->array;
+  const auto* c = e->is<DAE::CREF>();
+  return c && Exp::crefEqual(Exp::crefStripSubs(c->componentRef), Exp::crefStripSubs(cr));
 }
+
+bool elseAssignsOutsideWhen(const Algorithm::Else& branch, const DAE::ComponentRef& cr) {
+  if (const auto* i = branch.is<Algorithm::ELSEIF>())
+    return assignsOutsideWhen(i->statements, cr) || elseAssignsOutsideWhen(i->elseBranch, cr);
+  if (const auto* e = branch.is<Algorithm::ELSE>()) return assignsOutsideWhen(e->statements, cr);
+  return false;
+}
+
+bool assignsOutsideWhen(const std::vector<Algorithm::Statement>& stmts, const DAE::ComponentRef& cr) {
+  for (const Algorithm::Statement& s : stmts) {
+    if (const auto* a = s.is<Algorithm::STMT_ASSIGN>()) {
+      if (targetIs(a->lhs, cr)) return true;
+    } else if (const auto* t = s.is<Algorithm::STMT_TUPLE_ASSIGN>()) {
+      for (const DAE::Exp& e : t->lhsExps)
+        if (targetIs(e, cr)) return true;
+    } else if (const auto* a = s.is<Algorithm::STMT_ASSIGN_ARR>()) {
+      if (Exp::crefEqual(Exp::crefStripSubs(a->componentRef), Exp::crefStripSubs(cr))) return true;
+    } else if (const auto* i = s.is<Algorithm::STMT_IF>()) {
+      if (assignsOutsideWhen(i->statements, cr) || elseAssignsOutsideWhen(i->elseBranch, cr)) return true;
+    } else if (const auto* f = s.is<Algorithm::STMT_FOR>()) {
+      if (assignsOutsideWhen(f->statements, cr)) return true;
+    } else if (const auto* w = s.is<Algorithm::STMT_WHILE>()) {
+      if (assignsOutsideWhen(w->statements, cr)) return true;
+    } else if (const auto* t = s.is<Algorithm::STMT_TRY>()) {
+      if (assignsOutsideWhen(t->statements, cr)) return true;
+    } else if (const auto* c = s.is<Algorithm::STMT_CATCH>()) {
+      if (assignsOutsideWhen(c->statements, cr)) return true;
+    }
+  }
+  return false;
+}
+
+// Whether a when-clause is the variable's only definition: a when-equation
+// of it, or an algorithm that assigns it inside when statements only.
+bool definedByWhenOnly(const DAELow& dlow, const DAE::ComponentRef& cr) {
+  bool byWhen = false;
+  for (const Equation& eq : equationList(dlow.orderedEqs)) {
+    if (const auto* w = eq.is<WHEN_EQUATION>()) {
+      for (std::optional<WhenEquation> part = w->whenEquation; part; part = (*part)->elsewhenPart)
+        if ((*part)->left == cr) byWhen = true;
+      continue;
+    }
+    const auto* a = eq.is<ALGORITHM>();
+    if (!a) continue;
+    bool assigns = false;
+    for (const DAE::Exp& o : a->out)
+      if (const auto* c = o.is<DAE::CREF>(); c && c->componentRef == cr) assigns = true;
+    if (!assigns) continue;
+    if (a->index < 0 || static_cast<size_t>(a->index) >= dlow.algorithms.vec().size()) return false;
+    if (assignsOutsideWhen(dlow.algorithms.vec()[static_cast<size_t>(a->index)].statementLst, cr)) return false;
+    byWhen = true;
+  }
+  return byWhen;
+}
+
+// The values at the start that the initial equations fix for the pre values
+// of the discrete variables. The nodes are the values of the discrete
+// variables at the start ("v") and their pre values there ("p"); classes of
+// equal nodes come from the equations v = pre(w) (and v = u) of the system,
+// from a variable that only a when-clause defines and no clause sets in the
+// initial event (v = pre(v) at the start), and from the initial equations
+// that equate two nodes. A parameter expression equated with a node, in an
+// initial equation or an equation of the system, or the fixed start of a
+// pre value, is the value of its class; a class given two different values,
+// or a fixed start that is no parameter expression, is left alone.
+class StartClasses {
+ public:
+  explicit StartClasses(const DAELow& dlow) : dlow_(dlow) {}
+
+  // The node that e is, if any: a discrete variable or its pre().
+  std::optional<std::string> node(const DAE::Exp& e) {
+    const DAE::Exp* x = &e;
+    char kind = 'v';
+    if (const auto* c = e.is<DAE::CALL>()) {
+      const auto* id = c->path.is<Absyn::IDENT>();
+      if (!id || id->name != "pre" || c->arguments.size() != 1) return std::nullopt;
+      x = &c->arguments.front();
+      kind = 'p';
+    }
+    const auto* c = x->is<DAE::CREF>();
+    if (!c) return std::nullopt;
+    const auto found = getVarOpt(c->componentRef, dlow_.orderedVars);
+    if (!found || found->first.size() != 1 || !startIsPreValue(found->first.front())) return std::nullopt;
+    const std::string key = std::string(1, kind) + Exp::printComponentRefStr(c->componentRef);
+    if (kind == 'p' && !vars_.count(key)) {
+      vars_.emplace(key, found->first.front());
+      const Var& v = found->first.front();
+      if (fixedAttribute(v.values).value_or(false)) {
+        const std::optional<DAE::Exp> start = fixedStartValue(v);
+        if (start && isParameterExp(*start, dlow_.orderedVars, dlow_.knownVars))
+          give(key, *start);
+        else
+          blocked_.insert(find(key));
+      }
+    }
+    return key;
+  }
+
+  // An equation a = b between nodes, or between a node and a parameter
+  // expression.
+  void equate(const DAE::Exp& a, const DAE::Exp& b) {
+    const std::optional<std::string> na = node(a), nb = node(b);
+    if (na && nb) {
+      join(*na, *nb);
+    } else if (na && isParameterExp(b, dlow_.orderedVars, dlow_.knownVars)) {
+      give(*na, b);
+    } else if (nb && isParameterExp(a, dlow_.orderedVars, dlow_.knownVars)) {
+      give(*nb, a);
+    }
+  }
+
+  void equation(const Equation& eq) {
+    if (const auto* s = eq.is<SOLVED_EQUATION>()) equate(DAE::CREF{s->componentRef, DAE::ET_OTHER{}}, s->exp);
+    if (const auto* e = eq.is<EQUATION>()) equate(e->exp, e->scalar);
+  }
+
+  void join(const std::string& a, const std::string& b) {
+    const std::string ra = find(a), rb = find(b);
+    if (ra == rb) return;
+    parent_[ra] = rb;
+    if (blocked_.count(ra)) blocked_.insert(rb);
+    if (auto it = values_.find(ra); it != values_.end()) {
+      const DAE::Exp value = it->second;
+      values_.erase(it);
+      give(rb, value);
+    }
+  }
+
+  void give(const std::string& k, const DAE::Exp& value) {
+    const std::string r = find(k);
+    auto it = values_.find(r);
+    if (it == values_.end())
+      values_.emplace(r, value);
+    else if (!Exp::expEqual(it->second, value))
+      blocked_.insert(r);
+  }
+
+  // The pre values not fixed that their class gives a value, with it.
+  std::vector<std::pair<Var, DAE::Exp>> starts() {
+    std::vector<std::pair<Var, DAE::Exp>> out;
+    for (const auto& [key, v] : vars_) {
+      if (fixedAttribute(v.values).value_or(false)) continue;
+      const std::string r = find(key);
+      if (blocked_.count(r)) continue;
+      if (auto it = values_.find(r); it != values_.end()) out.emplace_back(v, it->second);
+    }
+    return out;
+  }
+
+ private:
+  std::string find(const std::string& k) {
+    std::string r = k;
+    for (auto it = parent_.find(r); it != parent_.end(); it = parent_.find(r)) r = it->second;
+    return r;
+  }
+
+  const DAELow& dlow_;
+  std::unordered_map<std::string, std::string> parent_;
+  std::unordered_map<std::string, DAE::Exp> values_;
+  std::unordered_set<std::string> blocked_;
+  // The pre values met, by node, in a stable order.
+  std::map<std::string, Var> vars_;
+};
 
 }  // namespace
 
 DAELow discreteStartsFromInitialEquations(const DAELow& dlow) {
   const std::vector<Equation> initial = equationList(dlow.initialEqs);
   if (initial.empty()) return dlow;
-  std::vector<Equation> kept;
+  StartClasses classes(dlow);
+  for (const Equation& eq : initial) classes.equation(eq);
+  for (const Equation& eq : equationList(dlow.orderedEqs)) classes.equation(eq);
+  for (const Var& v : varList(dlow.orderedVars)) {
+    if (!startIsPreValue(v) || !definedByWhenOnly(dlow, v.varName) || setInInitialEvent(dlow, v.varName)) continue;
+    const DAE::Exp x = DAE::CREF{v.varName, DAE::ET_OTHER{}};
+    classes.join(*classes.node(x), *classes.node(DAE::CALL{Absyn::IDENT{"pre"}, {x}, false, true, DAE::ET_OTHER{},
+                                                            DAE::InlineType::NO_INLINE}));
+  }
   DAELow out = dlow;
   bool changed = false;
-  for (const Equation& eq : initial) {
-    std::optional<std::pair<Var, DAE::Exp>> start = discreteStartOf(out, eq);
-    const std::optional<Var> fixed =
-        start ? tryCall([&] {
-          Var v = setVarFixed(start->first, true);
-          v.values = DAEUtil::setStartAttr(v.values, start->second);
-          return v;
-        })
-              : std::nullopt;
-    if (!fixed) {
-      kept.push_back(eq);
-      continue;
-    }
+  for (const auto& [var, value] : classes.starts()) {
+    const std::optional<Var> fixed = tryCall([&] {
+      Var v = setVarFixed(var, true);
+      v.values = DAEUtil::setStartAttr(v.values, value);
+      return v;
+    });
+    if (!fixed) continue;
     out.orderedVars = addVar(*fixed, out.orderedVars);
     changed = true;
   }
-  if (!changed) return dlow;
-  out.initialEqs = listEquation(kept);
-  return out;
+  return changed ? out : dlow;
 }
 
 }  // namespace DAELow

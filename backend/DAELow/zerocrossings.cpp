@@ -52,6 +52,18 @@ struct Collector {
     return found;
   }
 
+  // A crossing at its statement: the crossings of its operands, then
+  // itself where the relation or step function would be one.
+  Found atStatement(const DAE::Exp& mark, const DAE::Exp& x, Found found) const {
+    if (const auto* r = x.is<DAE::RELATION>()) {
+      found = walk(r->right, walk(r->left, std::move(found)));
+    } else if (const auto* c = x.is<DAE::CALL>()) {
+      found = walkAll(c->arguments, std::move(found));
+    }
+    const Found alone = visit(x, {});
+    return alone.empty() ? found : prepend(mark, std::move(found));
+  }
+
   // Each element searched again from the incoming list, the results one
   // after the other.
   Found arrayElements(const std::vector<DAE::Exp>& elements, size_t from, const Found& found) const {
@@ -101,6 +113,7 @@ struct Collector {
       }
       case ctorIndex<DAE::Exp, DAE::CALL>():
         if (isCallOf(e, "noEvent")) return found;
+        if (const DAE::Exp* x = statementCrossingOperand(e)) return atStatement(e, *x, std::move(found));
         found = walkAll(e.as<DAE::CALL>().arguments, std::move(found));
         break;
       case ctorIndex<DAE::Exp, DAE::PARTEVALFUNCTION>():
@@ -420,16 +433,27 @@ void addTargets(const std::vector<Algorithm::Statement>& stmts, Assigned& assign
   }
 }
 
+// The number of the next crossing at its statement.
+long& nextSite() {
+  static long site = 0;
+  return site;
+}
+
 // e with each relation and step function that reads a value assigned
-// before and again later (every one, with `all`) inside noEvent().
-DAE::Exp atStatement(const DAE::Exp& e, const Assigned& before, const Assigned& later, bool all) {
+// before and again later (every one, with `all`) marked as a crossing at its
+// statement (with `mark`), an equality or inequality, or any of them without
+// `mark`, inside noEvent().
+DAE::Exp atStatement(const DAE::Exp& e, const Assigned& before, const Assigned& later, bool all, bool mark) {
   if (!all && !readsReassigned(e, before, later)) return e;
   auto visit = [&](const std::pair<DAE::Exp, long>& p) -> std::pair<DAE::Exp, long> {
     const DAE::Exp& x = p.first;
     if (!x.is<DAE::RELATION>() && !stepCrossingFunction(x) && !booleanCallCrossing(x)) return p;
     if (!all && !readsReassigned(x, before, later)) return p;
-    return {DAE::CALL{Absyn::IDENT{"noEvent"}, {x}, false, true, Exp::typeof(x), DAE::InlineType::NO_INLINE},
-            p.second};
+    const auto* r = x.is<DAE::RELATION>();
+    if (!mark || (r && (r->op.is<DAE::EQUAL>() || r->op.is<DAE::NEQUAL>())))
+      return {DAE::CALL{Absyn::IDENT{"noEvent"}, {x}, false, true, Exp::typeof(x), DAE::InlineType::NO_INLINE},
+              p.second};
+    return {statementCrossing(x, nextSite()++), p.second};
   };
   return Exp::traverseExp(e, visit, 0L).first;
 }
@@ -438,6 +462,14 @@ DAE::Exp atStatement(const DAE::Exp& e, const Assigned& before, const Assigned& 
 // holds those of the statement at hand and of all that may run after it
 // (the rest of the section, and the whole body of each loop around it).
 struct StatementRelations {
+  // The depth of when statements around the statement at hand: their
+  // bodies run at events only, where a relation is what it computes.
+  long inWhen = 0;
+
+  DAE::Exp at(const DAE::Exp& e, const Assigned& before, const Assigned& later, bool all) const {
+    return atStatement(e, before, later, all, inWhen == 0);
+  }
+
   std::vector<Algorithm::Statement> statements(const std::vector<Algorithm::Statement>& stmts, Assigned& before,
                                                const Assigned& after) {
     // The targets from each statement on.
@@ -480,7 +512,7 @@ struct StatementRelations {
                            const Assigned& after, Assigned& joined) {
     if (const auto* i = e.is<Algorithm::ELSEIF>()) {
       Algorithm::ELSEIF out = *i;
-      out.condition = atStatement(i->condition, before, here, false);
+      out.condition = at(i->condition, before, here, false);
       out.statements = branch(i->statements, before, after, joined);
       out.elseBranch = elsePart(i->elseBranch, before, here, after, joined);
       return out;
@@ -497,25 +529,25 @@ struct StatementRelations {
                                  const Assigned& after) {
     if (const auto* a = s.is<Algorithm::STMT_ASSIGN>()) {
       Algorithm::STMT_ASSIGN out = *a;
-      out.rhs = atStatement(a->rhs, before, here, false);
+      out.rhs = at(a->rhs, before, here, false);
       addTarget(a->lhs, before);
       return out;
     }
     if (const auto* t = s.is<Algorithm::STMT_TUPLE_ASSIGN>()) {
       Algorithm::STMT_TUPLE_ASSIGN out = *t;
-      out.rhs = atStatement(t->rhs, before, here, false);
+      out.rhs = at(t->rhs, before, here, false);
       for (const DAE::Exp& e : t->lhsExps) addTarget(e, before);
       return out;
     }
     if (const auto* a = s.is<Algorithm::STMT_ASSIGN_ARR>()) {
       Algorithm::STMT_ASSIGN_ARR out = *a;
-      out.rhs = atStatement(a->rhs, before, here, false);
+      out.rhs = at(a->rhs, before, here, false);
       before.push_back(assignedName(a->componentRef));
       return out;
     }
     if (const auto* i = s.is<Algorithm::STMT_IF>()) {
       Algorithm::STMT_IF out = *i;
-      out.condition = atStatement(i->condition, before, here, false);
+      out.condition = at(i->condition, before, here, false);
       const Assigned start = before;
       out.statements = branch(i->statements, start, after, before);
       out.elseBranch = elsePart(i->elseBranch, start, here, after, before);
@@ -523,13 +555,13 @@ struct StatementRelations {
     }
     if (const auto* f = s.is<Algorithm::STMT_FOR>()) {
       Algorithm::STMT_FOR out = *f;
-      out.range = atStatement(f->range, before, here, false);
+      out.range = at(f->range, before, here, false);
       out.statements = loopBody(f->statements, before, after);
       return out;
     }
     if (const auto* w = s.is<Algorithm::STMT_WHILE>()) {
       Algorithm::STMT_WHILE out = *w;
-      out.condition = atStatement(w->condition, before, here, true);
+      out.condition = at(w->condition, before, here, true);
       out.statements = loopBody(w->statements, before, after);
       return out;
     }
@@ -537,7 +569,9 @@ struct StatementRelations {
       // The conditions keep their crossings; the bodies run at events only.
       Algorithm::STMT_WHEN out = *w;
       const Assigned start = before;
+      ++inWhen;
       out.statements = branch(w->statements, start, after, before);
+      --inWhen;
       if (w->elseWhen) {
         Assigned inside = start;
         out.elseWhen = statement(*w->elseWhen, inside, here, after);
@@ -547,18 +581,18 @@ struct StatementRelations {
     }
     if (const auto* a = s.is<Algorithm::STMT_ASSERT>()) {
       Algorithm::STMT_ASSERT out = *a;
-      out.condition = atStatement(a->condition, before, here, false);
-      out.message = atStatement(a->message, before, here, false);
+      out.condition = at(a->condition, before, here, false);
+      out.message = at(a->message, before, here, false);
       return out;
     }
     if (const auto* r = s.is<Algorithm::STMT_REINIT>()) {
       Algorithm::STMT_REINIT out = *r;
-      out.value = atStatement(r->value, before, here, false);
+      out.value = at(r->value, before, here, false);
       return out;
     }
     if (const auto* c = s.is<Algorithm::STMT_NORETCALL>()) {
       Algorithm::STMT_NORETCALL out = *c;
-      out.callExp = atStatement(c->callExp, before, here, false);
+      out.callExp = at(c->callExp, before, here, false);
       return out;
     }
     return s;
@@ -567,7 +601,21 @@ struct StatementRelations {
 
 }  // namespace
 
+DAE::Exp statementCrossing(const DAE::Exp& e, long site) {
+  return DAE::CALL{Absyn::IDENT{"$atStatement"}, {e, DAE::ICONST{site}}, false, true, Exp::typeof(e),
+                   DAE::InlineType::NO_INLINE};
+}
+
+const DAE::Exp* statementCrossingOperand(const DAE::Exp& e) {
+  const auto* c = e.is<DAE::CALL>();
+  if (!c || !c->builtin || c->arguments.size() != 2 || !c->arguments[1].is<DAE::ICONST>()) return nullptr;
+  const auto* id = c->path.is<Absyn::IDENT>();
+  return id && id->name == "$atStatement" ? &c->arguments.front() : nullptr;
+}
+
 std::vector<Algorithm::Algorithm> relationsAtStatements(std::vector<Algorithm::Algorithm> algs) {
+  // The sites are numbered across the model's sections.
+  nextSite() = 0;
   for (Algorithm::Algorithm& a : algs) {
     // A section whose statements cannot be walked is kept as it is.
     Assigned before;

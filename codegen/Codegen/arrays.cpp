@@ -12,6 +12,12 @@ using namespace DAE;
 
 namespace detail {
 
+const char* scalarElementCast(const ExpType& arrayType) {
+  const auto* a = arrayType.is<ET_ARRAY>();
+  if (!a) return nullptr;
+  return a->elementType.is<ET_BOOL>() ? "(modelica_boolean)" : nullptr;
+}
+
 long genArray(const ARRAY& a, long t, const Context& context, Code& code, std::string& out) {
   std::vector<std::string> texts;
   t = genExps(a.elements, t, context, code, texts);
@@ -21,6 +27,11 @@ long genArray(const ARRAY& a, long t, const Context& context, Code& code, std::s
   const std::string r = declareTemp(code, w, t++);
   const std::string sp = a.scalar ? "scalar_" : "";
   const std::string amp = a.scalar ? "" : "&";
+  // The elements of an array of Booleans pass through the variable
+  // arguments as the element type: a model's variable is a Real slot (an
+  // Integer's reference is cast already).
+  if (const char* c = a.scalar ? scalarElementCast(a.type) : nullptr)
+    for (std::string& x : texts) x = std::string(c) + "(" + x + ")";
   if (texts.empty())
     code.stmts.push_back("array_alloc_" + sp + w + "(&" + r + ", 0);");
   else

@@ -1,10 +1,12 @@
 // The table of the model's zero crossings that the code of its relations and
 // step functions looks itself up in.
+#include <algorithm>
 #include <unordered_map>
 
 #include "codegen/Codegen.hpp"
 #include "backend/DAELow.hpp"
 #include "model/Exp.hpp"
+#include "model/Algorithm.hpp"
 #include "base/Builtin.hpp"
 #include "base/ZubOptions.hpp"
 
@@ -146,9 +148,81 @@ NoCrossingsInside::~NoCrossingsInside() {
   if (active_) --table().suspended;
 }
 
+namespace {
+
+// The operand of the mark being written, and its crossing's text.
+struct AtStatement {
+  const DAE::Exp* operand = nullptr;
+  std::string crossing;
+};
+
+std::vector<AtStatement>& atStatements() {
+  static std::vector<AtStatement> s;
+  return s;
+}
+
+long markSite(const DAE::Exp& mark) { return mark.as<DAE::CALL>().arguments[1].as<DAE::ICONST>().value; }
+
+void siteRange(const DAE::Exp& e, long& first, long& last) {
+  auto visit = [&](const std::pair<DAE::Exp, bool>& p) -> std::pair<DAE::Exp, bool> {
+    if (DAELow::statementCrossingOperand(p.first)) {
+      const long site = markSite(p.first);
+      first = first < 0 ? site : std::min(first, site);
+      last = std::max(last, site);
+    }
+    return p;
+  };
+  ::Exp::traverseExp(e, visit, false);
+}
+
+}  // namespace
+
+StatementCrossing::StatementCrossing(const DAE::Exp& e) : active_(false) {
+  const DAE::Exp* x = DAELow::statementCrossingOperand(e);
+  if (!x) return;
+  active_ = true;
+  const std::optional<std::string> k = zeroCrossingText(e);
+  atStatements().push_back(AtStatement{x, k ? *k + ", " + intString(markSite(e)) : std::string()});
+}
+
+StatementCrossing::~StatementCrossing() {
+  if (active_) atStatements().pop_back();
+}
+
+bool atStatementOperand(const DAE::Exp& e, std::string& crossing) {
+  const std::vector<AtStatement>& s = atStatements();
+  if (s.empty() || s.back().operand != &e) return false;
+  crossing = s.back().crossing;
+  return true;
+}
+
+std::string statementRelationMacro(const std::string& heldMacro) { return "STMT" + heldMacro.substr(4); }
+
+std::optional<std::string> statementCrossingsBegin(const std::vector<Algorithm::Statement>& stmts) {
+  if (table().crossings.empty()) return std::nullopt;
+  long first = -1, last = -1;
+  for (const DAE::Exp& e : Algorithm::getAllExpsStmts(stmts)) siteRange(e, first, last);
+  if (first < 0) return std::nullopt;
+  return "sim_statement_begin(" + intString(first) + ", " + intString(last) + ");";
+}
+
+std::optional<std::string> statementCrossingFunction(const DAE::Exp& e, const std::string& k) {
+  if (!DAELow::statementCrossingOperand(e)) return std::nullopt;
+  return "sim_statement_crossing(" + k + ")";
+}
+
 std::optional<std::string> heldStepStatement(const DAE::Exp& call, const std::string& r,
                                              const std::vector<std::string>& args) {
   if (!DAELow::stepCrossingFunction(call)) return std::nullopt;
+  if (std::string crossing; atStatementOperand(call, crossing)) {
+    if (crossing.empty() || args.empty()) return std::nullopt;
+    const std::string& name = call.as<DAE::CALL>().path.as<Absyn::IDENT>().name;
+    // The step function of the quotient: floor (0), ceil (1) or trunc (2).
+    const char* kind = name == "ceil" ? "1" : (name == "div" || name == "rem") ? "2" : "0";
+    const std::string b = args.size() == 2 ? args[1] : "1.0";
+    const char* f = (name == "mod" || name == "rem") && args.size() == 2 ? "sim_statement_remainder(" : "sim_statement_step(";
+    return r + " = " + f + crossing + ", " + kind + ", " + args[0] + ", " + b + ", " + r + ");";
+  }
   const std::optional<std::string> crossing = zeroCrossingText(call);
   if (!crossing) return std::nullopt;
   const std::string& k = *crossing;

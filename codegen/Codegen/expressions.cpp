@@ -7,6 +7,7 @@
 #include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/Codegen/internal.hpp"
+#include "backend/DAELow.hpp"
 #include "base/Builtin.hpp"
 #include "base/RuntimeOptions.hpp"
 #include "util/Debug.hpp"
@@ -52,7 +53,11 @@ long genRelationMacro(const DAE::Exp& whole, bool isNew, long t, const Context& 
                       std::string& out) {
   const RELATION& r = whole.as<RELATION>();
   if (!isSimulationContext(context) || !isRealTypedRelation(r.op)) fail();
-  const std::optional<std::string> crossing = zeroCrossingText(whole);
+  // A crossing at its statement has the number of its mark.
+  std::string atStatement;
+  const bool marked = atStatementOperand(whole, atStatement);
+  const std::optional<std::string> crossing =
+      marked ? (atStatement.empty() ? std::nullopt : std::optional<std::string>(atStatement)) : zeroCrossingText(whole);
   if (!whenCode(context) && !crossing) fail();
   std::string macro;
   switch (r.op.ctor()) {
@@ -64,6 +69,7 @@ long genRelationMacro(const DAE::Exp& whole, bool isNew, long t, const Context& 
       break;
     default: fail();
   }
+  if (marked && crossing) macro = statementRelationMacro(macro);
   const std::string a = genExpText(r.left, t, context, code);
   const std::string b = genExpText(r.right, t, context, code);
   const std::string v = declareTemp(code, "modelica_boolean", t);
@@ -122,6 +128,12 @@ long genIfExp(const IFEXP& e, long t, const Context& context, Code& code, std::s
 
 long genCall(const DAE::Exp& whole, long t, const Context& context, Code& code, std::string& out) {
   const CALL& c = whole.as<CALL>();
+  // A crossing at its statement is the code of its relation or step
+  // function.
+  if (const DAE::Exp* x = DAELow::statementCrossingOperand(whole)) {
+    const StatementCrossing atStatement(whole);
+    return genExp(*x, t, context, code, out);
+  }
   const NoCrossingsInside noEventArguments(whole);
   auto callArgs = [&](long& t2, std::vector<std::string>& args) {
     for (size_t k = 0; k < c.arguments.size(); ++k)

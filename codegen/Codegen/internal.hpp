@@ -75,6 +75,10 @@ bool attempt(Code& code, std::string& text, long& counter, F&& f) {
 // Expressions (Parts of the expression code): the text of the value is
 // appended to out.
 long genExp(const DAE::Exp& exp, long counter, const Context& context, Code& code, std::string& out);
+// The cast that an element of an array of this type takes as a variable
+// argument of the runtime's array constructors ("(modelica_boolean)" for
+// Booleans), or null for other element types.
+const char* scalarElementCast(const DAE::ExpType& arrayType);
 // The value text as a string of its own.
 std::string genExpText(const DAE::Exp& exp, long& counter, const Context& context, Code& code);
 long genExps(const std::vector<DAE::Exp>& exps, long counter, const Context& context, Code& code,

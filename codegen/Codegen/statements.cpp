@@ -508,7 +508,11 @@ StmtResult generateAlgorithmStatements(const std::vector<Statement>& stmts, long
 StmtResult generateAlgorithm(const Element& element, long counter, const Context& context) {
   try {
     const auto& a = element.as<DAE::ALGORITHM>();
-    return generateAlgorithmStatements(a.algorithm.statementLst, counter, context);
+    StmtResult r = generateAlgorithmStatements(a.algorithm.statementLst, counter, context);
+    // The evaluations of the crossings at their statements count from here.
+    if (const std::optional<std::string> begin = statementCrossingsBegin(a.algorithm.statementLst))
+      r.first = cPrependStatements(r.first, {*begin});
+    return r;
   } catch (const Failure&) {
   }
   Debug::fprint("failtrace", "# Codegen.generateAlgorithm failed\n");

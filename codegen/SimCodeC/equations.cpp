@@ -1,6 +1,7 @@
 // Equation code: assignments, array assignments, algorithm sections and the
 // linear, nonlinear and mixed systems, with the map helpers of their lists.
 #include "codegen/SimCodeC/internal.hpp"
+#include "codegen/Codegen.hpp"
 #include "model/Exp.hpp"
 #include "platform/System.hpp"
 
@@ -160,7 +161,12 @@ Text2 equation_(const Text& txt, const SimEqSystem& eq, const Context& context, 
         return {lit(cref(o, a.cref), ");"), d};
       }
       case ctorIndex<SimEqSystem, SIMEQ_ALGORITHM>(): {
-        auto [b, d] = body(empty(), eq.as<SIMEQ_ALGORITHM>().statements, varDecls, context, lm_106);
+        const std::vector<Algorithm::Statement>& statements = eq.as<SIMEQ_ALGORITHM>().statements;
+        auto [b, d] = body(empty(), statements, varDecls, context, lm_106);
+        // The evaluations of the crossings at their statements count from
+        // the section's start.
+        if (const std::optional<std::string> begin = Codegen::statementCrossingsBegin(statements))
+          return {text(nl(str(txt, *begin)), b), d};
         return {text(txt, b), d};
       }
       case ctorIndex<SimEqSystem, SIMEQ_LINEAR>(): return linearSystem(txt, eq.as<SIMEQ_LINEAR>(), context, varDecls);

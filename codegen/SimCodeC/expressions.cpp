@@ -636,7 +636,12 @@ Text3 daeExpRelationSim(const Text& txt, const DAE::Exp& exp, const Context& con
   if (!e) return {txt, preExp, varDecls};
   // A relation of a zero crossing keeps its value between events, in all
   // the model's code (its equations in every context).
-  const std::optional<std::string> crossing = Codegen::zeroCrossingText(exp);
+  // A crossing at its statement has the number of its mark.
+  std::string atStatement;
+  const bool marked = Codegen::atStatementOperand(exp, atStatement);
+  const std::optional<std::string> crossing =
+      marked ? (atStatement.empty() ? std::nullopt : std::optional<std::string>(atStatement))
+             : Codegen::zeroCrossingText(exp);
   if (!isSimulation(context) && !crossing) return {txt, preExp, varDecls};
   try {
     auto [a, p1, d1] = expr(e->left, context, preExp, varDecls);
@@ -650,6 +655,8 @@ Text3 daeExpRelationSim(const Text& txt, const DAE::Exp& exp, const Context& con
       case ctorIndex<Operator, GREATEREQ>(): macro = crossing ? "HELDGREATEREQ(" : "RELATIONGREATEREQ("; break;
       default: return {txt, p, d};
     }
+    const std::string atStatementMacro = Codegen::statementRelationMacro(macro);
+    if (marked && crossing) macro = atStatementMacro.c_str();
     Text p2 = lit(text(lit(p, macro), t), ", ");
     if (crossing) p2 = lit(str(p2, *crossing), ", ");
     p2 = lit(text(lit(text(p2, a), ", "), b), ");");

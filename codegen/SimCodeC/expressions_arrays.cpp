@@ -148,7 +148,10 @@ std::optional<Text3> heldStepCall(const Text& txt, const DAE::Exp& exp, const Ex
                                   const Text& preExp, const Text& varDecls) {
   const auto* c = exp.is<DAE::CALL>();
   const auto* id = c ? c->path.is<Absyn::IDENT>() : nullptr;
-  if (!id || !c->builtin || c->tuple || !DAELow::stepCrossingFunction(exp) || !Codegen::zeroCrossingText(exp))
+  if (!id || !c->builtin || c->tuple || !DAELow::stepCrossingFunction(exp)) return std::nullopt;
+  // A crossing at its statement has the number of its mark.
+  std::string atStatement;
+  if (Codegen::atStatementOperand(exp, atStatement) ? atStatement.empty() : !Codegen::zeroCrossingText(exp))
     return std::nullopt;
   Written w = writeEach(args, context, preExp, varDecls);
   const std::string routine = Codegen::builtinCallName(id->name, c->type);
@@ -218,6 +221,12 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
                  const Text& varDecls) {
   const DAE::CALL* c = exp.is<DAE::CALL>();
   if (!c) return {txt, preExp, varDecls};
+  // A crossing at its statement is the code of its relation or step
+  // function.
+  if (const DAE::Exp* x = DAELow::statementCrossingOperand(exp)) {
+    const Codegen::StatementCrossing atStatement(exp);
+    return daeExp(txt, *x, context, preExp, varDecls);
+  }
   const Codegen::NoCrossingsInside noEventArguments(exp);
   const Exps& args = c->arguments;
   // The built-in operators with statements of their own.
@@ -599,6 +608,22 @@ Text3 daeExpArray(const Text& txt, const DAE::Exp& exp, const Context& context, 
     auto [el, d, p] = a.scalar || a.elements.empty()
                           ? lm_267(Tpl::pushIter(empty(), commaSep()), a.elements, d0, preExp, context)
                           : T3{empty(), d0, preExp};
+    // Booleans pass through the variable arguments as the element type: a
+    // model's variable is a Real slot (an Integer's reference is cast
+    // already).
+    const DAE::ExpType* elementType = a.type.is<DAE::ET_ARRAY>() ? &a.type.as<DAE::ET_ARRAY>().elementType : nullptr;
+    const char* cast = a.scalar && elementType && elementType->is<DAE::ET_BOOL>() ? "(modelica_boolean)(" : nullptr;
+    if (cast && !a.elements.empty()) {
+      el = Tpl::pushIter(empty(), commaSep());
+      p = preExp;
+      d = d0;
+      for (const DAE::Exp& x : a.elements) {
+        auto [v, p1, d1] = expr(x, context, p, d);
+        el = Tpl::nextIter(lit(text(lit(el, cast), v), ")"));
+        p = p1;
+        d = d1;
+      }
+    }
     if (!a.scalar && !a.elements.empty()) {
       // The elements are arrays, handed over by address.
       el = Tpl::pushIter(empty(), commaSep());

@@ -2,6 +2,7 @@
 // function_onlyZeroCrossings, handleZeroCrossing and function_when, and the
 // zero-crossing lines they hold.
 #include "codegen/SimCodeC/files_internal.hpp"
+#include "codegen/Codegen.hpp"
 #include "model/Exp.hpp"
 
 namespace SimCodeC {
@@ -27,6 +28,9 @@ Text zeroCrossingOpFunc(const Text& txt, const DAE::Operator& op) {
 
 Text2 zeroCrossingTpl(const Text& txt, long index, const DAE::Exp& relation, const Text& varDecls) {
   try {
+    // A crossing at its statement: what the section's code left for it.
+    if (const std::optional<std::string> f = Codegen::statementCrossingFunction(relation, intString(index)))
+      return {str(num(lit(txt, "ZEROCROSSING("), index), ", " + *f + ");"), varDecls};
     if (const auto* r = relation.is<DAE::RELATION>(); r && (r->op.is<DAE::EQUAL>() || r->op.is<DAE::NEQUAL>())) {
       // An equality of Reals is refused, as on the default road (it is
       // allowed in functions only): a crossing of it would never fire.

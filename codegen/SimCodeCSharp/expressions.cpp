@@ -270,6 +270,8 @@ TextPair lm_119(const Text& txt, const std::vector<DAE::Exp>& exps, const Text& 
 TextPair daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp) {
   const auto* call = exp.is<DAE::CALL>();
   if (!call || call->tuple) return {str(txt, "daeExpCall:NOT_YET_IMPLEMENTED"), preExp};
+  // A relation at its statement in an algorithm section is computed there.
+  if (const DAE::Exp* x = DAELow::statementCrossingOperand(exp)) return daeExp(txt, *x, context, preExp);
   // pre of a variable.
   const auto* id = call->path.is<Absyn::IDENT>();
   if (id && id->name == "pre" && call->arguments.size() == 1 && call->builtin) {

@@ -359,6 +359,13 @@ Text zeroCrossing(const Text& txt, const DAE::Exp& exp, long index) {
   // The block's own local, and the parameters of both methods it stands in.
   const MethodNames names{"_zen", "crossing", "t", "gout"};
   try {
+    // A relation at its statement in an algorithm section is computed
+    // there, as it is: its crossing never changes sign.
+    if (DAELow::statementCrossingOperand(exp))
+    {
+      Text t = line(str(num(str(txt, "{//ZEROCROSSING("), index), ", at its statement)"), "\n");
+      return str(line(str(num(str(t, "gout["), index), "] = 1.0;"), "\n"), "}");
+    }
     if (const auto* r = exp.is<DAE::RELATION>()) {
       auto [t1, p1] = daeExp(Tpl::emptyTxt(), r->left, SimCode::contextOther, Tpl::emptyTxt());
       auto [t2, p] = daeExp(Tpl::emptyTxt(), r->right, SimCode::contextOther, p1);

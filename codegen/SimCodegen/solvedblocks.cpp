@@ -2,6 +2,7 @@
 // solved blocks that the output functions and torn systems use.
 #include "model/DAEUtil.hpp"
 #include "model/Exp.hpp"
+#include "model/Algorithm.hpp"
 #include "codegen/SimCodegen.hpp"
 #include "codegen/SimCodegen/equations_internal.hpp"
 #include "base/Builtin.hpp"
@@ -95,13 +96,30 @@ std::pair<Codegen::CFunction, long> buildEquation(const DAE::DAElist& flatModel,
 
 namespace {
 
+// Whether equation e is an algorithm section with crossings at its
+// statements.
+bool hasStatementCrossings(const DAELow::DAELow& dae, long e) {
+  const std::optional<DAELow::Equation> eqn = tryCall([&] { return DAELow::equationNth(dae.orderedEqs, e - 1); });
+  const auto* a = eqn ? eqn->is<DAELow::ALGORITHM>() : nullptr;
+  if (!a || a->index < 0 || static_cast<size_t>(a->index) >= dae.algorithms.vec().size()) return false;
+  auto visit = [](const std::pair<DAE::Exp, bool>& p) -> std::pair<DAE::Exp, bool> {
+    return {p.first, p.second || DAELow::statementCrossingOperand(p.first) != nullptr};
+  };
+  for (const DAE::Exp& x : Algorithm::getAllExps(dae.algorithms.vec()[static_cast<size_t>(a->index)]))
+    if (Exp::traverseExp(x, visit, false).second) return true;
+  return false;
+}
+
 // Equation e, or nothing when zero crossings handle it (a discrete
-// variable's equation among the zero-crossing equations).
+// variable's equation among the zero-crossing equations). An algorithm
+// section with crossings at its statements is always there: the crossings
+// are taken from its code where the integrator evaluates them, and between
+// events it gives the discrete values of the last event.
 std::pair<Codegen::CFunction, long> buildNonDiscreteEquation(bool zc, const std::vector<long>& zcEquations,
                                                              const DAE::DAElist& flatModel, const DAELow::DAELow& dae,
                                                              const std::vector<long>& varToEqn,
                                                              const std::vector<long>& eqnToVar, long e, long cgId) {
-  if (zc) {
+  if (zc && !hasStatementCrossings(dae, e)) {
     try {
       const DAELow::Var var = DAELow::vararrayNth(dae.orderedVars.varArr, at1(eqnToVar, e) - 1);
       if (hasDiscreteVar({var}) && std::find(zcEquations.begin(), zcEquations.end(), e) != zcEquations.end())

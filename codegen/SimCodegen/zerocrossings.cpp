@@ -67,7 +67,9 @@ ZeroCrossingCode generateZeroCrossing2(const std::vector<DAELow::ZeroCrossing>& 
   for (size_t k = 0; k < zeroCrossings.size(); ++k) {
     const DAELow::ZeroCrossing& zc = zeroCrossings[k];
     const std::string is = intString(first + static_cast<long>(k));
-    evaluations.push_back("ZEROCROSSING(" + is + "," + dumpZeroCrossingStr(zc.relation) + ");");
+    const std::optional<std::string> atStatement = Codegen::statementCrossingFunction(zc.relation, is);
+    evaluations.push_back("ZEROCROSSING(" + is + "," + (atStatement ? *atStatement : dumpZeroCrossingStr(zc.relation)) +
+                          ");");
     cases.push_back("case " + is + ":");
     for (const std::string& s : buildZeroCrossingEqns(dae, eqnToVar, zc.occurEquLst, blocks)) cases.push_back(s);
     cases.push_back("  break;\n");

@@ -310,8 +310,9 @@ TEST_F(Lowering, RemovalChainsAndRenamesDerivativeNames) {
 // --- initial equations of discrete variables ----------------------------------
 
 // x = e in the initial equations gives the discrete x its value before the
-// start, its fixed start, where e is a parameter expression and no clause
-// may set x in the initial event; anything else stays an initial equation.
+// start, its fixed start, where e is a parameter expression, a when-clause
+// is x's only definition and no clause may set x in the initial event; the
+// initial equation stays, for the initialisation to check.
 TEST_F(Lowering, InitialEquationOfADiscreteVariableBecomesItsFixedStart) {
   const Exp pre = call("pre", {rx("x")});
   auto whenOn = [&](const Exp& condition) {
@@ -345,7 +346,47 @@ TEST_F(Lowering, InitialEquationOfADiscreteVariableBecomesItsFixedStart) {
     const auto found = DAELow::getVarOpt(cr(c.name), d.orderedVars);
     ASSERT_TRUE(found.has_value()) << c.what;
     EXPECT_EQ(DAELow::fixedStartValue(found->first.front()), c.start) << c.what;
-    EXPECT_EQ(DAELow::equationList(d.initialEqs).size(), c.start ? 0u : 1u) << c.what;
+    EXPECT_EQ(DAELow::equationList(d.initialEqs).size(), 1u) << c.what;
+  }
+}
+
+// An equation a = pre(n) makes a's value at the start n's value before it:
+// an initial equation of a (or of pre(n), through other pre values equated
+// in the initial equations) gives n its fixed start. Values that disagree,
+// or a definition of another form, give none.
+TEST_F(Lowering, InitialEquationThroughPreGivesTheStartOfThePreValue) {
+  auto initial = [](const Exp& l, const Exp& r) { return Element(DAE::INITIALEQUATION{l, r, DAE::emptyElementSource}); };
+  const Exp late = gt(rx("time"), real(0.5));
+  const DAE::VarKind discrete = DAE::VarKind::DISCRETE;
+  struct Case {
+    const char* what;
+    std::vector<Element> initials;
+    std::optional<Exp> startOfN, startOfM;
+  };
+  const std::vector<Case> cases = {
+      {"a = 1", {initial(rx("a"), real(1))}, real(1), std::nullopt},
+      {"pre(n) = 2", {initial(call("pre", {rx("n")}), real(2))}, real(2), std::nullopt},
+      {"a = 1 and pre(m) = pre(n)", {initial(rx("a"), real(1)), initial(call("pre", {rx("m")}), call("pre", {rx("n")}))},
+       real(1), real(1)},
+      {"values that disagree", {initial(rx("a"), real(1)), initial(call("pre", {rx("n")}), real(2))}, std::nullopt,
+       std::nullopt},
+      {"b = 1, b defined otherwise", {initial(rx("b"), real(1))}, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::vector<Element> elements = {var("a", discrete), var("n", discrete), var("m", discrete), var("b", discrete),
+                                     eq(rx("a"), call("pre", {rx("n")})),
+                                     eq(rx("n"), add(rx("a"), call("pre", {rx("m")}))),
+                                     eq(rx("b"), call("integer", {rx("time")})),
+                                     Element(DAE::WHEN_EQUATION{late, {eq(rx("m"), rx("a"))}, std::nullopt,
+                                                                DAE::emptyElementSource})};
+    elements.insert(elements.end(), c.initials.begin(), c.initials.end());
+    const DAELow::DAELow d = DAELow::lower(dae(elements), true, true);
+    for (const auto& [name, start] : {std::pair{"n", c.startOfN}, std::pair{"m", c.startOfM}}) {
+      const auto found = DAELow::getVarOpt(cr(name), d.orderedVars);
+      ASSERT_TRUE(found.has_value()) << c.what;
+      EXPECT_EQ(DAELow::fixedStartValue(found->first.front()), start) << c.what << ": " << name;
+    }
+    EXPECT_EQ(DAELow::equationList(d.initialEqs).size(), c.initials.size()) << c.what;
   }
 }
 
@@ -591,11 +632,11 @@ TEST_F(Lowering, ZeroCrossingsAndTheirMerge) {
 }
 
 // In an algorithm section, a relation on a value the section has already
-// assigned and assigns again at or after it, or in a while condition, is
-// computed at its statement (inside noEvent) and is no crossing; one on a
-// value it has not assigned, or whose value there is the section's final
-// one, and a when condition stay crossings.
-TEST_F(Lowering, AlgorithmRelationsOnAssignedValuesAreNoCrossings) {
+// assigned and assigns again at or after it, or in a while condition, is a
+// crossing at its statement, numbered by its site; one on a value it has not
+// assigned, or whose value there is the section's final one, and a when
+// condition stay crossings of their expressions.
+TEST_F(Lowering, AlgorithmRelationsOnAssignedValuesAreCrossingsAtTheirStatements) {
   using namespace Algorithm;
   auto assign = [](const char* v, const Exp& e) { return Statement(STMT_ASSIGN{DAE::ET_REAL{}, rx(v), e}); };
   const std::vector<Statement> body = {
@@ -614,11 +655,12 @@ TEST_F(Lowering, AlgorithmRelationsOnAssignedValuesAreNoCrossings) {
   std::vector<std::string> crossings;
   for (const DAELow::ZeroCrossing& z : d.eventInfo.zeroCrossingLst) crossings.push_back(ExpM::printExpStr(z.relation));
   std::sort(crossings.begin(), crossings.end());
-  EXPECT_EQ(crossings, (std::vector<std::string>{"s > 0.5", "u > 4.0", "x > 2.0"}));
+  EXPECT_EQ(crossings, (std::vector<std::string>{"$atStatement(3.0 > s,1)", "$atStatement(s > 1.0,0)", "s > 0.5",
+                                                  "u > 4.0", "x > 2.0"}));
   const std::vector<Statement>& lowered = d.algorithms.vec()[0].statementLst;
   ASSERT_EQ(lowered.size(), body.size());
-  EXPECT_EQ(ExpM::printExpStr(lowered[1].as<STMT_IF>().condition), "noEvent(s > 1.0)");
-  EXPECT_EQ(ExpM::printExpStr(lowered[3].as<STMT_WHILE>().condition), "noEvent(3.0 > s)");
+  EXPECT_EQ(lowered[1].as<STMT_IF>().condition, DAELow::statementCrossing(gt(rx("s"), real(1)), 0));
+  EXPECT_EQ(lowered[3].as<STMT_WHILE>().condition, DAELow::statementCrossing(gt(real(3), rx("s")), 1));
   EXPECT_EQ(lowered[2], body[2]);
 }
 
