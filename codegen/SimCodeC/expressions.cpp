@@ -251,11 +251,16 @@ Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context
         }
       }
       // The element of the array that the text names, at the subscripts.
-      auto elementRead = [&](const Text& array, const ExpType& elementType, const Text& p0, const Text& d0) {
+      // An Integer read from its Real box is an Integer again (integer):
+      // it may stand as a subscript, which the element functions take as one.
+      auto elementRead = [&](const Text& array, const ExpType& elementType, const Text& p0, const Text& d0,
+                             bool integer = false) {
         auto [ix, d, p] = lm_227(Tpl::pushIter(empty(), commaSep()), id.subscripts, d0, p0, context);
-        Text o = lit(text(lit(txt, "(*"), expTypeArray(empty(), elementType)), "_element_addr(&");
+        Text o = lit(text(lit(integer ? lit(txt, "((modelica_integer)") : txt, "(*"),
+                          expTypeArray(empty(), elementType)), "_element_addr(&");
         o = num(lit(text(o, array), ", "), static_cast<long>(id.subscripts.size()));
         o = lit(text(lit(o, ", "), Tpl::popIter(ix)), "))");
+        if (integer) o = lit(o, ")");
         return Text3{o, p, d};
       };
       // An element of a model array variable read with subscripts that are
@@ -276,7 +281,7 @@ Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context
           const CREF named{CREF_IDENT{modelVariableName(c->componentRef), boxType, {}}, boxType};
           auto [b, bp2, bd2] = arrayVariableBox(empty(), named, bp, bd);
           if (!isEmpty(b)) {
-            return elementRead(b, boxType.as<ET_ARRAY>().elementType, bp2, bd2);
+            return elementRead(b, boxType.as<ET_ARRAY>().elementType, bp2, bd2, !(boxType == wholeType));
           }
         } catch (const Failure&) {
         }
@@ -288,7 +293,8 @@ Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context
         }
       }
       try {
-        Text o = c->type.is<ET_INT>() ? lit(txt, "(modelica_integer)") : txt;
+        // Model data holds Integers and enumeration values as Reals.
+        Text o = c->type.is<ET_INT>() || c->type.is<ET_ENUM>() ? lit(txt, "(modelica_integer)") : txt;
         return {cref(o, c->componentRef), bp, bd};
       } catch (const Failure&) {
         return {txt, preExp, varDecls};

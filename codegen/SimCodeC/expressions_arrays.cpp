@@ -568,8 +568,11 @@ Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, c
     // Model data holds Integers as Reals: in model code the element is read
     // (or written) in a Real box.
     DAE::ExpType boxType = c->type;
-    if (const auto* ca = c->type.is<DAE::ET_ARRAY>(); ca && Codegen::integerValuedElement(ca->elementType) && isSimulation(context))
+    bool realBox = false;
+    if (const auto* ca = c->type.is<DAE::ET_ARRAY>(); ca && Codegen::integerValuedElement(ca->elementType) && isSimulation(context)) {
       boxType = DAE::ET_ARRAY{DAE::ET_REAL{}, ca->dimensions};
+      realBox = true;
+    }
     std::optional<Text3> ref;
     try {
       const DAE::Exp folded = SimCode::buildCrefExpFromAsub(DAE::CREF{c->componentRef, boxType}, a->subscripts);
@@ -580,7 +583,11 @@ Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, c
       const auto& [r, p, d] = *ref;
       if (isSimulation(context)) {
         try {
-          return arrayScalarRhs(txt, boxType, a->subscripts, render(r), context, p, d);
+          // The Integer read from its Real box is an Integer again: it may
+          // stand as a subscript, which the element functions take as one.
+          if (!realBox) return arrayScalarRhs(txt, boxType, a->subscripts, render(r), context, p, d);
+          auto [e, p2, d2] = arrayScalarRhs(empty(), boxType, a->subscripts, render(r), context, p, d);
+          return {lit(text(lit(txt, "((modelica_integer)"), e), ")"), p2, d2};
         } catch (const Failure&) {
         }
       }
