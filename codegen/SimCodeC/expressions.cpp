@@ -1,6 +1,7 @@
 // Expressions: the dispatch, references, operators, relations, if-expressions
 // and casts.
 #include <algorithm>
+#include <utility>
 
 #include "backend/DAELow.hpp"
 #include "codegen/Codegen.hpp"
@@ -204,6 +205,7 @@ Text3 daeExpCrefRhsIndexSpec(const Text& txt, const std::vector<Subscript>& subs
 
 Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
                     const Text& varDecls) {
+  const bool written = std::exchange(nextCrefWritten(), false);
   const CREF* c = exp.is<CREF>();
   // An enumeration literal (E.b) is its ordinal, as on the default road.
   if (c && c->type.is<ET_ENUM>()) {
@@ -281,7 +283,7 @@ Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context
           const CREF named{CREF_IDENT{modelVariableName(c->componentRef), boxType, {}}, boxType};
           auto [b, bp2, bd2] = arrayVariableBox(empty(), named, bp, bd);
           if (!isEmpty(b)) {
-            return elementRead(b, boxType.as<ET_ARRAY>().elementType, bp2, bd2, !(boxType == wholeType));
+            return elementRead(b, boxType.as<ET_ARRAY>().elementType, bp2, bd2, !written && !(boxType == wholeType));
           }
         } catch (const Failure&) {
         }

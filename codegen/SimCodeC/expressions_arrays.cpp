@@ -1,5 +1,7 @@
 // Expressions: calls, subscripts, arrays, matrices, value blocks and string
 // constants, with the map helpers of their lists.
+#include <utility>
+
 #include "backend/DAELow.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/SimCodeC/internal.hpp"
@@ -508,6 +510,7 @@ DAE::ExpType valueArrayType(const DAE::Exp& e) {
 
 Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
                  const Text& varDecls) {
+  const bool written = std::exchange(nextCrefWritten(), false);
   const auto* a = exp.is<DAE::ASUB>();
   if (!a) return {lit(txt, "OTHER_ASUB"), preExp, varDecls};
   if (a->array.is<DAE::RANGE>() && a->subscripts.size() == 1) return {lit(txt, "ASUB_EASY_CASE"), preExp, varDecls};
@@ -585,7 +588,7 @@ Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, c
         try {
           // The Integer read from its Real box is an Integer again: it may
           // stand as a subscript, which the element functions take as one.
-          if (!realBox) return arrayScalarRhs(txt, boxType, a->subscripts, render(r), context, p, d);
+          if (!realBox || written) return arrayScalarRhs(txt, boxType, a->subscripts, render(r), context, p, d);
           auto [e, p2, d2] = arrayScalarRhs(empty(), boxType, a->subscripts, render(r), context, p, d);
           return {lit(text(lit(txt, "((modelica_integer)"), e), ")"), p2, d2};
         } catch (const Failure&) {

@@ -13,6 +13,18 @@ model DP
   Real y = x[ix[k]];
   Real y2 = 2 * x[ix[k]] + ix[k];
 end DP;
+// Integer elements written and read at varying positions in an algorithm.
+model DW
+  Real x[3] = {10, 20, 30};
+  Integer ix[2];
+  Integer k = if time < 0.5 then 1 else 2;
+  Real y;
+algorithm
+  for i in 1:2 loop
+    ix[i] := 4 - i;
+  end for;
+  y := x[ix[k]];
+end DW;
 package H
   type Color = enumeration(red, green, blue);
   function enumSum
