@@ -295,8 +295,11 @@ Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context
         }
       }
       try {
-        // Model data holds Integers and enumeration values as Reals.
-        Text o = c->type.is<ET_INT>() || c->type.is<ET_ENUM>() ? lit(txt, "(modelica_integer)") : txt;
+        // Model data holds Integers and enumeration values as Reals (a
+        // function's enumeration variable is an Integer already).
+        const bool integer =
+            c->type.is<ET_INT>() || (c->type.is<ET_ENUM>() && (isSimulation(context) || writingModelFile()));
+        Text o = integer ? lit(txt, "(modelica_integer)") : txt;
         return {cref(o, c->componentRef), bp, bd};
       } catch (const Failure&) {
         return {txt, preExp, varDecls};
