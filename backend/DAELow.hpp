@@ -959,6 +959,10 @@ IncidenceMatrix sortingIncidenceMatrix(const DAELow& dlow, const IncidenceMatrix
 // The entries of one equation; prints "-incidence_row failed\n" and fails
 // when its case fails (a when clause outside the list).
 std::vector<long> incidenceRow(const Variables& vars, const Equation& eq, const std::vector<WhenClause>& whenClauses);
+// What an equation reads for the order of evaluation: its row with the
+// variables it reads in subscripts (as sortingIncidenceMatrix adds them);
+// fails as incidenceRow does.
+std::vector<long> orderingReads(const Variables& vars, const Equation& eq, const std::vector<WhenClause>& whenClauses);
 std::vector<long> incidenceRowExp(const DAE::Exp& e, const Variables& vars);
 std::vector<long> incidenceRowMatrixExp(const std::vector<std::vector<DAE::MatrixEntry>>& rows,
                                         const Variables& vars);
@@ -1183,7 +1187,9 @@ std::pair<std::vector<std::vector<long>>, std::vector<std::vector<long>>> genera
 // The blocks the continuous output function computes, in the blocks'
 // order: the continuous ones and, ahead of them, the one-equation discrete
 // blocks whose values they read (in subscripts as well, and through other
-// such blocks), so that no block reads a value of the instant before. When
+// such blocks, and those that the removed equations read, which the output
+// functions compute after the blocks), so that no block reads a value of
+// the instant before. When
 // equations and algorithms with when statements stay with the events.
 std::vector<std::vector<long>> continuousOutputBlocks(const std::vector<std::vector<long>>& blocks,
                                                       const std::vector<std::vector<long>>& continuous,

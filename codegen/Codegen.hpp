@@ -296,9 +296,22 @@ std::string generateExtFunctionArgF77(const DAE::ExtArg& arg);
 // The call of the external function with its argument conversions, for the
 // inputs, then the outputs, then the bidirectional variables.
 StmtResult generateExtCall(const std::vector<DAE::Element>& vars, const DAE::ExternalDecl& decl, long counter);
-// (include lines, library names) of an external clause's annotation.
+// (include lines, library names) of an external clause's annotation; the
+// library names as libraryLinkArgument gives them.
 std::pair<std::vector<std::string>, std::vector<std::string>> generateExtFunctionIncludes(
     const std::optional<Absyn::Annotation>& annotation);
+// The link argument of a Library annotation's text: a plain library name
+// ("m": no "-" at its start, no "/", no blank, not a file name ending in
+// ".a", ".so" or ".o") is "-l" and the name; every other text stays as it is.
+std::string libraryLinkArgument(const std::string& library);
+// The paths of the function elements with an external body, in order.
+std::vector<Absyn::Path> externalFunctionPaths(const std::vector<DAE::Element>& elements);
+// The folders of the files that hold the classes of the paths, each once, in
+// order; a class read from a file without a folder (the current one) or not
+// found in the program has none. A relative folder is taken relative to
+// base when base is given.
+std::vector<std::string> classFileDirectories(const std::vector<Absyn::Path>& paths, const Absyn::Program& program,
+                                              const std::string& base = "");
 
 // The C functions of one function element and of a list of them, with the
 // declared-record list threaded through.

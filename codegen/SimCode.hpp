@@ -288,6 +288,9 @@ struct MAKEFILE_PARAMS {
   std::string cflags;
   std::string ldflags;
   std::vector<std::string> libs;
+  // The folders of the files of the external functions and external-object
+  // classes, searched for included files and libraries after the model's.
+  std::vector<std::string> functionDirs = {};
   bool operator==(const MAKEFILE_PARAMS&) const = default;
 };
 using MakefileParams = MAKEFILE_PARAMS;

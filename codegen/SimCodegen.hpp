@@ -133,9 +133,16 @@ void generateInitData3(const std::vector<DAELow::Var>& vars, InitDataArrays& arr
 void generateInitData4(const std::vector<DAELow::Var>& vars, InitDataArrays& arrays);
 
 // The makefile; fails (no message of its own) when it cannot be written or
-// the directory holds a line break.
+// the directory holds a line break. The folders of the files of the
+// external functions (functionDirs) are searched for included files and
+// libraries after the model's own, each once; one whose name a recipe cannot
+// hold (a line break) is left out.
 void generateMakefile(const std::string& fileName, const std::string& prefix, const std::vector<std::string>& libs,
-                      const std::string& fileDir);
+                      const std::string& fileDir, const std::vector<std::string>& functionDirs = {});
+// The folders of the files of the model's external functions and
+// external-object classes, as classFileDirectories gives them.
+std::vector<std::string> externalFileDirectories(const std::vector<DAE::Element>& functions,
+                                                 const DAELow::DAELow& dae, const Absyn::Program& program);
 
 // Global data and its parts.
 struct ModelSizes {

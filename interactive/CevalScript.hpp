@@ -70,13 +70,17 @@ std::pair<Env::Cache, Values::Value> cevalValArray(const Env::Cache& cache, cons
 // types they need) and N.makefile into the directory ("" for the current
 // one), and builds the shared library N.so there with the build script; N is
 // Ceval::compiledFunctionName of the path. Files that N.c includes are read
-// from the directory, then from the include directories in their order. The
+// from the directory, then from the include directories in their order, then
+// (with the program given) from the folders of the files of the external
+// functions generated, relative ones taken from the current directory; the
+// include directories and those folders are searched for libraries too. The
 // process is back in its directory on every exit. Fails under the flag
 // nogen, for the constructor or destructor of an external object, and when a
 // step fails.
 std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache& cache, const Env::Env& env,
                                                          const Absyn::Path& path, const std::string& directory,
-                                                         const std::vector<std::string>& includeDirectories = {});
+                                                         const std::vector<std::string>& includeDirectories = {},
+                                                         const Absyn::Program* program = nullptr);
 // As cevalGenerateFunction, for an evaluation without a session: a call
 // that repeats one made since the last command (the same function,
 // directory, settings and an equal environment, in the same state of the
@@ -94,7 +98,8 @@ void forgetGeneratedFunctions();
 std::tuple<Env::Cache, DAE::DAElist, std::vector<Absyn::Path>> cevalGenerateFunctionDAEs(
     const Env::Cache& cache, const Absyn::Path& path, const Env::Env& env, const std::vector<Absyn::Path>& visited);
 // The 19 lines every function file begins with, and the makefile of the
-// function library N (repeated libraries keep their last place).
+// function library N (repeated libraries keep their last place), which
+// searches the include directories for included files and libraries.
 const std::string& functionFileHeader();
 std::string functionMakefile(const std::string& name, const std::vector<std::string>& libs,
                              const std::vector<std::string>& includeDirectories = {});

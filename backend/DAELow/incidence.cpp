@@ -551,6 +551,13 @@ std::vector<long> incidenceRow(const Variables& vars, const Equation& eq, const 
   return out;
 }
 
+std::vector<long> orderingReads(const Variables& vars, const Equation& eq, const std::vector<WhenClause>& whenClauses) {
+  std::vector<long> out;
+  appendIncidenceRow(vars, eq, whenClauses, out);
+  appendSubscriptReads(vars, eq, whenClauses, out);
+  return out;
+}
+
 std::vector<long> incidenceRowStates(const Variables& vars, const Equation& eq) {
   struct Mode {
     Mode() { statesOnly = true; }

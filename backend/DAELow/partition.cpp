@@ -4,9 +4,13 @@
 #include "backend/DAELow.hpp"
 #include "model/Exp.hpp"
 #include "backend/DAELow/lookup.hpp"
+#include "backend/DAELow/passes.hpp"
+#include "backend/DAELow/varwalk.hpp"
 #include "base/Builtin.hpp"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <set>
 
 namespace DAELow {
@@ -186,6 +190,32 @@ bool holdsAtEveryInstant(const DAELow& dlow, const Equation& eq) {
   return true;
 }
 
+// The printed names of the arrays that e reads at positions known only
+// when it is evaluated (v[k], and an array-subscript expression of v).
+void addVaryingArrayReads(const DAE::Exp& e, std::set<std::string>& out) {
+  detail::PendingNodes pending(&e);
+  while (!pending.empty()) {
+    const DAE::Exp& x = *pending.pop();
+    if (const auto* c = x.is<DAE::CREF>()) {
+      if (lastSubscriptsVary(c->componentRef))
+        out.insert(Exp::printComponentRefStr(Exp::crefStripLastSubs(c->componentRef)));
+      anySubscriptExp(c->componentRef, [&](const DAE::Exp& s) {
+        pending.push_back(&s);
+        return false;
+      });
+      continue;
+    }
+    if (const auto* a = x.is<DAE::ASUB>())
+      if (const auto* c = a->array.is<DAE::CREF>())
+        for (const DAE::Exp& s : a->subscripts)
+          if (subscriptVaries(s)) {
+            out.insert(Exp::printComponentRefStr(c->componentRef));
+            break;
+          }
+    detail::pushOperands(x, pending);
+  }
+}
+
 }  // namespace
 
 std::vector<std::vector<long>> continuousOutputBlocks(const std::vector<std::vector<long>>& blocks,
@@ -196,6 +226,49 @@ std::vector<std::vector<long>> continuousOutputBlocks(const std::vector<std::vec
   const std::set<std::vector<long>> isContinuous(continuous.begin(), continuous.end());
   std::vector<char> needed(ass2.size() + 1, 0);
   auto neededVar = [&](long v) { return v >= 1 && static_cast<size_t>(v) < needed.size() && needed[v]; };
+  // Arrays read at positions known only when the code runs (v[k]) read
+  // every element. The expressions are of the translated system, where a
+  // name may stand as it was written (v) or as its C name ($v): an element
+  // is found by the name of its array either way.
+  std::optional<std::map<std::string, std::vector<long>>> elementsOf;
+  std::set<std::string> arrays;
+  auto markArrayReads = [&](const Equation& eq) {
+    arrays.clear();
+    for (const DAE::Exp& e : getAllExpsEqn(eq)) addVaryingArrayReads(e, arrays);
+    if (arrays.empty()) return;
+    if (!elementsOf) {
+      elementsOf.emplace();
+      const VariableArray& arr = dlow.orderedVars.varArr;
+      for (long p = 0; p < arr.numberOfElements; ++p) {
+        const VarSlot& slot = arr.varOptArr.get(p + 1);
+        if (!slot || slot->arryDim.empty()) continue;
+        const std::string base = Exp::printComponentRefStr(Exp::crefStripLastSubs(slot->origVarName));
+        (*elementsOf)[base].push_back(p + 1);
+        const std::string cName = generatedName(base);
+        if (cName != base) (*elementsOf)[cName].push_back(p + 1);
+      }
+    }
+    for (const std::string& a : arrays)
+      if (auto it = elementsOf->find(a); it != elementsOf->end())
+        for (long v : it->second)
+          if (static_cast<size_t>(v) < needed.size()) needed[v] = 1;
+  };
+  // The removed equations are computed after the blocks, from the values
+  // of this instant.
+  const std::vector<std::optional<Equation>>& removed = dlow.removedEqs.equOptArr.vec();
+  const size_t numRemoved =
+      std::min(removed.size(), static_cast<size_t>(std::max(dlow.removedEqs.numberOfElement, 0L)));
+  for (size_t k = 0; k < numRemoved; ++k) {
+    if (!removed[k]) continue;
+    try {
+      for (long v : orderingReads(dlow.orderedVars, *removed[k], dlow.eventInfo.whenClauseLst)) {
+        const long a = v < 0 ? -v : v;
+        if (a >= 1 && static_cast<size_t>(a) < needed.size()) needed[a] = 1;
+      }
+      markArrayReads(*removed[k]);
+    } catch (const Failure&) {
+    }
+  }
   std::vector<std::vector<long>> out;
   // Backwards: a block reads only what blocks before it compute.
   for (auto b = blocks.rbegin(); b != blocks.rend(); ++b) {
@@ -216,6 +289,10 @@ std::vector<std::vector<long>> continuousOutputBlocks(const std::vector<std::vec
       for (long v : m.get(e)) {
         const long a = v < 0 ? -v : v;
         if (a >= 1 && static_cast<size_t>(a) < needed.size()) needed[a] = 1;
+      }
+      try {
+        markArrayReads(equationNth(dlow.orderedEqs, e - 1));
+      } catch (const Failure&) {
       }
     }
     out.push_back(*b);

@@ -404,7 +404,17 @@ long genRhsCref(const ComponentRef& cref, const ExpType& type, long t, const Con
         out += "(modelica_integer)" + x;
         return;
       }
-      case ctorIndex<ExpType, ET_ENUM>(): out += intString(::Exp::getEnumIndexfromCref(cref)); return;
+      case ctorIndex<ExpType, ET_ENUM>(): {
+        if (std::optional<long> ordinal = tryCall([&] { return ::Exp::getEnumIndexfromCref(cref); })) {
+          out += intString(*ordinal);
+          return;
+        }
+        // A variable: its ordinal, which model data holds as a Real.
+        auto [x, subs] = compRefCstr(cref);
+        if (!subs.empty()) fail();
+        out += "(modelica_integer)" + x;
+        return;
+      }
       case ctorIndex<ExpType, ET_ARRAY>(): {
         // A package constant is an array of its own, not model data.
         if (!isSimulationContext(context) || packageConstantName(cref)) fail();

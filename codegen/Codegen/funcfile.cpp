@@ -1,6 +1,8 @@
 // The functions file (C linkage block, include blocks, prototypes, record
 // declarations, bodies), the include lines of external functions, and the
 // searches for called functions and uniontype paths.
+#include <algorithm>
+
 #include "model/DAEUtil.hpp"
 #include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
@@ -110,9 +112,47 @@ std::pair<std::vector<std::string>, std::vector<std::string>> generateExtFunctio
     return std::nullopt;
   };
   std::vector<std::string> libs, includes;
-  if (auto l = lookup("Library")) libs.push_back(*l);
+  if (auto l = lookup("Library")) libs.push_back(libraryLinkArgument(*l));
   if (auto i = lookup("Include")) includes.push_back(System::stringReplace(*i, "\\\"", "\""));
   return {includes, libs};
+}
+
+std::string libraryLinkArgument(const std::string& library) {
+  auto endsWith = [&](const std::string& end) {
+    return library.size() > end.size() && library.compare(library.size() - end.size(), end.size(), end) == 0;
+  };
+  const bool plain = !library.empty() && library.front() != '-' &&
+                     library.find_first_of("/ \t\n\r") == std::string::npos && !endsWith(".a") &&
+                     !endsWith(".so") && !endsWith(".o");
+  return plain ? "-l" + library : library;
+}
+
+std::vector<Absyn::Path> externalFunctionPaths(const std::vector<DAE::Element>& elements) {
+  std::vector<Absyn::Path> out;
+  for (const DAE::Element& e : elements)
+    if (const auto* f = e.is<DAE::FUNCTION>())
+      for (const DAE::FunctionDefinition& d : f->definitions)
+        if (d.is<DAE::FUNCTION_EXT>()) {
+          out.push_back(f->path);
+          break;
+        }
+  return out;
+}
+
+std::vector<std::string> classFileDirectories(const std::vector<Absyn::Path>& paths, const Absyn::Program& program,
+                                              const std::string& base) {
+  std::vector<std::string> out;
+  for (const Absyn::Path& path : paths) {
+    std::optional<std::string> file =
+        tryCall([&] { return std::string(Session::getPathedClassInProgram(path, program)->info.fileName); });
+    if (!file) continue;
+    const size_t last = file->rfind('/');
+    if (last == std::string::npos) continue;
+    std::string dir = last == 0 ? "/" : file->substr(0, last);
+    if (!base.empty() && dir.front() != '/') dir = base + "/" + dir;
+    if (std::find(out.begin(), out.end(), dir) == out.end()) out.push_back(std::move(dir));
+  }
+  return out;
 }
 
 // ---------------------------------------------------------------------------

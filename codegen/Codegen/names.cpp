@@ -202,7 +202,8 @@ std::string generateSimpleType(const Types::Type& type) {
     if (isBoxedType(type)) return "modelica_metatype";
     try {
       const Type e = arrayElementType(type);
-      if (e.kind.is<T_INTEGER>()) return "integer_array";
+      // Enumeration values are held as their ordinals.
+      if (e.kind.is<T_INTEGER>() || e.kind.is<T_ENUM>()) return "integer_array";
       if (e.kind.is<T_REAL>()) return "real_array";
       if (e.kind.is<T_STRING>()) return "string_array";
       if (e.kind.is<T_BOOL>()) return "boolean_array";

@@ -5,6 +5,7 @@
 #include "base/Builtin.hpp"
 #include "base/Settings.hpp"
 #include "base/ZubOptions.hpp"
+#include "codegen/Codegen.hpp"
 #include "codegen/SimCode.hpp"
 #include "model/Error.hpp"
 #include "model/Exp.hpp"
@@ -97,7 +98,7 @@ std::optional<std::string> stringArgument(const std::vector<Absyn::ElementArg>& 
 }  // namespace
 
 Strings generateExtFunctionIncludesLibstr(const std::vector<Absyn::ElementArg>& args) {
-  if (auto s = stringArgument(args, "Library")) return {*s};
+  if (auto s = stringArgument(args, "Library")) return {Codegen::libraryLinkArgument(*s)};
   return {};
 }
 

@@ -163,8 +163,15 @@ Translation translateModel(const Env::Cache& cache, const Env::Env& env, const A
     }
   } resetTables;
   auto [functions, libs] = createFunctions(program, indexed);
-  const SimCode simCode = createSimCode(dae, indexed, matched.ass1, matched.ass2, matched.m, matched.mt, blocks,
-                                        className, fileDir, functions, libs);
+  SimCode simCode = createSimCode(dae, indexed, matched.ass1, matched.ass2, matched.m, matched.mt, blocks, className,
+                                  fileDir, functions, libs);
+  {
+    std::vector<Absyn::Path> paths;
+    for (const Function& f : functions)
+      if (const auto* e = f.is<SIM_EXTERNAL_FUNCTION>()) paths.push_back(e->name);
+    for (const DAELow::ExternalObjectClass& c : indexed.extObjClasses) paths.push_back(c.path);
+    simCode.makefileParams.functionDirs = Codegen::classFileDirectories(paths, st.program);
+  }
   require(!ErrorQueue::errorQueuedSince(mark));
   callTargetTemplates(simCode, filePrefix);
   require(!ErrorQueue::errorQueuedSince(mark));

@@ -1,6 +1,7 @@
 // Expressions: the dispatch, references, operators, relations, if-expressions
 // and casts.
 #include <algorithm>
+#include <utility>
 
 #include "backend/DAELow.hpp"
 #include "codegen/Codegen.hpp"
@@ -220,6 +221,7 @@ Text3 daeExpCrefRhsIndexSpec(const Text& txt, const std::vector<Subscript>& subs
 
 Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
                     const Text& varDecls) {
+  const bool written = std::exchange(nextCrefWritten(), false);
   const CREF* c = exp.is<CREF>();
   // An enumeration literal (E.b) is its ordinal, as on the default road.
   if (c && c->type.is<ET_ENUM>()) {
@@ -267,11 +269,16 @@ Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context
         }
       }
       // The element of the array that the text names, at the subscripts.
-      auto elementRead = [&](const Text& array, const ExpType& elementType, const Text& p0, const Text& d0) {
+      // An Integer read from its Real box is an Integer again (integer):
+      // it may stand as a subscript, which the element functions take as one.
+      auto elementRead = [&](const Text& array, const ExpType& elementType, const Text& p0, const Text& d0,
+                             bool integer = false) {
         auto [ix, d, p] = lm_227(Tpl::pushIter(empty(), commaSep()), id.subscripts, d0, p0, context);
-        Text o = lit(text(lit(txt, "(*"), expTypeArray(empty(), elementType)), "_element_addr(&");
+        Text o = lit(text(lit(integer ? lit(txt, "((modelica_integer)") : txt, "(*"),
+                          expTypeArray(empty(), elementType)), "_element_addr(&");
         o = num(lit(text(o, array), ", "), static_cast<long>(id.subscripts.size()));
         o = lit(text(lit(o, ", "), Tpl::popIter(ix)), "))");
+        if (integer) o = lit(o, ")");
         return Text3{o, p, d};
       };
       // An element of a model array variable read with subscripts that are
@@ -292,7 +299,7 @@ Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context
           const CREF named{CREF_IDENT{modelVariableName(c->componentRef), boxType, {}}, boxType};
           auto [b, bp2, bd2] = arrayVariableBox(empty(), named, bp, bd);
           if (!isEmpty(b)) {
-            return elementRead(b, boxType.as<ET_ARRAY>().elementType, bp2, bd2);
+            return elementRead(b, boxType.as<ET_ARRAY>().elementType, bp2, bd2, !written && !(boxType == wholeType));
           }
         } catch (const Failure&) {
         }
@@ -304,7 +311,11 @@ Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context
         }
       }
       try {
-        Text o = c->type.is<ET_INT>() ? lit(txt, "(modelica_integer)") : txt;
+        // Model data holds Integers and enumeration values as Reals (a
+        // function's enumeration variable is an Integer already).
+        const bool integer =
+            c->type.is<ET_INT>() || (c->type.is<ET_ENUM>() && (isSimulation(context) || writingModelFile()));
+        Text o = integer ? lit(txt, "(modelica_integer)") : txt;
         return {cref(o, c->componentRef), bp, bd};
       } catch (const Failure&) {
         return {txt, preExp, varDecls};

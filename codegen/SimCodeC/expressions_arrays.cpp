@@ -1,5 +1,7 @@
 // Expressions: calls, subscripts, arrays, matrices, value blocks and string
 // constants, with the map helpers of their lists.
+#include <utility>
+
 #include "backend/DAELow.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/SimCodeC/internal.hpp"
@@ -517,6 +519,7 @@ DAE::ExpType valueArrayType(const DAE::Exp& e) {
 
 Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
                  const Text& varDecls) {
+  const bool written = std::exchange(nextCrefWritten(), false);
   const auto* a = exp.is<DAE::ASUB>();
   if (!a) return {lit(txt, "OTHER_ASUB"), preExp, varDecls};
   if (a->array.is<DAE::RANGE>() && a->subscripts.size() == 1) return {lit(txt, "ASUB_EASY_CASE"), preExp, varDecls};
@@ -577,8 +580,11 @@ Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, c
     // Model data holds Integers as Reals: in model code the element is read
     // (or written) in a Real box.
     DAE::ExpType boxType = c->type;
-    if (const auto* ca = c->type.is<DAE::ET_ARRAY>(); ca && Codegen::integerValuedElement(ca->elementType) && isSimulation(context))
+    bool realBox = false;
+    if (const auto* ca = c->type.is<DAE::ET_ARRAY>(); ca && Codegen::integerValuedElement(ca->elementType) && isSimulation(context)) {
       boxType = DAE::ET_ARRAY{DAE::ET_REAL{}, ca->dimensions};
+      realBox = true;
+    }
     std::optional<Text3> ref;
     try {
       const DAE::Exp folded = SimCode::buildCrefExpFromAsub(DAE::CREF{c->componentRef, boxType}, a->subscripts);
@@ -589,7 +595,11 @@ Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, c
       const auto& [r, p, d] = *ref;
       if (isSimulation(context)) {
         try {
-          return arrayScalarRhs(txt, boxType, a->subscripts, render(r), context, p, d);
+          // The Integer read from its Real box is an Integer again: it may
+          // stand as a subscript, which the element functions take as one.
+          if (!realBox || written) return arrayScalarRhs(txt, boxType, a->subscripts, render(r), context, p, d);
+          auto [e, p2, d2] = arrayScalarRhs(empty(), boxType, a->subscripts, render(r), context, p, d);
+          return {lit(text(lit(txt, "((modelica_integer)"), e), ")"), p2, d2};
         } catch (const Failure&) {
         }
       }

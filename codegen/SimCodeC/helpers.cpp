@@ -24,6 +24,11 @@ bool& writingModelFile() {
   return writing;
 }
 
+bool& nextCrefWritten() {
+  static bool written = false;
+  return written;
+}
+
 }  // namespace detail
 
 void initModule() {
@@ -132,6 +137,7 @@ Text3 scalarLhsCref(const Text& txt, const DAE::Exp& exp, const Context& context
     if (c->componentRef.is<CREF_IDENT>()) {
       try {
         if (SimCode::crefNoSub(c->componentRef)) return {cref(txt, c->componentRef), preExp, varDecls};
+        nextCrefWritten() = true;
         return daeExpCrefRhs(txt, exp, context, preExp, varDecls);
       } catch (const Failure&) {
       }

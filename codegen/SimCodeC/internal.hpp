@@ -81,6 +81,12 @@ std::string modelVariableName(const DAE::ComponentRef& cr);
 // variable in any context (its fields are variables of their own), while a
 // function's record variable is one. Set for the scope of the model file.
 bool& writingModelFile();
+// Whether the reference (or array-subscript expression) rendered next is the
+// target of an assignment: an element in a Real box is written as it stands,
+// while one that is read is an Integer again where the element is
+// integer-valued. daeExpCrefRhs and daeExpAsub take the mark for their own
+// expression only (its subscripts are read).
+bool& nextCrefWritten();
 struct ModelFileScope {
   bool saved = writingModelFile();
   ModelFileScope() { writingModelFile() = true; }

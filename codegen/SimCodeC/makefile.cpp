@@ -17,13 +17,27 @@ Text lm_121(const Text& txt, const std::vector<std::string>& items) {
 Text makefile(const Text& txt, const SimCode::SimCode& simCode) {
   const SimCode::ModelInfo& info = simCode.modelInfo;
   const SimCode::MakefileParams& p = simCode.makefileParams;
-  std::string dirOption;
+  // The model's folder and those of the files of its external functions
+  // are searched for included files and libraries; a function's folder whose
+  // name a recipe cannot hold (a line break) is left out.
+  std::string dirOption, includeOptions;
   if (!info.directory.empty()) {
     try {
-      dirOption = "-L\"" + recipeQuoted(info.directory) + "\"";
+      const std::string q = recipeQuoted(info.directory);
+      dirOption = "-L\"" + q + "\"";
+      includeOptions = " -I\"" + q + "\"";
     } catch (const Failure&) {
       Error::addMessage(Error::INTERNAL_ERROR, {"makefile: line break in the model's directory"});
       throw;
+    }
+  }
+  for (const std::string& d : p.functionDirs) {
+    if (d.empty() || d == info.directory) continue;
+    try {
+      const std::string q = recipeQuoted(d);
+      dirOption += std::string(dirOption.empty() ? "" : " ") + "-L\"" + q + "\"";
+      includeOptions += " -I\"" + q + "\"";
+    } catch (const Failure&) {
     }
   }
   const Text libs = iterate(Tpl::emptyTxt(), stringSep(" "), lm_121, p.libs);
@@ -39,7 +53,9 @@ Text makefile(const Text& txt, const SimCode::SimCode& simCode) {
   t = nl(t);
   t = soft(str(lit(t, ".PHONY: "), info.name));
   t = nl(lit(str(lit(str(t, info.name), ": "), info.name), ".cpp"));
-  t = lit(t, "\t $(CXX) $(CFLAGS) -I. -o ");
+  t = lit(t, "\t $(CXX) $(CFLAGS) -I.");
+  t = str(t, includeOptions);
+  t = lit(t, " -o ");
   t = str(t, info.name);
   t = lit(t, "$(EXEEXT) ");
   t = str(t, info.name);

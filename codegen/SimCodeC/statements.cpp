@@ -535,10 +535,13 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
     }
     // 10: any target.
     try {
+      nextCrefWritten() = assign->lhs.is<DAE::CREF>() || assign->lhs.is<DAE::ASUB>();
       auto [l, p1, d1] = expr(assign->lhs, context, empty(), varDecls);
+      nextCrefWritten() = false;
       auto [v, p2, d2] = expr(assign->rhs, context, p1, d1);
       return {lit(text(lit(text(soft(text(txt, p2)), l), " = "), v), ";"), d2};
     } catch (const Failure&) {
+      nextCrefWritten() = false;
     }
   }
   // 11: for over an array.

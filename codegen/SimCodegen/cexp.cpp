@@ -78,6 +78,20 @@ std::optional<std::string> variableElementRead(const DAE::CREF& c) {
          Codegen::modelVariableCName(c.componentRef) + sizes + indexes + "))";
 }
 
+// The same read written as an array-subscript expression of the whole
+// variable (ix[k] inside another subscript, x[ix[k]]).
+std::optional<std::string> variableElementAsub(const DAE::ASUB& a) {
+  const auto* c = a.array.is<DAE::CREF>();
+  const auto* id = c ? c->componentRef.is<DAE::CREF_IDENT>() : nullptr;
+  if (!id || !id->subscripts.empty()) return std::nullopt;
+  const DAE::ExpType& whole = c->type.is<DAE::ET_ARRAY>() ? c->type : id->type;
+  const auto* t = whole.is<DAE::ET_ARRAY>();
+  if (!t) return std::nullopt;
+  std::vector<DAE::Subscript> subscripts;
+  for (const DAE::Exp& s : a.subscripts) subscripts.push_back(DAE::INDEX{s});
+  return variableElementRead(DAE::CREF{DAE::CREF_IDENT{id->ident, whole, std::move(subscripts)}, t->elementType});
+}
+
 std::optional<std::string> binary(const DAE::BINARY& b, long p) {
   if (b.op.is<DAE::SUB>() && b.right.is<DAE::BINARY>() && b.right.as<DAE::BINARY>().op.is<DAE::SUB>()) {
     Parens r = parens(p, 34);
@@ -181,6 +195,7 @@ std::optional<std::string> print2(const DAE::Exp& e, long p) {
   }
   if (const auto* t = e.is<DAE::TUPLE>()) return "(" + joinPlain(t->elements) + ")";
   if (const auto* a = e.is<DAE::ASUB>()) {
+    if (std::optional<std::string> element = variableElementAsub(*a)) return element;
     if (a->subscripts.size() != 1) return std::nullopt;
     Parens r = parens(p, 51);
     return r.left + printExp2Str(a->array, r.inner) + r.right + "[" + printExp2Str(a->subscripts.front(), p) + "]";

@@ -1,6 +1,7 @@
 // The model makefile: the installation's header and the one target that
 // builds the simulation program from the model file.
 #include "codegen/SimCodegen.hpp"
+#include "codegen/Codegen.hpp"
 #include "base/Settings.hpp"
 #include "platform/System.hpp"
 #include "util/Util.hpp"
@@ -10,14 +11,27 @@ namespace SimCodegen {
 namespace {
 
 
-std::string makefileText(const std::string& prefix, const std::vector<std::string>& libs, const std::string* dir) {
+std::string makefileText(const std::string& prefix, const std::vector<std::string>& libs, const std::string* dir,
+                         const std::vector<std::string>& functionDirs) {
   const std::string header = generateMakefileHeader();
   const std::string libText = Util::stringDelimitList(Util::listUnion(libs, libs), " ");
+  std::string includes, libraryDirs;
+  for (const std::string& d : functionDirs) {
+    if (d.empty() || (dir && d == *dir)) continue;
+    try {
+      const std::string q = recipeQuoted(d);
+      includes += " -I\"" + q + "\"";
+      libraryDirs += " -L\"" + q + "\"";
+    } catch (const Failure&) {
+    }
+  }
   std::string text = header + "\n.PHONY: " + prefix + "\n" + prefix + ": " + prefix + ".cpp" + "\n" +
                      "\t $(CXX) $(CFLAGS) -I.";
   if (dir) text += " -I\"" + recipeQuoted(*dir) + "\"";
+  text += includes;
   text += " -o " + prefix + "$(EXEEXT) " + prefix + ".cpp";
   if (dir) text += " -L\"" + recipeQuoted(*dir) + "\"";
+  text += libraryDirs;
   text += " -lsim $(LDFLAGS) -lf2c ${SENDDATALIBS} " + libText + "\n";
   return text;
 }
@@ -41,15 +55,22 @@ std::string recipeQuoted(const std::string& dir) {
 }
 
 void generateMakefile(const std::string& fileName, const std::string& prefix, const std::vector<std::string>& libs,
-                      const std::string& fileDir) {
+                      const std::string& fileDir, const std::vector<std::string>& functionDirs) {
   if (fileDir.empty()) {
     try {
-      System::writeFile(fileName, makefileText(prefix, libs, nullptr));
+      System::writeFile(fileName, makefileText(prefix, libs, nullptr, functionDirs));
       return;
     } catch (const Failure&) {
     }
   }
-  System::writeFile(fileName, makefileText(prefix, libs, &fileDir));
+  System::writeFile(fileName, makefileText(prefix, libs, &fileDir, functionDirs));
+}
+
+std::vector<std::string> externalFileDirectories(const std::vector<DAE::Element>& functions,
+                                                 const DAELow::DAELow& dae, const Absyn::Program& program) {
+  std::vector<Absyn::Path> paths = Codegen::externalFunctionPaths(functions);
+  for (const DAELow::ExternalObjectClass& c : dae.extObjClasses) paths.push_back(c.path);
+  return Codegen::classFileDirectories(paths, program);
 }
 
 std::string generateMakefileHeader() {

@@ -174,15 +174,19 @@ std::string libraryDirectory(const Absyn::Path& path) {
 
 // The folders the function's included files are read from, as the build of
 // a model reads them: the current directory, where a model is built, and
-// the folder of the file the function was loaded from.
+// the folder of the file the function was loaded from (a relative one taken
+// from the current directory, since the library is built elsewhere).
 std::vector<std::string> includeDirectories(const Absyn::Path& path, const SymbolTable& st) {
   std::vector<std::string> dirs{System::pwd()};
   if (!st) return dirs;
   try {
     const std::string& file = Session::getPathedClassInProgram(path, st->program)->info.fileName;
     const size_t last = file.rfind('/');
-    if (last != std::string::npos && last > 0 && file.substr(0, last) != dirs.front())
-      dirs.push_back(file.substr(0, last));
+    if (last != std::string::npos && last > 0) {
+      std::string dir = file.substr(0, last);
+      if (dir.front() != '/') dir = dirs.front() + "/" + dir;
+      if (dir != dirs.front()) dirs.push_back(std::move(dir));
+    }
   } catch (const Failure&) {
   }
   return dirs;
@@ -247,7 +251,7 @@ Result buildAndRun(const Env::Cache& cache, const Env::Env& env, const Absyn::Pa
     // the model's own code, which reports it. A session's call reports it.
     std::optional<QuietFailure> quiet;
     if (!st) quiet.emplace();
-    std::tie(cache1, name) = st ? later::cevalGenerateFunction(cache, env, path, directory, includes)
+    std::tie(cache1, name) = st ? later::cevalGenerateFunction(cache, env, path, directory, includes, &st->program)
                                 : later::cevalGenerateFunctionOnce(cache, env, path, directory, includes);
     Debug::fprintln("dynload", "cevalCallFunction: about to execute " + name);
     try {

@@ -27,13 +27,16 @@ std::pair<Env::Cache, Absyn::Element> cevalAstElt(const Env::Cache& cache, const
                                                   const Absyn::Element& element, bool impl,
                                                   const SymbolTable& st, ReportMode mode);
 // Generates and builds the function's library in the directory given, its
-// C file reading included files from the include directories too; returns
-// the cache and the library's name.
+// C file reading included files from the include directories too (and, with
+// the program given, from the folders of the files of the external functions
+// it calls, which are searched for libraries as well); returns the cache and
+// the library's name.
 std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache& cache,
                                                          const Env::Env& env,
                                                          const Absyn::Path& path,
                                                          const std::string& directory,
-                                                         const std::vector<std::string>& includeDirectories);
+                                                         const std::vector<std::string>& includeDirectories,
+                                                         const Absyn::Program* program);
 // The same for an evaluation without a session: a repeat of a generation
 // made since the last command gives its outcome again without building.
 std::pair<Env::Cache, std::string> cevalGenerateFunctionOnce(const Env::Cache& cache, const Env::Env& env,

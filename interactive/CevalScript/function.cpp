@@ -3,6 +3,7 @@
 // built into a shared library by the installation's build script, in the
 // directory the caller names (the private temporary directory for
 // evaluation, the current one for generateCode).
+#include <algorithm>
 #include <optional>
 
 #include "model/DAEUtil.hpp"
@@ -161,17 +162,21 @@ std::string functionMakefile(const std::string& name, const std::vector<std::str
   const std::string source = tarsk ? "-x c++ " + cFile + " -x none" : cFile;
   // The include directories come after the flags, as the model makefile
   // names the model's folder after its own.
-  std::string includes;
+  // They are searched for libraries too, after the file.
+  std::string includes, libraryDirs;
   // A directory whose name a recipe cannot hold (a line break) is left out.
   for (const std::string& dir : includeDirectories) {
     if (dir.empty()) continue;
     try {
-      includes += " -I\"" + SimCodegen::recipeQuoted(dir) + "\"";
+      const std::string q = SimCodegen::recipeQuoted(dir);
+      includes += " -I\"" + q + "\"";
+      libraryDirs += " -L\"" + q + "\"";
     } catch (const Failure&) {
     }
   }
   return generateMakefileHeader() + "\n.PHONY: " + name + "\n" + name + ": " + cFile + "\n" + "\t $(LINK) -fPIC" +
-         " $(CFLAGS)" + includes + " -o " + name + "$(DLLEXT) " + source + " $(LDFLAGS)" + " " + joined + " -lm \n";
+         " $(CFLAGS)" + includes + " -o " + name + "$(DLLEXT) " + source + libraryDirs + " $(LDFLAGS)" + " " + joined +
+         " -lm \n";
 }
 
 namespace {
@@ -203,7 +208,9 @@ std::pair<Env::Cache, std::string> generateFunctionLibrary(const Env::Cache& cac
                                                            const Absyn::Path& path, const std::string& directory,
                                                            const std::string& name, int& clears,
                                                            GenerationReads* reads,
-                                                           const std::vector<std::string>& includeDirectories) {
+                                                           const std::vector<std::string>& includeDirectories,
+                                                           const Absyn::Program* program) {
+  const std::string base = program ? System::pwd() : "";
   InDirectory in(directory);
   Debug::fprintln("ceval", "/*- CevalScript.cevalGenerateFunction starting " + name + " */");
   auto [cache2, dae, visited] = generateFunctionDAEs(cache, path, env, {}, reads);
@@ -226,7 +233,11 @@ std::pair<Env::Cache, std::string> generateFunctionLibrary(const Env::Cache& cac
   PrintBuffer::clear();
   ++clears;
   Debug::fprintln("dynload", "CevalScript.cevalGenerateFunction: generating makefile for " + name);
-  System::writeFile(generateMakefilename(name), functionMakefile(name, libs, includeDirectories));
+  std::vector<std::string> searched = includeDirectories;
+  if (program)
+    for (std::string& dir : Codegen::classFileDirectories(Codegen::externalFunctionPaths(dae.elements), *program, base))
+      if (std::find(searched.begin(), searched.end(), dir) == searched.end()) searched.push_back(std::move(dir));
+  System::writeFile(generateMakefilename(name), functionMakefile(name, libs, searched));
   compileModel(name, {}, "", "");
   return {cache3, name};
 }
@@ -242,14 +253,16 @@ void externalObjectCheck(Env::Cache& cache, const Env::Env& env, const Absyn::Pa
 
 std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache& cache, const Env::Env& env,
                                                          const Absyn::Path& path, const std::string& directory,
-                                                         const std::vector<std::string>& includeDirectories) {
+                                                         const std::vector<std::string>& includeDirectories,
+                                                         const Absyn::Program* program) {
   Env::Cache cache1 = cache;
   detail::externalObjectCheck(cache1, env, path);
   const std::string name = Ceval::compiledFunctionName(path);
   detail::noteGeneratedLibrary(path, directory);
   int clears = 0;
   try {
-    return detail::generateFunctionLibrary(cache1, env, path, directory, name, clears, nullptr, includeDirectories);
+    return detail::generateFunctionLibrary(cache1, env, path, directory, name, clears, nullptr, includeDirectories,
+                                           program);
   } catch (const Failure&) {
   }
   Debug::fprint("failtrace", "/*- CevalScript.cevalGenerateFunction failed(" + name + ")*/\n");

@@ -114,8 +114,10 @@ SimulationSettings calculateSimulationSettings(const Command& c);
 
 // The simulation-code generator's writers (generator.cpp). The functions
 // file (the cache, libraries, function definitions, changed
-// system and flat model), then inlining, the model file and the makefile:
-// gives the cache, the libraries and the system after inlining.
+// system and flat model), then inlining, the model file and the makefile
+// (which searches the folders of the files, in the source program, of the
+// external functions too): gives the cache, the libraries and the system
+// after inlining.
 struct GeneratedModel {
   Env::Cache cache;
   std::vector<std::string> libs;
@@ -127,7 +129,8 @@ struct ModelFiles {
 GeneratedModel generateModelFiles(const Env::Cache& cache, const Env::Env& env, const SCode::Program& program,
                                   const DAE::DAElist& dae, const DAELow::DAELow& indexed,
                                   const DAELow::MatchingResult& matched, const std::vector<std::vector<long>>& comps,
-                                  const Absyn::Path& path, const ModelFiles& files);
+                                  const Absyn::Path& path, const ModelFiles& files,
+                                  const Absyn::Program& sourceProgram);
 // The initial-values file.
 void generateInitData(const DAELow::DAELow& dlow, const Absyn::Path& path, const std::string& prefix,
                       const std::string& initFile, double startTime, double stopTime, double intervals,
@@ -159,7 +162,8 @@ std::pair<Env::Cache, std::string> generateFunctionLibrary(const Env::Cache& cac
                                                            const Absyn::Path& path, const std::string& directory,
                                                            const std::string& name, int& clears,
                                                            GenerationReads* reads,
-                                                           const std::vector<std::string>& includeDirectories);
+                                                           const std::vector<std::string>& includeDirectories,
+                                                           const Absyn::Program* program = nullptr);
 // Notes that the library of the function is about to be generated in the
 // directory ("" for the current one): a library kept for another function
 // of the same C name no longer stands.

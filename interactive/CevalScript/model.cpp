@@ -225,7 +225,7 @@ std::optional<Answer> modelCommand(const std::string& name, const Command& c) {
   }
   if (name == "generateCode") {
     requireArity(c, 1);
-    auto [cache, library] = cevalGenerateFunction(c.cache, c.env, classArg(c, 0), "");
+    auto [cache, library] = cevalGenerateFunction(c.cache, c.env, classArg(c, 0), "", {}, &c.st.program);
     return Answer{cache, Values::BOOL{true}, c.st};
   }
   if (name == "lookupClass") return lookupClass(c);

@@ -79,7 +79,7 @@ Translation translateModel(const Command& c, const Absyn::Path& path, const DAE:
   files.makefile = generateMakefilename(prefix);
   files.fileDir = getFileDir(Absyn::pathToCref(path), c.st.program);
   GeneratedModel generated =
-      generateModelFiles(inst.cache, inst.env, simplified, dae, indexed, matched, comps, path, files);
+      generateModelFiles(inst.cache, inst.env, simplified, dae, indexed, matched, comps, path, files, c.st.program);
   require(!ErrorQueue::errorQueuedSince(mark));
   return Translation{generated.cache, Values::STRING{"The model has been translated"}, c.st,
                      std::move(generated.dlow), std::move(generated.libs), files.fileDir};

@@ -197,7 +197,8 @@ void simcodegen(const SimcodegenInput& in, const DAELow::MatchingResult& matched
                                      in.className, cname + ".cpp", cname + "_functions.cpp", dir);
   SimCodegen::generateInitData(inlined, in.className, cname, cname + "_init.txt", 0.0, 1.0, 500.0, 1e-06, "dassl",
                                "");
-  SimCodegen::generateMakefile(cname + ".makefile", cname, fr.libs, dir);
+  SimCodegen::generateMakefile(cname + ".makefile", cname, fr.libs, dir,
+                               SimCodegen::externalFileDirectories(fr.functions, fr.dae, in.program));
 }
 
 // --- templates and the CORBA server ------------------------------------------------

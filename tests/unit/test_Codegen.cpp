@@ -913,7 +913,7 @@ TEST_F(CodegenTest, IncludesAndAnEmptyFunctionsFile) {
   };
   const Absyn::Annotation ann{{arg("Library", Absyn::STRING{"m"}), arg("Include", Absyn::STRING{"#include \\\"ext.h\\\""})}};
   EXPECT_EQ(generateExtFunctionIncludes(ann),
-            (std::pair<Lines, Lines>{Lines{"#include \"ext.h\""}, Lines{"m"}}));
+            (std::pair<Lines, Lines>{Lines{"#include \"ext.h\""}, Lines{"-lm"}}));
   EXPECT_EQ(generateExtFunctionIncludes(std::nullopt), (std::pair<Lines, Lines>{}));
   const Absyn::Annotation odd{{arg("Include", Absyn::INTEGER{1})}};
   EXPECT_EQ(generateExtFunctionIncludes(odd), (std::pair<Lines, Lines>{}));

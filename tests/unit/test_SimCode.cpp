@@ -338,7 +338,7 @@ Absyn::ElementArg stringArg(const std::string& name, const std::string& value) {
 TEST_F(SimCodeTest, LibraryAndIncludeOfAnExternalClause) {
   const Absyn::Annotation ann{{stringArg("Library", "m"), stringArg("Include", "#include \\\"a.h\\\"")}};
   const auto [includes, libs] = SimCode::generateExtFunctionIncludes(ann);
-  EXPECT_EQ(libs, Strings{"m"});
+  EXPECT_EQ(libs, Strings{"-lm"});
   EXPECT_EQ(includes, Strings{"#include \"a.h\""});
   EXPECT_EQ(SimCode::generateExtFunctionIncludes(std::nullopt), (std::pair<Strings, Strings>{}));
   // Only a single string literal names a library.

@@ -202,13 +202,14 @@ TEST_F(SimCodeCTest, ConstantsAndMarkers) {
   EXPECT_EQ(exp3(rel(cr("x"), EQUAL{ET_ENUM{}}, cr("y")), sim).out, "(x == y)");
   EXPECT_EQ(exp3(rel(cr("x"), NEQUAL{ET_ENUM{}}, cr("y")), other).out, "(x != y)");
   // An enumeration literal is its ordinal, a qualified one too; a variable of
-  // an enumeration type (no ordinal) is its name, without a cast.
+  // an enumeration type (no ordinal) is its name, without a cast in a
+  // function, and read as an Integer from model data.
   const ExpType lit2 = ET_ENUM{2, path("E"), {}, {}};
   EXPECT_EQ(exp3(cr(qual("E", id("b", {}, lit2)), lit2), sim).out, "2");
   EXPECT_EQ(exp3(cr(qual("P", qual("E", id("c", {}, ET_ENUM{3, path("P.E"), {}, {}}))), ET_ENUM{}), other).out, "3");
   EXPECT_EQ(exp3(rel(cr("f", ET_ENUM{}), GREATER{ET_ENUM{}}, cr(qual("E", id("b", {}, lit2)), lit2)), other).out,
             "(f > 2)");
-  EXPECT_EQ(exp3(cr("f", ET_ENUM{}), sim).out, "f");
+  EXPECT_EQ(exp3(cr("f", ET_ENUM{}), sim).out, "(modelica_integer)f");
   // Markers stand in the code only: nothing is queued.
   EXPECT_EQ(Error::printMessagesStr(), "");
 }

@@ -196,15 +196,15 @@ TEST(SimCodeCMakefile, WorkedExamples) {
   const std::vector<Case> cases = {
       {"M", "", {}, ".PHONY: M\nM: M.cpp\n\t $(CXX) $(CFLAGS) -I. -o M$(EXEEXT) M.cpp  -lsim $(LDFLAGS) -lf2c ${SENDDATALIBS} "},
       {"M", "C:/work", {"ext1", "ext2"},
-       ".PHONY: M\nM: M.cpp\n\t $(CXX) $(CFLAGS) -I. -o M$(EXEEXT) M.cpp -L\"C:/work\" -lsim $(LDFLAGS) -lf2c "
+       ".PHONY: M\nM: M.cpp\n\t $(CXX) $(CFLAGS) -I. -I\"C:/work\" -o M$(EXEEXT) M.cpp -L\"C:/work\" -lsim $(LDFLAGS) -lf2c "
        "${SENDDATALIBS} ext1 ext2"},
       {"P.M", "", {},
        ".PHONY: P.M\nP.M: P.M.cpp\n\t $(CXX) $(CFLAGS) -I. -o P.M$(EXEEXT) P.M.cpp  -lsim $(LDFLAGS) -lf2c "
        "${SENDDATALIBS} "},
       // A directory that would run commands in sh or make is escaped for both.
       {"M", "d`touch PWNED`x\"$(X)\\", {},
-       ".PHONY: M\nM: M.cpp\n\t $(CXX) $(CFLAGS) -I. -o M$(EXEEXT) M.cpp -L\"d\\`touch PWNED\\`x\\\"\\$$(X)\\\\\" "
-       "-lsim $(LDFLAGS) -lf2c ${SENDDATALIBS} "},
+       ".PHONY: M\nM: M.cpp\n\t $(CXX) $(CFLAGS) -I. -I\"d\\`touch PWNED\\`x\\\"\\$$(X)\\\\\" -o M$(EXEEXT) M.cpp "
+       "-L\"d\\`touch PWNED\\`x\\\"\\$$(X)\\\\\" -lsim $(LDFLAGS) -lf2c ${SENDDATALIBS} "},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(render(SimCodeC::makefile(Tpl::emptyTxt(), makefileModel(c.name, c.dir, c.libs))), makefileHead + c.tail);

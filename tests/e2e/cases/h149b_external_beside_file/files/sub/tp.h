@@ -1,0 +1,1 @@
+static double twice_plus(double x) { return 2*x + 1; }

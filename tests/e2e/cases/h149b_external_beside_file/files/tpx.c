@@ -1,0 +1,1 @@
+double tpx(double x) { return 3*x - 1; }
