@@ -226,6 +226,18 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
   // A crossing at its statement is the code of its relation or step
   // function.
   if (const DAE::Exp* x = DAELow::statementCrossingOperand(exp)) {
+    // A Boolean function keeps its value at the statement between events;
+    // its crossing is the sign of the value it would have now.
+    if (DAELow::booleanCallCrossing(*x) && isSimulation(context)) {
+      if (const std::optional<std::string> k = Codegen::zeroCrossingText(exp)) {
+        auto [now, p, d] = daeExp(empty(), *x, context, preExp, varDecls);
+        auto [v, d2] = tempDecl(empty(), "modelica_boolean", d);
+        const std::string site = intString(c->arguments[1].as<DAE::ICONST>().value);
+        Text p2 = lit(text(p, v), " = sim_statement_relation(");
+        p2 = lit(text(lit(text(str(p2, *k + ", " + site + ", "), now), ", ("), now), ") ? 1.0 : -1.0);");
+        return {text(txt, v), nl(p2), d2};
+      }
+    }
     const Codegen::StatementCrossing atStatement(exp);
     return daeExp(txt, *x, context, preExp, varDecls);
   }

@@ -117,3 +117,33 @@ equation
     k = pre(k) + 1;
   end when;
 end Loop3;
+
+// A Boolean function of a value the section assigns again is an event at
+// its statement as a relation is: k = 1 and ts = 0.5.
+model BoolFn
+  function above
+    input Real u;
+    input Real lim;
+    output Boolean b;
+  algorithm
+    b := u > lim;
+  end above;
+  Real x(start = 0, fixed = true);
+  Real u;
+  Boolean s;
+  Integer k(start = 0, fixed = true);
+  discrete Real ts(start = -1, fixed = true);
+algorithm
+  u := 2*x;
+  s := false;
+  if above(u, 1) then
+    u := 1;
+    s := true;
+  end if;
+equation
+  der(x) = 1;
+  when s then
+    k = pre(k) + 1;
+    ts = time;
+  end when;
+end BoolFn;
