@@ -187,6 +187,19 @@ bool readsInitial(const DAE::Exp& e) {
   return Exp::traverseExp(e, visit, false).second;
 }
 
+// Whether the algorithm equation a names cr among its outputs.
+bool algorithmAssigns(const ALGORITHM& a, const DAE::ComponentRef& cr) {
+  for (const DAE::Exp& o : a.out)
+    if (const auto* c = o.is<DAE::CREF>(); c && c->componentRef == cr) return true;
+  return false;
+}
+
+// The section of the algorithm equation a, nullptr where its index names none.
+const Algorithm::Algorithm* algorithmSection(const DAELow& dlow, const ALGORITHM& a) {
+  if (a.index < 0 || static_cast<size_t>(a.index) >= dlow.algorithms.vec().size()) return nullptr;
+  return &dlow.algorithms.vec()[static_cast<size_t>(a.index)];
+}
+
 // Whether a clause may set the variable in the initial event: a
 // when-equation of it in a clause (or an elsewhen of one) whose condition
 // reads initial(), or an algorithm that assigns it and reads initial().
@@ -203,13 +216,10 @@ bool setInInitialEvent(const DAELow& dlow, const DAE::ComponentRef& cr) {
       continue;
     }
     const auto* a = eq.is<ALGORITHM>();
-    if (!a) continue;
-    bool assigns = false;
-    for (const DAE::Exp& o : a->out)
-      if (const auto* c = o.is<DAE::CREF>(); c && c->componentRef == cr) assigns = true;
-    if (!assigns) continue;
-    if (a->index < 0 || static_cast<size_t>(a->index) >= dlow.algorithms.vec().size()) return true;
-    for (const DAE::Exp& e : Algorithm::getAllExps(dlow.algorithms.vec()[static_cast<size_t>(a->index)]))
+    if (!a || !algorithmAssigns(*a, cr)) continue;
+    const Algorithm::Algorithm* section = algorithmSection(dlow, *a);
+    if (!section) return true;
+    for (const DAE::Exp& e : Algorithm::getAllExps(*section))
       if (readsInitial(e)) return true;
   }
   return false;
@@ -268,13 +278,9 @@ bool definedByWhenOnly(const DAELow& dlow, const DAE::ComponentRef& cr) {
       continue;
     }
     const auto* a = eq.is<ALGORITHM>();
-    if (!a) continue;
-    bool assigns = false;
-    for (const DAE::Exp& o : a->out)
-      if (const auto* c = o.is<DAE::CREF>(); c && c->componentRef == cr) assigns = true;
-    if (!assigns) continue;
-    if (a->index < 0 || static_cast<size_t>(a->index) >= dlow.algorithms.vec().size()) return false;
-    if (assignsOutsideWhen(dlow.algorithms.vec()[static_cast<size_t>(a->index)].statementLst, cr)) return false;
+    if (!a || !algorithmAssigns(*a, cr)) continue;
+    const Algorithm::Algorithm* section = algorithmSection(dlow, *a);
+    if (!section || assignsOutsideWhen(section->statementLst, cr)) return false;
     byWhen = true;
   }
   return byWhen;
