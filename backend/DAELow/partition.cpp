@@ -193,27 +193,13 @@ bool holdsAtEveryInstant(const DAELow& dlow, const Equation& eq) {
 // The printed names of the arrays that e reads at positions known only
 // when it is evaluated (v[k], and an array-subscript expression of v).
 void addVaryingArrayReads(const DAE::Exp& e, std::set<std::string>& out) {
-  detail::PendingNodes pending(&e);
-  while (!pending.empty()) {
-    const DAE::Exp& x = *pending.pop();
-    if (const auto* c = x.is<DAE::CREF>()) {
-      if (lastSubscriptsVary(c->componentRef))
-        out.insert(Exp::printComponentRefStr(Exp::crefStripLastSubs(c->componentRef)));
-      anySubscriptExp(c->componentRef, [&](const DAE::Exp& s) {
-        pending.push_back(&s);
-        return false;
-      });
-      continue;
-    }
-    if (const auto* a = x.is<DAE::ASUB>())
-      if (const auto* c = a->array.is<DAE::CREF>())
-        for (const DAE::Exp& s : a->subscripts)
-          if (subscriptVaries(s)) {
-            out.insert(Exp::printComponentRefStr(c->componentRef));
-            break;
-          }
-    detail::pushOperands(x, pending);
-  }
+  walkIndexedReads(
+      e,
+      [&](const DAE::CREF& c) {
+        if (lastSubscriptsVary(c.componentRef))
+          out.insert(Exp::printComponentRefStr(Exp::crefStripLastSubs(c.componentRef)));
+      },
+      [&](const DAE::ComponentRef& cr) { out.insert(Exp::printComponentRefStr(cr)); });
 }
 
 }  // namespace

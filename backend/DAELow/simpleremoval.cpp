@@ -120,29 +120,15 @@ void addName(const DAE::ComponentRef& cr, TextSet& out) {
 }
 
 void addReadNames(const DAE::Exp& e, ReadNames& out) {
-  detail::PendingNodes pending(&e);
-  while (!pending.empty()) {
-    const DAE::Exp& x = *pending.pop();
-    if (const auto* c = x.is<DAE::CREF>()) {
-      if (recordTyped(c->type)) addName(c->componentRef, out.wholeRecords);
-      if (lastSubscriptsVary(c->componentRef)) addName(Exp::crefStripLastSubs(c->componentRef), out.indexedArrays);
-      else if (c->type.is<DAE::ET_ARRAY>() && !recordTyped(c->type))
-        addName(Exp::crefStripLastSubs(c->componentRef), out.indexedArrays);
-      anySubscriptExp(c->componentRef, [&](const DAE::Exp& s) {
-        pending.push_back(&s);
-        return false;
-      });
-      continue;
-    }
-    if (const auto* a = x.is<DAE::ASUB>())
-      if (const auto* c = a->array.is<DAE::CREF>())
-        for (const DAE::Exp& s : a->subscripts)
-          if (subscriptVaries(s)) {
-            addName(c->componentRef, out.indexedArrays);
-            break;
-          }
-    detail::pushOperands(x, pending);
-  }
+  walkIndexedReads(
+      e,
+      [&](const DAE::CREF& c) {
+        if (recordTyped(c.type)) addName(c.componentRef, out.wholeRecords);
+        if (lastSubscriptsVary(c.componentRef)) addName(Exp::crefStripLastSubs(c.componentRef), out.indexedArrays);
+        else if (c.type.is<DAE::ET_ARRAY>() && !recordTyped(c.type))
+          addName(Exp::crefStripLastSubs(c.componentRef), out.indexedArrays);
+      },
+      [&](const DAE::ComponentRef& cr) { addName(cr, out.indexedArrays); });
 }
 
 // The names of ReadNames in the equations.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "backend/DAELow.hpp"
+#include "backend/DAELow/passes.hpp"
 #include "base/Builtin.hpp"
 
 namespace DAELow {
@@ -39,6 +40,34 @@ bool anySubscriptExp(const DAE::ComponentRef& cr, F&& f) {
     part = next;
   }
   return false;
+}
+
+// The walk of e that the readers of indexed arrays share: each component
+// reference goes to onRef (the subscript expressions of its parts are then
+// walked too), and each array-subscript expression of a variable whose
+// subscripts vary goes to onIndexed with the variable's reference.
+template <class R, class I>
+void walkIndexedReads(const DAE::Exp& e, R&& onRef, I&& onIndexed) {
+  detail::PendingNodes pending(&e);
+  while (!pending.empty()) {
+    const DAE::Exp& x = *pending.pop();
+    if (const auto* c = x.is<DAE::CREF>()) {
+      onRef(*c);
+      anySubscriptExp(c->componentRef, [&](const DAE::Exp& s) {
+        pending.push_back(&s);
+        return false;
+      });
+      continue;
+    }
+    if (const auto* a = x.is<DAE::ASUB>())
+      if (const auto* c = a->array.is<DAE::CREF>())
+        for (const DAE::Exp& s : a->subscripts)
+          if (subscriptVaries(s)) {
+            onIndexed(c->componentRef);
+            break;
+          }
+    detail::pushOperands(x, pending);
+  }
 }
 
 }  // namespace DAELow
