@@ -410,6 +410,9 @@ class StatementCrossing {
 // `crossing` holds the text of its number and the site's, "k, site", and
 // is empty otherwise.
 bool atStatementOperand(const DAE::Exp& e, std::string& crossing);
+// The text "k, site" of the crossing number and site of a mark of a crossing
+// at its statement, none where the mark is no crossing in force.
+std::optional<std::string> statementCrossingText(const DAE::Exp& mark);
 // The macro of a relation of a crossing at its statement ("STMTLESS" ...)
 // for "HELDLESS" ...
 std::string statementRelationMacro(const std::string& heldMacro);

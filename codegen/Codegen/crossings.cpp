@@ -177,12 +177,17 @@ void siteRange(const DAE::Exp& e, long& first, long& last) {
 
 }  // namespace
 
+std::optional<std::string> statementCrossingText(const DAE::Exp& mark) {
+  const std::optional<std::string> k = zeroCrossingText(mark);
+  if (!k) return std::nullopt;
+  return *k + ", " + intString(markSite(mark));
+}
+
 StatementCrossing::StatementCrossing(const DAE::Exp& e) : active_(false) {
   const DAE::Exp* x = DAELow::statementCrossingOperand(e);
   if (!x) return;
   active_ = true;
-  const std::optional<std::string> k = zeroCrossingText(e);
-  atStatements().push_back(AtStatement{x, k ? *k + ", " + intString(markSite(e)) : std::string()});
+  atStatements().push_back(AtStatement{x, statementCrossingText(e).value_or(std::string())});
 }
 
 StatementCrossing::~StatementCrossing() {

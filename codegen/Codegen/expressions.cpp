@@ -134,13 +134,11 @@ long genCall(const DAE::Exp& whole, long t, const Context& context, Code& code, 
     // A Boolean function keeps its value at the statement between events;
     // its crossing is the sign of the value it would have now.
     if (DAELow::booleanCallCrossing(*x) && isSimulationContext(context)) {
-      if (const std::optional<std::string> k = zeroCrossingText(whole)) {
+      if (const std::optional<std::string> k = statementCrossingText(whole)) {
         std::string now;
         t = genExp(*x, t, context, code, now);
         const std::string v = declareTemp(code, "modelica_boolean", t);
-        const std::string site = intString(c.arguments[1].as<ICONST>().value);
-        code.stmts.push_back(v + " = sim_statement_relation(" + *k + ", " + site + ", " + now + ", (" + now +
-                             ") ? 1.0 : -1.0);");
+        code.stmts.push_back(v + " = sim_statement_relation(" + *k + ", " + now + ", (" + now + ") ? 1.0 : -1.0);");
         out += v;
         return t + 1;
       }

@@ -229,12 +229,11 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
     // A Boolean function keeps its value at the statement between events;
     // its crossing is the sign of the value it would have now.
     if (DAELow::booleanCallCrossing(*x) && isSimulation(context)) {
-      if (const std::optional<std::string> k = Codegen::zeroCrossingText(exp)) {
+      if (const std::optional<std::string> k = Codegen::statementCrossingText(exp)) {
         auto [now, p, d] = daeExp(empty(), *x, context, preExp, varDecls);
         auto [v, d2] = tempDecl(empty(), "modelica_boolean", d);
-        const std::string site = intString(c->arguments[1].as<DAE::ICONST>().value);
         Text p2 = lit(text(p, v), " = sim_statement_relation(");
-        p2 = lit(text(lit(text(str(p2, *k + ", " + site + ", "), now), ", ("), now), ") ? 1.0 : -1.0);");
+        p2 = lit(text(lit(text(str(p2, *k + ", "), now), ", ("), now), ") ? 1.0 : -1.0);");
         return {text(txt, v), nl(p2), d2};
       }
     }
