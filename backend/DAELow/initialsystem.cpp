@@ -411,10 +411,10 @@ DAELow discreteStartsFromInitialEquations(const DAELow& dlow) {
   }
   DAELow out = dlow;
   bool changed = false;
-  for (const auto& [var, value] : classes.starts()) {
+  for (const auto& start : classes.starts()) {
     const std::optional<Var> fixed = tryCall([&] {
-      Var v = setVarFixed(var, true);
-      v.values = DAEUtil::setStartAttr(v.values, value);
+      Var v = setVarFixed(start.first, true);
+      v.values = DAEUtil::setStartAttr(v.values, start.second);
       return v;
     });
     if (!fixed) continue;
