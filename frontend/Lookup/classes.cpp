@@ -125,8 +125,16 @@ std::optional<ClassResult> tryLookupClassInFrame(const Env::Cache& cache, const 
     }
   if (!frame->baseClassFrames.empty())
     if (std::optional<ClassResult> r =
-            tryLookupClass2(cache, frame->baseClassFrames, Absyn::IDENT{id}, false))
+            tryLookupClass2(cache, frame->baseClassFrames, Absyn::IDENT{id}, false)) {
+      // A function of a component's class that the component's modifier
+      // changes reads the component's own elements, inherited ones too: it
+      // is seen from the component's scope, with the base's searched behind.
+      if (frame->componentPath && SCode::isFunctionOrExtFunction(r->cls->restriction) &&
+          std::find(frame->instanceFunctions.begin(), frame->instanceFunctions.end(), id) !=
+              frame->instanceFunctions.end())
+        return ClassResult{std::move(r->cache), std::move(r->cls), env};
       return *r;
+    }
   if (frame->imports.empty()) return std::nullopt;
   if (std::optional<ClassResult> r = detail::tryQualifiedImportedClass(cache, frame->imports, env, id))
     return r;
