@@ -114,12 +114,16 @@ std::vector<T> ownThenInherited(const std::vector<T>& own, std::vector<T> inheri
 // (entered already, or left out with the elements a lookup does not need)
 // is never covered by an inherited one. Each class is declared as its own
 // element will declare it, a redeclaration in the class's modifier replacing
-// a replaceable one.
+// a replaceable one. With onlyRedeclared, only the classes the modifier
+// redeclares are entered: a model's inherited elements are typed before
+// its elements are instantiated, and a function they call that reads a
+// redeclared class (twice, calling f of redeclare function f = g2) must
+// find the class received, not the base's.
 Env::Env enterInheritedClasses(const Env::Cache& cache, const Env::Env& env,
                                const InstanceHierarchy::InstanceHierarchy& ih,
                                const std::vector<ElementMod>& inherited,
                                const std::vector<SCode::Element>& ownElements,
-                               const Types::Mod& mod) {
+                               const Types::Mod& mod, bool onlyRedeclared = false) {
   // A class-extends definition is not among them: the class it makes is in
   // the inherited list, beside its parent.
   std::unordered_set<std::string> own;
@@ -132,6 +136,7 @@ Env::Env enterInheritedClasses(const Env::Cache& cache, const Env::Env& env,
     const SCode::CLASSDEF* cd = p.first.is<SCode::CLASSDEF>();
     if (!cd || own.count(cd->name) > 0) continue;
     const SCode::CLASSDEF* redeclared = redeclaredReplaceable(*cd, mod);
+    if (onlyRedeclared && redeclared == nullptr) continue;
     out = instClassDecl(cache, out, ih, Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet,
                         redeclared ? redeclared->class_ : cd->class_, {})
               .env;
@@ -201,8 +206,12 @@ InstClassResult instParts(const Env::Cache& cache, const Env::Env& env,
   auto [env3, ih3] = addConnectionSetToEnv(fsets1, pre, ext.env, ext.ih);
   EnvDaeResult comps = addComponentsToEnv(ext.cache, env3, ih3, ext.mod, pre, csets1, state, all1,
                                           all1, eqs1, instDims, implicit);
+  const Env::Env env4 = state.is<ClassInf::PACKAGE>() || !mod.is<Types::MOD>()
+                            ? comps.env
+                            : enterInheritedClasses(comps.cache, comps.env, comps.ih, ext.inherited,
+                                                    parts.elements, mod, true);
   auto [cache5, env5, ih5, inh2, csets2, daeUpd] = updateCompeltsMods(
-      comps.cache, comps.env, comps.ih, pre, ext.inherited, state, csets1, implicit);
+      comps.cache, env4, comps.ih, pre, ext.inherited, state, csets1, implicit);
   std::vector<ElementMod> all2 = inh2;
   all2.insert(all2.end(), compPairs.begin(), compPairs.end());
   all2.insert(all2.end(), defPairs.begin(), defPairs.end());
