@@ -162,8 +162,8 @@ ConnectResult instConnect(const Env::Cache& cache, const Connect::Sets& sets, co
     Types::Attributes a1 = v1.attributes, a2 = v2.attributes;
     a1.direction = connectorDirection(v2.cache, env, v1.type, a1.direction);
     a2.direction = connectorDirection(v2.cache, env, v2.type, a2.direction);
-    // A connection with a removed conditional component has no part in the
-    // causality of the class's sets either.
+    // A connection with a removed conditional component (checked all the
+    // same) has no part in the causality of the class's sets.
     bool removed1 = false, removed2 = false;
     try {
       removed1 = removedConnector(sets.deletedComponents, Prefix::prefixCref(pre, k1));
