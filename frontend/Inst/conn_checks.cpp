@@ -443,6 +443,21 @@ ConnectResult connectVars(const Env::Cache& cache, const Env::Env& env,
   return out;
 }
 
+namespace {
+
+// Whether an element of a connected array lies in a removed conditional
+// component.
+bool removedElement(const Connect::DeletedList& deleted, const Prefix::Prefix& pre, const DAE::ComponentRef& e) {
+  if (deleted.empty()) return false;
+  try {
+    return deleted.covers(Prefix::prefixCref(pre, e));
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 ConnectResult connectArrayComponents(const Env::Cache& cache, const Env::Env& env,
                                      const InstanceHierarchy::InstanceHierarchy& ih,
                                      const Connect::Sets& sets, const Prefix::Prefix& pre,
@@ -460,6 +475,10 @@ ConnectResult connectArrayComponents(const Env::Cache& cache, const Env::Env& en
     std::vector<DAE::Subscript> sub{DAE::INDEX{DAE::ICONST{k}}};
     DAE::ComponentRef e1 = Exp::replaceCrefSliceSub(c1, sub);
     DAE::ComponentRef e2 = Exp::replaceCrefSliceSub(c2, sub);
+    // An element in a removed conditional component is not connected: its
+    // partner stays as unconnected as without the connection.
+    if (removedElement(sets.deletedComponents, pre, e1) || removedElement(sets.deletedComponents, pre, e2))
+      continue;
     ConnectResult r = connectComponents(out.cache, env, out.ih, out.sets, pre, e1, f1, t1, vt1, e2, f2, t2,
                                         vt2, flow, io1, io2, out.graph, directionFaces);
     out.cache = r.cache;

@@ -26,17 +26,6 @@ std::pair<Env::Cache, DAE::ComponentRef> elabConnector(const Env::Cache& cache, 
   return {cache1, cref->componentRef};
 }
 
-// A reference under a connector of a removed conditional component that no
-// other connection names: a connection made with it joins the connector on
-// the other side to nothing else. It takes the connector's type, so that
-// a connection of arrays subscripts it element by element.
-DAE::ComponentRef unsharedRemovedRef(const DAE::ComponentRef& ref, const Types::Type& type) {
-  static thread_local long count = 0;
-  DAE::ExpType expType = DAE::ET_OTHER{};
-  if (Types::isArray(type)) expType = Types::elabType(type);
-  return Exp::joinCrefs(ref, DAE::CREF_IDENT{"$removed" + std::to_string(++count), expType, {}});
-}
-
 // The integer constants a slice subscript lists (an array of them or a
 // range of constants); none for any other expression.
 std::optional<std::vector<long>> sliceIndices(const DAE::Exp& e) {
@@ -173,8 +162,8 @@ ConnectResult instConnect(const Env::Cache& cache, const Connect::Sets& sets, co
     Types::Attributes a1 = v1.attributes, a2 = v2.attributes;
     a1.direction = connectorDirection(v2.cache, env, v1.type, a1.direction);
     a2.direction = connectorDirection(v2.cache, env, v2.type, a2.direction);
-    // A connection with a removed conditional component goes with it and
-    // has no part in the causality of the class's sets.
+    // A connection with a removed conditional component (checked all the
+    // same) has no part in the causality of the class's sets.
     bool removed1 = false, removed2 = false;
     try {
       removed1 = removedConnector(sets.deletedComponents, Prefix::prefixCref(pre, k1));
@@ -190,23 +179,11 @@ ConnectResult instConnect(const Env::Cache& cache, const Connect::Sets& sets, co
     // The fields of structured connectors are checked with the faces their
     // connectors had in the check above.
     const std::pair<Connect::Face, Connect::Face> checked{directionFace(env, ih, k1), directionFace(env, ih, k2)};
-    // Between two removed connectors the connection joins nothing at all.
-    if (removed1 && removed2) return ConnectResult{v2.cache, env, ih, sets, DAEUtil::emptyDae, graph};
-    if (removed1 || removed2) {
-      // The removed side joins nothing: the connector on the other side
-      // keeps sets of its own (which the removed members leave when the
-      // equations are made), so that the connectors it joined stay apart.
-      // Nor does the connection enter the connection graph.
-      try {
-        ConnectResult r = connectComponents(
-            v2.cache, env, ih, sets1, pre, removed1 ? unsharedRemovedRef(k1, v1.type) : k1, f1, v1.type,
-            v1.attributes.variability, removed2 ? unsharedRemovedRef(k2, v2.type) : k2, f2, v2.type,
-            v2.attributes.variability, v1.attributes.flowPrefix, io1, io2, ConnectionGraph::NOUPDATE_EMPTY, checked);
-        return ConnectResult{r.cache, env, ih, r.sets, DAEUtil::emptyDae, graph};
-      } catch (const Failure&) {
-      }
-      return ConnectResult{v2.cache, env, ih, sets, DAEUtil::emptyDae, graph};
-    }
+    // A connection with a removed side is removed with it: it joins
+    // nothing, so the connector on the other side is as unconnected as
+    // without the connection (no set, no outer connection, no edge of the
+    // connection graph).
+    if (removed1 || removed2) return ConnectResult{v2.cache, env, ih, sets, DAEUtil::emptyDae, graph};
     return connectComponents(v2.cache, env, ih, sets1, pre, k1, f1, v1.type, v1.attributes.variability, k2, f2,
                              v2.type, v2.attributes.variability, v1.attributes.flowPrefix, io1, io2, graph,
                              checked);

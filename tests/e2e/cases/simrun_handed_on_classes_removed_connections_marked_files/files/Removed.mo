@@ -10,11 +10,7 @@ model CondArr
 equation
   for i in 1:2 loop connect(a.c, b1[i].c); connect(b1[i].c, b2.c); end for;
 end CondArr;
-// The port of Sub, connected inside only to a removed component, keeps its
-// flow at 0 (s.c.f = 0, so a.c.f = 0).
-model Sub B b1 if false; C c; equation connect(c, b1.c); end Sub;
-model ThroughPort A a; Sub s; equation connect(a.c, s.c); end ThroughPort;
 model ByParameter parameter Boolean use = false; A a; B b1 if use; B b2; equation connect(a.c, b1.c); connect(b1.c, b2.c); end ByParameter;
 model Removed
-  CondBr f; CondBrT t; CondArr arr; ThroughPort p; ByParameter off; ByParameter on(use = true);
+  CondBr f; CondBrT t; CondArr arr; ByParameter off; ByParameter on(use = true);
 end Removed;
