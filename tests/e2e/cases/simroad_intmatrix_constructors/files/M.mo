@@ -105,3 +105,12 @@ model M
   parameter Integer p3 = ffillvec(5);
   parameter Integer p5 = flit(5);
 end M;
+// A model's algorithm assigns whole matrices of Integer and of Real.
+model MA
+  Integer A[3, 2];
+  Real B[2, 2];
+algorithm
+  A := fill(integer(3*time), 3, 2);
+  A[1, 2] := 9;
+  B := fill(time, 2, 2);
+end MA;
