@@ -50,8 +50,11 @@ std::pair<DAE::Exp, Types::Properties> elabBuiltinFill2(const DAE::Exp& s, const
   DAE::Exp e = s;
   Types::Type t = sty;
   for (size_t i = sizes.size(); i-- > 0;) {
+    // Only the level whose elements are scalars is an array of scalars: the
+    // outer levels (and every level of a filled array) hold arrays.
+    const bool scalar = !Types::isArray(t);
     t = arrayOf(n[i], t);
-    e = DAE::ARRAY{Types::elabType(t), true,
+    e = DAE::ARRAY{Types::elabType(t), scalar,
                    std::vector<DAE::Exp>(static_cast<size_t>(n[i]), e)};
   }
   return {std::move(e), Types::PROP{t, c}};

@@ -80,8 +80,11 @@ class CallBuiltins : public ::testing::Test {
     const auto& fargs = call.functionArgs.as<Absyn::FUNCTIONARGS>();
     auto [c, e, p, st, dae] =
         Static::elabCall(cache, env, call.function_, fargs.args, fargs.argNames, impl, session);
+    last = e;
     return Typed{Exp::printExpStr(e), p};
   }
+  // The expression of the last call typed.
+  DAE::Exp last = DAE::ICONST{0};
   // The messages a call that fails leaves, one line each.
   std::string failure(const std::string& text) {
     EXPECT_THROW(elab(text), Failure) << text;
@@ -312,6 +315,32 @@ TEST_F(CallBuiltins, FilledArrays) {
   EXPECT_EQ(failure("fill(1.5)"),
             "Error: Internal error elab_builtin_fill_2 failed\n"
             "Error: Wrong type or wrong number of arguments to fill(1.5)'.\n\n");
+}
+
+// Per nesting level of an expanded fill, from the outermost: whether that
+// array constructor holds scalars ("s") or arrays ("a"). Code generation
+// builds each level by this flag.
+std::string scalarLevels(const DAE::Exp& e) {
+  std::string s;
+  for (const DAE::Exp* x = &e; const auto* a = x->is<DAE::ARRAY>();) {
+    s += a->scalar ? "s" : "a";
+    if (a->elements.empty()) break;
+    x = &a->elements.front();
+  }
+  return s;
+}
+
+TEST_F(CallBuiltins, FilledArraysHoldScalarsOnlyInTheInnermostLevel) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"fill(i, 3)", "s"},       {"fill(i, 3, 2)", "as"}, {"fill(b, 2, 3)", "as"},
+      {"fill(2.5, 3, 2)", "as"}, {"zeros(2, 3, 2)", "aas"}, {"ones(3, 2)", "as"},
+      {"fill(v, 2)", "as"},      {"fill(v, 2, 2)", "aas"},
+  };
+  for (const auto& [call, levels] : cases) {
+    elab(call);
+    EXPECT_EQ(scalarLevels(last), levels) << call;
+  }
+  EXPECT_EQ(messages(), "");
 }
 
 TEST_F(CallBuiltins, ReductionsAndConcatenation) {
