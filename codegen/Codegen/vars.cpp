@@ -187,6 +187,8 @@ std::string rwType(const Types::Type& type) {
   if (k.is<T_REAL>()) return "TYPE_DESC_REAL";
   if (k.is<T_STRING>()) return "TYPE_DESC_STRING";
   if (k.is<T_BOOL>()) return "TYPE_DESC_BOOL";
+  // An enumeration field is held as its ordinal, a modelica_integer.
+  if (k.is<T_ENUM>()) return "TYPE_DESC_INT";
   if (const auto* a = k.is<T_ARRAY>()) {
     if (a->elementType.kind.is<T_ARRAY>()) return rwType(a->elementType);
     return rwType(a->elementType) + "_ARRAY";
