@@ -6,7 +6,10 @@
 // this module and the C runtime see those words.
 //
 // Integers of the runtime are 32-bit: an Integer argument outside that
-// range is refused (never wrapped); results widen to long.
+// range is refused (never wrapped); results widen to long. Compiled code
+// holds an enumeration literal as its ordinal: a literal argument crosses
+// as an Integer, and an ordinal comes back as an Integer, which the caller
+// turns into a literal by the function's declared result type.
 #pragma once
 
 #include <optional>

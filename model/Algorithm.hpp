@@ -199,8 +199,8 @@ std::pair<std::vector<Algorithm>, std::vector<Algorithm>> splitReinits(
 // A CREF of type ET_OTHER.
 DAE::Exp crefToExp(const DAE::ComponentRef& cref);
 DAE::ExpType getPropExpType(const Types::Properties& prop);
-// The scalar expression type of a builtin type or array of one, else
-// ET_OTHER; never fails.
+// The scalar expression type of a builtin type or an enumeration or an
+// array of one, else ET_OTHER; never fails.
 DAE::ExpType getTypeExpType(const Types::Type& type);
 
 }  // namespace Algorithm

@@ -56,12 +56,21 @@ bool isRecordType(const Types::Type& t) {
   return c && c->state.is<ClassInf::RECORD>();
 }
 
+// Whether the type is an enumeration (also through a short definition).
+bool enumerationType(const Types::Type& type) {
+  if (type.kind.is<Types::T_ENUM>()) return true;
+  const auto* c = type.kind.is<Types::T_COMPLEX>();
+  return c && c->baseType && enumerationType(*c->baseType);
+}
+
 // The value a scalar variable of a generated function starts with, so that
 // no run reads what the stack held before it: zero, false, the empty String,
 // the empty list (NONE for an option, the tuple of its elements' start
-// values for a tuple). Nothing for other kinds (records and
+// values for a tuple), the first literal of an enumeration (its ordinal 1,
+// where evaluation starts it too). Nothing for other kinds (records and
 // arrays are set up by their own initialisation).
 std::string startValue(const Types::Type& type, const std::string& cType) {
+  if (cType == "modelica_integer" && enumerationType(type)) return " = 1";
   if (cType == "modelica_integer" || cType == "modelica_real" || cType == "modelica_boolean") return " = 0";
   if (cType == "modelica_string") return " = \"\"";
   if (cType == "modelica_metatype") return " = " + metaStartValue(Types::elabType(type));
@@ -187,6 +196,8 @@ std::string rwType(const Types::Type& type) {
   if (k.is<T_REAL>()) return "TYPE_DESC_REAL";
   if (k.is<T_STRING>()) return "TYPE_DESC_STRING";
   if (k.is<T_BOOL>()) return "TYPE_DESC_BOOL";
+  // An enumeration field is held as its ordinal, a modelica_integer.
+  if (k.is<T_ENUM>()) return "TYPE_DESC_INT";
   if (const auto* a = k.is<T_ARRAY>()) {
     if (a->elementType.kind.is<T_ARRAY>()) return rwType(a->elementType);
     return rwType(a->elementType) + "_ARRAY";

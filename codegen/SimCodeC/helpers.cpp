@@ -291,11 +291,14 @@ Text varType(const Text& txt, const SimCode::Variable& var) {
 }
 
 // The value a scalar variable of a function starts with, so that no run
-// reads what the stack held before it (nothing for other kinds).
+// reads what the stack held before it (nothing for other kinds); an
+// enumeration starts at its first literal (its ordinal 1), where evaluation
+// starts it too.
 static std::string varStartValue(const SimCode::Variable& var) {
   if (!var.dims.empty()) return "";
   const DAE::ExpType& t = var.type;
-  if (t.is<DAE::ET_INT>() || t.is<DAE::ET_REAL>() || t.is<DAE::ET_BOOL>() || t.is<DAE::ET_ENUM>()) return " = 0";
+  if (t.is<DAE::ET_ENUM>()) return " = 1";
+  if (t.is<DAE::ET_INT>() || t.is<DAE::ET_REAL>() || t.is<DAE::ET_BOOL>()) return " = 0";
   if (t.is<DAE::ET_STRING>()) return " = \"\"";
   if (t.is<DAE::ET_METAOPTION>() || t.is<DAE::ET_LIST>() || t.is<DAE::ET_METATUPLE>() || t.is<DAE::ET_UNIONTYPE>() ||
       t.is<DAE::ET_BOXED>() || t.is<DAE::ET_POLYMORPHIC>() || t.is<DAE::ET_METATYPE>())

@@ -4,11 +4,13 @@
 // is unchanged. Files are written and built in the private temporary
 // directory, never in the user's current directory.
 #include <cstdio>
+#include <map>
 
 #include "frontend/Ceval.hpp"
 #include "frontend/Ceval/compiled.hpp"
 #include "frontend/Session/instantiated.hpp"
 #include "frontend/Ceval/later.hpp"
+#include "frontend/Cevalfunc.hpp"
 #include "model/Dump.hpp"
 #include "model/Error.hpp"
 #include "base/ErrorQueue.hpp"
@@ -21,6 +23,7 @@
 #include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "model/ModUtil.hpp"
+#include "model/ValuesUtil.hpp"
 
 namespace Ceval {
 
@@ -274,6 +277,161 @@ Result buildAndRun(const Env::Cache& cache, const Env::Env& env, const Absyn::Pa
   return {*cache1, value, recordBuild(*st, std::move(list), path, handle, System::getCurrentTime())};
 }
 
+// Whether compiled code's value holds an Integer: the only form in which
+// it gives back an enumeration literal.
+bool holdsInteger(const Values::Value& v) {
+  if (v.is<Values::INTEGER>()) return true;
+  const std::vector<Values::Value>* parts = nullptr;
+  if (const auto* a = v.is<Values::ARRAY>()) parts = &a->elements;
+  if (const auto* t = v.is<Values::TUPLE>()) parts = &t->elements;
+  if (const auto* r = v.is<Values::RECORD>(); r && r->index == -1) parts = &r->values;
+  if (!parts) return false;
+  for (const Values::Value& p : *parts)
+    if (holdsInteger(p)) return true;
+  return false;
+}
+
+// Whether a type holds an enumeration (also in an element, output or
+// field).
+bool holdsEnumeration(const Types::Type& type) {
+  const Types::TType& k = type.kind;
+  if (k.is<Types::T_ENUM>()) return true;
+  if (const auto* a = k.is<Types::T_ARRAY>()) return holdsEnumeration(a->elementType);
+  if (const auto* t = k.is<Types::T_TUPLE>()) {
+    for (const Types::Type& e : t->elementTypes)
+      if (holdsEnumeration(e)) return true;
+    return false;
+  }
+  if (const auto* c = k.is<Types::T_COMPLEX>()) {
+    if (c->baseType) return holdsEnumeration(*c->baseType);
+    for (const Types::Var& field : c->components)
+      if (holdsEnumeration(field.type)) return true;
+  }
+  return false;
+}
+
+// The value of compiled code as a value of the declared type: where the
+// type is an enumeration, the ordinal the code gave back is its literal
+// (an ordinal that names no literal fails the call); arrays, several
+// outputs and record fields go by their parts' types.
+class DeclaredType {
+ public:
+  DeclaredType(const Env::Cache& cache, const Env::Env& env) : cache_(cache), top_{Env::topFrame(env)} {}
+
+  Values::Value of(const Values::Value& v, const Types::Type& type) {
+    const Types::TType& k = type.kind;
+    if (const auto* c = k.is<Types::T_COMPLEX>(); c && c->baseType) return of(v, *c->baseType);
+    if (const auto* e = k.is<Types::T_ENUM>()) {
+      const auto* i = v.is<Values::INTEGER>();
+      if (!i) return v;
+      const std::optional<Absyn::Path> enumeration = enumerationOf(type, *e);
+      std::optional<Values::Value> literal =
+          enumeration ? ValuesUtil::enumerationLiteral(*enumeration, e->names, i->integer) : std::nullopt;
+      if (!literal) {
+        Debug::fprintln("failtrace", "- Ceval: compiled code gave " + std::to_string(i->integer) +
+                                         " for an enumeration, which names no literal");
+        fail();
+      }
+      return *literal;
+    }
+    if (const auto* a = k.is<Types::T_ARRAY>()) {
+      const auto* values = v.is<Values::ARRAY>();
+      if (!values) return v;
+      Values::ARRAY out;
+      out.elements.reserve(values->elements.size());
+      for (const Values::Value& e : values->elements) out.elements.push_back(of(e, a->elementType));
+      return out;
+    }
+    if (const auto* t = k.is<Types::T_TUPLE>()) {
+      const auto* values = v.is<Values::TUPLE>();
+      if (!values) return v;
+      Values::TUPLE out;
+      for (size_t n = 0; n < values->elements.size(); ++n)
+        out.elements.push_back(n < t->elementTypes.size() ? of(values->elements[n], t->elementTypes[n])
+                                                          : values->elements[n]);
+      return out;
+    }
+    if (const auto* c = k.is<Types::T_COMPLEX>()) {
+      const auto* r = v.is<Values::RECORD>();
+      if (!r || r->index != -1) return v;
+      Values::RECORD out = *r;
+      for (size_t n = 0; n < out.values.size() && n < out.names.size(); ++n)
+        for (const Types::Var& field : c->components)
+          if (field.name == out.names[n]) {
+            out.values[n] = of(out.values[n], field.type);
+            break;
+          }
+      return out;
+    }
+    return v;
+  }
+
+ private:
+  static Absyn::Path unqualified(const Absyn::Path& p) {
+    const auto* fq = p.is<Absyn::FULLYQUALIFIED>();
+    return fq ? fq->path : p;
+  }
+
+  // The class that declares the enumeration, as evaluation names its
+  // literals: the type's class path, through a short definition (type A =
+  // E) to the enumeration it stands for; the kind's own path when the type
+  // came without one.
+  std::optional<Absyn::Path> enumerationOf(const Types::Type& type, const Types::T_ENUM& e) {
+    if (!type.path) {
+      const auto* id = e.path.is<Absyn::IDENT>();
+      if (id && id->name.empty()) return std::nullopt;
+      return e.path;
+    }
+    const Absyn::Path path = unqualified(*type.path);
+    const std::string key = Absyn::pathString(path);
+    if (auto it = declared_.find(key); it != declared_.end()) return it->second;
+    Absyn::Path found = path;
+    try {
+      Absyn::Path name = path;
+      Env::Env scope = top_;
+      for (int depth = 0; depth < 64; ++depth) {
+        const Lookup::ClassResult c = Lookup::lookupClass(cache_, scope, name, false);
+        if (c.cls->restriction.is<SCode::ENUMERATION_>()) {
+          const std::optional<Absyn::Path> outer = Env::getEnvPath(c.env);
+          found = outer ? Absyn::joinPaths(*outer, Absyn::IDENT{c.cls->name}) : Absyn::Path(Absyn::IDENT{c.cls->name});
+          break;
+        }
+        const auto* d = c.cls->classDef.is<SCode::DERIVED>();
+        const auto* spec = d ? d->typeSpec.is<Absyn::TPATH>() : nullptr;
+        if (!spec) break;
+        name = spec->path;
+        scope = c.env;
+      }
+    } catch (const Failure&) {
+    }
+    declared_.emplace(key, found);
+    return found;
+  }
+
+  Env::Cache cache_;
+  Env::Env top_;
+  std::map<std::string, Absyn::Path> declared_;
+};
+
+// The result of the compiled call with its declared type (see
+// DeclaredType); the function's type is looked up only for a result that
+// holds an Integer.
+Result typedResult(Result result, const Env::Env& env, const Absyn::Path& path) {
+  const Values::Value& value = std::get<1>(result);
+  if (!holdsInteger(value)) return result;
+  std::optional<Types::Type> type;
+  try {
+    type = Lookup::lookupType(std::get<0>(result), env, path, false).type;
+  } catch (const Failure&) {
+    Debug::fprintln("failtrace", "- Ceval: no type of the compiled function " + Absyn::pathString(path));
+    return result;
+  }
+  const auto* fn = type->kind.is<Types::T_FUNCTION>();
+  if (!fn || !holdsEnumeration(fn->resultType)) return result;
+  std::get<1>(result) = DeclaredType(std::get<0>(result), env).of(value, fn->resultType);
+  return result;
+}
+
 }  // namespace
 
 Result cevalCompiledFunction(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path,
@@ -286,16 +444,22 @@ Result cevalCompiledFunction(const Env::Cache& cache, const Env::Env& env, const
       constructor = false;
     }
     if (!constructor) {
+      // The result gets its declared type after the run: a failure there
+      // fails the call, never runs it again.
+      std::optional<Result> result;
       if (st) {
         try {
-          return reuse(cache, path, argValues, *st);
+          result = reuse(cache, path, argValues, *st);
         } catch (const Failure&) {
         }
       }
-      try {
-        return buildAndRun(cache, env, path, argValues, st);
-      } catch (const Failure&) {
+      if (!result) {
+        try {
+          result = buildAndRun(cache, env, path, argValues, st);
+        } catch (const Failure&) {
+        }
       }
+      if (result) return typedResult(std::move(*result), env, path);
     }
     fail();
   }

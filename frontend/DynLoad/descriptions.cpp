@@ -38,10 +38,12 @@ char* heapCopy(const std::string& s) {
 
 void queueFailure(const char* text) { c_add_message(-1, "RUNTIME", "ERROR", text, nullptr, 0); }
 
-// The array kind of a scalar value, or TYPE_DESC_NONE.
+// The array kind of a scalar value, or TYPE_DESC_NONE. Compiled code holds
+// an enumeration literal as its ordinal (1 for the first literal): an array
+// of literals is an Integer array.
 int scalarKind(const Values::Value& v) {
   if (v.is<Values::REAL>()) return TYPE_DESC_REAL_ARRAY;
-  if (v.is<Values::INTEGER>()) return TYPE_DESC_INT_ARRAY;
+  if (v.is<Values::INTEGER>() || v.is<Values::ENUM>()) return TYPE_DESC_INT_ARRAY;
   if (v.is<Values::STRING>()) return TYPE_DESC_STRING_ARRAY;
   if (v.is<Values::BOOL>()) return TYPE_DESC_BOOL_ARRAY;
   return TYPE_DESC_NONE;
@@ -50,14 +52,21 @@ int scalarKind(const Values::Value& v) {
 // Stores the elements of one list at depth k (of sizes[0..dims-1]) from
 // position at on: every list has the length of its dimension, above the
 // last dimension every element is an ARRAY, in it every element is a
-// scalar of the kind.
+// scalar of the kind (of enumeration literals alone, or of none, in an
+// Integer array).
 bool storeElements(const std::vector<Values::Value>& list, int k, int dims, const int* sizes,
-                   int kind, void* data, size_t& at) {
+                   int kind, bool literals, void* data, size_t& at) {
   if (static_cast<long>(list.size()) != sizes[k]) return false;
   for (const Values::Value& e : list) {
     if (k + 1 < dims) {
       const Values::ARRAY* sub = e.is<Values::ARRAY>();
-      if (!sub || !storeElements(sub->elements, k + 1, dims, sizes, kind, data, at)) return false;
+      if (!sub || !storeElements(sub->elements, k + 1, dims, sizes, kind, literals, data, at)) return false;
+      continue;
+    }
+    if (literals) {
+      const Values::ENUM* l = e.is<Values::ENUM>();
+      if (!l || !fitsInteger(l->index)) return false;
+      static_cast<modelica_integer*>(data)[at++] = static_cast<modelica_integer>(l->index);
       continue;
     }
     switch (kind) {
@@ -103,6 +112,7 @@ int parse_array(type_description* desc, const std::vector<Values::Value>& elemen
   // Kind and dimensions from the chain of first elements.
   int dims = 1;
   int kind = TYPE_DESC_REAL_ARRAY;
+  bool literals = false;
   std::vector<int> sizes{static_cast<int>(elements.size())};
   const std::vector<Values::Value>* list = &elements;
   while (!list->empty()) {
@@ -114,6 +124,7 @@ int parse_array(type_description* desc, const std::vector<Values::Value>& elemen
       continue;
     }
     kind = scalarKind(first);
+    literals = first.is<Values::ENUM>();
     if (kind == TYPE_DESC_NONE) {
       std::printf("dims: %d\n", dims == 1 ? -1 : 0);
       std::fflush(stdout);
@@ -151,7 +162,7 @@ int parse_array(type_description* desc, const std::vector<Values::Value>& elemen
       break;
   }
   size_t at = 0;
-  if (!storeElements(elements, 0, dims, a->dim_size, kind, a->data, at)) {
+  if (!storeElements(elements, 0, dims, a->dim_size, kind, literals, a->data, at)) {
     init_type_description(desc);
     return -1;
   }
@@ -163,6 +174,14 @@ int value_to_type_desc(const Values::Value& value, type_description* desc) {
     if (!fitsInteger(i->integer)) return -1;
     desc->type = TYPE_DESC_INT;
     desc->data.integer = static_cast<modelica_integer>(i->integer);
+    return 0;
+  }
+  // An enumeration literal as its ordinal, which the wrapper reads as an
+  // Integer; the caller gives a result its enumeration type back.
+  if (auto l = value.is<Values::ENUM>()) {
+    if (!fitsInteger(l->index)) return -1;
+    desc->type = TYPE_DESC_INT;
+    desc->data.integer = static_cast<modelica_integer>(l->index);
     return 0;
   }
   if (auto r = value.is<Values::REAL>()) {
@@ -215,9 +234,7 @@ int value_to_type_desc(const Values::Value& value, type_description* desc) {
     desc->data.qvx = *data;
     return 0;
   }
-  if (value.is<Values::ENUM>())
-    queueFailure("systemimpl:value_to_type_desc failed: Values.ENUM\n");
-  else if (value.is<Values::CODE>())
+  if (value.is<Values::CODE>())
     queueFailure("systemimpl:value_to_type_desc failed: Values.CODE\n");
   else
     queueFailure("systemimpl:value_to_type_desc failed\n");

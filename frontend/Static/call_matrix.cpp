@@ -332,7 +332,8 @@ DAE::Exp elabMatrixToMatrixExp(const DAE::Exp& exp) {
     for (const DAE::Exp& e : row->elements) {
       const DAE::ExpType t = Exp::typeof(e);
       if (t.is<DAE::ET_ARRAY>()) return exp;
-      entries.emplace_back(e, Exp::typeBuiltin(t));
+      // An enumeration literal is a scalar too (held as its ordinal).
+      entries.emplace_back(e, Exp::typeBuiltin(t) || t.is<DAE::ET_ENUM>());
     }
     rows.push_back(std::move(entries));
   }

@@ -173,6 +173,9 @@ DAE::ExpType getTypeExpType(const Types::Type& type) {
     if (k.is<Types::T_REAL>()) return DAE::ET_REAL{};
     if (k.is<Types::T_STRING>()) return DAE::ET_STRING{};
     if (k.is<Types::T_BOOL>()) return DAE::ET_BOOL{};
+    // An enumeration's elements are held as their ordinals: an array of
+    // them is copied as an Integer array.
+    if (auto e = k.is<Types::T_ENUM>()) return DAE::ET_ENUM{e->index, e->path, e->names, {}};
     if (auto a = k.is<Types::T_ARRAY>()) {
       t = &a->elementType;
       continue;

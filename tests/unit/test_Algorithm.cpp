@@ -235,11 +235,13 @@ TEST_F(AlgorithmTest, Queries) {
   EXPECT_FALSE(Algorithm::algorithmEmpty(section));
   EXPECT_TRUE(Algorithm::algorithmEmpty(Algorithm::Algorithm{{}}));
 
-  // Types: arrays give their element, everything else ET_OTHER.
+  // Types: arrays give their element, an enumeration its own (its arrays
+  // are copied as Integer arrays), everything else ET_OTHER.
   EXPECT_TRUE(Algorithm::getTypeExpType(arrayT(arrayT(realT(), 2), 3)).is<DAE::ET_REAL>());
-  EXPECT_TRUE(Algorithm::getTypeExpType(
-                  Types::Type{Types::T_ENUM{std::nullopt, Absyn::IDENT{"E"}, {"a"}, {}}, std::nullopt})
-                  .is<DAE::ET_OTHER>());
+  const Types::Type enumeration{Types::T_ENUM{std::nullopt, Absyn::IDENT{"E"}, {"a"}, {}}, std::nullopt};
+  EXPECT_TRUE(Algorithm::getTypeExpType(enumeration).is<DAE::ET_ENUM>());
+  EXPECT_TRUE(Algorithm::getTypeExpType(arrayT(enumeration, 2)).is<DAE::ET_ENUM>());
+  EXPECT_TRUE(Algorithm::getTypeExpType(Types::Type{Types::T_NORETCALL{}, std::nullopt}).is<DAE::ET_OTHER>());
 
   // Sections split into one-statement sections, reinits first, order kept.
   const Algorithm::Statement r1 = Algorithm::STMT_REINIT{cref("a"), rconst(1.0)};

@@ -549,12 +549,15 @@ TEST_F(CodegenTest, ForLoops) {
 // Variables and functions.
 
 // A scalar variable of a generated function starts at zero, false, the empty
-// String or the empty list (NONE for an option, a tuple of its elements'
-// start values), so that no run reads what the stack held; arrays and
-// records keep their own set-up.
+// String, the first literal of an enumeration or the empty list (NONE for an
+// option, a tuple of its elements' start values), so that no run reads what
+// the stack held; arrays and records keep their own set-up.
 TEST_F(CodegenTest, ScalarVariablesStartDefined) {
   const Types::Type stringT{Types::T_STRING{{}}, std::nullopt};
   const Types::Type boolT{Types::T_BOOL{{}}, std::nullopt};
+  const Types::Type enumT{Types::T_ENUM{std::nullopt, Absyn::IDENT{"E"}, {"a", "b"}, {}}, Absyn::IDENT{"E"}};
+  const Types::Type aliasT{Types::T_COMPLEX{ClassInf::TYPE{Absyn::IDENT{"A"}}, {}, enumT, std::nullopt},
+                           Absyn::IDENT{"A"}};
   const struct {
     Types::Type type;
     std::string decl;
@@ -563,6 +566,8 @@ TEST_F(CodegenTest, ScalarVariablesStartDefined) {
       {realT(), "modelica_real v = 0;"},
       {boolT, "modelica_boolean v = 0;"},
       {stringT, "modelica_string v = \"\";"},
+      {enumT, "modelica_integer v = 1;"},
+      {aliasT, "modelica_integer v = 1;"},
       {Types::Type{Types::T_LIST{intT()}, std::nullopt}, "modelica_metatype v = qvx_mk_nil();"},
       {Types::Type{Types::T_METAOPTION{intT()}, std::nullopt}, "modelica_metatype v = qvx_mk_none();"},
       // A tuple holds its elements' start values, boxed.

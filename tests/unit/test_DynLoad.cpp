@@ -89,6 +89,22 @@ TEST_F(DynLoadTest, ScalarsInAndOut) {
   EXPECT_EQ(call("greet", {S("world")}), S("hello world"));
 }
 
+// Compiled code holds an enumeration literal as its ordinal: a literal
+// crosses as an Integer, an array of literals as an Integer array, a record
+// field as an Integer member; the ordinals come back as Integers (the
+// caller knows their enumeration).
+TEST_F(DynLoadTest, EnumerationLiteralsCrossAsOrdinals) {
+  const Absyn::Path e = path("E", "b");
+  const Value b = Values::ENUM{2, e, {"a", "b", "c"}};
+  const Value c = Values::ENUM{3, path("E", "c"), {"a", "b", "c"}};
+  EXPECT_EQ(call("twice", {b}), I(4));
+  EXPECT_EQ(call("int_sum", {A({b, c, b})}), (Value{Values::TUPLE{{I(7), I(1)}}}));
+  EXPECT_EQ(call("int_sum", {A({A({b}), A({c})})}), (Value{Values::TUPLE{{I(5), I(2)}}}));
+  const Value rec = Values::RECORD{path("P", "R"), {R(1.25), b}, {"x", "n"}, -1};
+  EXPECT_EQ(call("record", {rec}), (Value{Values::RECORD{path("P", "R"), {R(2.5), I(3)}, {"x", "n"}, -1}}));
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+}
+
 TEST_F(DynLoadTest, ArraysOfEveryShape) {
   EXPECT_EQ(call("scale", {A({A({R(1), R(2)}), A({R(3), R(4)})}), R(2)}),
             A({A({R(2), R(4)}), A({R(6), R(8)})}));
@@ -111,9 +127,10 @@ TEST_F(DynLoadTest, RaggedAndMixedArraysAreRefused) {
       {"ragged", A({A({R(1), R(2)}), A({R(3)})}), "Parsing of array failed\n"},
       {"mixed", A({R(1), I(2)}), "Parsing of array failed\n"},
       {"array and scalar", A({A({R(1)}), R(2)}), "Parsing of array failed\n"},
-      {"enumeration", A({Values::ENUM{1, Absyn::IDENT{"a"}, {"a"}}}), "dims: -1\nParsing of array failed\n"},
-      {"enumeration deeper", A({A({Values::ENUM{1, Absyn::IDENT{"a"}, {"a"}}})}),
-       "dims: 0\nParsing of array failed\n"},
+      {"literal and Integer", A({Values::ENUM{1, Absyn::IDENT{"a"}, {"a"}}, I(1)}), "Parsing of array failed\n"},
+      {"Integer and literal", A({I(1), Values::ENUM{1, Absyn::IDENT{"a"}, {"a"}}}), "Parsing of array failed\n"},
+      {"meta-language data", A({L({})}), "dims: -1\nParsing of array failed\n"},
+      {"meta-language data deeper", A({A({L({})})}), "dims: 0\nParsing of array failed\n"},
   };
   for (const Case& c : cases) {
     ::testing::internal::CaptureStdout();
@@ -145,8 +162,8 @@ TEST_F(DynLoadTest, RefusedArgumentsAndResults) {
   EXPECT_TRUE(fails("twice", {R(1)}));  // the wrapper's read fails
   EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
   // A failing conversion after a good one frees both.
-  EXPECT_TRUE(fails("add", {S("text"), Values::ENUM{1, Absyn::IDENT{"e"}, {"e"}}}));
-  EXPECT_EQ(ErrorQueue::printMessagesStr(), "ERROR: systemimpl:value_to_type_desc failed: Values.ENUM\n\n");
+  EXPECT_TRUE(fails("add", {S("text"), Values::CODE{Absyn::C_TYPENAME{Absyn::IDENT{"x"}}}}));
+  EXPECT_EQ(ErrorQueue::printMessagesStr(), "ERROR: systemimpl:value_to_type_desc failed: Values.CODE\n\n");
   EXPECT_TRUE(fails("add", {Values::META_ARRAY{{}}}));
   EXPECT_EQ(ErrorQueue::printMessagesStr(), "ERROR: systemimpl:value_to_type_desc failed\n\n");
 }
