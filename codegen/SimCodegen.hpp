@@ -3,6 +3,7 @@
 // the C code of equation blocks, events and algebraic systems.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -319,11 +320,13 @@ bool useZerocrossing();
 BlockCode generateOdeBlocks(const DAE::DAElist& flatModel, bool genDiscrete, const DAELow::DAELow& dae,
                             const std::vector<long>& varToEqn, const std::vector<long>& eqnToVar,
                             const std::vector<std::vector<long>>& blocks, long cgId);
-// The same with when-equations generated under their helper variables.
+// The same with when-equations generated under their helper variables;
+// `assigned` receives the helpers they compute (each once, at the first
+// equation of its clause).
 BlockCode generateOdeBlocks_new(const DAE::DAElist& flatModel, bool genDiscrete, const DAELow::DAELow& dae,
                                 const std::vector<long>& varToEqn, const std::vector<long>& eqnToVar,
                                 const std::vector<std::vector<long>>& blocks, long cgId,
-                                const std::vector<HelpVarInfo>& helpVars);
+                                const std::vector<HelpVarInfo>& helpVars, std::set<long>* assigned = nullptr);
 // The assignments that solve one-equation blocks (discrete equations of zero
 // crossings skipped unless everyDiscrete is set) and the system code of the
 // others.
@@ -408,11 +411,18 @@ struct HelpVarsInAlgorithms {
 HelpVarsInAlgorithms generateHelpVarsInAlgorithms(long start, const std::vector<Algorithm::Algorithm>& algorithms);
 std::pair<Codegen::CFunction, long> generateHelpVarAssignments(const std::vector<HelpVarInfo>& helpVars, long cgId);
 // (assignments of the helpers of the conditions, counter, their edge tests
-// joined by " || ", last condition first).
+// joined by " || ", last condition first). With `assigned`, a helper whose
+// index it holds already is only tested, and the others join it: within
+// one pass of the equations a clause's condition is computed once, ahead of
+// its first equation, so that its equations all act on the values at the
+// event (a condition that reads what the clause sets would turn false
+// after the first of them).
 std::tuple<Codegen::CFunction, long, std::string> generateHelpVarAssignTempHelp(
-    const std::vector<HelpVarInfo>& helpVars, long cgId, const std::vector<DAE::Exp>& conditions);
+    const std::vector<HelpVarInfo>& helpVars, long cgId, const std::vector<DAE::Exp>& conditions,
+    std::set<long>* assigned = nullptr);
 std::tuple<Codegen::CFunction, long, std::string> generateHelpVarAssignTempHelp2(
-    const std::vector<HelpVarInfo>& helpVars, long cgId, const DAE::Exp& condition);
+    const std::vector<HelpVarInfo>& helpVars, long cgId, const DAE::Exp& condition,
+    std::set<long>* assigned = nullptr);
 
 // When clauses and reinit.
 std::pair<Codegen::CFunction, long> generateWhenClauses2(const std::vector<DAELow::WhenClause>& whenClauses,
@@ -421,10 +431,13 @@ std::pair<Codegen::CFunction, long> generateWhenClauses2(const std::vector<DAELo
                                                          const std::vector<long>& eqnToVar,
                                                          const std::vector<std::vector<long>>& blocks, long cgId);
 std::string buildReinitStr(const DAELow::ReinitStatement& reinit);
+// The reinits after the equations: `assigned` holds the helpers the
+// when-equations computed already.
 std::pair<Codegen::CFunction, long> generateReinitStatmtHelp(long cgId,
                                                              const std::vector<DAELow::WhenClause>& whenClauses,
                                                              const std::vector<HelpVarInfo>& helpVars,
-                                                             const Codegen::CFunction& accumulated);
+                                                             const Codegen::CFunction& accumulated,
+                                                             std::set<long>* assigned = nullptr);
 
 // (end of section: equations)
 

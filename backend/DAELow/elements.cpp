@@ -62,7 +62,9 @@ VarKind lowerVarkind(DAE::VarKind kind, const Types::Type& type, const DAE::Comp
         return STATE{};
     const bool input = isTopLevelInput(name, dir, flow);
     if (input) fail();
-    if (type.kind.is<Types::T_INTEGER>() || type.kind.is<Types::T_BOOL>()) return DISCRETE{};
+    // Integer, Boolean and enumeration variables change at events only.
+    if (type.kind.is<Types::T_INTEGER>() || type.kind.is<Types::T_BOOL>() || type.kind.is<Types::T_ENUM>())
+      return DISCRETE{};
     return VARIABLE{};
   }
   if (kind == DAE::VarKind::DISCRETE && !isTopLevelInput(name, dir, flow)) return DISCRETE{};

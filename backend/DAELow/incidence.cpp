@@ -2,6 +2,7 @@
 // small row helpers.
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <unordered_set>
 
 #include "backend/DAELow.hpp"
@@ -539,10 +540,77 @@ IncidenceMatrix sortingIncidenceMatrix(const DAELow& dlow, const IncidenceMatrix
   return IncidenceMatrix(std::move(*rows));
 }
 
+namespace {
+
+// A when-equation's condition is evaluated ahead of the clause, from the
+// values of the pass before; at an event the clause acts on them, and the
+// event iteration that follows evaluates the condition again from what the
+// clause set. So a condition that reads what the clause's own output
+// decides (d = if s == 1 then 0.3 else 0.5 beside when time >= d then
+// s = 2) closes no loop: the rows of the when-equations in a block of
+// several equations lose the reads of the block's variables that only
+// their conditions make (each read of the equation itself stays). True
+// when a row changed.
+bool dropConditionLoops(const DAELow& dlow, const std::vector<std::vector<long>>& blocks,
+                        const std::vector<long>& ass2, std::vector<std::vector<long>>& rows) {
+  const std::vector<std::optional<Equation>>& slots = dlow.orderedEqs.equOptArr.vec();
+  const Variables& vars = dlow.orderedVars;
+  bool changed = false;
+  for (const std::vector<long>& block : blocks) {
+    if (block.size() < 2) continue;
+    std::set<long> blockVars;
+    for (long e : block)
+      if (e >= 1 && static_cast<size_t>(e) <= ass2.size()) blockVars.insert(ass2[static_cast<size_t>(e - 1)]);
+    for (long e : block) {
+      if (e < 1 || static_cast<size_t>(e) > slots.size() || static_cast<size_t>(e) > rows.size()) continue;
+      const std::optional<Equation>& eq = slots[static_cast<size_t>(e - 1)];
+      const auto* q = eq ? eq->is<WHEN_EQUATION>() : nullptr;
+      const auto* w = q ? q->whenEquation.is<WHEN_EQ>() : nullptr;
+      if (w == nullptr) continue;
+      std::vector<long> cond, own;
+      try {
+        for (const DAE::Exp& c : whenConditions(dlow.eventInfo.whenClauseLst, w->index)) {
+          scanExp(c, vars, cond);
+          scanSubscriptReads(c, vars, cond);
+        }
+        scanExp(DAE::CREF{w->left, DAE::ET_OTHER{}}, vars, own);
+        scanCrefSubscripts(w->left, vars, own);
+        scanExp(w->right, vars, own);
+        scanSubscriptReads(w->right, vars, own);
+      } catch (const Failure&) {
+        continue;
+      }
+      std::set<long> drop;
+      for (long v : cond)
+        if (v > 0 && blockVars.count(v) != 0 && std::find(own.begin(), own.end(), v) == own.end()) drop.insert(v);
+      if (drop.empty()) continue;
+      std::vector<long>& row = rows[static_cast<size_t>(e - 1)];
+      const size_t before = row.size();
+      row.erase(std::remove_if(row.begin(), row.end(), [&](long v) { return drop.count(v < 0 ? -v : v) != 0; }),
+                row.end());
+      changed = changed || row.size() != before;
+    }
+  }
+  return changed;
+}
+
+}  // namespace
+
 std::vector<std::vector<long>> sortedBlocks(const MatchingResult& matched) {
-  const IncidenceMatrix ms = sortingIncidenceMatrix(matched.dlow, matched.m);
-  if (ms.sameArray(matched.m)) return strongComponents(matched.m, matched.mt, matched.ass1, matched.ass2);
-  return strongComponents(ms, transposeMatrix(ms), matched.ass1, matched.ass2);
+  IncidenceMatrix ms = sortingIncidenceMatrix(matched.dlow, matched.m);
+  std::vector<std::vector<long>> blocks =
+      ms.sameArray(matched.m) ? strongComponents(matched.m, matched.mt, matched.ass1, matched.ass2)
+                              : strongComponents(ms, transposeMatrix(ms), matched.ass1, matched.ass2);
+  // Each round drops reads, so the rounds end.
+  for (;;) {
+    bool looped = false;
+    for (const std::vector<long>& b : blocks) looped = looped || b.size() > 1;
+    if (!looped || matched.dlow.eventInfo.whenClauseLst.empty()) return blocks;
+    std::vector<std::vector<long>> rows = ms.vec();
+    if (!dropConditionLoops(matched.dlow, blocks, matched.ass2, rows)) return blocks;
+    ms = IncidenceMatrix(std::move(rows));
+    blocks = strongComponents(ms, transposeMatrix(ms), matched.ass1, matched.ass2);
+  }
 }
 
 std::vector<long> incidenceRow(const Variables& vars, const Equation& eq, const std::vector<WhenClause>& whenClauses) {

@@ -78,19 +78,22 @@ std::pair<Codegen::CFunction, long> generateHelpVarAssignments(const std::vector
 }
 
 std::tuple<Codegen::CFunction, long, std::string> generateHelpVarAssignTempHelp2(
-    const std::vector<HelpVarInfo>& helpVars, long cgId, const DAE::Exp& condition) {
+    const std::vector<HelpVarInfo>& helpVars, long cgId, const DAE::Exp& condition, std::set<long>* assigned) {
   for (const HelpVarInfo& h : helpVars) {
     if (!Exp::expEqual(condition, h.condition)) continue;
+    const std::string edgeText = "edge(localData->helpVars[" + intString(h.index) + "])";
+    if (assigned != nullptr && !assigned->insert(h.index).second) return {Codegen::cEmptyFunction, cgId, edgeText};
     auto [f, c, t1] = Codegen::generateExpression_new(h.condition, cgId, Codegen::simContext);
     return {Codegen::cAddStatements(f, {"localData->helpVars[" + intString(h.index) + "] = " + c + ";"}), t1,
-            "edge(localData->helpVars[" + intString(h.index) + "])"};
+            edgeText};
   }
   return {Codegen::cEmptyFunction, cgId, ""};
 }
 
 // Several conditions: the last one first, joined by " || ".
 std::tuple<Codegen::CFunction, long, std::string> generateHelpVarAssignTempHelp(
-    const std::vector<HelpVarInfo>& helpVars, long cgId, const std::vector<DAE::Exp>& conditions) {
+    const std::vector<HelpVarInfo>& helpVars, long cgId, const std::vector<DAE::Exp>& conditions,
+    std::set<long>* assigned) {
   if (conditions.empty()) {
     if (!helpVars.empty()) fail();
     return {Codegen::cEmptyFunction, cgId, ""};
@@ -102,11 +105,11 @@ std::tuple<Codegen::CFunction, long, std::string> generateHelpVarAssignTempHelp(
     for (size_t k = 0; k < conditions.size(); ++k) text += " || ";
     return {Codegen::cEmptyFunction, cgId, text};
   }
-  if (conditions.size() == 1) return generateHelpVarAssignTempHelp2(helpVars, cgId, conditions.front());
+  if (conditions.size() == 1) return generateHelpVarAssignTempHelp2(helpVars, cgId, conditions.front(), assigned);
   std::vector<Codegen::CFunction> codes;
   std::string text;
   for (size_t k = conditions.size(); k-- > 0;) {
-    auto [f, t, s] = generateHelpVarAssignTempHelp2(helpVars, cgId, conditions[k]);
+    auto [f, t, s] = generateHelpVarAssignTempHelp2(helpVars, cgId, conditions[k], assigned);
     codes.push_back(f);
     cgId = t;
     text += (k + 1 == conditions.size() ? "" : " || ") + s;

@@ -21,6 +21,8 @@ using ExpGenerator = Codegen::ExpResult (*)(const DAE::Exp&, long, const Codegen
 struct WhenInputs {
   const std::vector<HelpVarInfo>* helpVars;
   const std::vector<DAELow::WhenClause>* whenClauses;
+  // The helpers computed so far in this function.
+  std::set<long>* assigned;
 };
 
 // cr solved from lhs = rhs and assigned; fails when cr cannot be isolated
@@ -40,11 +42,12 @@ BlockCode solveAndAssign(const DAE::ComponentRef& cr, const DAE::Exp& lhs, const
 // its else-when branches follow as "else if" in chain order (the first
 // branch whose condition rises acts), and without one the variable keeps
 // its value before the event. Every branch's helpers are assigned first,
-// whichever branch acts, so that their edges stay right.
+// whichever branch acts, so that their edges stay right; a helper an
+// earlier equation of the pass computed is only tested.
 std::pair<Codegen::CFunction, long> generateWhenEquation(const DAELow::WHEN_EQUATION& w,
                                                          const std::vector<DAELow::WhenClause>& whenClauses,
                                                          const std::vector<HelpVarInfo>& helpVars, long cgId,
-                                                         const Codegen::Context& context) {
+                                                         const Codegen::Context& context, std::set<long>* assigned) {
   try {
     const DAELow::WHEN_EQ& first = w.whenEquation.as<DAELow::WHEN_EQ>();
     const std::string name = Exp::printComponentRefStr(first.left);
@@ -53,7 +56,7 @@ std::pair<Codegen::CFunction, long> generateWhenEquation(const DAELow::WHEN_EQUA
     std::vector<const DAELow::WHEN_EQ*> branches;
     for (const DAELow::WHEN_EQ* we = &first; we != nullptr;
          we = we->elsewhenPart ? &we->elsewhenPart->as<DAELow::WHEN_EQ>() : nullptr) {
-      auto [helpCode, cg1, condText] = generateHelpVarAssignTempHelp(helpVars, cgId, getConditionList(whenClauses, we->index));
+      auto [helpCode, cg1, condText] = generateHelpVarAssignTempHelp(helpVars, cgId, getConditionList(whenClauses, we->index), assigned);
       helpCodes.push_back(helpCode);
       condTexts.push_back(condText);
       branches.push_back(we);
@@ -123,7 +126,7 @@ BlockCode generateOdeEquation(bool genDiscrete, const DAELow::DAELow& dae, const
     }
     if (const auto* w = eqn.is<DAELow::WHEN_EQUATION>()) {
       if (when == nullptr) return {Codegen::cEmptyFunction, cgId, {}};
-      auto [code, cg] = generateWhenEquation(*w, *when->whenClauses, *when->helpVars, cgId, context);
+      auto [code, cg] = generateWhenEquation(*w, *when->whenClauses, *when->helpVars, cgId, context, when->assigned);
       return {code, cg, {}};
     }
     if (const auto* a = eqn.is<DAELow::ALGORITHM>()) {
@@ -185,8 +188,9 @@ BlockCode generateOdeBlocks(const DAE::DAElist& flatModel, bool genDiscrete, con
 BlockCode generateOdeBlocks_new(const DAE::DAElist& flatModel, bool genDiscrete, const DAELow::DAELow& dae,
                                 const std::vector<long>& varToEqn, const std::vector<long>& eqnToVar,
                                 const std::vector<std::vector<long>>& blocks, long cgId,
-                                const std::vector<HelpVarInfo>& helpVars) {
-  const WhenInputs when{&helpVars, &dae.eventInfo.whenClauseLst};
+                                const std::vector<HelpVarInfo>& helpVars, std::set<long>* assigned) {
+  std::set<long> own;
+  const WhenInputs when{&helpVars, &dae.eventInfo.whenClauseLst, assigned != nullptr ? assigned : &own};
   return generateBlocks(flatModel, genDiscrete, dae, varToEqn, eqnToVar, blocks, cgId, &when);
 }
 

@@ -69,15 +69,19 @@ std::pair<Codegen::CFunction, long> buildWhenBlocks(const DAE::DAElist& flatMode
 
 // The edge tests of the helpers of a when clause's condition.
 std::tuple<Codegen::CFunction, long, std::string> generateHelpVarAssignTemp(const std::vector<HelpVarInfo>& helpVars,
-                                                                           long cgId, const DAE::Exp& condition) {
+                                                                           long cgId, const DAE::Exp& condition,
+                                                                           std::set<long>* assigned) {
   if (helpVars.empty()) return {Codegen::cEmptyFunction, cgId, ""};
   if (const auto* a = condition.is<DAE::ARRAY>()) {
+    std::set<long> tried;
+    if (assigned != nullptr) tried = *assigned;
     try {
-      return generateHelpVarAssignTempHelp(helpVars, cgId, a->elements);
+      return generateHelpVarAssignTempHelp(helpVars, cgId, a->elements, assigned);
     } catch (const Failure&) {
+      if (assigned != nullptr) *assigned = tried;
     }
   }
-  return generateHelpVarAssignTempHelp(helpVars, cgId, {condition});
+  return generateHelpVarAssignTempHelp(helpVars, cgId, {condition}, assigned);
 }
 
 // Model text inside a "//" comment: line breaks become blanks, other
@@ -138,14 +142,15 @@ std::pair<Codegen::CFunction, long> generateWhenClauses2(const std::vector<DAELo
 std::pair<Codegen::CFunction, long> generateReinitStatmtHelp(long cgId,
                                                              const std::vector<DAELow::WhenClause>& whenClauses,
                                                              const std::vector<HelpVarInfo>& helpVars,
-                                                             const Codegen::CFunction& accumulated) {
+                                                             const Codegen::CFunction& accumulated,
+                                                             std::set<long>* assigned) {
   std::vector<Codegen::CFunction> codes{accumulated};
   size_t count = 0;
   for (const DAELow::WhenClause& wc : whenClauses) count += wc.reinitStmtLst.size();
   if (count < 2) {
     for (const DAELow::WhenClause& wc : whenClauses) {
       if (wc.reinitStmtLst.empty()) continue;
-      auto [f1, t1, c] = generateHelpVarAssignTemp(helpVars, cgId, wc.condition);
+      auto [f1, t1, c] = generateHelpVarAssignTemp(helpVars, cgId, wc.condition, assigned);
       codes.push_back(Codegen::cAddStatements(f1, {"if (" + c + ") {", buildReinitStr(wc.reinitStmtLst.front()),
                                                   "}else{", "}"}));
       cgId = t1;
@@ -159,7 +164,7 @@ std::pair<Codegen::CFunction, long> generateReinitStatmtHelp(long cgId,
   long r = 0;
   for (const DAELow::WhenClause& wc : whenClauses) {
     if (wc.reinitStmtLst.empty()) continue;
-    auto [f1, t1, c] = generateHelpVarAssignTemp(helpVars, cgId, wc.condition);
+    auto [f1, t1, c] = generateHelpVarAssignTemp(helpVars, cgId, wc.condition, assigned);
     std::string values, assign;
     for (const DAELow::ReinitStatement& rs : wc.reinitStmtLst) {
       const std::string name = "reinit_" + intString(r++);

@@ -124,9 +124,13 @@ std::string generateUpdateDepended(const std::vector<DAELow::ZeroCrossing>& zero
                                    const std::vector<long>& eqnToVar, const std::vector<std::vector<long>>& blocks,
                                    const std::vector<HelpVarInfo>& helpVars) {
   try {
-    BlockCode b = generateOdeBlocks_new(flatModel, true, dae, varToEqn, eqnToVar, blocks, 0, helpVars);
+    // Each clause's condition is computed once in the pass, ahead of the
+    // first of its equations or reinits.
+    std::set<long> assigned;
+    BlockCode b = generateOdeBlocks_new(flatModel, true, dae, varToEqn, eqnToVar, blocks, 0, helpVars, &assigned);
     ZeroCrossingCode z = generateZeroCrossing2(zeroCrossings, 0, dae, eqnToVar, blocks, b.cgId, b.cgId);
-    auto [reinit, cgReinit] = generateReinitStatmtHelp(z.cgIdA, whenClauses, helpVars, Codegen::cEmptyFunction);
+    auto [reinit, cgReinit] =
+        generateReinitStatmtHelp(z.cgIdA, whenClauses, helpVars, Codegen::cEmptyFunction, &assigned);
 
     Codegen::CFunction upd = detail::withMemoryState(detail::intFunction("function_updateDepend", {""}));
     upd = Codegen::cAddInits(upd, {"inUpdate=initial()?0:1;"});

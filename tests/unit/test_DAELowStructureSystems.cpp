@@ -302,6 +302,39 @@ TEST_F(Structure, SubscriptReadsOrderTheBlocks) {
   EXPECT_TRUE(DAELow::sortingIncidenceMatrix(t, mt).sameArray(mt));
 }
 
+// A when-condition that reads what its clause's output decides closes no
+// loop: the when-equation comes first and the equation it decides after
+// it. Equations: d = 0.2 * s + y (1), when time >= d then s = 2 (2),
+// y = time (3). A loop through the value the clause assigns stays one
+// block (4, 5: e = r + 1; when time >= e then r = e), and a condition's
+// read of a variable outside the loop keeps its order (y before 2).
+TEST_F(Structure, WhenConditionReadingItsOwnOutputIsNoLoop) {
+  auto discrete = [](const std::string& n) { return var(cr(n), DAELow::DISCRETE{}); };
+  auto atLeast = [](Exp a, Exp b) { return Exp(DAE::RELATION{std::move(a), DAE::GREATEREQ{DAE::ET_REAL{}}, std::move(b)}); };
+  const Equation when0 = DAELow::WHEN_EQUATION{DAELow::WHEN_EQ{0, cr("s"), real(2), std::nullopt}, DAE::emptyElementSource};
+  const Equation when1 = DAELow::WHEN_EQUATION{DAELow::WHEN_EQ{1, cr("r"), ref("e"), std::nullopt}, DAE::emptyElementSource};
+  DAELow::DAELow s = sys({alg("d"), discrete("s"), alg("y"), alg("e"), discrete("r")},
+                         {eq(ref("d"), add(mul(real(0.2), ref("s")), ref("y"))), when0, eq(ref("y"), timeRef()),
+                          eq(ref("e"), add(ref("r"), real(1))), when1});
+  s.eventInfo.whenClauseLst = {DAELow::WhenClause{atLeast(timeRef(), add(ref("d"), ref("y"))), {}, std::nullopt},
+                               DAELow::WhenClause{atLeast(timeRef(), ref("e")), {}, std::nullopt}};
+  DAELow::IncidenceMatrix m = DAELow::incidenceMatrix(s);
+  DAELow::MatchingResult r = DAELow::matchingAlgorithm(s, m, DAELow::transposeMatrix(m), backEnd);
+  ASSERT_EQ(r.ass2, (std::vector<long>{1, 2, 3, 4, 5}));
+  const Rows blocks = DAELow::sortedBlocks(r);
+  auto position = [&](long e) {
+    for (size_t i = 0; i < blocks.size(); ++i)
+      for (long x : blocks[i])
+        if (x == e) return static_cast<long>(i);
+    return -1L;
+  };
+  EXPECT_LT(position(3), position(2));
+  EXPECT_LT(position(2), position(1));
+  EXPECT_NE(position(1), position(2));
+  EXPECT_EQ(position(4), position(5));
+  EXPECT_EQ(blocks.size(), 4u);
+}
+
 // The continuous output blocks get, ahead of them, the one-equation
 // discrete blocks they read, directly, in a subscript or through another
 // such block; a discrete block nobody continuous reads and a when equation
