@@ -21,6 +21,7 @@
 #include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "model/ModUtil.hpp"
+#include "model/Error.hpp"
 
 namespace CevalScript {
 
@@ -227,7 +228,17 @@ std::pair<Env::Cache, std::string> generateFunctionLibrary(const Env::Cache& cac
   Codegen::resetPackageConstants();
   const Env::Cache& scopeCache = cache3;
   Codegen::addPackageConstantsOfFunctions([&] { return std::pair{scopeCache, env}; }, dae.elements);
-  const std::vector<std::string> libs = Codegen::generateFunctions(dae, recordTypes);
+  std::vector<std::string> libs;
+  try {
+    libs = Codegen::generateFunctions(dae, recordTypes);
+  } catch (const Failure&) {
+    Codegen::resetPackageConstants();
+    // A session's call fails with the function's name, never as an empty
+    // reply (a kind of value generated code does not hold: an array of
+    // records).
+    if (program) Error::addMessage(Error::FUNCTION_CODE_NOT_GENERATED, {Absyn::pathString(path)});
+    throw;
+  }
   Codegen::resetPackageConstants();
   System::writeFile(cFile, PrintBuffer::contents());
   PrintBuffer::clear();
