@@ -64,6 +64,7 @@ Text makefile(const Text& txt, const SimCode::SimCode& simCode, const std::strin
   t = str(t, name);
   t = lit(t, ".cpp ");
   t = str(t, dirOption);
+  t = str(t, SimCodegen::runtimeSearchPath(p.functionDirs));
   t = lit(t, " -lsim $(LDFLAGS) -lf2c ${SENDDATALIBS} ");
   return Tpl::writeText(t, libs);
 }

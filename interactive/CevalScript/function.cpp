@@ -153,7 +153,8 @@ std::vector<std::string> removeRepeatedLibraries(const std::vector<std::string>&
 }
 
 std::string functionMakefile(const std::string& name, const std::vector<std::string>& libs,
-                             const std::vector<std::string>& includeDirectories) {
+                             const std::vector<std::string>& includeDirectories,
+                             const std::vector<std::string>& runtimeDirectories) {
   const std::string cFile = name + ".c";
   std::string joined;
   for (const std::string& l : removeRepeatedLibraries(libs)) joined += (joined.empty() ? "" : " ") + l;
@@ -176,7 +177,8 @@ std::string functionMakefile(const std::string& name, const std::vector<std::str
     }
   }
   return generateMakefileHeader() + "\n.PHONY: " + name + "\n" + name + ": " + cFile + "\n" + "\t $(LINK) -fPIC" +
-         " $(CFLAGS)" + includes + " -o " + name + "$(DLLEXT) " + source + libraryDirs + " $(LDFLAGS)" + " " + joined +
+         " $(CFLAGS)" + includes + " -o " + name + "$(DLLEXT) " + source + libraryDirs +
+         SimCodegen::runtimeSearchPath(runtimeDirectories) + " $(LDFLAGS)" + " " + joined +
          " -lm \n";
 }
 
@@ -245,10 +247,11 @@ std::pair<Env::Cache, std::string> generateFunctionLibrary(const Env::Cache& cac
   ++clears;
   Debug::fprintln("dynload", "CevalScript.cevalGenerateFunction: generating makefile for " + name);
   std::vector<std::string> searched = includeDirectories;
-  if (program)
-    for (std::string& dir : Codegen::classFileDirectories(Codegen::externalFunctionPaths(dae.elements), *program, base))
-      if (std::find(searched.begin(), searched.end(), dir) == searched.end()) searched.push_back(std::move(dir));
-  System::writeFile(generateMakefilename(name), functionMakefile(name, libs, searched));
+  std::vector<std::string> external;
+  if (program) external = Codegen::classFileDirectories(Codegen::externalFunctionPaths(dae.elements), *program, base);
+  for (const std::string& dir : external)
+    if (std::find(searched.begin(), searched.end(), dir) == searched.end()) searched.push_back(dir);
+  System::writeFile(generateMakefilename(name), functionMakefile(name, libs, searched, external));
   compileModel(name, {}, "", "");
   return {cache3, name};
 }
