@@ -297,13 +297,17 @@ std::string generateExtFunctionArgF77(const DAE::ExtArg& arg);
 // inputs, then the outputs, then the bidirectional variables.
 StmtResult generateExtCall(const std::vector<DAE::Element>& vars, const DAE::ExternalDecl& decl, long counter);
 // (include lines, library names) of an external clause's annotation; the
-// library names as libraryLinkArgument gives them.
+// library names as libraryLinkArguments gives them.
 std::pair<std::vector<std::string>, std::vector<std::string>> generateExtFunctionIncludes(
     const std::optional<Absyn::Annotation>& annotation);
 // The link argument of a Library annotation's text: a plain library name
 // ("m": no "-" at its start, no "/", no blank, not a file name ending in
 // ".a", ".so" or ".o") is "-l" and the name; every other text stays as it is.
 std::string libraryLinkArgument(const std::string& library);
+// The link arguments of a Library annotation's value: of a string, its link
+// argument; of an array of strings, each element's, in order; none of any
+// other value.
+std::vector<std::string> libraryLinkArguments(const Absyn::Exp& value);
 // The paths of the function elements with an external body, in order.
 std::vector<Absyn::Path> externalFunctionPaths(const std::vector<DAE::Element>& elements);
 // The folders of the files that hold the classes of the paths, each once, in

@@ -311,7 +311,9 @@ Text extFunCallVarcopy(const Text& txt, const SimCode::SimExtArg& a);
 Text3 extFunCall(const Text& txt, const SimCode::Function& f, const Text& preExp, const Text& varDecls);
 
 // --- the model file and the entry ----------------------------------------------------
-Text simulationFile(const Text& txt, const SimCode::SimCode& simCode);
+// The model file; it includes stem_functions.cpp (an empty stem stands for
+// the model's name).
+Text simulationFile(const Text& txt, const SimCode::SimCode& simCode, const std::string& stem = "");
 Text lm_10(const Text& txt, const std::vector<std::string>& items);
 // Writes stem.cpp, stem_functions.cpp and stem.makefile; fails, after
 // queueing message 63 "SimCodeC.translateModel failed", when a file text
@@ -325,8 +327,10 @@ Text recordDefinition(const Text& txt, const std::string& dottedName, const std:
 
 // --- makefile ---------------------------------------------------------------
 // Fails, after queueing message 63 "makefile: line break in the model's
-// directory", for a directory that holds a line break.
-Text makefile(const Text& txt, const SimCode::SimCode& simCode);
+// directory", for a directory that holds a line break. Its target is the
+// program stem built from stem.cpp (an empty stem stands for the model's
+// name).
+Text makefile(const Text& txt, const SimCode::SimCode& simCode, const std::string& stem = "");
 Text lm_121(const Text& txt, const std::vector<std::string>& items);
 
 }  // namespace SimCodeC

@@ -590,4 +590,12 @@ std::string generateMakefileHeader();
 // written and fails. A plain directory stays as it is.
 std::string recipeQuoted(const std::string& dir);
 
+// The link options that give a program or library the folders as its
+// run-time search path, so that a shared library there is found wherever it
+// runs from: each folder by its absolute path (a relative one taken from the
+// current directory), once, quoted for the recipe. A folder that the loader
+// would read otherwise (one holding ':' or '$') or that a recipe cannot
+// hold is left out.
+std::string runtimeSearchPath(const std::vector<std::string>& dirs);
+
 }  // namespace SimCodegen

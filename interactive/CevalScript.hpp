@@ -99,10 +99,13 @@ std::tuple<Env::Cache, DAE::DAElist, std::vector<Absyn::Path>> cevalGenerateFunc
     const Env::Cache& cache, const Absyn::Path& path, const Env::Env& env, const std::vector<Absyn::Path>& visited);
 // The 19 lines every function file begins with, and the makefile of the
 // function library N (repeated libraries keep their last place), which
-// searches the include directories for included files and libraries.
+// searches the include directories for included files and libraries and
+// takes the run-time directories as its run-time search path (the folders
+// of the external functions' files, where their shared libraries lie).
 const std::string& functionFileHeader();
 std::string functionMakefile(const std::string& name, const std::vector<std::string>& libs,
-                             const std::vector<std::string>& includeDirectories = {});
+                             const std::vector<std::string>& includeDirectories = {},
+                             const std::vector<std::string>& runtimeDirectories = {});
 
 // The default file name prefix of a build (Static::defaultFilePrefix).
 using Static::defaultFilePrefix;

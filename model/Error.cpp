@@ -200,6 +200,7 @@ const std::vector<Message>& errorMessages() {
     {ALIAS_FIXED_START_CONFLICT, MessageType::SYMBOLIC, Severity::ERROR, "The alias variables %s and %s have different fixed start values %s and %s"},
     {SAMPLE_NOT_PARAMETER, MessageType::TRANSLATION, Severity::ERROR, "The start and the interval of %s must be parameter expressions"},
     {INSTALLATION_VARIABLE_NOT_SET, MessageType::SCRIPTING, Severity::ERROR, "Environment variable %s not set: the call of %s needs compiled code and cannot be evaluated"},
+    {FUNCTION_CODE_NOT_GENERATED, MessageType::SCRIPTING, Severity::ERROR, "No code can be generated for the function %s or a function it calls: its call cannot be evaluated"},
     {SIMULATION_RUN_ERROR, MessageType::SIMULATION, Severity::ERROR, "The simulation stopped: %s"},
   };
   return table;

@@ -227,10 +227,13 @@ inline constexpr ErrorID ALIAS_FIXED_START_CONFLICT = 580;
 inline constexpr ErrorID SAMPLE_NOT_PARAMETER = 585;
 // A call that needs compiled code, with no installation to build it with.
 inline constexpr ErrorID INSTALLATION_VARIABLE_NOT_SET = 586;
+// A call that needs compiled code, for a function whose code cannot be
+// generated (a kind of value generated code does not hold).
+inline constexpr ErrorID FUNCTION_CODE_NOT_GENERATED = 587;
 // The simulation program ended with an error: its reason.
 inline constexpr ErrorID SIMULATION_RUN_ERROR = 590;
 
-// The 175 rows in table order. Ids repeat: lookup takes the first row.
+// The 176 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
 
 // Runs once, then initialises the modules Error uses (emptying the queue).

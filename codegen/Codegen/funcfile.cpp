@@ -101,20 +101,33 @@ std::vector<std::string> generateFunctions(const DAElist& dae, const std::vector
 std::pair<std::vector<std::string>, std::vector<std::string>> generateExtFunctionIncludes(
     const std::optional<Absyn::Annotation>& annotation) {
   if (!annotation) return {{}, {}};
-  auto lookup = [&](const std::string& name) -> std::optional<std::string> {
+  auto lookup = [&](const std::string& name) -> std::optional<Absyn::Exp> {
     try {
       const Absyn::Modification m =
           Session::getModificationValue(annotation->elementArgs, Absyn::CREF_IDENT{name, {}});
-      if (m.expOption)
-        if (const auto* s = m.expOption->is<Absyn::STRING>()) return s->value;
+      return m.expOption;
     } catch (const Failure&) {
     }
     return std::nullopt;
   };
   std::vector<std::string> libs, includes;
-  if (auto l = lookup("Library")) libs.push_back(libraryLinkArgument(*l));
-  if (auto i = lookup("Include")) includes.push_back(System::stringReplace(*i, "\\\"", "\""));
+  if (auto l = lookup("Library")) libs = libraryLinkArguments(*l);
+  if (auto i = lookup("Include"))
+    if (const auto* s = i->is<Absyn::STRING>()) includes.push_back(System::stringReplace(s->value, "\\\"", "\""));
   return {includes, libs};
+}
+
+std::vector<std::string> libraryLinkArguments(const Absyn::Exp& value) {
+  if (const auto* s = value.is<Absyn::STRING>()) return {libraryLinkArgument(s->value)};
+  const auto* a = value.is<Absyn::ARRAY>();
+  if (!a) return {};
+  std::vector<std::string> out;
+  for (const Absyn::Exp& e : a->arrayExp) {
+    const auto* s = e.is<Absyn::STRING>();
+    if (!s) return {};
+    out.push_back(libraryLinkArgument(s->value));
+  }
+  return out;
 }
 
 std::string libraryLinkArgument(const std::string& library) {

@@ -77,6 +77,53 @@ std::string startValue(const Types::Type& type, const std::string& cType) {
   return "";
 }
 
+// The lines that give the fields of a record variable (named base) their
+// start values before anything is written into it: each scalar field the
+// start value of its kind, a record field its own fields', an array field
+// of known sizes its elements' start value (allocated first where allocate
+// is set: an output's array fields are allocated with the outputs).
+// Fields of other kinds are left as they are.
+void recordFieldStarts(const Types::Type& type, const std::string& base, bool allocate,
+                       std::vector<std::string>& lines) {
+  for (const Types::Var& f : type.kind.as<Types::T_COMPLEX>().components) {
+    const std::string n = base + "." + cIdent(f.name);
+    if (isRecordType(f.type)) {
+      recordFieldStarts(f.type, n, allocate, lines);
+      continue;
+    }
+    std::string T;
+    try {
+      T = generateSimpleType(f.type);
+    } catch (const Failure&) {
+      continue;
+    }
+    if (!T.ends_with("_array")) {
+      const std::string start = startValue(f.type, T);
+      if (!start.empty()) lines.push_back(n + start + ";");
+      continue;
+    }
+    const std::vector<long> sizes = Types::getDimensionSizes(f.type);
+    if (sizes.empty() || sizes.size() != Types::getDimensions(f.type).size()) continue;
+    const Types::Type element = Types::arrayElementType(f.type);
+    std::string start;
+    if (T == "string_array")
+      start = "\"\"";
+    else if (T == "integer_array" && enumerationType(element))
+      start = "1";
+    else if (T == "integer_array" || T == "real_array" || T == "boolean_array")
+      start = "0";
+    else
+      continue;
+    if (allocate) {
+      std::vector<std::string> texts;
+      for (long s : sizes) texts.push_back(intString(s));
+      lines.push_back("alloc_" + T + "(&" + n + ", " + intString(static_cast<long>(sizes.size())) + ", " +
+                      join(texts, ", ") + ");");
+    }
+    lines.push_back("fill_" + T + "(&" + n + ", " + start + ");");
+  }
+}
+
 long genVar(const Element& element, long t, const Context& context, Code& code) {
   const VAR& v = asVar(element);
   const bool arr = isArray(element);
@@ -98,6 +145,8 @@ long genVar(const Element& element, long t, const Context& context, Code& code) 
       if (arr)
         c.inits.push_back("alloc_" + T + "(&" + x + ", " + intString(static_cast<long>(v.dims.size())) + ", " +
                           join(sizes, ", ") + ");");
+      else if (isRecordType(v.type))
+        recordFieldStarts(v.type, x, v.direction != VarDirection::OUTPUT, c.inits);
       if (v.binding) {
         const ExpType y = ::Exp::typeof(*v.binding);
         const Algorithm::Statement assign = Algorithm::STMT_ASSIGN{y, CREF{v.componentRef, y}, *v.binding};

@@ -98,7 +98,11 @@ std::optional<std::string> stringArgument(const std::vector<Absyn::ElementArg>& 
 }  // namespace
 
 Strings generateExtFunctionIncludesLibstr(const std::vector<Absyn::ElementArg>& args) {
-  if (auto s = stringArgument(args, "Library")) return {Codegen::libraryLinkArgument(*s)};
+  try {
+    const Absyn::Modification mod = Session::getModificationValue(args, Absyn::CREF_IDENT{"Library", {}});
+    if (mod.expOption) return Codegen::libraryLinkArguments(*mod.expOption);
+  } catch (const Failure&) {
+  }
   return {};
 }
 
@@ -115,11 +119,15 @@ std::pair<Strings, Strings> generateExtFunctionIncludes(const std::optional<Absy
 }
 
 // The union is built from the back, as the union of each function's
-// libraries with those of the functions after it.
+// libraries with those of the functions after it. A function's own
+// libraries keep their order (a library before those it needs, as a static
+// link reads them): the union puts its first list in front reversed, so it
+// is given them reversed.
 Strings extractLibs(const std::vector<Function>& functions) {
   Strings out;
   for (size_t i = functions.size(); i-- > 0;)
-    if (const auto* f = functions[i].is<SIM_EXTERNAL_FUNCTION>()) out = Util::listUnion(f->libs, out);
+    if (const auto* f = functions[i].is<SIM_EXTERNAL_FUNCTION>())
+      out = Util::listUnion(Strings(f->libs.rbegin(), f->libs.rend()), out);
   return out;
 }
 

@@ -294,9 +294,7 @@ Text varType(const Text& txt, const SimCode::Variable& var) {
 // reads what the stack held before it (nothing for other kinds); an
 // enumeration starts at its first literal (its ordinal 1), where evaluation
 // starts it too.
-static std::string varStartValue(const SimCode::Variable& var) {
-  if (!var.dims.empty()) return "";
-  const DAE::ExpType& t = var.type;
+static std::string startValue(const DAE::ExpType& t) {
   if (t.is<DAE::ET_ENUM>()) return " = 1";
   if (t.is<DAE::ET_INT>() || t.is<DAE::ET_REAL>() || t.is<DAE::ET_BOOL>()) return " = 0";
   if (t.is<DAE::ET_STRING>()) return " = \"\"";
@@ -306,10 +304,15 @@ static std::string varStartValue(const SimCode::Variable& var) {
   return "";
 }
 
-// The allocations of the array fields of a record (of nested records
-// too), under the given name: a field filled element by element or by a
-// whole-array assignment writes into its own data.
-static Text recordFieldAllocs(const Text& txt, const DAE::ExpType& type, const Text& base) {
+static std::string varStartValue(const SimCode::Variable& var) { return var.dims.empty() ? startValue(var.type) : ""; }
+
+// The start values of the fields of a record (of nested records too),
+// under the given name, so that a field read before anything is written
+// into it holds a defined value: a scalar field the start value of its kind,
+// an array field of known sizes allocated (a field filled element by element
+// or by a whole-array assignment writes into its own data) and its elements
+// set to their kind's start value.
+static Text recordFieldStarts(const Text& txt, const DAE::ExpType& type, const Text& base) {
   const auto* c = type.is<DAE::ET_COMPLEX>();
   if (!c || !c->state.is<ClassInf::RECORD>()) return txt;
   Text t = txt;
@@ -317,7 +320,12 @@ static Text recordFieldAllocs(const Text& txt, const DAE::ExpType& type, const T
     const Text field = str(lit(base, "."), f.name);
     const auto* a = f.type.is<DAE::ET_ARRAY>();
     if (!a) {
-      t = recordFieldAllocs(t, f.type, field);
+      if (f.type.is<DAE::ET_COMPLEX>()) {
+        t = recordFieldStarts(t, f.type, field);
+        continue;
+      }
+      const std::string start = startValue(f.type);
+      if (!start.empty()) t = nl(str(text(t, field), start + ";"));
       continue;
     }
     bool known = !a->dimensions.empty();
@@ -327,6 +335,18 @@ static Text recordFieldAllocs(const Text& txt, const DAE::ExpType& type, const T
     t = num(lit(text(t, field), ", "), static_cast<long>(a->dimensions.size()));
     for (const auto& n : a->dimensions) t = num(lit(t, ", "), *n);
     t = nl(lit(t, ");"));
+    const DAE::ExpType& e = a->elementType;
+    std::string start;
+    if (e.is<DAE::ET_ENUM>())
+      start = "1";
+    else if (e.is<DAE::ET_INT>() || e.is<DAE::ET_REAL>() || e.is<DAE::ET_BOOL>())
+      start = "0";
+    else if (e.is<DAE::ET_STRING>())
+      start = "\"\"";
+    else
+      continue;
+    t = lit(expTypeShort(lit(t, "fill_"), f.type), "_array(&");
+    t = nl(str(text(t, field), ", " + start + ");"));
   }
   return t;
 }
@@ -335,7 +355,7 @@ Text3 varInit(const Text& txt, const SimCode::Variable& var, const std::string& 
               const Text& varDecls, const Text& varInits) {
   Text d = nl(str(cref(lit(varType(varDecls, var), " "), var.name), varStartValue(var) + ";"));
   Text inits = varInits;
-  if (var.dims.empty()) inits = recordFieldAllocs(inits, var.type, cref(empty(), var.name));
+  if (var.dims.empty()) inits = recordFieldStarts(inits, var.type, cref(empty(), var.name));
   if (!var.dims.empty()) {
     Text target = structName.empty() ? cref(empty(), var.name) : num(lit(str(empty(), structName), ".targ"), index);
     Text dims = Tpl::pushIter(empty(), commaSep());

@@ -14,8 +14,11 @@ Text lm_121(const Text& txt, const std::vector<std::string>& items) {
   return eachElement(txt, items, [](const Text& t, const std::string& lib) { return str(t, lib); });
 }
 
-Text makefile(const Text& txt, const SimCode::SimCode& simCode) {
+Text makefile(const Text& txt, const SimCode::SimCode& simCode, const std::string& stem) {
   const SimCode::ModelInfo& info = simCode.modelInfo;
+  // The program and its file are named by the files' stem (the
+  // fileNamePrefix of the build), the model's name where none is given.
+  const std::string& name = stem.empty() ? info.name : stem;
   const SimCode::MakefileParams& p = simCode.makefileParams;
   // The model's folder and those of the files of its external functions
   // are searched for included files and libraries; a function's folder whose
@@ -51,16 +54,17 @@ Text makefile(const Text& txt, const SimCode::SimCode& simCode) {
   t = soft(str(lit(str(lit(t, "CFLAGS= -I\""), p.installDir), "/include\" "), p.cflags));
   t = soft(str(lit(str(lit(t, "LDFLAGS= -L\""), p.installDir), "/lib\" "), p.ldflags));
   t = nl(t);
-  t = soft(str(lit(t, ".PHONY: "), info.name));
-  t = nl(lit(str(lit(str(t, info.name), ": "), info.name), ".cpp"));
+  t = soft(str(lit(t, ".PHONY: "), name));
+  t = nl(lit(str(lit(str(t, name), ": "), name), ".cpp"));
   t = lit(t, "\t $(CXX) $(CFLAGS) -I.");
   t = str(t, includeOptions);
   t = lit(t, " -o ");
-  t = str(t, info.name);
+  t = str(t, name);
   t = lit(t, "$(EXEEXT) ");
-  t = str(t, info.name);
+  t = str(t, name);
   t = lit(t, ".cpp ");
   t = str(t, dirOption);
+  t = str(t, SimCodegen::runtimeSearchPath(p.functionDirs));
   t = lit(t, " -lsim $(LDFLAGS) -lf2c ${SENDDATALIBS} ");
   return Tpl::writeText(t, libs);
 }

@@ -35,7 +35,7 @@ Text lm_10(const Text& txt, const std::vector<std::string>& items) {
   return eachElement(txt, items, [](const Text& t, const std::string& s) { return str(t, s); });
 }
 
-Text simulationFile(const Text& txt, const SimCode::SimCode& s) {
+Text simulationFile(const Text& txt, const SimCode::SimCode& s, const std::string& stem) {
   const detail::ModelFileScope modelFile;
   std::vector<DAE::Exp> crossings;
   for (const DAELow::ZeroCrossing& z : s.zeroCrossings) crossings.push_back(z.relation);
@@ -53,7 +53,8 @@ Text simulationFile(const Text& txt, const SimCode::SimCode& s) {
                  "  #define DLLExport   __declspec( dllexport )\n", "#else\n", "  #define DLLExport /* nothing */\n",
                  "#endif\n", "\n", "#include \""},
                 false);
-    t = str(t, name);
+    // The functions file is named as this file is.
+    t = str(t, stem.empty() ? name : stem);
     t = strList(t, {"_functions.cpp\"\n", "\n", "extern \"C\" {\n"}, true);
     t = iterate(t, newLineSep(), lm_10, s.extObjInfo.includes);
     t = strList(soft(t), {"}\n", "\n"}, true);
@@ -92,7 +93,7 @@ Text translateModel(const Text& txt, const SimCode::SimCode& simCode, const std:
     fail();
   };
   // A model text that fails leaves no empty model file behind.
-  const Text model = simulationFile(empty(), simCode);
+  const Text model = simulationFile(empty(), simCode, stem);
   if (Tpl::textString(model).empty()) failed();
   if (!writeFile(model, stem + ".cpp")) failed();
   Text functions = empty();
@@ -104,7 +105,7 @@ Text translateModel(const Text& txt, const SimCode::SimCode& simCode, const std:
   if (!writeFile(functions, stem + "_functions.cpp")) failed();
   Text make = empty();
   try {
-    make = makefile(empty(), simCode);
+    make = makefile(empty(), simCode, stem);
   } catch (const Failure&) {
     failed();
   }

@@ -1,5 +1,7 @@
 // The model makefile: the installation's header and the one target that
 // builds the simulation program from the model file.
+#include <algorithm>
+
 #include "codegen/SimCodegen.hpp"
 #include "codegen/Codegen.hpp"
 #include "base/Settings.hpp"
@@ -32,6 +34,7 @@ std::string makefileText(const std::string& prefix, const std::vector<std::strin
   text += " -o " + prefix + "$(EXEEXT) " + prefix + ".cpp";
   if (dir) text += " -L\"" + recipeQuoted(*dir) + "\"";
   text += libraryDirs;
+  text += runtimeSearchPath(functionDirs);
   text += " -lsim $(LDFLAGS) -lf2c ${SENDDATALIBS} " + libText + "\n";
   return text;
 }
@@ -50,6 +53,24 @@ std::string recipeQuoted(const std::string& dir) {
       case '\r': fail();
       default: out += c;
     }
+  }
+  return out;
+}
+
+std::string runtimeSearchPath(const std::vector<std::string>& dirs) {
+  std::vector<std::string> seen;
+  std::string out;
+  for (const std::string& d : dirs) {
+    if (d.empty() || d.find_first_of(":$") != std::string::npos) continue;
+    std::string absolute = d.front() == '/' ? d : System::pwd() + "/" + d;
+    if (absolute.find_first_of(":$") != std::string::npos) continue;
+    if (std::find(seen.begin(), seen.end(), absolute) != seen.end()) continue;
+    try {
+      out += " -Xlinker -rpath -Xlinker \"" + recipeQuoted(absolute) + "\"";
+    } catch (const Failure&) {
+      continue;
+    }
+    seen.push_back(std::move(absolute));
   }
   return out;
 }

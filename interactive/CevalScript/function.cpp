@@ -21,6 +21,7 @@
 #include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "model/ModUtil.hpp"
+#include "model/Error.hpp"
 
 namespace CevalScript {
 
@@ -152,7 +153,8 @@ std::vector<std::string> removeRepeatedLibraries(const std::vector<std::string>&
 }
 
 std::string functionMakefile(const std::string& name, const std::vector<std::string>& libs,
-                             const std::vector<std::string>& includeDirectories) {
+                             const std::vector<std::string>& includeDirectories,
+                             const std::vector<std::string>& runtimeDirectories) {
   const std::string cFile = name + ".c";
   std::string joined;
   for (const std::string& l : removeRepeatedLibraries(libs)) joined += (joined.empty() ? "" : " ") + l;
@@ -175,7 +177,8 @@ std::string functionMakefile(const std::string& name, const std::vector<std::str
     }
   }
   return generateMakefileHeader() + "\n.PHONY: " + name + "\n" + name + ": " + cFile + "\n" + "\t $(LINK) -fPIC" +
-         " $(CFLAGS)" + includes + " -o " + name + "$(DLLEXT) " + source + libraryDirs + " $(LDFLAGS)" + " " + joined +
+         " $(CFLAGS)" + includes + " -o " + name + "$(DLLEXT) " + source + libraryDirs +
+         SimCodegen::runtimeSearchPath(runtimeDirectories) + " $(LDFLAGS)" + " " + joined +
          " -lm \n";
 }
 
@@ -227,17 +230,28 @@ std::pair<Env::Cache, std::string> generateFunctionLibrary(const Env::Cache& cac
   Codegen::resetPackageConstants();
   const Env::Cache& scopeCache = cache3;
   Codegen::addPackageConstantsOfFunctions([&] { return std::pair{scopeCache, env}; }, dae.elements);
-  const std::vector<std::string> libs = Codegen::generateFunctions(dae, recordTypes);
+  std::vector<std::string> libs;
+  try {
+    libs = Codegen::generateFunctions(dae, recordTypes);
+  } catch (const Failure&) {
+    Codegen::resetPackageConstants();
+    // A session's call fails with the function's name, never as an empty
+    // reply (a kind of value generated code does not hold: an array of
+    // records).
+    if (program) Error::addMessage(Error::FUNCTION_CODE_NOT_GENERATED, {Absyn::pathString(path)});
+    throw;
+  }
   Codegen::resetPackageConstants();
   System::writeFile(cFile, PrintBuffer::contents());
   PrintBuffer::clear();
   ++clears;
   Debug::fprintln("dynload", "CevalScript.cevalGenerateFunction: generating makefile for " + name);
   std::vector<std::string> searched = includeDirectories;
-  if (program)
-    for (std::string& dir : Codegen::classFileDirectories(Codegen::externalFunctionPaths(dae.elements), *program, base))
-      if (std::find(searched.begin(), searched.end(), dir) == searched.end()) searched.push_back(std::move(dir));
-  System::writeFile(generateMakefilename(name), functionMakefile(name, libs, searched));
+  std::vector<std::string> external;
+  if (program) external = Codegen::classFileDirectories(Codegen::externalFunctionPaths(dae.elements), *program, base);
+  for (const std::string& dir : external)
+    if (std::find(searched.begin(), searched.end(), dir) == searched.end()) searched.push_back(dir);
+  System::writeFile(generateMakefilename(name), functionMakefile(name, libs, searched, external));
   compileModel(name, {}, "", "");
   return {cache3, name};
 }

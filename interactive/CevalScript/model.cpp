@@ -68,9 +68,11 @@ const Types::Type& simulationResultType() {
 
 // The reasons a simulation program that failed gives in its log: each
 // line "Error: " of the last part of the log, without that start; else the
-// program's status.
+// loader's message where it could not load a shared library the program
+// needs, without the program's path; else the program's status.
 std::vector<std::string> runFailureReasons(const std::string& log, int status) {
   std::vector<std::string> reasons;
+  std::string loaderMessage;
   std::ifstream in(log, std::ios::binary);
   if (in) {
     const std::streamoff tail = 1 << 16;
@@ -80,8 +82,12 @@ std::vector<std::string> runFailureReasons(const std::string& log, int status) {
     for (std::string line; std::getline(in, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       if (line.compare(0, 7, "Error: ") == 0 && line.size() > 7) reasons.push_back(line.substr(7));
+      const std::string loader = "error while loading shared libraries: ";
+      if (const size_t at = line.find(loader); at != std::string::npos && loaderMessage.empty())
+        loaderMessage = "a shared library could not be loaded: " + line.substr(at + loader.size());
     }
   }
+  if (reasons.empty() && !loaderMessage.empty()) reasons.push_back(loaderMessage);
   if (reasons.empty())
     reasons.push_back(status >= 0 ? "the program ended with status " + std::to_string(status)
                                   : "the program did not start or did not end normally");

@@ -565,6 +565,12 @@ TEST(CompiledFunctionTexts, HeaderAndMakefile) {
   EXPECT_EQ(makefile, CevalScript::generateMakefileHeader() + tail);
   EXPECT_EQ(CevalScript::functionMakefile("f", {}),
             CevalScript::generateMakefileHeader() + "\n.PHONY: f\nf: f.c\n\t $(LINK) -fPIC $(CFLAGS) -o f$(DLLEXT) f.c $(LDFLAGS)  -lm \n");
+  // The folders of the external functions' files are its run-time search
+  // path, after the folders it is linked from.
+  EXPECT_EQ(CevalScript::functionMakefile("f", {"-lexs"}, {"/w", "/w/sub"}, {"/w/sub"}),
+            CevalScript::generateMakefileHeader() +
+                "\n.PHONY: f\nf: f.c\n\t $(LINK) -fPIC $(CFLAGS) -I\"/w\" -I\"/w/sub\" -o f$(DLLEXT) f.c -L\"/w\" "
+                "-L\"/w/sub\" -Xlinker -rpath -Xlinker \"/w/sub\" $(LDFLAGS) -lexs -lm \n");
   // Under the Tarsk grammar the file is compiled as C++ (match code throws
   // and catches), the libraries after it by their own kind.
   ZubOptions::parseArgs({"+g=Tarsk"});

@@ -110,12 +110,25 @@ TEST_F(Folders, InTheModelMakefile) {
     return text.substr(text.find("\t"));
   };
   // After the model's folder, each once; one holding a line break is left out.
+  // The folders are the program's run-time search path, by absolute paths.
+  const std::string here = System::pwd();
   EXPECT_EQ(recipe("", {"sub", "/a b", "x\ny"}),
-            "\t $(CXX) $(CFLAGS) -I. -I\"sub\" -I\"/a b\" -o M$(EXEEXT) M.cpp -L\"sub\" -L\"/a b\" -lsim $(LDFLAGS) "
-            "-lf2c ${SENDDATALIBS} -ltpx\n");
+            "\t $(CXX) $(CFLAGS) -I. -I\"sub\" -I\"/a b\" -o M$(EXEEXT) M.cpp -L\"sub\" -L\"/a b\" -Xlinker -rpath "
+            "-Xlinker \"" + here + "/sub\" -Xlinker -rpath -Xlinker \"/a b\" -lsim $(LDFLAGS) -lf2c ${SENDDATALIBS} -ltpx\n");
   EXPECT_EQ(recipe("m", {"m", "sub"}),
-            "\t $(CXX) $(CFLAGS) -I. -I\"m\" -I\"sub\" -o M$(EXEEXT) M.cpp -L\"m\" -L\"sub\" -lsim $(LDFLAGS) -lf2c "
-            "${SENDDATALIBS} -ltpx\n");
+            "\t $(CXX) $(CFLAGS) -I. -I\"m\" -I\"sub\" -o M$(EXEEXT) M.cpp -L\"m\" -L\"sub\" -Xlinker -rpath -Xlinker \"" +
+                here + "/m\" -Xlinker -rpath -Xlinker \"" + here + "/sub\" -lsim $(LDFLAGS) -lf2c ${SENDDATALIBS} -ltpx\n");
+}
+
+// The run-time search path names each folder once by its absolute path; a
+// folder the loader would read otherwise (':' separates folders, '$' starts
+// its names) is left out.
+TEST_F(Folders, RunTimeSearchPath) {
+  const std::string here = System::pwd();
+  EXPECT_EQ(SimCodegen::runtimeSearchPath({}), "");
+  EXPECT_EQ(SimCodegen::runtimeSearchPath({"", "/l", "sub", "/l", "a:b", "$ORIGIN/x", "q\"`"}),
+            " -Xlinker -rpath -Xlinker \"/l\" -Xlinker -rpath -Xlinker \"" + here +
+                "/sub\" -Xlinker -rpath -Xlinker \"" + here + "/q\\\"\\`\"");
 }
 
 TEST_F(Folders, InTheTemplateMakefile) {
@@ -124,9 +137,10 @@ TEST_F(Folders, InTheTemplateMakefile) {
   s.makefileParams = SimCode::MAKEFILE_PARAMS{"gcc", "g++", "gcc", "", ".so", "/opt/H", "", "", {"-ltpx"}};
   s.makefileParams.functionDirs = {"m", "sub", "x\ny"};
   const std::string text = Tpl::textString(SimCodeC::makefile(Tpl::emptyTxt(), s));
+  const std::string here = System::pwd();
   EXPECT_EQ(text.substr(text.find("\t")),
-            "\t $(CXX) $(CFLAGS) -I. -I\"m\" -I\"sub\" -o M$(EXEEXT) M.cpp -L\"m\" -L\"sub\" -lsim $(LDFLAGS) -lf2c "
-            "${SENDDATALIBS} -ltpx");
+            "\t $(CXX) $(CFLAGS) -I. -I\"m\" -I\"sub\" -o M$(EXEEXT) M.cpp -L\"m\" -L\"sub\" -Xlinker -rpath -Xlinker \"" +
+                here + "/m\" -Xlinker -rpath -Xlinker \"" + here + "/sub\" -lsim $(LDFLAGS) -lf2c ${SENDDATALIBS} -ltpx");
 }
 
 }  // namespace

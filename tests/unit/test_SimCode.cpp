@@ -21,11 +21,13 @@
 #include "base/PrintBuffer.hpp"
 #include "base/Settings.hpp"
 #include "base/ZubOptions.hpp"
+#include "codegen/Codegen.hpp"
 #include "codegen/SimCode.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/InstanceHierarchy.hpp"
 #include "interactive/CevalScript.hpp"
 #include "interactive/Interactive.hpp"
+#include "model/Dump.hpp"
 #include "interactive/Interactive/variables.hpp"
 #include "model/Exp.hpp"
 #include "base/OptionsMap.hpp"
@@ -341,11 +343,28 @@ TEST_F(SimCodeTest, LibraryAndIncludeOfAnExternalClause) {
   EXPECT_EQ(libs, Strings{"-lm"});
   EXPECT_EQ(includes, Strings{"#include \"a.h\""});
   EXPECT_EQ(SimCode::generateExtFunctionIncludes(std::nullopt), (std::pair<Strings, Strings>{}));
-  // Only a single string literal names a library.
-  const Absyn::ElementArg arrayLib =
-      Absyn::MODIFICATION{false, Absyn::Each::NON_EACH, Absyn::CREF_IDENT{"Library", {}},
-                          Absyn::CLASSMOD{{}, Absyn::Exp{Absyn::ARRAY{{Absyn::STRING{"m"}}}}}, std::nullopt};
-  EXPECT_TRUE(SimCode::generateExtFunctionIncludesLibstr({arrayLib}).empty());
+  // A string or an array of strings names libraries, in order; any other
+  // value none.
+  const auto library = [](Absyn::Exp value) -> Absyn::ElementArg {
+    return Absyn::MODIFICATION{false, Absyn::Each::NON_EACH, Absyn::CREF_IDENT{"Library", {}},
+                               Absyn::CLASSMOD{{}, std::move(value)}, std::nullopt};
+  };
+  const struct {
+    Absyn::Exp value;
+    Strings libs;
+  } cases[] = {
+      {Absyn::ARRAY{{Absyn::STRING{"fa"}, Absyn::STRING{"fb"}}}, {"-lfa", "-lfb"}},
+      {Absyn::ARRAY{{Absyn::STRING{"m"}}}, {"-lm"}},
+      {Absyn::ARRAY{{Absyn::STRING{"-lx"}, Absyn::STRING{"/l/libq.a"}}}, {"-lx", "/l/libq.a"}},
+      {Absyn::ARRAY{{}}, {}},
+      {Absyn::ARRAY{{Absyn::STRING{"m"}, Absyn::INTEGER{1}}}, {}},
+      {Absyn::INTEGER{1}, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SimCode::generateExtFunctionIncludesLibstr({library(c.value)}), c.libs) << Dump::printExpStr(c.value);
+    EXPECT_EQ(Codegen::generateExtFunctionIncludes(Absyn::Annotation{{library(c.value)}}).second, c.libs)
+        << Dump::printExpStr(c.value);
+  }
 }
 
 SimCode::Function externalFn(const std::string& name, Strings libs) {
@@ -355,8 +374,12 @@ SimCode::Function externalFn(const std::string& name, Strings libs) {
 
 TEST_F(SimCodeTest, LibrariesOfExternalFunctionsOnce) {
   const SimCode::Function ordinary = SimCode::SIM_FUNCTION{pathOf("g"), {}, {}, {}, {}, {}, {}};
+  // Each function's libraries keep their order (a library before those it
+  // needs), each library once.
   EXPECT_EQ(SimCode::extractLibs({externalFn("f1", {"m"}), ordinary, externalFn("f2", {"m", "z"})}),
-            (Strings{"z", "m"}));
+            (Strings{"m", "z"}));
+  EXPECT_EQ(SimCode::extractLibs({externalFn("f1", {"fa", "fb"}), externalFn("f2", {"c"})}),
+            (Strings{"fa", "fb", "c"}));
   EXPECT_TRUE(SimCode::extractLibs({ordinary}).empty());
 }
 

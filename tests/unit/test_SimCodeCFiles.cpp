@@ -211,6 +211,14 @@ TEST(SimCodeCMakefile, WorkedExamples) {
   }
 }
 
+// The program of a build named by a file prefix is the prefix's, built from
+// the prefix's file.
+TEST(SimCodeCMakefile, StemNamesTargetAndFile) {
+  const std::string out = render(SimCodeC::makefile(Tpl::emptyTxt(), makefileModel("P.M", "", {}), "T"));
+  EXPECT_EQ(out, makefileHead + ".PHONY: T\nT: T.cpp\n\t $(CXX) $(CFLAGS) -I. -o T$(EXEEXT) T.cpp  -lsim $(LDFLAGS) -lf2c "
+                               "${SENDDATALIBS} ");
+}
+
 TEST(SimCodeCMakefile, SettingEndingInNewLineTakesNoEmptyLine) {
   SimCode::SimCode s = makefileModel("M", "", {});
   s.makefileParams.ccompiler = "gcc\n";

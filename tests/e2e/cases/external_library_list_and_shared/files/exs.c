@@ -1,0 +1,1 @@
+double exs(double x) { return 4 * x - 1; }

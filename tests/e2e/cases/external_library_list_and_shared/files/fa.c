@@ -1,0 +1,2 @@
+double fb(double x);
+double fa(double x) { return fb(x) + 1; }

@@ -1,0 +1,1 @@
+double fb(double x) { return 10 * x; }

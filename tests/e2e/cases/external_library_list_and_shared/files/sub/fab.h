@@ -1,0 +1,1 @@
+double fa(double x);
