@@ -201,7 +201,8 @@ struct FRAME {
   std::optional<Absyn::Path> instancePath = std::nullopt;
   // The scope of a class instantiated for a component under a modifier
   // (M m(c = 5)), or of a base class extended under a modifier in a model:
-  // the path of that instance (m, or T for model T extends M(c = 5)). A
+  // the path of that instance (m below the class instantiated, Top.m, or T
+  // for model T extends M(c = 5)). A
   // class declared in the scope may differ from the one the class declares
   // there, so a modified instance declared in it is named through this path.
   std::optional<Absyn::Path> componentPath = std::nullopt;
