@@ -201,7 +201,8 @@ struct FRAME {
   std::optional<Absyn::Path> instancePath = std::nullopt;
   // The scope of a class instantiated for a component under a modifier
   // (M m(c = 5)), or of a base class extended under a modifier in a model:
-  // the path of that instance (m, or T for model T extends M(c = 5)). A
+  // the path of that instance (m below the class instantiated, Top.m, or T
+  // for model T extends M(c = 5)). A
   // class declared in the scope may differ from the one the class declares
   // there, so a modified instance declared in it is named through this path.
   std::optional<Absyn::Path> componentPath = std::nullopt;
@@ -214,8 +215,9 @@ struct FRAME {
   // inners shares.
   std::vector<Ident> innerClasses = {};
   std::optional<Absyn::Path> innerInstance = std::nullopt;
-  // The functions declared in such a component's class that read what its
-  // modifier changes: named through the component's path (m.f).
+  // The functions and records declared in such a component's class that
+  // read what its modifier changes: the functions are named through the
+  // component's path (M.m.f); both are found in the component's scope.
   std::vector<Ident> instanceFunctions = {};
   bool operator==(const FRAME&) const = default;
 };
@@ -437,6 +439,15 @@ Env markComponentScope(const Env& env, const Absyn::Path& path,
 void addInstanceFunction(const Absyn::Path& path, const Env& env, const SCode::Class& cls);
 std::optional<std::pair<Env, SCode::Class>> findInstanceFunction(const Absyn::Path& path);
 void forgetInstanceFunctions();
+// The class a top-level instantiation instantiates (P.M), set when it
+// starts and kept until the next one. The scope of a component's class is
+// marked with the component's path below it (P.M.m), so the functions named
+// through the component (P.M.m.f, P.M.m.Medium.g) have no class's path: the
+// component m is an element of P.M, so no class P.M.m exists (a package m's
+// function m.f keeps its own).
+void setInstantiatedClass(const Absyn::Path& path);
+// A component's path (m) below the class instantiated (P.M.m).
+Absyn::Path belowInstantiatedClass(const Absyn::Path& path);
 // Whether some frame of env is the scope of a modified instance.
 bool inModifiedInstance(const Env& env);
 // The scope path under which the cache holds what env sees: getEnvPath,

@@ -201,6 +201,21 @@ class EnclosingScopesFirst {
   bool pushed_ = false;
 };
 
+// While one lives, the default of a function's input is read: it may read a
+// parameter or variable of the model around the function, as a call that
+// leaves the input out reads it in the caller's scope. Elsewhere a function
+// reads only the constants of the classes around it.
+class FunctionInputDefault {
+ public:
+  explicit FunctionInputDefault(bool on);
+  ~FunctionInputDefault();
+  FunctionInputDefault(const FunctionInputDefault&) = delete;
+  FunctionInputDefault& operator=(const FunctionInputDefault&) = delete;
+
+ private:
+  bool on_;
+};
+
 LocalVarResult lookupVarInternal(const Env::Cache& cache, const Env::Env& env,
                                  const DAE::ComponentRef& cref);
 LocalVarResult lookupVarLocal(const Env::Cache& cache, const Env::Env& env,

@@ -328,6 +328,7 @@ namespace {
 struct InstanceFunctions {
   std::optional<Frame> top;
   std::unordered_map<std::string, std::pair<Env, SCode::Class>> byPath;
+  std::optional<Absyn::Path> instantiated;
 };
 
 InstanceFunctions& instanceFunctions() {
@@ -356,6 +357,16 @@ void forgetInstanceFunctions() {
   InstanceFunctions& t = instanceFunctions();
   t.byPath.clear();
   t.top.reset();
+}
+
+void setInstantiatedClass(const Absyn::Path& path) {
+  const Absyn::FULLYQUALIFIED* fq = path.is<Absyn::FULLYQUALIFIED>();
+  instanceFunctions().instantiated = fq != nullptr ? fq->path : path;
+}
+
+Absyn::Path belowInstantiatedClass(const Absyn::Path& path) {
+  const std::optional<Absyn::Path>& model = instanceFunctions().instantiated;
+  return model ? Absyn::joinPaths(*model, path) : path;
 }
 
 std::optional<std::pair<Env, SCode::Class>> findInstanceFunction(const Absyn::Path& path) {

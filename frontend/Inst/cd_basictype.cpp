@@ -162,7 +162,7 @@ Types::Type mktypeWithArrays(const Absyn::Path& path, const ClassInf::State& sta
   try {
     if (state.is<ClassInf::FUNCTION>())
       return Types::makeFunctionType(path, vars, isInlineFunc2(cls));
-    if (state.is<ClassInf::ENUMERATION>()) return Types::makeEnumerationType(path, vars);
+    if (state.is<ClassInf::ENUMERATION>()) return enumerationType(path, vars);
     std::optional<Absyn::Path> optPath = getOptPath(path);
     if (state.is<ClassInf::TYPE_INTEGER>()) return Types::Type{Types::T_INTEGER{vars}, optPath};
     if (state.is<ClassInf::TYPE_REAL>()) return Types::Type{Types::T_REAL{vars}, optPath};

@@ -184,7 +184,11 @@ std::pair<Env::Cache, std::optional<DAE::VariableAttributes>> instDaeVariableAtt
                          quantity, start, fixed, std::nullopt, std::nullopt, std::nullopt})};
     }
     if (auto k = kind.is<Types::T_ENUM>()) {
-      const auto& vars = k->literals;
+      // The attributes the type carries follow its literals, which are
+      // constants: a literal named start is no start value.
+      std::vector<Types::Var> vars;
+      for (const Types::Var& v : k->literals)
+        if (v.attributes.variability != SCode::Variability::CONST) vars.push_back(v);
       auto quantity = instBinding(mod, vars, str, indices, "quantity", false);
       auto min = instBinding(mod, vars, type, indices, "min", false);
       auto max = instBinding(mod, vars, type, indices, "max", false);

@@ -127,10 +127,13 @@ OutOfReach classesOutOfReach(const Env::Cache& cache, const Env::Env& env, const
                              const SCode::Class& cls);
 // The elements of cls and of the bases found for it, cls's own first;
 // empty for a class that is not a list of elements.
-// The functions (long definitions) declared in cls or its bases that a
-// component's modifier mod can change: a name their bodies read, directly or
-// through the declarations of cls, is one the modifier changes. Named
-// through the component's path, apart from the class's own.
+// The functions and records (long definitions) declared in cls or its bases
+// that a component's modifier mod can change: a name their bodies read,
+// directly or through the declarations of cls, is one the modifier changes.
+// Such functions are named through the component's path, apart from the
+// class's own; such records (R with a field a = k) keep their path but are
+// found in the component's scope, so the defaults of their fields, in the
+// component's variables and the calls of their constructor, read its values.
 std::vector<std::string> functionsInReach(const Env::Cache& cache, const Env::Env& env, const Types::Mod& mod,
                                           const SCode::Class& cls);
 std::vector<const SCode::PARTS*> classAndBases(const Env::Cache& cache, const Env::Env& env,

@@ -76,7 +76,10 @@ std::optional<Absyn::Path> enclosingInnerInstance(const InstanceHierarchy::Insta
       } catch (const Failure&) {
       }
     }
-  return innermost ? componentInstancePath(*innermost) : std::nullopt;
+  if (!innermost) return std::nullopt;
+  std::optional<Absyn::Path> path = componentInstancePath(*innermost);
+  if (!path) return std::nullopt;
+  return Env::belowInstantiatedClass(*path);
 }
 
 // The scope env1 of a component's class. Under a modifier, or with an outer
@@ -98,6 +101,7 @@ Env::Env componentScope(const Env::Cache& cache, const Env::Env& env1, const Typ
   if (mod.is<Types::NOMOD>() && !innerInstance) return env1;
   std::optional<Absyn::Path> path = componentInstancePath(pre);
   if (!path) return env1;
+  path = Env::belowInstantiatedClass(*path);
   OutOfReach out = classesOutOfReach(cache, env1, mod, cls);
   std::vector<std::string> functions = functionsInReach(cache, env1, mod, cls);
   if (!innerInstance) {
@@ -135,6 +139,7 @@ ClassInstanceResult instClass(const Env::Cache& cache, const Env::Env& env,
     const bool isFn = SCode::isFunctionOrExtFunction(cls->restriction);
     require(!cls->partialPrefix || isFn);
     const bool partialFunction = cls->partialPrefix && isFn;
+    if (isTopCall(callingScope)) Env::setInstantiatedClass(Env::joinEnvPath(env, Absyn::IDENT{cls->name}));
     Env::Env env1 = Env::openScope(env, cls->encapsulatedPrefix, cls->name);
     env1 = instance ? Env::markComponentScope(env1, *instance) : componentScope(cache, env1, mod, pre, cls, ih);
     ClassInf::State state = ClassInf::start(cls->restriction, Env::getEnvName(env1));

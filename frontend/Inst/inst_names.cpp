@@ -41,9 +41,9 @@ bool isRecordConstructor(const SCode::Class& cls) {
 
 // The path of a class found in env. A function found inside a modified
 // instance (package W = P(k = 1)) sees the instance's values, so it is named
-// through the instance (W.f, or m.Medium.f inside component m) and kept
-// apart from P.f. A record keeps the named class's path, and so does its
-// constructor.
+// through the instance (W.f, or M.m.Medium.f inside component m of the
+// class M instantiated) and kept apart from P.f. A record keeps the named
+// class's path, and so does its constructor.
 Absyn::Path foundClassPath(const Env::Env& env, const SCode::Class& cls) {
   const std::string& name = SCode::className(cls);
   if (SCode::isFunctionOrExtFunction(cls->restriction) && Env::inModifiedInstance(env) &&
@@ -57,9 +57,10 @@ Absyn::Path foundClassPath(const Env::Env& env, const SCode::Class& cls) {
     }
   // A function the class of a component declares, reading what the
   // component's modifier changes (a redeclared class, a constant given
-  // another value): named through the component (m.f), as it computes
-  // another function than the class's own.
-  if (SCode::isFunctionOrExtFunction(cls->restriction) && !env.empty() && !Env::inModifiedInstance(env))
+  // another value): named through the component (M.m.f in the class M
+  // instantiated), as it computes another function than the class's own.
+  if (SCode::isFunctionOrExtFunction(cls->restriction) && !env.empty() && !Env::inModifiedInstance(env) &&
+      !isRecordConstructor(cls))
     if (const Env::FRAME& scope = *env.front(); scope.componentPath &&
         std::find(scope.instanceFunctions.begin(), scope.instanceFunctions.end(), name) != scope.instanceFunctions.end()) {
       Absyn::Path p = Absyn::FULLYQUALIFIED{Absyn::joinPaths(*scope.componentPath, Absyn::IDENT{name})};
@@ -205,6 +206,19 @@ std::pair<Env::Cache, Absyn::Path> makeFullyQualified(const Env::Cache& cache, c
   return {cache, path};
 }
 
+Types::Type enumerationType(const Absyn::Path& path, const std::vector<Types::Var>& vars) {
+  std::vector<Types::Var> literals;
+  std::vector<Types::Var> attributes;
+  literals.reserve(vars.size());
+  for (const Types::Var& v : vars)
+    (v.attributes.variability == SCode::Variability::CONST ? literals : attributes).push_back(v);
+  Types::Type type = Types::makeEnumerationType(path, literals);
+  if (attributes.empty()) return type;
+  Types::T_ENUM e = type.kind.as<Types::T_ENUM>();
+  e.literals.insert(e.literals.end(), attributes.begin(), attributes.end());
+  return Types::Type{std::move(e), type.path};
+}
+
 Types::Type mktype(const Absyn::Path& path, const ClassInf::State& state,
                    const std::vector<Types::Var>& vars,
                    const std::optional<Types::Type>& basicType,
@@ -225,7 +239,7 @@ Types::Type mktype(const Absyn::Path& path, const ClassInf::State& state,
       case ctorIndex<ClassInf::State, ClassInf::FUNCTION>():
         return Types::makeFunctionType(path, vars, isInlineFunc2(cls));
       case ctorIndex<ClassInf::State, ClassInf::ENUMERATION>():
-        return Types::makeEnumerationType(path, vars);
+        return enumerationType(path, vars);
       case ctorIndex<ClassInf::State, ClassInf::TYPE_INTEGER>():
         return Types::Type{Types::T_INTEGER{vars}, classPath};
       case ctorIndex<ClassInf::State, ClassInf::TYPE_REAL>():

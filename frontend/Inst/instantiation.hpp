@@ -278,6 +278,11 @@ std::pair<Env::Cache, Absyn::Path> makeFullyQualified(const Env::Cache& cache,
                                                       const Env::Env& env,
                                                       const Absyn::Path& path);
 Absyn::Path makeFullyQualified2(const Env::Env& env, const std::string& name);
+// The type of an enumeration class from its variables: its literals (the
+// constants), numbered and named in order, and after them the attributes
+// (quantity, min, max, start, fixed) a short definition's modifier gives it
+// (type E3 = E(start = E.high)), which add no literal.
+Types::Type enumerationType(const Absyn::Path& path, const std::vector<Types::Var>& vars);
 Types::Type mktype(const Absyn::Path& path, const ClassInf::State& state,
                    const std::vector<Types::Var>& vars,
                    const std::optional<Types::Type>& basicType,

@@ -456,7 +456,8 @@ std::vector<std::string> functionsInReach(const Env::Cache& cache, const Env::En
     for (const SCode::Element& e : l.parts->elements) {
       const SCode::CLASSDEF* cd = e.is<SCode::CLASSDEF>();
       if (cd == nullptr || !done.insert(cd->name).second) continue;
-      if (!SCode::isFunctionOrExtFunction(cd->class_->restriction) || !cd->class_->classDef.is<SCode::PARTS>())
+      const SCode::Restriction& r = cd->class_->restriction;
+      if (!(SCode::isFunctionOrExtFunction(r) || r.is<SCode::RECORD>()) || !cd->class_->classDef.is<SCode::PARTS>())
         continue;
       if (!set || set->count(cd->name) != 0 || functionReached(elements, cd->class_, *set, l.modReads))
         out.push_back(cd->name);

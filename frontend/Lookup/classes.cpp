@@ -51,9 +51,9 @@ std::optional<ClassResult> tryInBuiltinEnv(const Env::Cache& cache, const Absyn:
 // Step 1 of lookupClass2: the class's scope is cached as seen from the
 // scope of env (read by the scope's path only outside a modified instance,
 // whose scope bears the path of the plain class).
-// Whether the first name of path may be a function that a component's
-// class declares and that the component's modifier changes: the cache
-// holds the scope of the class's own function under the same path.
+// Whether the first name of path may be a function or record that a
+// component's class declares and that the component's modifier changes: the
+// cache holds the scope of the class's own under the same path.
 bool mayNameInstanceFunction(const Env::Env& env, const Absyn::Path& path) {
   if (env.empty() || !env.node()->inComponentScope) return false;
   const std::string& first = Absyn::pathFirstIdent(path);
@@ -126,10 +126,12 @@ std::optional<ClassResult> tryLookupClassInFrame(const Env::Cache& cache, const 
   if (!frame->baseClassFrames.empty())
     if (std::optional<ClassResult> r =
             tryLookupClass2(cache, frame->baseClassFrames, Absyn::IDENT{id}, false)) {
-      // A function of a component's class that the component's modifier
-      // changes reads the component's own elements, inherited ones too: it
-      // is seen from the component's scope, with the base's searched behind.
-      if (frame->componentPath && SCode::isFunctionOrExtFunction(r->cls->restriction) &&
+      // A function or record of a component's class that the component's
+      // modifier changes reads the component's own elements, inherited ones
+      // too: it is seen from the component's scope, with the base's searched
+      // behind.
+      if (frame->componentPath &&
+          (SCode::isFunctionOrExtFunction(r->cls->restriction) || r->cls->restriction.is<SCode::RECORD>()) &&
           std::find(frame->instanceFunctions.begin(), frame->instanceFunctions.end(), id) !=
               frame->instanceFunctions.end())
         return ClassResult{std::move(r->cache), std::move(r->cls), env};

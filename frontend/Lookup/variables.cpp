@@ -703,18 +703,62 @@ bool instanceClassScope(const Env::Env& env, size_t k) {
   }
 }
 
+// Whether frame k of env is the scope of a function (declared in frame
+// k + 1), not one its evaluation opened.
+bool functionScope(const Env::Env& env, size_t k) {
+  const Env::Frame& f = env[k];
+  if (!f->scopeName || f->scopeName->empty() || k + 1 >= env.size()) return false;
+  const std::string& n = *f->scopeName;
+  if (n[0] == '$' || n.compare(0, 10, "cevalfunc_") == 0) return false;
+  const Env::Item* item = Env::avlTreeFind(env[k + 1]->classesAndVars, n);
+  const Env::CLASS* c = item != nullptr ? item->is<Env::CLASS>() : nullptr;
+  return c != nullptr && SCode::isFunctionOrExtFunction(c->classDef->restriction);
+}
+
+// Whether frame k of env is the scope of a class, not the global one nor
+// one that a loop, a reduction or the evaluation of a function opened.
+bool namedClassScope(const Env::Env& env, size_t k) {
+  const Env::Frame& f = env[k];
+  if (!f->scopeName || f->scopeName->empty() || k + 1 >= env.size()) return false;
+  const std::string& n = *f->scopeName;
+  return n[0] != '$' && n.compare(0, 10, "cevalfunc_") != 0;
+}
+
+int& inputDefaults() {
+  static int depth = 0;
+  return depth;
+}
+
 // A name that only an enclosing class declares must be a constant there:
 // the variables of an enclosing class are no part of the instance the
-// name is read in.
+// name is read in, and a function reads nothing of the instance that
+// calls it but its arguments.
 void refuseEnclosingNonConstant(const Env::Env& env, size_t found, const Types::Attributes& attributes,
                                 const DAE::ComponentRef& cref) {
   if (attributes.variability == SCode::Variability::CONST) return;
+  size_t own = 0;
+  while (own < env.size() && env[own]->scopeName && !env[own]->scopeName->empty() && (*env[own]->scopeName)[0] == '$')
+    ++own;
+  if (own < found && inputDefaults() == 0 && functionScope(env, own) && namedClassScope(env, found)) {
+    checkPackageVariableConstant(detail::envFrom(env, found), attributes, cref);
+    return;
+  }
   for (size_t k = loopScopes(env); k <= found; ++k)
     if (!instanceClassScope(env, k)) return;
   checkPackageVariableConstant(detail::envFrom(env, found), attributes, cref);
 }
 
 }  // namespace
+
+FunctionInputDefault::FunctionInputDefault(bool on) : on_(on) {
+  if (!on_) return;
+  if (++inputDefaults() == 1) Effects::guardEntered("inputDefault", "");
+}
+
+FunctionInputDefault::~FunctionInputDefault() {
+  if (!on_) return;
+  if (--inputDefaults() == 0) Effects::guardLeft("inputDefault", "");
+}
 
 EnclosingScopesFirst::EnclosingScopesFirst(const Env::Env& env) {
   if (const Env::FRAME* key = baseFramesKey(env)) {

@@ -406,7 +406,7 @@ TEST(InstSnippets, NoCurrentComponentAfterTheModel) {
 }
 
 // Two instantiations of one program whose components share a name: the
-// functions named through a component (l1.Medium.g) are those of the
+// functions named through a component (T1.l1.Medium.g) are those of the
 // instantiation that made them, not of an earlier one.
 TEST(InstSnippets, FunctionsNamedThroughComponentsBelongToOneInstantiation) {
   const std::string source =
@@ -426,7 +426,7 @@ TEST(InstSnippets, FunctionsNamedThroughComponentsBelongToOneInstantiation) {
         Inst::instantiateClass(Env::emptyCache(), InstanceHierarchy::emptyInstHierarchy, program,
                                instroad::pathOf(model))
             .dae));
-    EXPECT_NE(text.find("function l1.Medium.g"), std::string::npos) << text;
+    EXPECT_NE(text.find("function " + model + ".l1.Medium.g"), std::string::npos) << text;
     EXPECT_NE(text.find(body), std::string::npos) << text;
   }
 }
