@@ -37,7 +37,7 @@ std::vector<InteractiveVariable> updateScope(const Absyn::Program&, const std::v
 
 Symboltable emptySymboltable() {
   return SYMBOLTABLE{Absyn::PROGRAM{{}, Absyn::TOP{}, Absyn::TimeStamp{0.0, 0.0}}, AbsynDep::emptyDepends(),
-                     std::nullopt, nullptr, {}, nullptr, {}, {}};
+                     std::nullopt, nullptr, {}, nullptr, {}, {}, nullptr};
 }
 
 namespace {
