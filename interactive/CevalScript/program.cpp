@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <tuple>
 
@@ -191,7 +193,10 @@ SaveRun*& activeRun() {
 // regular file.
 std::optional<std::string> textOnDisk(const std::string& file) {
   if (System::regularFileExists(file) != 0) return std::nullopt;
-  std::string text = System::readFile(file);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   return text;
 }
@@ -560,6 +565,14 @@ std::optional<OwnFile> ownFile(const Absyn::Path& path, const Interactive::Symbo
   bool renamed = false;
   if (read != file)
     for (const Interactive::DeletedClass& d : st.deletedClasses) renamed = renamed || d.fileName == read;
+  // A file that holds another class of the package as well stays its file.
+  if (renamed)
+    if (const std::vector<Absyn::ClassPart>* parts =
+            Session::classParts(Interactive::getPathedClassInProgram(Absyn::stripLast(path), program)))
+      for (const Absyn::ELEMENT* el : Session::sectionElements(*parts))
+        if (const auto* cd = el->specification.is<Absyn::CLASSDEF>();
+            cd && cd->class_->name != cls->name && Absyn::classFileOnDisk(cd->class_) == read)
+          renamed = false;
   if (!renamed) return OwnFile{read, "", false};
   return OwnFile{file, read, false};
 }
