@@ -1,8 +1,9 @@
 # Each library copy is edited and saved in one session and reloaded in a new
 # one. hand: a file edited by hand since the load is kept; conflict: a save
 # that would overwrite such a file writes nothing; two: a class file holding
-# two classes keeps both, also when one is renamed; bom: an unchanged file beginning with a byte-order
-# mark keeps its bytes; cd: a save after cd writes the file that was loaded;
+# two classes keeps both, also when one is renamed; bom: an unchanged file
+# beginning with a byte-order mark keeps its bytes; cd: a save after cd
+# writes the file that was loaded;
 # one: a renamed library of one file moves to the file of its new name;
 # onetaken, onedir: the same where a file or folder of that name is there.
 zub="$VORAZAZOVAV/bin/zub"
