@@ -1009,6 +1009,9 @@ Answer save(const Command& c) {
   ErrorQueue::setCheckpoint();
   try {
     Interactive::Symboltable st = c.st;
+    // One more holder of the program, so that no change of the first run is
+    // made in place in the session's program.
+    const Absyn::Program held = c.st.program;
     saveOnce(named, st);
   } catch (const Failure&) {
   }
