@@ -10,6 +10,8 @@
 // and environments, which this header's includers do not otherwise see.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,6 +70,20 @@ struct DeletedClass {
   bool operator==(const DeletedClass&) const = default;
 };
 
+// A file as the session last read or wrote it: the digest of its text (after
+// a byte-order mark, see textDigest) and its classes as they were then. A
+// save leaves a file whose classes the session did not change as it is on
+// disk, and refuses to write one that was changed on disk since.
+struct SourceFile {
+  uint64_t digest = 0;
+  Absyn::Program classes;
+  bool operator==(const SourceFile&) const = default;
+};
+using SourceFiles = std::map<std::string, SourceFile>;  // by absolute name
+
+// The digest of a file's text that SourceFile keeps (64-bit FNV-1a).
+uint64_t textDigest(const std::string& text);
+
 // The session state, seven fields in order: the stored program, the class
 // dependency table (always empty in a session), a spare option (always
 // empty), the classes the scripting commands instantiated, the session
@@ -88,6 +104,8 @@ struct SYMBOLTABLE {
   // Beside the seven: the deleted classes whose files a save has not yet
   // settled, oldest first.
   std::vector<DeletedClass> deletedClasses;
+  // The files the loads read and the saves wrote (an empty handle: none).
+  std::shared_ptr<const SourceFiles> sourceFiles;
   bool operator==(const SYMBOLTABLE& other) const;
 };
 using Symboltable = SYMBOLTABLE;

@@ -277,16 +277,27 @@ bool sameClasses(const Absyn::Program& a, const Absyn::Program& b) {
   return true;
 }
 
+ReadRecord*& activeRecord() {
+  static ReadRecord* record = nullptr;
+  return record;
+}
+
+// The parse of a file, noted in the active record.
+Absyn::Program recorded(Absyn::Program program) {
+  if (ReadRecord* r = activeRecord()) r->parsed(program);
+  return program;
+}
+
 Absyn::Program parseOrTake(const std::string& file) {
   if (Prefetch* p = activePrefetch()) {
     if (Parsed parsed = p->take(file); parsed.parse) {
       Absyn::Program program = Parser::parseFileWith(file, parsed.parse);
       const Absyn::Program* ahead = Parser::detachedProgram(*parsed.parse);
       if (parsed.translated && ahead && sameClasses(program, *ahead)) SCodeUtil::useTranslatedAhead(parsed.translated);
-      return program;
+      return recorded(program);
     }
   }
-  return Main::steps::parseFile(file);
+  return recorded(Main::steps::parseFile(file));
 }
 
 // parseFile as the loader calls it: the result of a parse done ahead where
@@ -306,6 +317,36 @@ Absyn::Program parseLibraryFile(const std::string& file) {
 }
 
 }  // namespace
+
+ReadRecord::ReadRecord()
+    : previous_(activeRecord()), observer_(Parser::setReadObserver(&ReadRecord::read, this)) {
+  activeRecord() = this;
+}
+
+ReadRecord::~ReadRecord() {
+  activeRecord() = previous_;
+  Parser::setReadObserver(observer_.first, observer_.second);
+}
+
+void ReadRecord::read(void* self, const std::string& absolute, const std::string& text) {
+  auto* r = static_cast<ReadRecord*>(self);
+  r->lastFile_ = absolute;
+  r->lastDigest_ = Session::textDigest(text);
+}
+
+void ReadRecord::parsed(const Absyn::Program& program) {
+  if (lastFile_.empty()) return;
+  files_[lastFile_] = Session::SourceFile{lastDigest_, program};
+  lastFile_.clear();
+}
+
+Session::Symboltable withReadFiles(Session::Symboltable st, const ReadRecord& record) {
+  if (record.files().empty()) return st;
+  Session::SourceFiles files = st.sourceFiles ? *st.sourceFiles : Session::SourceFiles{};
+  for (const auto& [name, file] : record.files()) files[name] = file;
+  st.sourceFiles = std::make_shared<const Session::SourceFiles>(std::move(files));
+  return st;
+}
 
 void setParseWorkers(unsigned workers) { workerSetting() = workers; }
 
@@ -459,13 +500,13 @@ Absyn::Program loadFile(const std::string& fileName) {
     existRegularFile(fileName);
     auto [dir, file] = Util::getAbsoluteDirectoryAndFile(fileName);
     require(file == "package.mo");
-    Absyn::Program parsed = Main::steps::parseFile(fileName);
+    Absyn::Program parsed = recorded(Main::steps::parseFile(fileName));
     return loadModelFromEachClass(parsed, dir + System::pathDelimiter() + "..");
   } catch (const Failure&) {
   }
   try {
     existRegularFile(fileName);
-    return Main::steps::parseFile(fileName);
+    return recorded(Main::steps::parseFile(fileName));
   } catch (const Failure&) {
   }
   fprint("failtrace", "ClassLoader.loadFile failed\n");

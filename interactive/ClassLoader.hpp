@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/Session.hpp"
 #include "model/Absyn.hpp"
 
 namespace ClassLoader {
@@ -41,6 +42,33 @@ unsigned parseWorkers();
 // the next translation of the loaded program (SCodeUtil::translateAhead);
 // off at start. For a caller that translates the program it loads.
 void setTranslateAhead(bool on);
+
+// The files that the loads read while a record is kept: each file's absolute
+// name (at its read), the digest of its text and the classes it held as
+// parsed. Records nest: a file read counts for the innermost one.
+class ReadRecord {
+ public:
+  ReadRecord();
+  ~ReadRecord();
+  ReadRecord(const ReadRecord&) = delete;
+  ReadRecord& operator=(const ReadRecord&) = delete;
+  // The files read so far, in the session's form.
+  const Session::SourceFiles& files() const { return files_; }
+  // Called by the loader after a file's parse.
+  void parsed(const Absyn::Program& program);
+
+ private:
+  static void read(void* self, const std::string& absolute, const std::string& text);
+  ReadRecord* previous_;
+  std::pair<void (*)(void*, const std::string&, const std::string&), void*> observer_;
+  std::string lastFile_;
+  uint64_t lastDigest_ = 0;
+  Session::SourceFiles files_;
+};
+
+// The table with the files of the record added (replacing those of the same
+// names).
+Session::Symboltable withReadFiles(Session::Symboltable st, const ReadRecord& record);
 
 // Succeed when the name is an existing directory / a regular file.
 void existDirectoryFile(const std::string& name);

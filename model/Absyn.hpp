@@ -348,14 +348,21 @@ using TimeStamp = TIMESTAMP;
 
 // The name of a source file as the source information holds it: one text that
 // every copy shares, so that the positions of one file hold it once. Reads as
-// the std::string it holds ("" when empty).
+// the std::string it holds ("" when empty). A file read from disk keeps as
+// well the absolute name it had when it was read (the parser records it), so
+// that a later change of the working directory does not move it.
 class FileName {
  public:
   constexpr FileName() noexcept = default;
   FileName(const char* name);
   FileName(std::string name);
+  FileName(std::string name, std::string absolute);
 
-  const std::string& str() const { return text_ ? *text_ : noText(); }
+  const std::string& str() const { return text_ ? text_->name : noText(); }
+  // The absolute name kept at the read, else the name itself.
+  const std::string& absolute() const {
+    return text_ ? (text_->absolute.empty() ? text_->name : text_->absolute) : noText();
+  }
   operator const std::string&() const { return str(); }
   bool empty() const { return !text_; }
   const char* c_str() const { return str().c_str(); }
@@ -369,8 +376,11 @@ class FileName {
   friend std::ostream& operator<<(std::ostream& os, const FileName& name);
 
  private:
+  struct Text {
+    std::string name, absolute;
+  };
   static const std::string& noText();
-  std::shared_ptr<const std::string> text_;
+  std::shared_ptr<const Text> text_;
 };
 
 struct INFO {
@@ -1207,6 +1217,9 @@ std::vector<IteratorOccurrence> qualifyCRefIntLst(const Ident& name,
 std::string getClassName(const Class& cls);
 Path className(const Class& cls);
 std::string classFilename(const Class& cls);
+// The absolute name of that file as it was when the file was read (the name
+// itself for a class of no file read from disk).
+std::string classFileOnDisk(const Class& cls);
 // Replaces the source information by INFO(fileName, false, 0, 0, 0, 0,
 // buildTimes).
 Class setClassFilename(const Class& cls, const std::string& fileName, const TimeStamp& buildTimes);

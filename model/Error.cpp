@@ -179,6 +179,7 @@ const std::vector<Message>& errorMessages() {
     {SCRIPT_ASSERT_FAILED, MessageType::SCRIPTING, Severity::ERROR, "%s"},
     {SCRIPT_CALL_STATEMENT, MessageType::SCRIPTING, Severity::ERROR, "A call statement in %s body is not evaluated: %s assign its result (r := %s(...))"},
     {EDIT_REFUSED, MessageType::SCRIPTING, Severity::ERROR, "%s was not changed: %s."},
+    {SAVE_REFUSED, MessageType::SCRIPTING, Severity::ERROR, "Nothing was saved: the file %s was changed on disk since it was loaded, and the session changed its classes."},
     {META_CASE_PATTERN_COUNT, MessageType::TRANSLATION, Severity::ERROR, "The case has %s for %s inputs: %s"},
     {META_MATCH_NOT_ASSIGNED, MessageType::TRANSLATION, Severity::ERROR, "A %s expression can only be the whole right side of an assignment, not a part of %s"},
     {META_CASE_EQUATION_TYPES, MessageType::TRANSLATION, Severity::ERROR, "The equation %s of a case equates a value of type %s with one of type %s"},

@@ -194,6 +194,9 @@ inline constexpr ErrorID SCRIPT_ASSERT_FAILED = 5020;
 inline constexpr ErrorID SCRIPT_CALL_STATEMENT = 5021;
 // An editor command that refused its edit: what was left as it was, and why.
 inline constexpr ErrorID EDIT_REFUSED = 5030;
+// A save that would overwrite a file changed on disk since the session read
+// it, whose classes the session changed too: nothing is written.
+inline constexpr ErrorID SAVE_REFUSED = 5035;
 // Match code refused: a case with another number of patterns than the match
 // has inputs, a match that is not the whole right side of an assignment, and
 // a case equation whose sides differ in type.

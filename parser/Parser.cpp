@@ -33,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace Parser {
@@ -40,9 +41,31 @@ namespace Parser {
 namespace {
 
 struct State {
-  std::string fileName;
+  std::string fileName, absolute;
   bool readOnly = false;
 };
+
+std::pair<ReadObserver, void*>& readObserver() {
+  static std::pair<ReadObserver, void*> observer{nullptr, nullptr};
+  return observer;
+}
+
+void showRead(const std::string& absolute, const std::string& text) {
+  const auto [observer, context] = readObserver();
+  if (observer) observer(context, absolute, text);
+}
+
+// The name with the working directory in front when it is relative.
+std::string absoluteName(const std::string& name) {
+  if (name.empty() || name.front() == '/') return name;
+  std::string dir(4096, '\0');
+  while (::getcwd(dir.data(), dir.size()) == nullptr) {
+    if (errno != ERANGE) return name;
+    dir.resize(dir.size() * 2);
+  }
+  dir.resize(std::char_traits<char>::length(dir.c_str()));
+  return dir + (dir.size() > 1 ? "/" : "") + name;
+}
 
 State& state() {
   static State s;
@@ -65,7 +88,7 @@ struct Event {
 }  // namespace
 
 struct DetachedParse {
-  std::string fileName;
+  std::string fileName, absolute;
   std::string text;
   bool readOnly = false;
   // The parse must be done again on the compiler thread: it would have
@@ -98,13 +121,20 @@ struct StackLimitReached {};
 // file it does not come from.
 class FileNameScope {
  public:
-  explicit FileNameScope(const std::string& name) : saved_(state().fileName) { state().fileName = name; }
-  ~FileNameScope() { state().fileName = saved_; }
+  explicit FileNameScope(const std::string& name, std::string absolute = "")
+      : saved_(state().fileName), savedAbsolute_(state().absolute) {
+    state().fileName = name;
+    state().absolute = std::move(absolute);
+  }
+  ~FileNameScope() {
+    state().fileName = saved_;
+    state().absolute = savedAbsolute_;
+  }
   FileNameScope(const FileNameScope&) = delete;
   FileNameScope& operator=(const FileNameScope&) = delete;
 
  private:
-  std::string saved_;
+  std::string saved_, savedAbsolute_;
 };
 
 void queueSource(long id, const std::string& type, const std::string& templ, const std::string& token, long line,
@@ -214,6 +244,11 @@ Absyn::Program walkProgramFileReporting(RefMyAST tree, antlr::ASTFactory& factor
 void initModule() {}
 
 const std::string& current_file_name() { return detached != nullptr ? detached->fileName : state().fileName; }
+const std::string& current_file_absolute() { return detached != nullptr ? detached->absolute : state().absolute; }
+
+std::pair<ReadObserver, void*> setReadObserver(ReadObserver observer, void* context) {
+  return std::exchange(readObserver(), std::pair<ReadObserver, void*>{observer, context});
+}
 bool current_file_read_only() { return detached != nullptr ? detached->readOnly : state().readOnly; }
 void set_current_file_name(const std::string& name) { state().fileName = name; }
 void set_current_file_read_only(bool readOnly) { state().readOnly = readOnly; }
@@ -274,7 +309,7 @@ Absyn::Program parseFile(const std::string& fileName) {
   const bool dump = ZubOptions::debugFlag("parsedump");
   const bool parseOnly = ZubOptions::debugFlag("parseonly");
   if (debug) std::cerr << "Starting parsing of file:" << fileName << std::endl;
-  FileNameScope scope(fileName);
+  FileNameScope scope(fileName, absoluteName(fileName));
 
   const bool flat = isFlatFileName(fileName);
   if (debug && flat) std::cerr << "File:" << fileName << " is a flat Modelica file." << std::endl;
@@ -286,6 +321,7 @@ Absyn::Program parseFile(const std::string& fileName) {
     reportUnopenable(fileName);
     fail();
   }
+  showRead(state().absolute, text);
   return parseText(fileName, text, flat, debug, dump, parseOnly);
 }
 
@@ -297,6 +333,7 @@ bool parseDebugFlagSet() {
 std::shared_ptr<DetachedParse> parseFileDetached(const std::string& fileName) {
   auto parsed = std::make_shared<DetachedParse>();
   parsed->fileName = fileName;
+  parsed->absolute = absoluteName(fileName);
   parsed->readOnly = readOnlyFile(fileName);
   // A file that does not open is reported by the compiler thread.
   if (!readForParsing(fileName, parsed->text)) {
@@ -325,9 +362,11 @@ Absyn::Program parseFileWith(const std::string& fileName, const std::shared_ptr<
   // The file as parseFile would find it now.
   const bool readOnly = readOnlyFile(fileName);
   std::string text;
-  if (readOnly != parsed->readOnly || !readForParsing(fileName, text) || text != parsed->text)
+  if (readOnly != parsed->readOnly || !readForParsing(fileName, text) || text != parsed->text ||
+      parsed->absolute != absoluteName(fileName))
     return parseFile(fileName);
   state().readOnly = readOnly;
+  showRead(parsed->absolute, text);
   for (const Event& e : parsed->events) {
     if (e.isText)
       std::cerr << e.text << std::flush;

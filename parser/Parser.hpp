@@ -42,12 +42,24 @@ std::pair<Absyn::InteractiveStmts, std::string> parseExpString(const std::string
 // while a text is parsed: every entry point restores the previous name when
 // it returns.
 const std::string& current_file_name();
+// The absolute name of the file being parsed as it was when the file was
+// read (the working directory then before a relative name); empty while a
+// text is parsed. The walker keeps it in the source records beside the name.
+const std::string& current_file_absolute();
 // Whether the file being parsed cannot be opened for writing.
 bool current_file_read_only();
 void set_current_file_name(const std::string& name);
 void set_current_file_read_only(bool readOnly);
 // Back to the state at program start (tests).
 void resetState();
+
+// While an observer is set, every file text that parseFile or parseFileWith
+// parses on the compiler thread is shown to it: the file's absolute name (as
+// current_file_absolute gives it) and the text after a byte-order mark. The
+// loader keeps so what each file held when it was loaded. Returns the
+// observer set before.
+using ReadObserver = void (*)(void* context, const std::string& absolute, const std::string& text);
+std::pair<ReadObserver, void*> setReadObserver(ReadObserver observer, void* context);
 
 // --- files parsed ahead, on other threads --------------------------------
 // The library loader parses the files it may read on worker threads before

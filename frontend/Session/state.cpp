@@ -20,7 +20,19 @@ bool SYMBOLTABLE::operator==(const SYMBOLTABLE& other) const {
   return program == other.program && depends == other.depends && spareOption == other.spareOption &&
          instantiatedClassesOf(*this) == instantiatedClassesOf(other) && variables == other.variables &&
          compiledFunctionsOf(*this) == compiledFunctionsOf(other) && loadedFiles == other.loadedFiles &&
-         deletedClasses == other.deletedClasses;
+         deletedClasses == other.deletedClasses &&
+         (sourceFiles == other.sourceFiles ||
+          (sourceFiles && other.sourceFiles && *sourceFiles == *other.sourceFiles) ||
+          (!sourceFiles && other.sourceFiles->empty()) || (!other.sourceFiles && sourceFiles->empty()));
+}
+
+uint64_t textDigest(const std::string& text) {
+  uint64_t h = 14695981039346656037ull;
+  for (const unsigned char ch : text) {
+    h ^= ch;
+    h *= 1099511628211ull;
+  }
+  return h;
 }
 
 const std::vector<InstantiatedClass>& instantiatedClassesOf(const Symboltable& st) {

@@ -20,4 +20,15 @@ std::optional<const Absyn::Class*> localClass(const Absyn::Class& cls, const std
 // no table or holds a class-extends entry.
 std::optional<const Absyn::Class*> topClass(const Absyn::Program& program, const std::string& name);
 
+// What the first element of the class's sections that declares the name
+// declares (None: no element does), from the class's name table, which a
+// large class of one public section and no protected one gets; nullopt for
+// any other class: the caller walks the elements.
+enum class Declared { None, Class, Component, Import };
+std::optional<Declared> declaredName(const Absyn::Class& cls, const std::string& name);
+// Whether a top-level class of the program has the name (as written, not by
+// the base class name of a class-extends entry), from the table of the
+// program that the server loop edits in place; nullopt when it has none.
+std::optional<bool> topClassNamed(const Absyn::Program& program, const std::string& name);
+
 }  // namespace Session::tables

@@ -37,7 +37,7 @@ std::vector<InteractiveVariable> updateScope(const Absyn::Program&, const std::v
 
 Symboltable emptySymboltable() {
   return SYMBOLTABLE{Absyn::PROGRAM{{}, Absyn::TOP{}, Absyn::TimeStamp{0.0, 0.0}}, AbsynDep::emptyDepends(),
-                     std::nullopt, nullptr, {}, nullptr, {}, {}};
+                     std::nullopt, nullptr, {}, nullptr, {}, {}, nullptr};
 }
 
 namespace {
@@ -164,11 +164,14 @@ const Absyn::Class* classOfListItem(const Absyn::ElementItem& item) {
 // (getPathedClassInProgram's rule: class-extends entries by their base class
 // name, constraining clauses left out, of the class-extends entries of their
 // own name the last) for classes of the plain shape.
+// It answers as well what the first element of a name declares (a class, a
+// component or a named import), for the refusal of a name in use.
 struct NameTable {
   Absyn::Class cls;
   size_t indexed = 0;
   std::unordered_map<std::string, size_t> first;
   std::unordered_map<std::string, size_t> found, fallbacks;
+  std::unordered_map<std::string, tables::Declared> declared;
 };
 
 std::vector<NameTable>& nameTables() {
@@ -181,6 +184,7 @@ void forget(NameTable& t) {
   t.first.clear();
   t.found.clear();
   t.fallbacks.clear();
+  t.declared.clear();
 }
 
 NameTable* findNameTable(const Absyn::Class& cls) {
@@ -196,12 +200,23 @@ NameTable& nameTable(const Absyn::Class& cls, const std::vector<Absyn::ElementIt
   if (!t) {
     std::vector<NameTable>& tables = nameTables();
     if (tables.size() >= 4) tables.erase(tables.begin());
-    tables.push_back(NameTable{cls, 0, {}});
+    tables.push_back(NameTable{cls, 0, {}, {}, {}, {}});
     t = &tables.back();
   }
   if (t->indexed > items.size()) forget(*t);
   for (; t->indexed < items.size(); ++t->indexed) {
     const Absyn::ElementItem& item = items[t->indexed];
+    if (const auto* ei = item.is<Absyn::ELEMENTITEM>())
+      if (const auto* el = ei->element.is<Absyn::ELEMENT>()) {
+        const Absyn::ElementSpec& sp = el->specification;
+        if (const auto* cd = sp.is<Absyn::CLASSDEF>()) t->declared.emplace(cd->class_->name, tables::Declared::Class);
+        if (const auto* cs = sp.is<Absyn::COMPONENTS>())
+          for (const Absyn::ComponentItem& ci : cs->components)
+            t->declared.emplace(ci.component.name, tables::Declared::Component);
+        if (const auto* im = sp.is<Absyn::IMPORT>())
+          if (const auto* n = im->import_.is<Absyn::NAMED_IMPORT>())
+            t->declared.emplace(n->name, tables::Declared::Import);
+      }
     const Absyn::Class* c = classOfListItem(item);
     if (!c) continue;
     t->first.emplace((*c)->name, t->indexed);
@@ -397,6 +412,20 @@ std::optional<const Absyn::Class*> localClass(const Absyn::Class& cls, const std
   if (auto at = t.found.find(name); at != t.found.end()) return classOfListItem((*items)[at->second]);
   if (auto at = t.fallbacks.find(name); at != t.fallbacks.end()) return classOfListItem((*items)[at->second]);
   return nullptr;
+}
+
+std::optional<Declared> declaredName(const Absyn::Class& cls, const std::string& name) {
+  const std::vector<Absyn::ElementItem>* items = plainItems(cls);
+  if (!items || items->size() < 64) return std::nullopt;
+  const NameTable& t = nameTable(cls, *items);
+  const auto at = t.declared.find(name);
+  return at == t.declared.end() ? Declared::None : at->second;
+}
+
+std::optional<bool> topClassNamed(const Absyn::Program& program, const std::string& name) {
+  const TopLevelTable& t = topLevelTable();
+  if (!t.program.sameNode(program) || t.indexed != prog(program).classes.size()) return std::nullopt;
+  return t.first.count(name) != 0;
 }
 
 }  // namespace tables

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <tuple>
 
@@ -48,9 +50,10 @@ Answer loadModel(const Command& c) {
   try {
     const std::string libraryPath = Settings::getModelicaPath();
     const long syntaxErrorsBefore = ErrorQueue::syntaxErrorCount();
+    const ClassLoader::ReadRecord record;
     const Absyn::Program loaded = ClassLoader::loadClass(path, libraryPath);
     // The classes instantiated before may name replaced classes: forgotten.
-    Interactive::Symboltable st = Interactive::withInstantiatedClasses(c.st, {});
+    Interactive::Symboltable st = ClassLoader::withReadFiles(Interactive::withInstantiatedClasses(c.st, {}), record);
     st.program = Interactive::updateProgram(loaded, c.st.program);
     return c.answer(Values::BOOL{ErrorQueue::syntaxErrorCount() == syntaxErrorsBefore}, st);
   } catch (const Failure&) {
@@ -88,9 +91,10 @@ Answer loadFile(const Command& c) {
   const std::string& file = stringArg(c, 0);
   try {
     const long syntaxErrorsBefore = ErrorQueue::syntaxErrorCount();
+    const ClassLoader::ReadRecord record;
     const Absyn::Program loaded = ClassLoader::loadFile(file);
     require(ErrorQueue::syntaxErrorCount() == syntaxErrorsBefore);
-    Interactive::Symboltable st = c.st;
+    Interactive::Symboltable st = ClassLoader::withReadFiles(c.st, record);
     const auto& p = loaded.as<Absyn::PROGRAM>();
     st.program = p.within_.is<Absyn::WITHIN>() ? insertWithin(p, c.st.program)
                                                 : Interactive::updateProgram(loaded, c.st.program);
@@ -115,6 +119,13 @@ Answer saveModel(const Command& c) {
 }
 
 // ---- the classes a file holds ------------------------------------------------
+
+// getContainedClassAndFile with the file's absolute name as it was when it
+// was read, which a change of the working directory since leaves in place.
+std::pair<Absyn::Program, std::string> containedClassAndFile(const Absyn::Path& path, const Absyn::Program& program) {
+  Absyn::Program contents = Interactive::getContainedClassAndFile(path, program).first;
+  return {contents, Absyn::classFileOnDisk(Interactive::getPathedClassInProgram(path, program))};
+}
 
 // The program a save writes to `file` for the outermost class of that file
 // (`contents`, as getContainedClassAndFile gives it): every other class of
@@ -141,7 +152,7 @@ Absyn::Program withFileSiblings(const Absyn::Program& contents, const std::strin
   for (const Absyn::Class& cls : scope) {
     if (cls->name == top->name) {
       classes.push_back(top);
-    } else if (Absyn::classFilename(cls) == file) {
+    } else if (Absyn::classFileOnDisk(cls) == file) {
       try {
         classes.push_back(Session::classParts(cls) ? Interactive::removeInnerDiffFiledClass(cls) : cls);
       } catch (const Failure&) {
@@ -155,6 +166,99 @@ Absyn::Program withFileSiblings(const Absyn::Program& contents, const std::strin
            std::pair(b->info.lineNumberStart, b->info.columnNumberStart);
   });
   return Absyn::PROGRAM{std::move(classes), contents->within_, contents->globalBuildTimes};
+}
+
+// ---- one save's changes of the disk -------------------------------------------
+//
+// A save runs twice. The first run changes nothing on the disk: it notes each
+// file it would write (or remove, or move) whose classes the session changed
+// while the file was changed on disk since the session read or wrote it.
+// Only where it noted none does the second run change the disk; else the save
+// answers false, naming each such file, and nothing is written. A file the
+// session keeps a record of (see Session::SourceFile) and whose classes the
+// session did not change is left as it is on disk.
+
+struct SaveRun {
+  bool dry = false;
+  Session::SourceFiles files;  // the session's record, as the writes leave it
+  std::vector<std::string> conflicts, written;
+};
+
+SaveRun*& activeRun() {
+  static SaveRun* run = nullptr;
+  return run;
+}
+
+// The text of the file now, after a byte-order mark; nullopt when it is no
+// regular file.
+std::optional<std::string> textOnDisk(const std::string& file) {
+  if (System::regularFileExists(file) != 0) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  return text;
+}
+
+// Whether the file, of which the session keeps a record, was changed on disk
+// since (or is gone); false for a file of no record.
+bool changedOnDisk(const std::string& file) {
+  const SaveRun& run = *activeRun();
+  const auto found = run.files.find(file);
+  if (found == run.files.end()) return false;
+  const std::optional<std::string> text = textOnDisk(file);
+  return !text || Session::textDigest(*text) != found->second.digest;
+}
+
+// Notes the file as one the save must not change (queued at once in the
+// second run, which finds it only when the file changed between the runs).
+void refuse(const std::string& file) {
+  SaveRun& run = *activeRun();
+  if (std::find(run.conflicts.begin(), run.conflicts.end(), file) != run.conflicts.end()) return;
+  run.conflicts.push_back(file);
+  if (!run.dry) Error::addMessage(Error::SAVE_REFUSED, {file});
+}
+
+std::string classesText(const Absyn::Program& p) {
+  return Dump::unparseStr(Absyn::PROGRAM{p->classes, Absyn::TOP{}, p->globalBuildTimes});
+}
+
+bool differsFromFile(const Absyn::Program& contents, const std::string& file);
+
+// Writes the classes (the program a save writes, with its within clause) to
+// the file, unless the session did not change them since it read or wrote
+// the file (for a file of no record: unless the file holds them as they are)
+// and the write is not `forced`. Refused where they changed and so did the
+// file on disk. False when refused or when the write failed.
+bool writeClasses(const std::string& file, const Absyn::Program& contents, bool forced) {
+  SaveRun& run = *activeRun();
+  if (std::find(run.written.begin(), run.written.end(), file) != run.written.end()) return true;
+  const auto found = run.files.find(file);
+  if (found != run.files.end()) {
+    if (!forced && classesText(contents) == classesText(found->second.classes)) return true;
+    if (changedOnDisk(file)) {
+      refuse(file);
+      return false;
+    }
+  } else if (!forced && !differsFromFile(contents, file)) {
+    return true;
+  }
+  run.written.push_back(file);
+  if (run.dry) return true;
+  const std::string text = Dump::unparseStr(contents);
+  try {
+    System::writeFile(file, text);
+  } catch (const Failure&) {
+    return false;
+  }
+  run.files[file] = Session::SourceFile{Session::textDigest(text), contents};
+  return true;
+}
+
+// A file that is no class file (a package order file) written whole.
+void writeText(const std::string& file, const std::string& text) {
+  if (!activeRun()->dry) System::writeFile(file, text);
 }
 
 // ---- the files of deleted classes ------------------------------------------
@@ -187,6 +291,12 @@ bool stored(const Absyn::Path& path, const Absyn::Program& program) {
 // (any write bit, and the caller's own) stays, with the writer's message. A
 // file that is gone already counts as removed.
 bool removeFile(const std::string& file) {
+  if (changedOnDisk(file)) {
+    refuse(file);
+    return false;
+  }
+  if (activeRun()->dry) return true;
+  activeRun()->files.erase(file);
   struct stat st;
   if (::lstat(file.c_str(), &st) != 0) return errno == ENOENT;
   const bool writable = S_ISLNK(st.st_mode) || ((st.st_mode & 0222) != 0 && ::access(file.c_str(), W_OK) == 0);
@@ -200,6 +310,15 @@ bool removeFile(const std::string& file) {
 // then; other files, and the folders that hold them, stay. Links are not
 // followed.
 bool removePackageFolder(const std::string& folder) {
+  if (activeRun()->dry) {
+    bool ok = true;
+    for (const auto& [file, record] : activeRun()->files)
+      if (file.rfind(folder + "/", 0) == 0 && changedOnDisk(file)) {
+        refuse(file);
+        ok = false;
+      }
+    return ok;
+  }
   std::vector<std::string> files, packages;
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec);
@@ -265,7 +384,7 @@ bool editOrder(const std::string& folder, const std::string& name, const std::st
   }
   if (!edited) return true;
   try {
-    System::writeFile(order, kept);
+    writeText(order, kept);
     return true;
   } catch (const Failure&) {
     return false;
@@ -291,7 +410,7 @@ bool addToOrder(const std::string& folder, const std::string& name) {
   }
   if (!text.empty() && text.back() != '\n') text += "\n";
   try {
-    System::writeFile(order, text + name + "\n");
+    writeText(order, text + name + "\n");
     return true;
   } catch (const Failure&) {
     return false;
@@ -305,7 +424,7 @@ bool heldByPackageClass(const Absyn::Path& path, const std::string& file, const 
             Session::classParts(Interactive::getPathedClassInProgram(path, program)))
       for (const Absyn::ELEMENT* el : Session::sectionElements(*parts)) {
         const auto* cd = el->specification.is<Absyn::CLASSDEF>();
-        if (cd && Absyn::classFilename(cd->class_) == file) return true;
+        if (cd && Absyn::classFileOnDisk(cd->class_) == file) return true;
       }
   } catch (const Failure&) {
   }
@@ -339,7 +458,7 @@ bool settleDeletions(const Absyn::Path& saved, const std::string& file, Interact
         if (!packageOfFolder) {
           try {
             packageOfFolder =
-                Absyn::classFilename(Interactive::getPathedClassInProgram(Absyn::stripLast(parent), st.program)) != file;
+                Absyn::classFileOnDisk(Interactive::getPathedClassInProgram(Absyn::stripLast(parent), st.program)) != file;
           } catch (const Failure&) {
             packageOfFolder = true;
           }
@@ -355,7 +474,7 @@ bool settleDeletions(const Absyn::Path& saved, const std::string& file, Interact
     std::optional<Absyn::Path> holder;
     for (Absyn::Path p = Absyn::stripLast(d.path);; p = Absyn::stripLast(p)) {
       try {
-        if (Absyn::classFilename(Interactive::getPathedClassInProgram(p, st.program)) == d.fileName) {
+        if (Absyn::classFileOnDisk(Interactive::getPathedClassInProgram(p, st.program)) == d.fileName) {
           holder = p;
           break;
         }
@@ -372,8 +491,8 @@ bool settleDeletions(const Absyn::Path& saved, const std::string& file, Interact
     bool done = true;
     if (holder) {
       try {
-        auto [contents, holderFile] = Interactive::getContainedClassAndFile(*holder, st.program);
-        System::writeFile(holderFile, Dump::unparseStr(withFileSiblings(contents, holderFile, st.program)));
+        auto [contents, holderFile] = containedClassAndFile(*holder, st.program);
+        done = writeClasses(holderFile, withFileSiblings(contents, holderFile, st.program), false);
       } catch (const Failure&) {
         done = false;
       }
@@ -385,7 +504,7 @@ bool settleDeletions(const Absyn::Path& saved, const std::string& file, Interact
       const std::string folder = folderPackage ? folderOf(folderOf(d.fileName)) : folderOf(d.fileName);
       try {
         const Absyn::Path parent = Absyn::stripLast(d.path);
-        if (Absyn::classFilename(Interactive::getPathedClassInProgram(parent, st.program)) ==
+        if (Absyn::classFileOnDisk(Interactive::getPathedClassInProgram(parent, st.program)) ==
             inFolder(folder, "package.mo"))
           done = dropFromOrder(folder, Absyn::pathLastIdent(d.path)) && done;
       } catch (const Failure&) {
@@ -408,11 +527,11 @@ std::optional<std::string> holdingFolder(const Absyn::Path& path, const Absyn::P
   if (path.is<Absyn::IDENT>()) return std::nullopt;
   try {
     const Absyn::Path parent = Absyn::stripLast(path);
-    const std::string file = Absyn::classFilename(Interactive::getPathedClassInProgram(parent, program));
+    const std::string file = Absyn::classFileOnDisk(Interactive::getPathedClassInProgram(parent, program));
     if (baseOf(file) != "package.mo") return std::nullopt;
     // A class written inline in the package.mo holds its classes inline.
     if (!parent.is<Absyn::IDENT>() &&
-        Absyn::classFilename(Interactive::getPathedClassInProgram(Absyn::stripLast(parent), program)) == file)
+        Absyn::classFileOnDisk(Interactive::getPathedClassInProgram(Absyn::stripLast(parent), program)) == file)
       return std::nullopt;
     return folderOf(file);
   } catch (const Failure&) {
@@ -436,7 +555,7 @@ std::optional<OwnFile> ownFile(const Absyn::Path& path, const Interactive::Symbo
   const std::optional<std::string> folder = holdingFolder(path, program);
   if (!folder) return std::nullopt;
   const Absyn::Class cls = Interactive::getPathedClassInProgram(path, program);
-  const std::string read = Absyn::classFilename(cls);
+  const std::string read = Absyn::classFileOnDisk(cls);
   const std::string file = inFolder(*folder, cls->name + ".mo");
   if (read.empty()) return OwnFile{file, "", true};
   if (folderOf(read) != *folder || baseOf(read) == "package.mo") return std::nullopt;
@@ -446,6 +565,14 @@ std::optional<OwnFile> ownFile(const Absyn::Path& path, const Interactive::Symbo
   bool renamed = false;
   if (read != file)
     for (const Interactive::DeletedClass& d : st.deletedClasses) renamed = renamed || d.fileName == read;
+  // A file that holds another class of the package as well stays its file.
+  if (renamed)
+    if (const std::vector<Absyn::ClassPart>* parts =
+            Session::classParts(Interactive::getPathedClassInProgram(Absyn::stripLast(path), program)))
+      for (const Absyn::ELEMENT* el : Session::sectionElements(*parts))
+        if (const auto* cd = el->specification.is<Absyn::CLASSDEF>();
+            cd && cd->class_->name != cls->name && Absyn::classFileOnDisk(cd->class_) == read)
+          renamed = false;
   if (!renamed) return OwnFile{read, "", false};
   return OwnFile{file, read, false};
 }
@@ -457,12 +584,13 @@ bool plainEntryName(const std::string& name) {
          name.find('\0') == std::string::npos;
 }
 
-// Whether the classes the file holds, as parsed now, print otherwise than
-// those of `contents` (a file that is gone or does not parse does).
+// Whether the classes the file holds, as parsed now (after a byte-order
+// mark), print otherwise than those of `contents` (a file that is gone or
+// does not parse does).
 bool differsFromFile(const Absyn::Program& contents, const std::string& file) {
   if (System::regularFileExists(file) != 0) return true;
   const long syntaxErrorsBefore = ErrorQueue::syntaxErrorCount();
-  auto [parsed, status] = Parser::parseString(System::readFile(file));
+  auto [parsed, status] = Parser::parseString(*textOnDisk(file));
   if (status != "Ok" || ErrorQueue::syntaxErrorCount() != syntaxErrorsBefore) return true;
   auto classes = [](const Absyn::Program& p) {
     return Dump::unparseStr(Absyn::PROGRAM{p->classes, Absyn::TOP{}, p->globalBuildTimes});
@@ -473,7 +601,7 @@ bool differsFromFile(const Absyn::Program& contents, const std::string& file) {
 // The class with the file it is read from set to `to`, and so are the
 // classes nested in it that were read from the same file as it.
 Absyn::Class movedToFile(const Absyn::Class& cls, const std::string& to) {
-  const std::string from = Absyn::classFilename(cls);
+  const std::string from = Absyn::classFileOnDisk(cls);
   Absyn::CLASS c = *cls.operator->();
   c.info.fileName = to;
   const Absyn::Class moved = c;
@@ -491,7 +619,7 @@ Absyn::Class movedToFile(const Absyn::Class& cls, const std::string& to) {
       const auto* ei = item.is<Absyn::ELEMENTITEM>();
       const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
       const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
-      if (!cd || Absyn::classFilename(cd->class_) != from) continue;
+      if (!cd || Absyn::classFileOnDisk(cd->class_) != from) continue;
       Absyn::ELEMENT ne = *el;
       ne.specification = Absyn::CLASSDEF{cd->replaceable_, movedToFile(cd->class_, to)};
       item = Absyn::ELEMENTITEM{ne};
@@ -519,13 +647,10 @@ bool saveOwnFile(const Absyn::Path& path, const OwnFile& own, Absyn::Program& pr
     Error::addMessage(Error::WRITING_FILE_ERROR, {own.file});
     return false;
   }
-  const Absyn::Program contents = Interactive::getContainedClassAndFile(path, program).first;
-  if (onlyChanged && !own.fresh && own.previous.empty() && !differsFromFile(contents, own.file)) return true;
-  try {
-    System::writeFile(own.file, Dump::unparseStr(contents));
-  } catch (const Failure&) {
-    return false;
-  }
+  // Every class of the package read from the same file is written with it.
+  const Absyn::Program contents =
+      withFileSiblings(containedClassAndFile(path, program).first, own.file, program);
+  if (!writeClasses(own.file, contents, !onlyChanged || own.fresh || !own.previous.empty())) return false;
   const std::string folder = folderOf(own.file);
   const std::string name = Absyn::pathLastIdent(path);
   bool ok = true;
@@ -548,7 +673,7 @@ bool saveOwnFile(const Absyn::Path& path, const OwnFile& own, Absyn::Program& pr
 // instead, and so the classes nested in it.
 Absyn::Class refiled(const Absyn::Class& cls, const std::string& from, const std::string& to) {
   Absyn::CLASS c = *cls.operator->();
-  const std::string file = Absyn::classFilename(cls);
+  const std::string file = Absyn::classFileOnDisk(cls);
   if (file.rfind(from + "/", 0) == 0) c.info.fileName = to + file.substr(from.size());
   const Absyn::Class moved = c;
   const std::vector<Absyn::ClassPart>* parts = Session::classParts(moved);
@@ -576,6 +701,23 @@ Absyn::Class refiled(const Absyn::Class& cls, const std::string& from, const std
   return Session::withParts(moved, std::move(out));
 }
 
+// The records of the files whose names begin with `from` take names that
+// begin with `to` instead (a file or folder moved; nothing in the first run).
+void moveRecords(const std::string& from, const std::string& to) {
+  SaveRun& run = *activeRun();
+  if (run.dry) return;
+  Session::SourceFiles moved;
+  for (auto it = run.files.begin(); it != run.files.end();) {
+    if (it->first.rfind(from, 0) == 0) {
+      moved.emplace(to + it->first.substr(from.size()), std::move(it->second));
+      it = run.files.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& [name, record] : moved) run.files[name] = std::move(record);
+}
+
 // A package kept in a folder of its own whose folder is due to move to the
 // folder of its new name: a sub-package of a package folder renamed in the
 // session, or a top-level package renamed in the session (renameClass notes
@@ -593,7 +735,7 @@ std::optional<FolderMove> folderMoveDue(const Absyn::Path& path, const Interacti
   } catch (const Failure&) {
     return std::nullopt;
   }
-  const std::string file = Absyn::classFilename(*cls);
+  const std::string file = Absyn::classFileOnDisk(*cls);
   const std::string oldFolder = folderOf(file);
   const std::string oldName = baseOf(oldFolder);
   if (baseOf(file) != "package.mo" || oldFolder.empty() || oldName == (*cls)->name) return std::nullopt;
@@ -613,6 +755,7 @@ std::optional<FolderMove> folderMoveDue(const Absyn::Path& path, const Interacti
 // Renames the folder `from` to `to` unless a file or folder `to` is there
 // (the test and the rename are one step where the system offers it).
 bool renameFolderNoReplace(const std::string& from, const std::string& to) {
+  if (activeRun()->dry) return true;
 #ifdef RENAME_NOREPLACE
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
@@ -645,10 +788,20 @@ std::optional<bool> moveRenamedFolder(const Absyn::Path& path, Interactive::Symb
       Error::addMessage(Error::WRITING_FILE_ERROR, {taken});
       return false;
     }
+  // Every class file of the folder is written anew: none may have been
+  // changed on disk since the session read it.
+  bool changed = false;
+  for (const auto& [name, record] : activeRun()->files)
+    if (name.rfind(oldFolder + "/", 0) == 0 && changedOnDisk(name)) {
+      refuse(name);
+      changed = true;
+    }
+  if (changed) return false;
   if (!renameFolderNoReplace(oldFolder, newFolder)) {
     Error::addMessage(Error::WRITING_FILE_ERROR, {newFolder});
     return false;
   }
+  moveRecords(oldFolder + "/", newFolder + "/");
   st.program = Interactive::updateStoredProgram(
       Absyn::PROGRAM{{refiled(cls, oldFolder, newFolder)}, Interactive::buildWithin(path),
                      st.program->globalBuildTimes},
@@ -709,7 +862,7 @@ bool saveFolderClasses(const Absyn::Path& package, const std::string& packageFil
           const auto* ei = item.is<Absyn::ELEMENTITEM>();
           const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
           const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
-          if (cd && Absyn::classFilename(cd->class_) != packageFile) names.push_back(cd->class_->name);
+          if (cd && Absyn::classFileOnDisk(cd->class_) != packageFile) names.push_back(cd->class_->name);
         }
   const std::string folder = folderOf(packageFile);
   bool ok = true;
@@ -719,75 +872,160 @@ bool saveFolderClasses(const Absyn::Path& package, const std::string& packageFil
       ok = saveOwnFile(path, *own, program, !all) && ok;
       continue;
     }
-    std::string file = Absyn::classFilename(Interactive::getPathedClassInProgram(path, program));
+    std::string file = Absyn::classFileOnDisk(Interactive::getPathedClassInProgram(path, program));
     if (baseOf(file) != "package.mo" || folderOf(folderOf(file)) != folder) continue;
     const std::optional<bool> moved = moveRenamedFolder(path, st);
     if (moved && !*moved) {
       ok = false;
       continue;
     }
-    if (moved) file = Absyn::classFilename(Interactive::getPathedClassInProgram(path, program));
-    const Absyn::Program contents = Interactive::getContainedClassAndFile(path, program).first;
-    if (all || moved || differsFromFile(contents, file)) {
-      try {
-        System::writeFile(file, Dump::unparseStr(contents));
-      } catch (const Failure&) {
-        ok = false;
-      }
-    }
+    if (moved) file = Absyn::classFileOnDisk(Interactive::getPathedClassInProgram(path, program));
+    const Absyn::Program contents = containedClassAndFile(path, program).first;
+    ok = writeClasses(file, contents, all || moved.has_value()) && ok;
     ok = saveFolderClasses(path, file, st, all || moved) && ok;
   }
   return ok;
 }
 
-// The file the named class was loaded from, written anew: it holds the
-// outermost class stored in that file (with the within clause that places
-// it), without the classes nested in it that came from files of their own,
-// so that a class of a package kept in a directory rewrites its own file and
-// no other. A file whose outermost class is a short definition, an
-// enumeration or the like holds no other class and is written as it is.
-// The classes deleted from the saved class since they were loaded take their
-// files with them (see settleDeletions).
+// A top-level class of a file named after it (One.mo holding only the class
+// One), renamed in the session (renameClass notes the file it renamed): the
+// file moves to the file of its new name, so that the library loads by that
+// name, and the stored classes name it. The move is one rename that replaces
+// nothing. nullopt for any other class; false, with the writer's message and
+// nothing moved, where a file or folder of the new name is there or the new
+// name is no plain file name.
+std::optional<bool> moveRenamedFile(const Absyn::Path& path, const std::string& file, const Absyn::Program& contents,
+                                    Interactive::Symboltable& st) {
+  if (!path.is<Absyn::IDENT>() || contents->classes.size() != 1 || contents->within_.is<Absyn::WITHIN>())
+    return std::nullopt;
+  const Absyn::Class& cls = contents->classes.front();
+  if (baseOf(file) == cls->name + ".mo" || baseOf(file) == "package.mo") return std::nullopt;
+  bool renamed = false;
+  for (const Interactive::DeletedClass& d : st.deletedClasses)
+    renamed = renamed || (d.path.is<Absyn::IDENT>() && d.fileName == file && !d.renamedTo.empty());
+  if (!renamed) return std::nullopt;
+  const std::string newFile = inFolder(folderOf(file), cls->name + ".mo");
+  if (!plainEntryName(cls->name + ".mo")) {
+    Error::addMessage(Error::WRITING_FILE_ERROR, {newFile});
+    return false;
+  }
+  std::error_code ec;
+  for (const std::string& taken : {newFile, inFolder(folderOf(file), cls->name)})
+    if (std::filesystem::exists(std::filesystem::symlink_status(taken, ec))) {
+      Error::addMessage(Error::WRITING_FILE_ERROR, {taken});
+      return false;
+    }
+  if (changedOnDisk(file)) {
+    refuse(file);
+    return false;
+  }
+  if (!renameFolderNoReplace(file, newFile)) {
+    Error::addMessage(Error::WRITING_FILE_ERROR, {newFile});
+    return false;
+  }
+  SaveRun& run = *activeRun();
+  if (!run.dry)
+    if (auto node = run.files.extract(file)) {
+      node.key() = newFile;
+      run.files.insert(std::move(node));
+    }
+  st.program = Interactive::updateStoredProgram(
+      Absyn::PROGRAM{{movedToFile(Interactive::getPathedClassInProgram(path, st.program), newFile)}, Absyn::TOP{},
+                     st.program->globalBuildTimes},
+      st.program);
+  std::vector<Interactive::DeletedClass> pending;
+  for (Interactive::DeletedClass& d : st.deletedClasses)
+    if (!(d.path.is<Absyn::IDENT>() && d.fileName == file && !d.renamedTo.empty())) pending.push_back(std::move(d));
+  st.deletedClasses = std::move(pending);
+  return true;
+}
+
+// One run of a save (see SaveRun): false when a write failed or was refused.
+bool saveOnce(const Absyn::Path& named, Interactive::Symboltable& st) {
+  const Absyn::Path path = packageToMoveFirst(named, st);
+  bool ok = true;
+  Absyn::Path saved = path;
+  std::string file;
+  // A renamed sub-package of a folder takes the folder of its new name.
+  const std::optional<bool> moved = moveRenamedFolder(path, st);
+  if (moved && !*moved) return false;
+  const std::optional<OwnFile> own = ownFile(path, st);
+  if (own && (own->fresh || !own->previous.empty())) {
+    // A class of a package folder made or renamed in the session goes to
+    // the file of its name.
+    ok = saveOwnFile(path, *own, st.program, false);
+    file = own->file;
+  } else {
+    Absyn::Program contents;
+    try {
+      std::tie(contents, file) = containedClassAndFile(path, st.program);
+    } catch (const Failure&) {
+      contents = Interactive::getSurroundingPackage(path, st.program);
+      require(!Session::classParts(contents->classes.front()));
+      file = Absyn::classFileOnDisk(Interactive::getPathedClassInProgram(path, st.program));
+    }
+    require(!file.empty());
+    const Absyn::Class& top = contents->classes.front();
+    const auto* within = contents->within_.is<Absyn::WITHIN>();
+    saved = within ? Absyn::joinPaths(within->path, Absyn::IDENT{top->name}) : Absyn::Path(Absyn::IDENT{top->name});
+    const bool folderPackage = baseOf(file) == "package.mo" && ModUtil::pathEqual(saved, path);
+    contents = withFileSiblings(contents, file, st.program);
+    // A renamed library of one file takes the file of its new name.
+    const std::optional<bool> fileMoved = moveRenamedFile(saved, file, contents, st);
+    if (fileMoved && !*fileMoved) return false;
+    if (fileMoved) std::tie(contents, file) = containedClassAndFile(saved, st.program);
+    // Each file, the package.mo of a folder and every file of the folder, is
+    // written only when its classes changed, and so are the classes the
+    // package holds in files of their own.
+    ok = writeClasses(file, contents, moved.has_value() || fileMoved.has_value());
+    if (folderPackage) ok = saveFolderClasses(saved, file, st, moved.has_value()) && ok;
+  }
+  if (!st.deletedClasses.empty()) ok = settleDeletions(saved, file, st) && ok;
+  return ok;
+}
+
+// The file the named class was loaded from, written anew (at the absolute
+// name it had when it was read): it holds the outermost class stored in that
+// file (with the within clause that places it), without the classes nested
+// in it that came from files of their own, so that a class of a package kept
+// in a directory rewrites its own file and no other. A file whose outermost
+// class is a short definition, an enumeration or the like holds no other
+// class and is written as it is. The classes deleted from the saved class
+// since they were loaded take their files with them (see settleDeletions).
+// A file whose classes the session did not change since it read or wrote the
+// file is left as it is on disk; where the session changed the classes of a
+// file that was changed on disk since, the save answers false, naming the
+// file, and writes nothing (see SaveRun).
 Answer save(const Command& c) {
   requireArity(c, 1);
+  const Absyn::Path named = classArg(c, 0);
+  struct Active {
+    SaveRun* outer = activeRun();
+    ~Active() { activeRun() = outer; }
+  } active;
+  const Session::SourceFiles files = c.st.sourceFiles ? *c.st.sourceFiles : Session::SourceFiles{};
+  SaveRun dry{true, files, {}, {}};
+  activeRun() = &dry;
+  ErrorQueue::setCheckpoint();
   try {
     Interactive::Symboltable st = c.st;
-    const Absyn::Path path = packageToMoveFirst(classArg(c, 0), st);
-    bool ok = true;
-    Absyn::Path saved = path;
-    std::string file;
-    // A renamed sub-package of a folder takes the folder of its new name.
-    const std::optional<bool> moved = moveRenamedFolder(path, st);
-    if (moved && !*moved) return c.answer(Values::BOOL{false});
-    const std::optional<OwnFile> own = ownFile(path, st);
-    if (own && (own->fresh || !own->previous.empty())) {
-      // A class of a package folder made or renamed in the session goes to
-      // the file of its name.
-      ok = saveOwnFile(path, *own, st.program, false);
-      file = own->file;
-    } else {
-      Absyn::Program contents;
-      try {
-        std::tie(contents, file) = Interactive::getContainedClassAndFile(path, st.program);
-      } catch (const Failure&) {
-        contents = Interactive::getSurroundingPackage(path, st.program);
-        require(!Session::classParts(contents->classes.front()));
-        file = Absyn::classFilename(storedClass(path, st));
-      }
-      require(!file.empty());
-      const Absyn::Class& top = contents->classes.front();
-      const auto* within = contents->within_.is<Absyn::WITHIN>();
-      saved = within ? Absyn::joinPaths(within->path, Absyn::IDENT{top->name}) : Absyn::Path(Absyn::IDENT{top->name});
-      const bool folderPackage = baseOf(file) == "package.mo" && ModUtil::pathEqual(saved, path);
-      // The package of a folder saved: its package.mo, like each file of the
-      // folder, is written only when its classes changed, and so are the
-      // classes it holds in files of their own.
-      contents = withFileSiblings(contents, file, st.program);
-      if (!folderPackage || moved || differsFromFile(contents, file))
-        System::writeFile(file, Dump::unparseStr(contents));
-      if (folderPackage) ok = saveFolderClasses(saved, file, st, moved.has_value());
-    }
-    if (!st.deletedClasses.empty()) ok = settleDeletions(saved, file, st) && ok;
+    // One more holder of the program, so that no change of the first run is
+    // made in place in the session's program.
+    const Absyn::Program held = c.st.program;
+    saveOnce(named, st);
+  } catch (const Failure&) {
+  }
+  ErrorQueue::rollBack();
+  if (!dry.conflicts.empty()) {
+    for (const std::string& file : dry.conflicts) Error::addMessage(Error::SAVE_REFUSED, {file});
+    return c.answer(Values::BOOL{false});
+  }
+  SaveRun run{false, files, {}, {}};
+  activeRun() = &run;
+  try {
+    Interactive::Symboltable st = c.st;
+    const bool ok = saveOnce(named, st);
+    st.sourceFiles = std::make_shared<const Session::SourceFiles>(std::move(run.files));
     return c.answer(Values::BOOL{ok}, st);
   } catch (const Failure&) {
   }

@@ -13,6 +13,7 @@
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/dependencies.hpp"
 #include "interactive/Interactive/edit.hpp"
+#include "frontend/Session/tables.hpp"
 #include "frontend/Session/traversal.hpp"
 #include "base/Builtin.hpp"
 #include "util/Debug.hpp"
@@ -35,14 +36,27 @@ Absyn::Path changeLastIdent(const Absyn::Path& p1, const Absyn::Path& p2) {
 std::optional<std::string> edit::nameInUse(const Absyn::Program& program, const std::optional<Absyn::Path>& scope,
                                            const std::string& name) {
   if (!scope) {
+    if (const std::optional<bool> named = Session::tables::topClassNamed(program, name))
+      return *named ? std::optional<std::string>("the class " + name) : std::nullopt;
     for (const Absyn::Class& c : program->classes)
       if (c->name == name) return "the class " + name;
     return std::nullopt;
   }
   try {
     const std::string at = Absyn::pathString(*scope) + "." + name;
-    const std::vector<Absyn::ClassPart>* parts = edit::classParts(getPathedClassInProgram(*scope, program));
+    const Absyn::Class cls = getPathedClassInProgram(*scope, program);
+    const std::vector<Absyn::ClassPart>* parts = edit::classParts(cls);
     if (!parts) return std::nullopt;
+    // A large class answers from its name table, so that filling a package
+    // one class at a time costs time in proportion to the classes.
+    if (const std::optional<Session::tables::Declared> declared = Session::tables::declaredName(cls, name)) {
+      switch (*declared) {
+        case Session::tables::Declared::None: return std::nullopt;
+        case Session::tables::Declared::Class: return "the class " + at;
+        case Session::tables::Declared::Component: return "the component " + at;
+        case Session::tables::Declared::Import: return "an import in " + Absyn::pathString(*scope);
+      }
+    }
     for (const Absyn::ELEMENT* el : Session::sectionElements(*parts)) {
       const Absyn::ElementSpec& sp = el->specification;
       if (const auto* cd = sp.is<Absyn::CLASSDEF>(); cd && cd->class_->name == name) return "the class " + at;

@@ -268,6 +268,7 @@ Reply addNewModel(const std::string& name, const std::optional<Absyn::Path>& pac
       return {"false", st};
     }
     const std::string file = Absyn::classFilename(*enclosing);
+    const Absyn::FileName fileName = (*enclosing)->info.fileName;  // with its name on disk
     const size_t slash = file.rfind('/');
     const bool packageFile = file.substr(slash == std::string::npos ? 0 : slash + 1) == "package.mo";
     bool folder = false;
@@ -276,7 +277,7 @@ Reply addNewModel(const std::string& name, const std::optional<Absyn::Path>& pac
                                Absyn::classFilename(getPathedClassInProgram(Absyn::stripLast(*package), st.program)) != file);
     } catch (const Failure&) {
     }
-    if (!folder) info.fileName = file;
+    if (!folder) info.fileName = fileName;
   }
   if (const std::optional<std::string> user = edit::nameInUse(st.program, package, name)) {
     Error::addMessage(Error::EDIT_REFUSED, {package ? "Class " + Absyn::pathString(*package) : "The program",
@@ -298,10 +299,11 @@ Reply loadFileInteractive(const Call& c, const Symboltable& st) {
   const std::string& file = c.str(0);
   const long syntaxErrorsBefore = ErrorQueue::syntaxErrorCount();
   try {
+    const ClassLoader::ReadRecord record;
     const Absyn::Program loaded = ClassLoader::loadFile(file);
     require(ErrorQueue::syntaxErrorCount() == syntaxErrorsBefore);
     const Absyn::Program merged = updateProgram(loaded, st.program);
-    return {getTopClassnames(loaded), withProgram(st, merged)};
+    return {getTopClassnames(loaded), ClassLoader::withReadFiles(withProgram(st, merged), record)};
   } catch (const Failure&) {
   }
   if (ErrorQueue::syntaxErrorCount() != syntaxErrorsBefore) return {"error", st};
@@ -337,10 +339,10 @@ Reply createModel(const Call& c, const Symboltable& st) {
 // the file of a deleted class.
 std::optional<DeletedClass> leftFile(const Absyn::Path& path, const Absyn::Program& program) {
   try {
-    const std::string file = Absyn::classFilename(getPathedClassInProgram(path, program));
+    const std::string file = Absyn::classFileOnDisk(getPathedClassInProgram(path, program));
     const size_t slash = file.rfind('/');
     if (path.is<Absyn::IDENT>() || slash == std::string::npos || file.substr(slash + 1) == "package.mo") return std::nullopt;
-    if (Absyn::classFilename(getPathedClassInProgram(Absyn::stripLast(path), program)) !=
+    if (Absyn::classFileOnDisk(getPathedClassInProgram(Absyn::stripLast(path), program)) !=
         file.substr(0, slash) + "/package.mo")
       return std::nullopt;
     if (System::regularFileExists(file) != 0) return std::nullopt;
@@ -356,7 +358,7 @@ Reply deleteClassCommand(const Call& c, const Symboltable& st) {
   const Absyn::Path path = c.path(0);
   std::string file;
   try {
-    file = Absyn::classFilename(getPathedClassInProgram(path, st.program));
+    file = Absyn::classFileOnDisk(getPathedClassInProgram(path, st.program));
   } catch (const Failure&) {
   }
   auto [reply, program] = deleteClass(path, st.program);
@@ -534,11 +536,15 @@ const std::vector<Command>& firstTable() {
            else if (done)
              // A class held inline by a package.mo: the package's save renames
              // its line of the package order file. A package whose package.mo
-             // it is (a top-level one too): its save moves the folder.
+             // it is (a top-level one too): its save moves the folder. A
+             // top-level class of a file named after it: its save moves the
+             // file to the name of the class.
              try {
-               const std::string file = Absyn::classFilename(getPathedClassInProgram(c.path(0), st.program));
+               const std::string file = Absyn::classFileOnDisk(getPathedClassInProgram(c.path(0), st.program));
                const size_t slash = file.rfind('/');
-               if (slash != std::string::npos && file.substr(slash + 1) == "package.mo")
+               const std::string base = file.substr(slash == std::string::npos ? 0 : slash + 1);
+               if ((slash != std::string::npos && base == "package.mo") ||
+                   (c.path(0).is<Absyn::IDENT>() && base == Absyn::pathLastIdent(c.path(0)) + ".mo"))
                  next.deletedClasses.push_back(DeletedClass{c.path(0), file, Absyn::pathLastIdent(c.path(1))});
              } catch (const Failure&) {
              }

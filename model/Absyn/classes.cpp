@@ -24,7 +24,10 @@ constinit const Info dummyInfo{FileName(), false, 0, 0, 0, 0, TimeStamp{0.0, 0.0
 FileName::FileName(const char* name) : FileName(std::string(name)) {}
 
 FileName::FileName(std::string name)
-    : text_(name.empty() ? nullptr : std::make_shared<const std::string>(std::move(name))) {}
+    : text_(name.empty() ? nullptr : std::make_shared<const Text>(Text{std::move(name), ""})) {}
+
+FileName::FileName(std::string name, std::string absolute)
+    : text_(name.empty() ? nullptr : std::make_shared<const Text>(Text{std::move(name), std::move(absolute)})) {}
 
 const std::string& FileName::noText() {
   static const std::string none;
@@ -38,6 +41,8 @@ std::string getClassName(const Class& cls) { return cls->name; }
 Path className(const Class& cls) { return IDENT{cls->name}; }
 
 std::string classFilename(const Class& cls) { return cls->info.fileName; }
+
+std::string classFileOnDisk(const Class& cls) { return cls->info.fileName.absolute(); }
 
 Class setClassFilename(const Class& cls, const std::string& fileName, const TimeStamp& buildTimes) {
   CLASS c = *cls.operator->();

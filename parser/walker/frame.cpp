@@ -290,7 +290,9 @@ void modelica_tree_parser::mismatch(WalkNode t, int type) {
 Absyn::Info modelica_tree_parser::nodeInfo(WalkNode t, bool readOnly) {
   const walker_glue::Position pos = walker_glue::nodePosition(t.get());
   const std::string& name = walker_glue::currentFileName();
-  if (fileName_.str() != name) fileName_ = Absyn::FileName(name);
+  const std::string& absolute = walker_glue::currentFileAbsolute();
+  if (fileName_.str() != name || fileName_.absolute() != (absolute.empty() ? name : absolute))
+    fileName_ = Absyn::FileName(name, absolute);
   return Absyn::INFO{fileName_, readOnly, pos.line, pos.column,
                      pos.endLine, pos.endColumn, Absyn::TIMESTAMP{0.0, 0.0}};
 }

@@ -18,6 +18,7 @@ Position nodePosition(const MyAST* node) {
 }
 
 const std::string& currentFileName() { return Parser::current_file_name(); }
+const std::string& currentFileAbsolute() { return Parser::current_file_absolute(); }
 
 bool currentFileReadOnly() { return Parser::current_file_read_only(); }
 

@@ -21,6 +21,7 @@ Position nodePosition(const MyAST* node);
 
 // The name of the file being parsed ("" when none) and whether it is read-only.
 const std::string& currentFileName();
+const std::string& currentFileAbsolute();
 bool currentFileReadOnly();
 
 }  // namespace walker_glue

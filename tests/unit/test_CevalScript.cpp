@@ -695,6 +695,8 @@ TEST_F(SessionCommandTest, FailedSaveLeavesTheFileAsItWas) {
   ASSERT_GT(text.size(), 20000u);
   System::writeFile(file, text);
   ASSERT_EQ(command("loadFile(\"" + file + "\")"), Values::Value(Values::BOOL{true}));
+  // An edit, so that the save has the file to write.
+  ASSERT_EQ(edit("addComponent(extra, Real, Big)"), "true\n");
   const std::string onDisk = System::readFile(file);
   const std::vector<std::string> commands = {"save(Big)", "saveModel(\"" + file + "\", Big)",
                                              "saveAll(\"" + file + "\")", "saveTotalModel(\"" + file + "\", Big)"};
@@ -800,9 +802,9 @@ TEST_F(SessionCommandTest, SaveLeavesAReadOnlyFileAsItWas) {
   ASSERT_FALSE(dir.path().empty());
   const std::string file = dir.path() + "/A.mo";
   const std::string text = "model A\n  Real x = 1;\nend A;\n";
-  System::writeFile(file, "model A Real x = 2; end A;\n");
-  ASSERT_EQ(command("loadFile(\"" + file + "\")"), Values::Value(Values::BOOL{true}));
   System::writeFile(file, text);
+  ASSERT_EQ(command("loadFile(\"" + file + "\")"), Values::Value(Values::BOOL{true}));
+  ASSERT_EQ(edit("setParameterValue(A, x, 2)"), "Ok\n");
   ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
   EXPECT_EQ(command("save(A)"), Values::Value(Values::BOOL{false}));
   EXPECT_EQ(instroad::takeMessages(), (std::vector<std::string>{"Error: Error writing to file " + file + "."}));
@@ -856,13 +858,20 @@ TEST_F(SessionCommandTest, SaveWritesTheClassOwnFile) {
   EXPECT_EQ(System::readFile(lib + "/L/Sub/package.mo"),
             "within L;\npackage Sub\n  model B\n    Real y = 5;\n  end B;\nend Sub;\n\n");
   EXPECT_EQ(System::readFile(lib + "/L/Sub/C.mo"), leaf);
-  // A class file's own class keeps the order of its sections.
+  // A class file's own class keeps the order of its sections; unchanged, the
+  // file keeps its bytes.
   EXPECT_EQ(command("save(L.Sub.C)"), Values::Value(Values::BOOL{true}));
-  EXPECT_EQ(System::readFile(lib + "/L/Sub/C.mo"), leaf + "\n");
+  EXPECT_EQ(System::readFile(lib + "/L/Sub/C.mo"), leaf);
+  edit("setParameterValue(L.Sub.C, z, 4)");
+  EXPECT_EQ(command("save(L.Sub.C)"), Values::Value(Values::BOOL{true}));
+  std::string edited = leaf;
+  edited.replace(edited.find("z = 3"), 5, "z = 4");
+  EXPECT_EQ(System::readFile(lib + "/L/Sub/C.mo"), edited + "\n");
   // The root file holds L without the classes of the other files.
+  edit("setParameterValue(L.A, x, 7)");
   EXPECT_EQ(command("save(L.A)"), Values::Value(Values::BOOL{true}));
   EXPECT_EQ(System::readFile(lib + "/L/package.mo"),
-            "package L\n  model A\n    Real x = 1;\n  end A;\nend L;\n\n");
+            "package L\n  model A\n    Real x = 7;\n  end A;\nend L;\n\n");
   st = Interactive::emptySymboltable();
   ASSERT_EQ(command("loadModel(L)"), Values::Value(Values::BOOL{true}));
   EXPECT_NE(yOf().find("Real y = 5;"), std::string::npos) << yOf();
@@ -877,10 +886,11 @@ TEST_F(SessionCommandTest, SaveWritesTheClassOwnFile) {
   System::writeFile(type, "type T = Real(unit = \"m\");");
   for (const std::string& f : {single, type})
     ASSERT_EQ(command("loadFile(\"" + f + "\")"), Values::Value(Values::BOOL{true}));
+  edit("setParameterValue(P.M, m, 2)");
   EXPECT_EQ(command("save(P.M)"), Values::Value(Values::BOOL{true}));
-  EXPECT_EQ(System::readFile(single), "package P\n  model M\n    Real m = 1;\n  end M;\nend P;\n\n");
+  EXPECT_EQ(System::readFile(single), "package P\n  model M\n    Real m = 2;\n  end M;\nend P;\n\n");
   EXPECT_EQ(command("save(T)"), Values::Value(Values::BOOL{true}));
-  EXPECT_EQ(System::readFile(type), "type T = Real(unit = \"m\");\n\n");
+  EXPECT_EQ(System::readFile(type), "type T = Real(unit = \"m\");");
   st.program = Interactive::updateProgram(Parser::parseString("model N end N;").first, st.program);
   EXPECT_EQ(command("save(N)"), Values::Value(Values::BOOL{false}));
   EXPECT_EQ(command("save(P.Nope)"), Values::Value(Values::BOOL{false}));
@@ -1010,7 +1020,6 @@ TEST_F(SessionCommandTest, SaveKeepsEveryClassOfItsFile) {
   const std::string p = dir.path() + "/P.mo";
   const std::string twoText = "// two models\nmodel A Real x = 1; end A;\nmodel B A a; Real y = 2; end B;\n";
   const std::string pText = "package P model A Real x = 1; end A; end P;\nmodel Top P.A a; end Top;\n";
-  const std::string twoSaved = "model A\n  Real x = 1;\nend A;\nmodel B\n  A a;\n  Real y = 2;\nend B;\n\n";
   struct Case {
     std::string file, text, edit, save, saved, model;
     std::vector<std::string> flat;
@@ -1019,8 +1028,11 @@ TEST_F(SessionCommandTest, SaveKeepsEveryClassOfItsFile) {
       {two, twoText, "addComponent(z, Real, A)", "save(A)",
        "model A\n  Real x = 1;\n  Real z;\nend A;\nmodel B\n  A a;\n  Real y = 2;\nend B;\n\n", "B",
        {"Real a.x = 1.0;", "Real a.z;", "Real y = 2.0;"}},
-      {two, twoText, "", "save(B)", twoSaved, "B", {"Real a.x = 1.0;", "Real y = 2.0;"}},
-      {two, twoText, "", "save(A)", twoSaved, "B", {"Real a.x = 1.0;", "Real y = 2.0;"}},
+      {two, twoText, "addComponent(z, Real, A)", "save(B)",
+       "model A\n  Real x = 1;\n  Real z;\nend A;\nmodel B\n  A a;\n  Real y = 2;\nend B;\n\n", "B",
+       {"Real a.x = 1.0;", "Real a.z;", "Real y = 2.0;"}},
+      // Nothing changed: the file keeps its bytes.
+      {two, twoText, "", "save(A)", twoText, "B", {"Real a.x = 1.0;", "Real y = 2.0;"}},
       {p, pText, "addComponent(w, Real, P.A)", "save(P.A)",
        "package P\n  model A\n    Real x = 1;\n    Real w;\n  end A;\nend P;\nmodel Top\n  P.A a;\nend Top;\n\n", "Top",
        {"Real a.x = 1.0;", "Real a.w;"}},

@@ -5,4 +5,3 @@ model B
   A a;
   Real y = 2;
 end B;
-

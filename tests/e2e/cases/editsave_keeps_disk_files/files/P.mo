@@ -1,0 +1,3 @@
+package P
+  model A Real x = 1; end A;
+end P;

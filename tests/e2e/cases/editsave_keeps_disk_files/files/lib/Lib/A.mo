@@ -1,0 +1,2 @@
+within Lib;
+model A parameter Real k = 2; end A;

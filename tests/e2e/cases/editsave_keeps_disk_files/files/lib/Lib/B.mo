@@ -1,0 +1,2 @@
+within Lib;
+model B  Real y = 1;  end B;

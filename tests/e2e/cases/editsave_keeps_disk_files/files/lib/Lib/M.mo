@@ -1,0 +1,3 @@
+﻿// marked
+within Lib;
+model M  Real m = 3;  end M;
