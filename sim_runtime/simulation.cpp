@@ -1211,6 +1211,10 @@ void solveInitialSystem(DATA* d) {
 const int maxInitialSolutions = 20;
 
 void initialise(DATA* d, double t0) {
+  // The pre values at the start are the start values (those the initial
+  // equations gave through pre(v) = e among them): the initial system reads
+  // them so from its first solution on.
+  savePre();
   const DiscreteValues start = discreteValues(d);
   if (!discreteSlots(true).empty()) discreteValuesFromStart(d, t0);
   const std::vector<size_t>& slots = discreteSlots();

@@ -190,7 +190,7 @@ bool readsInitial(const DAE::Exp& e) {
 // Whether the algorithm equation a names cr among its outputs.
 bool algorithmAssigns(const ALGORITHM& a, const DAE::ComponentRef& cr) {
   for (const DAE::Exp& o : a.out)
-    if (const auto* c = o.is<DAE::CREF>(); c && c->componentRef == cr) return true;
+    if (const auto* c = o.is<DAE::CREF>(); c && Exp::crefEqual(c->componentRef, cr)) return true;
   return false;
 }
 
@@ -212,7 +212,7 @@ bool setInInitialEvent(const DAELow& dlow, const DAE::ComponentRef& cr) {
   for (const Equation& eq : equationList(dlow.orderedEqs)) {
     if (const auto* w = eq.is<WHEN_EQUATION>()) {
       for (std::optional<WhenEquation> part = w->whenEquation; part; part = (*part)->elsewhenPart)
-        if ((*part)->left == cr && conditionReadsInitial((*part)->index)) return true;
+        if (Exp::crefEqual((*part)->left, cr) && conditionReadsInitial((*part)->index)) return true;
       continue;
     }
     const auto* a = eq.is<ALGORITHM>();
@@ -274,7 +274,7 @@ bool definedByWhenOnly(const DAELow& dlow, const DAE::ComponentRef& cr) {
   for (const Equation& eq : equationList(dlow.orderedEqs)) {
     if (const auto* w = eq.is<WHEN_EQUATION>()) {
       for (std::optional<WhenEquation> part = w->whenEquation; part; part = (*part)->elsewhenPart)
-        if ((*part)->left == cr) byWhen = true;
+        if (Exp::crefEqual((*part)->left, cr)) byWhen = true;
       continue;
     }
     const auto* a = eq.is<ALGORITHM>();
