@@ -207,7 +207,7 @@ bool setInInitialEvent(const DAELow& dlow, const DAE::ComponentRef& cr) {
   const std::vector<WhenClause>& clauses = dlow.eventInfo.whenClauseLst;
   auto conditionReadsInitial = [&clauses](long index) {
     return index < 0 || static_cast<size_t>(index) >= clauses.size() ||
-           readsInitial(clauses[static_cast<size_t>(index)].condition);
+           activatedByInitial(clauses[static_cast<size_t>(index)].condition);
   };
   for (const Equation& eq : equationList(dlow.orderedEqs)) {
     if (const auto* w = eq.is<WHEN_EQUATION>()) {

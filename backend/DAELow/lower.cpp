@@ -157,7 +157,9 @@ DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
   } else {
     eqns = std::move(l.eqns);
   }
-  std::vector<WhenClause> whenclauses(l.whenclauses.rbegin(), l.whenclauses.rend());
+  std::vector<WhenClause> whenclauses =
+      onlyInitialActivates(std::vector<WhenClause>(l.whenclauses.rbegin(), l.whenclauses.rend()));
+  l.algs = onlyInitialActivates(std::move(l.algs));
   std::vector<Equation> algEqns;
   try {
     algEqns = lowerAlgorithms(vars, l.algs);

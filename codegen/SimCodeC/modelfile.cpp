@@ -79,6 +79,7 @@ Text simulationFile(const Text& txt, const SimCode::SimCode& s) {
     t = functionOde(next(t), s.stateEquations);
     t = functionInitial(next(t), s.initialEquations);
     t = functionInitialResidual(next(t), s.residualEquations);
+    t = functionInitialResidualName(next(t), s.residualNames);
     t = functionBoundParameters(next(t), s.parameterEquations);
     return functionCheckForDiscreteVarChanges(next(t), s.helpVarInfo, s.discreteModelVars);
   } catch (const Failure&) {
