@@ -438,7 +438,8 @@ std::pair<Equation, long> replacedIn(const Equation& eq, const DAE::Exp& x, cons
 
 // pre(v) of a continuous variable at the start is an unknown of the
 // initial system of its own: an initial equation pre(v) = e (e a parameter
-// expression) that is its only equation fixes it and nothing else. The
+// expression, v without a fixed start) that is its only equation fixes it
+// and nothing else. The
 // equations read e for it while initial() holds, and the initial equation,
 // met so, is dropped. Where pre(v) stands anywhere else (an algorithm, an
 // array equation, another initial equation) the equation stays, and the
@@ -458,6 +459,9 @@ DAELow continuousPreStarts(const DAELow& dlow) {
       if (!x) continue;
       const auto found = getVarOpt(x->componentRef, out.orderedVars);
       if (!found || found->first.size() != 1 || startIsPreValue(found->first.front())) continue;
+      // A variable held at a fixed start has that value as its pre value:
+      // the check after the initialisation tests the equation against it.
+      if (fixedAttribute(found->first.front().values).value_or(false)) continue;
       if (!isParameterExp(value, out.orderedVars, out.knownVars)) continue;
       std::vector<DAE::Exp> all = getAllExps(out);
       const std::vector<DAE::Exp> events = getEventExps(out);

@@ -42,3 +42,12 @@ model Trap
 equation
   connect(pulse.y, tt.u);
 end Trap;
+// pre(x) of a state held at its fixed start is that start: the equation
+// cannot hold.
+model PreState
+  Real x(start=0, fixed=true);
+initial equation
+  pre(x) = 1;
+equation
+  der(x) = 1;
+end PreState;
