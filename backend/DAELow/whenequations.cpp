@@ -165,10 +165,20 @@ DAE::Exp inactiveAtInitial(const DAE::Exp& c) {
   return DAE::LBINARY{c, DAE::AND{}, DAE::LUNARY{DAE::NOT{}, initial}};
 }
 
-void inactiveAtInitial(Algorithm::Statement& s) {
+// Whether a condition of the when statement (or of its else-when) reads
+// initial() other than as itself.
+bool readsInitialInside(const Algorithm::Statement& s) {
   const auto* w = s.is<Algorithm::STMT_WHEN>();
-  if (!w) return;
-  Algorithm::STMT_WHEN out = *w;
+  if (!w) return false;
+  if (!(inactiveAtInitial(w->condition) == w->condition)) return true;
+  return w->elseWhen && readsInitialInside(*w->elseWhen);
+}
+
+// A statement left as it is keeps its node: the refusals find a statement's
+// section by it.
+void inactiveAtInitial(Algorithm::Statement& s) {
+  if (!readsInitialInside(s)) return;
+  Algorithm::STMT_WHEN out = s.as<Algorithm::STMT_WHEN>();
   out.condition = inactiveAtInitial(out.condition);
   if (out.elseWhen) inactiveAtInitial(*out.elseWhen);
   s = std::move(out);
@@ -186,7 +196,8 @@ bool activatedByInitial(const DAE::Exp& condition) {
 }
 
 std::vector<WhenClause> onlyInitialActivates(std::vector<WhenClause> clauses) {
-  for (WhenClause& c : clauses) c.condition = inactiveAtInitial(c.condition);
+  for (WhenClause& c : clauses)
+    if (DAE::Exp e = inactiveAtInitial(c.condition); !(e == c.condition)) c.condition = std::move(e);
   return clauses;
 }
 
