@@ -806,6 +806,14 @@ bool booleanCallCrossing(const DAE::Exp& e);
 // equality or inequality there is computed at its statement, inside
 // noEvent(). When conditions keep their relations.
 std::vector<Algorithm::Algorithm> relationsAtStatements(std::vector<Algorithm::Algorithm> algs);
+// Only initial() itself, alone or as an element of a vector of conditions,
+// activates a when-clause at the initialisation: a condition that reads
+// initial() otherwise (foo(initial()), not initial()) is made false there,
+// c and not initial(), in the clauses and in the algorithms' when
+// statements. Whether the condition (or an element of it) is initial().
+std::vector<WhenClause> onlyInitialActivates(std::vector<WhenClause> clauses);
+std::vector<Algorithm::Algorithm> onlyInitialActivates(std::vector<Algorithm::Algorithm> algs);
+bool activatedByInitial(const DAE::Exp& condition);
 // The mark of a crossing at its statement: $atStatement(e, site), e a
 // relation (<, <=, >, >=) or a step function (stepCrossingFunction), the
 // site a number of its own in the model. Between events the code keeps, for

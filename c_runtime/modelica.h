@@ -878,6 +878,8 @@ typedef int (*modelica_wrapper_fn)(type_description* inArgs, type_description* o
  * exit). */
 int call_compiled_function_guarded(modelica_wrapper_fn fn, type_description* inArgs,
                                    type_description* outVar, const char** error_text);
+/* The kind (MODELICA_ERROR_...) of the last error exit inside a guarded call. */
+int modelica_guarded_error_kind(void);
 /* The jump point of the innermost guarded call (null when none runs), and
  * its restoration after a guarded call that never returned: one that a C++
  * exception of compiled code (a match that fits no case) left. */

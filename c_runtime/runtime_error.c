@@ -16,6 +16,8 @@
 static jmp_buf* guard_point = NULL;
 /* The text of the last error exit taken inside a guarded call. */
 static char* guard_text = NULL;
+/* Its kind. */
+static int guard_kind = 0;
 
 /* The program's own end of an error exit outside a guarded call, or none. */
 static modelica_error_exit_fn program_error_exit = NULL;
@@ -29,6 +31,7 @@ static void error_exit_owned(char* text, int kind) {
   if (guard_point) {
     free(guard_text);
     guard_text = text;
+    guard_kind = kind;
     longjmp(*guard_point, 1);
   }
   if (program_error_exit) {
@@ -75,6 +78,8 @@ int call_compiled_function_guarded(modelica_wrapper_fn fn, type_description* inA
   if (error_text) *error_text = guard_text ? guard_text : "out of memory";
   return -1;
 }
+
+int modelica_guarded_error_kind(void) { return guard_kind; }
 
 void* compiled_call_guard(void) { return guard_point; }
 

@@ -318,6 +318,9 @@ struct SIMULATION_CODE {
   // The delay calls of the model (delay(k, x, d, dmax), numbered by the
   // back end), whose values function_storeDelayed keeps at every step.
   std::vector<DAE::Exp> delayedExps = {};
+  // The texts of the equations of the residualEquations, in their order,
+  // for the messages of the runtime.
+  std::vector<std::string> residualNames = {};
   bool operator==(const SIMULATION_CODE&) const = default;
 };
 using SimCode = SIMULATION_CODE;
@@ -656,6 +659,8 @@ std::pair<DAELow::Equation, DAELow::Var> getEquationAndSolvedVar(long e, const D
 // Residual equations of the initial system.
 
 std::vector<SimEqSystem> createResidualEquations(const DAELow::DAELow& dlow, const std::vector<long>& ass2);
+// The texts of the equations of createResidualEquations, in its order.
+std::vector<std::string> createResidualNames(const DAELow::DAELow& dlow, const std::vector<long>& ass2);
 std::vector<DAELow::Equation> selectContinuousEquations(const std::vector<DAELow::Equation>& eqns, long first,
                                                         const std::vector<long>& ass2, const DAELow::DAELow& dlow);
 std::vector<DAELow::Equation> generateInitialEquationsFromStart(const std::vector<DAELow::Var>& vars);

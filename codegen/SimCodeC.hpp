@@ -248,6 +248,9 @@ Text lm_54(const Text& txt, const std::vector<SimCode::ExtDestructor>& items);
 Text functionOde(const Text& txt, const std::vector<SimCode::SimEqSystem>& stateEquations);
 Text functionInitial(const Text& txt, const std::vector<SimCode::SimEqSystem>& initialEquations);
 Text functionInitialResidual(const Text& txt, const std::vector<SimCode::SimEqSystem>& residualEquations);
+// initial_residual_name (the texts of the residuals' equations) and the
+// mark that the when-clauses run through function_when.
+Text functionInitialResidualName(const Text& txt, const std::vector<std::string>& residualNames);
 Text functionBoundParameters(const Text& txt, const std::vector<SimCode::SimEqSystem>& parameterEquations);
 Text functionDaeOutput(const Text& txt, const std::vector<SimCode::SimEqSystem>& outputContEquations,
                        const std::vector<SimCode::SimEqSystem>& removedEquations);

@@ -239,6 +239,11 @@ std::vector<DAELow::Equation> initialResidualEquations(const DAELow::DAELow& dae
                                                        const DAELow::DAELow& daeWithHelpVars);
 // initial_residual_name(i): the text of the equation of residual i.
 std::string generateInitialResidualNames(const std::vector<DAELow::Equation>& eqs, const DAELow::DAELow& dae);
+// The texts of the equations of the residuals, with the model's names, in
+// the order of initial_residual (the equations whose residual form is one),
+// and the function that gives them.
+std::vector<std::string> initialResidualTexts(const std::vector<DAELow::Equation>& eqs, const DAELow::DAELow& dae);
+std::string initialResidualNameFunction(const std::vector<std::string>& texts);
 std::pair<std::string, long> generateInitialValueCode2(const DAELow::DAELow& dae, const std::vector<long>& eqnToVar,
                                                        const DAELow::DAELow& daeWithHelpVars);
 std::string generateInitialBoundParameterCode(const DAELow::DAELow& dae);

@@ -660,7 +660,7 @@ void eventIteration(DATA* d, std::vector<long> pending, bool preSaved) {
     checkModelError("function_updateDepend");
     // A model file whose sorted equations leave the when equations and
     // reinitialisations to function_when (the template road's, which
-    // defines no initial_residual_name) runs the clauses that fired, in
+    // says so through sim_clauses_in_function_when) runs the clauses that fired, in
     // their order, and the equations again in the next round.
     // A clause may read what another clause of the same instant sets
     // (b = 2 * a with a = time, the clause of b first), directly or through
@@ -674,7 +674,7 @@ void eventIteration(DATA* d, std::vector<long> pending, bool preSaved) {
     // equations of the default road have it: the conditions are evaluated
     // again after the clauses, and the clauses run again from the start
     // with the ones that newly fired, until no more fire.
-    if (!initial_residual_name && !clauses.empty()) {
+    if (sim_clauses_in_function_when && sim_clauses_in_function_when() && !clauses.empty()) {
       const size_t nx = (size_t)d->nStates;
       const std::vector<double> x0(d->states, d->states + nx);
       const std::vector<double> a0(d->algebraics, d->algebraics + d->nAlgebraic);
@@ -867,30 +867,6 @@ std::vector<double*> freeStatesAndParameters(DATA* d) {
   return free;
 }
 
-// Least squares on the initial residuals over the free states and
-// parameters, the other variables computed from them by the sorted
-// equations.
-void initialLeastSquares(DATA* d) {
-  std::vector<double*> free = freeStatesAndParameters(d);
-  long nr = d->nInitialResiduals;
-  if (free.empty() || nr <= 0) return;
-  auto eval = [&](std::vector<double>& r) {
-    outputs();
-    initial_residual();
-    checkModelError("initial_residual");
-    r.assign(d->initialResiduals, d->initialResiduals + nr);
-    double s = 0;
-    for (double v : r) s += v * v;
-    return s;
-  };
-  double cost = leastSquares(nr, free, 200, eval);
-  std::vector<double> r;
-  eval(r);
-  for (double* p : free)
-    if (!std::isfinite(*p)) error("the initialisation found no finite solution");
-  if (!std::isfinite(cost)) error("the initial residuals are not finite");
-}
-
 // Parts of the model's code run with a jump point: an error exit of the
 // model's code (a division by zero at a first guess) ends the part, not the
 // run; the values it computed before stay.
@@ -915,6 +891,44 @@ bool guarded(modelica_wrapper_fn part) {
   return false;
 }
 
+int outputsPart() {
+  outputs();
+  return 0;
+}
+
+// The values computed from guesses of the initial system (start values, a
+// step of its solver), where an assert of the model need not hold: its
+// failure ends the pass there, and the assert is tested at the solution.
+// Any other error exit of the model's code stops the run as before.
+void outputsAtGuess() {
+  if (guarded(part<outputsPart>) || modelica_guarded_error_kind() == MODELICA_ERROR_ASSERT) return;
+  outputs();
+}
+
+// Least squares on the initial residuals over the free states and
+// parameters, the other variables computed from them by the sorted
+// equations.
+void initialLeastSquares(DATA* d) {
+  std::vector<double*> free = freeStatesAndParameters(d);
+  long nr = d->nInitialResiduals;
+  if (free.empty() || nr <= 0) return;
+  auto eval = [&](std::vector<double>& r) {
+    outputsAtGuess();
+    initial_residual();
+    checkModelError("initial_residual");
+    r.assign(d->initialResiduals, d->initialResiduals + nr);
+    double s = 0;
+    for (double v : r) s += v * v;
+    return s;
+  };
+  double cost = leastSquares(nr, free, 200, eval);
+  std::vector<double> r;
+  eval(r);
+  for (double* p : free)
+    if (!std::isfinite(*p)) error("the initialisation found no finite solution");
+  if (!std::isfinite(cost)) error("the initial residuals are not finite");
+}
+
 bool hasFreeState(DATA* d) {
   for (long i = 0; d->initFixed && i < d->nStates; ++i)
     if (!d->initFixed[i]) return true;
@@ -927,7 +941,7 @@ bool hasFreeState(DATA* d) {
 // outputs() does.
 bool firstSortedPass(DATA* d) {
   if (!hasFreeState(d) || d->nInitialResiduals <= 0) {
-    outputs();
+    outputsAtGuess();
     return true;
   }
   bool whole = guarded(part<functionODE>);
@@ -1188,7 +1202,7 @@ void solveInitialSystem(DATA* d) {
   // read them: one pass first, so that the initialisation sees their values.
   if (!firstSortedPass(d)) {
     initialGuessFromWholeSystem(d);
-    outputs();
+    outputsAtGuess();
   }
   initialLeastSquares(d);
   checkInitialResiduals(d);
@@ -1211,6 +1225,10 @@ void solveInitialSystem(DATA* d) {
 const int maxInitialSolutions = 20;
 
 void initialise(DATA* d, double t0) {
+  // The pre values at the start are the start values (those the initial
+  // equations gave through pre(v) = e among them): the initial system reads
+  // them so from its first solution on.
+  savePre();
   const DiscreteValues start = discreteValues(d);
   if (!discreteSlots(true).empty()) discreteValuesFromStart(d, t0);
   const std::vector<size_t>& slots = discreteSlots();

@@ -332,6 +332,9 @@ int initial_residual();
 /* The text of the equation of initial residual i, for messages; a model
  * file without it names residuals by number. */
 const char* initial_residual_name(long i) __attribute__((weak));
+/* Defined (giving 1) by a model file whose sorted equations leave the
+ * when-equations and reinitialisations to function_when. */
+int sim_clauses_in_function_when() __attribute__((weak));
 int bound_parameters();
 int input_function();
 int output_function();

@@ -190,7 +190,7 @@ bool readsInitial(const DAE::Exp& e) {
 // Whether the algorithm equation a names cr among its outputs.
 bool algorithmAssigns(const ALGORITHM& a, const DAE::ComponentRef& cr) {
   for (const DAE::Exp& o : a.out)
-    if (const auto* c = o.is<DAE::CREF>(); c && c->componentRef == cr) return true;
+    if (const auto* c = o.is<DAE::CREF>(); c && Exp::crefEqual(c->componentRef, cr)) return true;
   return false;
 }
 
@@ -207,12 +207,12 @@ bool setInInitialEvent(const DAELow& dlow, const DAE::ComponentRef& cr) {
   const std::vector<WhenClause>& clauses = dlow.eventInfo.whenClauseLst;
   auto conditionReadsInitial = [&clauses](long index) {
     return index < 0 || static_cast<size_t>(index) >= clauses.size() ||
-           readsInitial(clauses[static_cast<size_t>(index)].condition);
+           activatedByInitial(clauses[static_cast<size_t>(index)].condition);
   };
   for (const Equation& eq : equationList(dlow.orderedEqs)) {
     if (const auto* w = eq.is<WHEN_EQUATION>()) {
       for (std::optional<WhenEquation> part = w->whenEquation; part; part = (*part)->elsewhenPart)
-        if ((*part)->left == cr && conditionReadsInitial((*part)->index)) return true;
+        if (Exp::crefEqual((*part)->left, cr) && conditionReadsInitial((*part)->index)) return true;
       continue;
     }
     const auto* a = eq.is<ALGORITHM>();
@@ -274,7 +274,7 @@ bool definedByWhenOnly(const DAELow& dlow, const DAE::ComponentRef& cr) {
   for (const Equation& eq : equationList(dlow.orderedEqs)) {
     if (const auto* w = eq.is<WHEN_EQUATION>()) {
       for (std::optional<WhenEquation> part = w->whenEquation; part; part = (*part)->elsewhenPart)
-        if ((*part)->left == cr) byWhen = true;
+        if (Exp::crefEqual((*part)->left, cr)) byWhen = true;
       continue;
     }
     const auto* a = eq.is<ALGORITHM>();
@@ -395,9 +395,108 @@ class StartClasses {
   std::map<std::string, Var> vars_;
 };
 
+// Occurrences of x in the expressions.
+long occurrences(const std::vector<DAE::Exp>& exps, const DAE::Exp& x) {
+  long n = 0;
+  for (const DAE::Exp& e : exps) n += Exp::replaceExp(e, x, x).second;
+  return n;
+}
+
+// The equation with every x replaced by by, and the number of places;
+// an equation of another kind is left as it is.
+std::pair<Equation, long> replacedIn(const Equation& eq, const DAE::Exp& x, const DAE::Exp& by) {
+  if (const auto* e = eq.is<EQUATION>()) {
+    auto [a, n1] = Exp::replaceExp(e->exp, x, by);
+    auto [b, n2] = Exp::replaceExp(e->scalar, x, by);
+    return {EQUATION{a, b, e->source}, n1 + n2};
+  }
+  if (const auto* e = eq.is<SOLVED_EQUATION>()) {
+    auto [a, n] = Exp::replaceExp(e->exp, x, by);
+    return {SOLVED_EQUATION{e->componentRef, a, e->source}, n};
+  }
+  if (const auto* e = eq.is<RESIDUAL_EQUATION>()) {
+    auto [a, n] = Exp::replaceExp(e->exp, x, by);
+    return {RESIDUAL_EQUATION{a, e->source}, n};
+  }
+  if (const auto* w = eq.is<WHEN_EQUATION>()) {
+    long n = 0;
+    std::vector<WHEN_EQ> parts;
+    for (std::optional<WhenEquation> part = w->whenEquation; part; part = (*part)->elsewhenPart) {
+      auto [a, k] = Exp::replaceExp((*part)->right, x, by);
+      parts.push_back(WHEN_EQ{(*part)->index, (*part)->left, a, std::nullopt});
+      n += k;
+    }
+    std::optional<WhenEquation> chain;
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+      it->elsewhenPart = chain;
+      chain = WhenEquation{*it};
+    }
+    return {WHEN_EQUATION{*chain, w->source}, n};
+  }
+  return {eq, 0};
+}
+
+// pre(v) of a continuous variable at the start is an unknown of the
+// initial system of its own: an initial equation pre(v) = e (e a parameter
+// expression, v without a fixed start) that is its only equation fixes it
+// and nothing else. The
+// equations read e for it while initial() holds, and the initial equation,
+// met so, is dropped. Where pre(v) stands anywhere else (an algorithm, an
+// array equation, another initial equation) the equation stays, and the
+// check after the initialisation tests it.
+DAELow continuousPreStarts(const DAELow& dlow) {
+  std::vector<Equation> initial = equationList(dlow.initialEqs);
+  DAELow out = dlow;
+  bool changed = false;
+  for (size_t i = 0; i < initial.size(); ++i) {
+    const auto* eq = initial[i].is<EQUATION>();
+    if (!eq) continue;
+    for (const auto& [pre, value] : {std::pair{eq->exp, eq->scalar}, std::pair{eq->scalar, eq->exp}}) {
+      const auto* c = pre.is<DAE::CALL>();
+      const auto* id = c ? c->path.is<Absyn::IDENT>() : nullptr;
+      if (!id || id->name != "pre" || c->arguments.size() != 1) continue;
+      const auto* x = c->arguments.front().is<DAE::CREF>();
+      if (!x) continue;
+      const auto found = getVarOpt(x->componentRef, out.orderedVars);
+      if (!found || found->first.size() != 1 || startIsPreValue(found->first.front())) continue;
+      // A variable held at a fixed start has that value as its pre value:
+      // the check after the initialisation tests the equation against it.
+      if (fixedAttribute(found->first.front().values).value_or(false)) continue;
+      if (!isParameterExp(value, out.orderedVars, out.knownVars)) continue;
+      std::vector<DAE::Exp> all = getAllExps(out);
+      const std::vector<DAE::Exp> events = getEventExps(out);
+      all.insert(all.end(), events.begin(), events.end());
+      const DAE::Exp initialCall =
+          DAE::CALL{Absyn::IDENT{"initial"}, {}, false, true, DAE::ET_BOOL{}, DAE::InlineType::NO_INLINE};
+      const DAE::Exp atStart = DAE::IFEXP{initialCall, value, pre};
+      std::vector<Equation> eqs = equationList(out.orderedEqs), removed = equationList(out.removedEqs);
+      long replaced = 0;
+      for (std::vector<Equation>* l : {&eqs, &removed})
+        for (Equation& e : *l) {
+          auto [r, n] = replacedIn(e, pre, atStart);
+          if (n > 0) e = std::move(r);
+          replaced += n;
+        }
+      // Each occurrence is in the equations rewritten, but for the initial
+      // equation's own.
+      if (occurrences(all, pre) != replaced + 1) break;
+      out.orderedEqs = listEquation(eqs);
+      out.removedEqs = listEquation(removed);
+      initial.erase(initial.begin() + static_cast<long>(i));
+      --i;
+      changed = true;
+      break;
+    }
+  }
+  if (!changed) return dlow;
+  out.initialEqs = listEquation(initial);
+  return out;
+}
+
 }  // namespace
 
-DAELow discreteStartsFromInitialEquations(const DAELow& dlow) {
+DAELow discreteStartsFromInitialEquations(const DAELow& in) {
+  const DAELow dlow = continuousPreStarts(in);
   const std::vector<Equation> initial = equationList(dlow.initialEqs);
   if (initial.empty()) return dlow;
   StartClasses classes(dlow);

@@ -137,4 +137,74 @@ std::tuple<std::vector<Equation>, Variables, long, std::vector<WhenClause>> lowe
   }
 }
 
+namespace {
+
+bool isInitialCall(const DAE::Exp& e) {
+  const auto* c = e.is<DAE::CALL>();
+  const auto* i = c && c->arguments.empty() ? c->path.is<Absyn::IDENT>() : nullptr;
+  return i && i->name == "initial";
+}
+
+bool readsInitialCall(const DAE::Exp& e) {
+  auto visit = [](const std::pair<DAE::Exp, bool>& p) -> std::pair<DAE::Exp, bool> {
+    return {p.first, p.second || isInitialCall(p.first)};
+  };
+  return Exp::traverseExp(e, visit, false).second;
+}
+
+DAE::Exp inactiveAtInitial(const DAE::Exp& c) {
+  if (isInitialCall(c)) return c;
+  if (const auto* a = c.is<DAE::ARRAY>()) {
+    DAE::ARRAY out = *a;
+    for (DAE::Exp& x : out.elements) x = inactiveAtInitial(x);
+    return out;
+  }
+  if (!readsInitialCall(c)) return c;
+  const DAE::Exp initial = DAE::CALL{Absyn::IDENT{"initial"}, {}, false, true, DAE::ET_BOOL{},
+                                     DAE::InlineType::NO_INLINE};
+  return DAE::LBINARY{c, DAE::AND{}, DAE::LUNARY{DAE::NOT{}, initial}};
+}
+
+// Whether a condition of the when statement (or of its else-when) reads
+// initial() other than as itself.
+bool readsInitialInside(const Algorithm::Statement& s) {
+  const auto* w = s.is<Algorithm::STMT_WHEN>();
+  if (!w) return false;
+  if (!(inactiveAtInitial(w->condition) == w->condition)) return true;
+  return w->elseWhen && readsInitialInside(*w->elseWhen);
+}
+
+// A statement left as it is keeps its node: the refusals find a statement's
+// section by it.
+void inactiveAtInitial(Algorithm::Statement& s) {
+  if (!readsInitialInside(s)) return;
+  Algorithm::STMT_WHEN out = s.as<Algorithm::STMT_WHEN>();
+  out.condition = inactiveAtInitial(out.condition);
+  if (out.elseWhen) inactiveAtInitial(*out.elseWhen);
+  s = std::move(out);
+}
+
+}  // namespace
+
+bool activatedByInitial(const DAE::Exp& condition) {
+  if (const auto* a = condition.is<DAE::ARRAY>()) {
+    for (const DAE::Exp& x : a->elements)
+      if (isInitialCall(x)) return true;
+    return false;
+  }
+  return isInitialCall(condition);
+}
+
+std::vector<WhenClause> onlyInitialActivates(std::vector<WhenClause> clauses) {
+  for (WhenClause& c : clauses)
+    if (DAE::Exp e = inactiveAtInitial(c.condition); !(e == c.condition)) c.condition = std::move(e);
+  return clauses;
+}
+
+std::vector<Algorithm::Algorithm> onlyInitialActivates(std::vector<Algorithm::Algorithm> algs) {
+  for (Algorithm::Algorithm& a : algs)
+    for (Algorithm::Statement& s : a.statementLst) inactiveAtInitial(s);
+  return algs;
+}
+
 }  // namespace DAELow

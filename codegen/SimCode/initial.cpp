@@ -3,6 +3,7 @@
 // are not constant, the removed simple equations, and the asserts that
 // stand alone in an algorithm section.
 #include "codegen/SimCode.hpp"
+#include "codegen/SimCodegen.hpp"
 
 #include "base/Builtin.hpp"
 #include "model/DAEUtil.hpp"
@@ -36,30 +37,47 @@ std::vector<SimEqSystem> toSimEqSystems(const std::vector<DAELow::Equation>& eqn
 // ---------------------------------------------------------------------------
 // Residuals of the initial problem.
 
+namespace {
+
+// The equations of the initial residuals, in their order and as written:
+// the continuous equations of the system, the removed ones, the initial
+// equations, the fixed starts of the system's variables and then those of
+// the eliminated variables that did not hand theirs on.
+std::vector<DAELow::Equation> residualSources(const DAELow::DAELow& dlow, const std::vector<long>& ass2) {
+  const std::vector<DAELow::Var> vars = DAELow::varList(dlow.orderedVars);
+  const std::vector<DAELow::Equation> eqns = DAELow::equationList(dlow.orderedEqs);
+  std::vector<DAELow::Equation> out = selectContinuousEquations(eqns, 1, ass2, dlow);
+  std::vector<DAELow::Equation> fromStart = generateInitialEquationsFromStart(vars);
+  const std::vector<DAELow::Equation> removedStarts = DAELow::removedFixedStarts(dlow);
+  fromStart.insert(fromStart.end(), removedStarts.begin(), removedStarts.end());
+  for (const std::vector<DAELow::Equation>& part :
+       {DAELow::equationList(dlow.removedEqs), DAELow::equationList(dlow.initialEqs), fromStart})
+    out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
+}  // namespace
+
 std::vector<SimEqSystem> createResidualEquations(const DAELow::DAELow& dlow, const std::vector<long>& ass2) {
   try {
-    const std::vector<DAELow::Var> vars = DAELow::varList(dlow.orderedVars);
-    const std::vector<DAELow::Equation> eqns = DAELow::equationList(dlow.orderedEqs);
-    const std::vector<DAELow::Equation> removed = DAELow::equationList(dlow.removedEqs);
-    const std::vector<DAELow::Equation> initial = DAELow::equationList(dlow.initialEqs);
-    // The fixed starts of the system's variables, then those of the
-    // eliminated variables that did not hand theirs on.
-    std::vector<DAELow::Equation> fromStart = generateInitialEquationsFromStart(vars);
-    const std::vector<DAELow::Equation> removedStarts = DAELow::removedFixedStarts(dlow);
-    fromStart.insert(fromStart.end(), removedStarts.begin(), removedStarts.end());
-    const std::vector<DAELow::Equation> continuous = selectContinuousEquations(eqns, 1, ass2, dlow);
     // In residual form, in this order; what is still no residual then (array
     // equations, algorithms, when equations) is left out, while a form that
     // cannot be converted fails the step.
     std::vector<DAELow::Equation> residuals;
-    for (const std::vector<DAELow::Equation>* part :
-         std::initializer_list<const std::vector<DAELow::Equation>*>{&continuous, &removed, &initial, &fromStart})
-      appendResiduals(residuals, *part);
+    appendResiduals(residuals, residualSources(dlow, ass2));
     return toSimEqSystems(residuals);
   } catch (const Failure&) {
   }
   Error::addMessage(Error::INTERNAL_ERROR, {"createResidualEquations failed"});
   fail();
+}
+
+std::vector<std::string> createResidualNames(const DAELow::DAELow& dlow, const std::vector<long>& ass2) {
+  std::vector<DAELow::Equation> kept;
+  for (const DAELow::Equation& eq : residualSources(dlow, ass2))
+    if (succeeds([&eq] { failUnlessResidual(DAELow::equationToResidualForm(eq)); })) kept.push_back(eq);
+  // Every kept equation has a residual form: the texts are one for each.
+  return SimCodegen::initialResidualTexts(kept, dlow);
 }
 
 std::vector<DAELow::Equation> selectContinuousEquations(const std::vector<DAELow::Equation>& eqns, long first,

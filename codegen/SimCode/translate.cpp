@@ -105,7 +105,8 @@ SimCode createSimCode(const DAE::DAElist& flatModel, const DAELow::DAELow& dlow,
                            std::move(discreteModelVars),
                            std::move(extObjInfo),
                            std::move(makefileParams),
-                           std::move(delayedExps)};
+                           std::move(delayedExps),
+                           createResidualNames(dlow2, ass2)};
   } catch (const Failure&) {
     Error::addMessage(Error::INTERNAL_ERROR, {"Generation of simulation using code using templates failed"});
     fail();

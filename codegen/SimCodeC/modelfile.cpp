@@ -80,6 +80,7 @@ Text simulationFile(const Text& txt, const SimCode::SimCode& s, const std::strin
     t = functionOde(next(t), s.stateEquations);
     t = functionInitial(next(t), s.initialEquations);
     t = functionInitialResidual(next(t), s.residualEquations);
+    t = functionInitialResidualName(next(t), s.residualNames);
     t = functionBoundParameters(next(t), s.parameterEquations);
     return functionCheckForDiscreteVarChanges(next(t), s.helpVarInfo, s.discreteModelVars);
   } catch (const Failure&) {

@@ -3,6 +3,7 @@
 // update functions, the residual functions of the nonlinear systems,
 // functionDAE_res and checkForDiscreteVarChanges.
 #include "codegen/SimCodeC/files_internal.hpp"
+#include "codegen/SimCodegen.hpp"
 
 namespace SimCodeC {
 
@@ -145,6 +146,20 @@ Text functionInitialResidual(const Text& txt, const Eqs& residualEquations) {
         return Text2{lit(Tpl::writeText(out, e), ";"), d2};
       });
   return odeFrame(txt, "int initial_residual()", true, decls, body);
+}
+
+Text functionInitialResidualName(const Text& txt, const std::vector<std::string>& residualNames) {
+  std::string code = SimCodegen::initialResidualNameFunction(residualNames);
+  while (!code.empty() && code.back() == '\n') code.pop_back();
+  Text t = txt;
+  size_t at = 0;
+  for (size_t end = code.find('\n'); end != std::string::npos; at = end + 1, end = code.find('\n', at))
+    t = ln(t, code.substr(at, end - at));
+  t = ln(t, code.substr(at));
+  // The runtime runs the when-clauses that fired through function_when:
+  // the sorted equations of this file leave them to it.
+  t = nl(t);
+  return lit(t, "int sim_clauses_in_function_when() { return 1; }");
 }
 
 Text functionInitial(const Text& txt, const Eqs& initialEquations) {

@@ -113,7 +113,7 @@ std::string modelText(const std::string& text, const std::unordered_map<std::str
 
 }  // namespace
 
-std::string generateInitialResidualNames(const std::vector<DAELow::Equation>& eqs, const DAELow::DAELow& dae) {
+std::vector<std::string> initialResidualTexts(const std::vector<DAELow::Equation>& eqs, const DAELow::DAELow& dae) {
   std::unordered_map<std::string, std::string> names;
   for (const DAELow::Variables* vs : {&dae.orderedVars, &dae.knownVars})
     for (const DAELow::Var& v : DAELow::varList(*vs)) {
@@ -122,22 +122,31 @@ std::string generateInitialResidualNames(const std::vector<DAELow::Equation>& eq
       names.emplace(name, orig);
       if (DAELow::isStateVar(v)) names.emplace(Util::derivativeNamePrefix + name, "der(" + orig + ")");
     }
-  std::string out = "const char* initial_residual_name(long i)\n{\n  static const char* names[] = {";
-  long n = 0;
+  std::vector<std::string> out;
   for (const DAELow::Equation& eq : eqs) {
     // In the order of initial_residual, which writes residual forms only.
-    if (!DAELow::equationToResidualForm(eq).is<DAELow::RESIDUAL_EQUATION>()) continue;
-    ++n;
+    const std::optional<DAELow::Equation> r = tryCall([&] { return DAELow::equationToResidualForm(eq); });
+    if (!r || !r->is<DAELow::RESIDUAL_EQUATION>()) continue;
     std::string text;
     try {
       text = modelText(DAELow::equationStr(eq), names);
     } catch (const Failure&) {
       text = "?";
     }
-    out += "\n    \"" + filetext::literal(text) + "\",";
+    out.push_back(std::move(text));
   }
-  out += "\n    0};\n  return i >= 0 && i < " + std::to_string(n) + " ? names[i] : 0;\n}\n\n";
   return out;
+}
+
+std::string initialResidualNameFunction(const std::vector<std::string>& texts) {
+  std::string out = "const char* initial_residual_name(long i)\n{\n  static const char* names[] = {";
+  for (const std::string& text : texts) out += "\n    \"" + filetext::literal(text) + "\",";
+  out += "\n    0};\n  return i >= 0 && i < " + std::to_string(texts.size()) + " ? names[i] : 0;\n}\n\n";
+  return out;
+}
+
+std::string generateInitialResidualNames(const std::vector<DAELow::Equation>& eqs, const DAELow::DAELow& dae) {
+  return initialResidualNameFunction(initialResidualTexts(eqs, dae));
 }
 
 std::pair<std::string, long> generateInitialValueCode2(const DAELow::DAELow& dae, const std::vector<long>& eqnToVar,
