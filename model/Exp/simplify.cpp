@@ -197,8 +197,18 @@ std::optional<DAE::Exp> rangeElement(const RANGE& r, long i) {
   const std::optional<long> span = literalDifference(r.stop, r.start);
   if (!span || (*span != 0 && (*span < 0) != (step < 0))) return std::nullopt;
   if (i - 1 > *span / step) return std::nullopt;
-  if (i == 1) return r.start;
-  return simplify1(BINARY{r.start, ADD{ET_INT{}}, ICONST{(i - 1) * step}});
+  // The steps join a literal the start adds or subtracts.
+  long offset = (i - 1) * step;
+  if (offset == 0) return r.start;
+  if (const auto* c = r.start.is<ICONST>()) return ICONST{c->value + offset};
+  const DAE::Exp* base = &r.start;
+  if (const auto* b = r.start.is<BINARY>(); b && (b->op.is<ADD>() || b->op.is<SUB>()) && b->right.is<ICONST>()) {
+    base = &b->left;
+    offset += b->op.is<ADD>() ? b->right.as<ICONST>().value : -b->right.as<ICONST>().value;
+  }
+  if (offset == 0) return *base;
+  if (offset > 0) return BINARY{*base, ADD{ET_INT{}}, ICONST{offset}};
+  return BINARY{*base, SUB{ET_INT{}}, ICONST{-offset}};
 }
 
 DAE::Exp simplifyAsubExp(const DAE::Exp& e, const ASUB& a) {
