@@ -456,11 +456,10 @@ CrefResult elabCrefVariable(const Env::Cache& cache, const Env::Env& env, const 
   // A record constant that stands as its calls brings their functions.
   DAE::DAElist dae2 = dae;
   for (const DAE::Exp& call : keptCalls) dae2 = DAEUtil::joinDaes(dae2, functionsOfKeptCall(env, call));
-  // An element of a parameter or constant array at a varying position
-  // (p[k]) varies.
-  const bool withValue = v.attributes.variability == SCode::Variability::PARAM ||
-                         v.attributes.variability == SCode::Variability::CONST;
-  const Const readConst = subsConst == Const::C_VAR && withValue ? Const::C_VAR : constness;
+  // An element of a parameter array at a varying position (p[k]) varies.
+  const Const readConst = subsConst == Const::C_VAR && v.attributes.variability == SCode::Variability::PARAM
+                              ? Const::C_VAR
+                              : constness;
   return {cache2, exp2, Types::PROP{v.type, readConst}, accessibility, dae2};
 }
 

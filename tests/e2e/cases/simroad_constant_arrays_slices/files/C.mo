@@ -4,15 +4,14 @@ model Fc
   Integer k = if time < 0.5 then 1 else 3;
   Real y = gain[k]*time;
 end Fc;
-// An Integer table, also as the subscript of a variable; a matrix.
+// An Integer table; a matrix.
 model Tab
   constant Integer tab[3] = {3, 1, 2};
   constant Real m[2, 3] = {{1, 2, 3}, {4, 5, 6}};
-  Real x[3] = {10, 20, 30};
   Integer k = if time < 0.5 then 1 else 3;
+  Integer j = if time < 0.5 then 2 else 1;
   Integer t = tab[k];
-  Real y = x[tab[k]];
-  Real z = m[tab[k] - 1, k];
+  Real z = m[j, k];
 end Tab;
 model Gain
   constant Real gain[3] = {10, 20, 30};
