@@ -38,6 +38,10 @@
 #include "frontend/Env.hpp"
 #include "base/Union.hpp"
 
+namespace DAELow {
+struct DAELow;
+}
+
 namespace Codegen {
 
 // ---------------------------------------------------------------------------
@@ -453,6 +457,12 @@ void addPackageConstants(const PackageScope& scope, const std::vector<DAE::Exp>&
                          const std::vector<DAE::ComponentRef>& variables);
 // Those of the bodies of function elements, each without its own variables.
 void addPackageConstantsOfFunctions(const PackageScope& scope, const std::vector<DAE::Element>& functions);
+// The constant arrays of the model (of the model itself or of its
+// components, the known variables of the equation system) that the
+// expressions read at positions known only at run time: model data holds
+// no constants, so each whose elements all have literal values is defined
+// and read as the array constants of packages are.
+void addModelConstants(const DAELow::DAELow& dlow, const std::vector<DAE::Exp>& exps);
 // The C name of the array defined for a reference (its subscripts aside).
 std::optional<std::string> packageConstantName(const DAE::ComponentRef& cref);
 // The C definitions of the constants of the run.

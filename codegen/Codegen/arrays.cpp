@@ -177,7 +177,9 @@ long genAsub(const DAE::Exp& whole, long t, const Context& context, Code& code, 
   long t2 = t;
   if (const auto* c = as.array.is<CREF>()) {
     if (c0 && attempt(code, out, t2, [&] { t2 = elementRead(as.array, {*c0}, t2, context, code, out); })) return t2;
-    if (isSimulationContext(context) && attempt(code, out, t2, [&] {
+    // A package constant is an array of its own, read at the subscripts
+    // below; a model variable's element is read from a box of its data.
+    if (isSimulationContext(context) && !packageConstantName(c->componentRef) && attempt(code, out, t2, [&] {
           const ComponentRef sub = buildCrefFromAsub(c->componentRef, as.subscripts);
           // Model data holds Integers as Reals: the element is read (or
           // written) in a Real box.

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "model/DAEUtil.hpp"
+#include "backend/DAELow.hpp"
 #include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/Codegen/internal.hpp"
@@ -269,6 +270,9 @@ struct Search {
   std::optional<std::pair<Env::Cache, Env::Env>> env;  // the scope, once asked
   const std::unordered_set<std::string>& variables;  // names of variables, first parts too
   std::unordered_set<std::string> tried;            // names looked at already
+  // Set: the walk only notes the names read subscripted or as whole
+  // arrays, with the element type they are read at; nothing is looked up.
+  std::map<std::string, ExpType>* reads = nullptr;
 };
 
 void visitCref(Search& s, const ComponentRef& cref, const ExpType& type, bool subscripted = false);
@@ -365,6 +369,11 @@ void visitCref(Search& s, const ComponentRef& cref, const ExpType& type, bool su
   // neither).
   if (!subscripted && !hasSubscripts(cref) && !type.is<ET_ARRAY>()) return;
   const std::string key = crefKey(cref);
+  if (s.reads) {
+    const ExpType& kind = elementType(type);
+    if (!kind.is<ET_OTHER>()) s.reads->emplace(key, kind);
+    return;
+  }
   if (key.find('.') == std::string::npos || !s.tried.insert(key).second || table().count(key)) return;
   const std::vector<std::string> parts = nameParts(key);
   if (parts.size() < 2 || s.variables.count(parts.front()) || s.variables.count(key)) return;
@@ -452,9 +461,113 @@ std::unordered_set<std::string> variableNames(const std::vector<DAE::ComponentRe
   return out;
 }
 
+// The C initializer of one element from its literal binding, of the
+// given kind.
+std::string literalText(const DAE::Exp& e, const ExpType& kind) {
+  if (const auto* u = e.is<UNARY>(); u && u->op.is<UMINUS>()) {
+    if (const auto* i = u->operand.is<ICONST>()) return literalText(ICONST{-i->value}, kind);
+    if (const auto* r = u->operand.is<RCONST>()) return literalText(RCONST{-r->value}, kind);
+    fail();
+  }
+  if (const auto* c = e.is<CAST>()) return literalText(c->operand, kind);
+  if (const auto* i = e.is<ICONST>()) return elementText(Values::Value{Values::INTEGER{i->value}}, kind);
+  if (const auto* r = e.is<RCONST>()) return elementText(Values::Value{Values::REAL{r->value}}, kind);
+  if (const auto* b = e.is<BCONST>()) return elementText(Values::Value{Values::BOOL{b->value}}, kind);
+  if (const auto* t = e.is<SCONST>()) return elementText(Values::Value{Values::STRING{t->value}}, kind);
+  if (const auto* c = e.is<CREF>(); c && c->type.is<ET_ENUM>() && kind.is<ET_ENUM>())
+    return intString(::Exp::getEnumIndexfromCref(c->componentRef));
+  fail();
+}
+
+// The definition of a constant array of the model under its C name: the
+// elements in row-major order, each given once.
+PackageConstant defineModelConstant(const std::string& key, const std::string& cName, const ExpType& kind,
+                                    const std::vector<long>& dims, const std::vector<std::optional<std::string>>& data) {
+  std::string items, sizes;
+  for (const std::optional<std::string>& d : data) {
+    if (!d) fail();
+    items += (items.empty() ? "" : ", ") + *d;
+  }
+  for (long d : dims) sizes += (sizes.empty() ? "" : ", ") + intString(d);
+  const std::string n = intString(static_cast<long>(data.size()));
+  std::string text = "/* " + key + " */\n";
+  text += "static " + cElementType(kind) + " " + cName + "_data[" + n + "] = {" + items + "};\n";
+  text += "static int " + cName + "_dims[" + intString(static_cast<long>(dims.size())) + "] = {" + sizes + "};\n";
+  text += "static " + cArrayType(kind) + " " + cName + " = {" + intString(static_cast<long>(dims.size())) + ", " +
+          cName + "_dims, " + cName + "_data};\n";
+  return {cName, text};
+}
+
 }  // namespace
 
 void resetPackageConstants() { table().clear(); }
+
+void addModelConstants(const DAELow::DAELow& dlow, const std::vector<DAE::Exp>& exps) {
+  std::vector<const DAELow::Var*> elements;
+  const std::vector<DAELow::Var> known = DAELow::varList(dlow.knownVars);
+  for (const DAELow::Var& v : known)
+    if (v.varKind.is<DAELow::CONST>() && !v.arryDim.empty()) elements.push_back(&v);
+  if (elements.empty()) return;
+  std::map<std::string, ExpType> reads;
+  const PackageScope none;
+  const std::unordered_set<std::string> noVariables;
+  Search s{none, std::nullopt, noVariables, {}, &reads};
+  visitExps(s, exps);
+  if (reads.empty()) return;
+  // The elements by the name of their array.
+  std::map<std::string, std::vector<const DAELow::Var*>> arrays;
+  for (const DAELow::Var* v : elements)
+    arrays[::Exp::printComponentRefStr(::Exp::crefStripLastSubs(v->origVarName))].push_back(v);
+  for (const auto& [name, array] : arrays) {
+    // The expressions name the array as written or by its C name.
+    const std::string cName = DAELow::generatedName(name);
+    auto read = reads.find(cName);
+    if (read == reads.end()) read = reads.find(name);
+    if (read == reads.end() || table().count(cName) || table().count(name)) continue;
+    try {
+      // The dimensions of an element of an array of components hold the
+      // components' first: the array's own are the last.
+      const std::vector<Subscript>& all = array.front()->arryDim;
+      const size_t own = ::Exp::crefLastSubs(array.front()->origVarName).size();
+      if (own == 0 || own > all.size()) fail();
+      std::vector<long> dims;
+      long count = 1;
+      for (const Subscript& d : std::vector<Subscript>(all.end() - static_cast<long>(own), all.end())) {
+        const auto* i = d.is<INDEX>();
+        const auto* n = i ? i->exp.is<ICONST>() : nullptr;
+        if (!n || n->value < 1 || n->value > 1000000 / count) fail();
+        dims.push_back(n->value);
+        count *= n->value;
+      }
+      std::vector<std::optional<std::string>> data(static_cast<size_t>(count));
+      for (const DAELow::Var* e : array) {
+        const std::vector<Subscript> subs = ::Exp::crefLastSubs(e->origVarName);
+        if (subs.size() != dims.size()) fail();
+        long flat = 0;
+        for (size_t k = 0; k < subs.size(); ++k) {
+          const auto* i = subs[k].is<INDEX>();
+          const auto* n = i ? i->exp.is<ICONST>() : nullptr;
+          if (!n || n->value < 1 || n->value > dims[k]) fail();
+          flat = flat * dims[k] + n->value - 1;
+        }
+        std::optional<std::string>& slot = data[static_cast<size_t>(flat)];
+        if (slot) fail();
+        if (e->bindValue)
+          slot = elementText(*e->bindValue, read->second);
+        else if (e->bindExp)
+          slot = literalText(*e->bindExp, read->second);
+        else
+          fail();
+      }
+      PackageConstant c = defineModelConstant(name, cName + "$values", read->second, dims, data);
+      // Defined once, named both ways.
+      if (name != cName) table().emplace(name, PackageConstant{c.cName, "", false});
+      table().emplace(cName, std::move(c));
+    } catch (const Failure&) {
+      // Not an array of literal values: written as before.
+    }
+  }
+}
 
 void addPackageConstants(const PackageScope& scope, const std::vector<DAE::Exp>& exps,
                          const std::vector<DAE::ComponentRef>& variables) {

@@ -238,7 +238,9 @@ std::pair<std::vector<Function>, Strings> createFunctions(const SCode::Program& 
     std::vector<DAE::ComponentRef> variables;
     for (const DAELow::Variables* vars : {&dlow.orderedVars, &dlow.knownVars, &dlow.externalObjects})
       for (const DAELow::Var& v : DAELow::varList(*vars)) variables.push_back(v.varName);
-    Codegen::addPackageConstants(scope, DAELow::getAllExps(dlow), variables);
+    const std::vector<DAE::Exp> exps = DAELow::getAllExps(dlow);
+    Codegen::addPackageConstants(scope, exps, variables);
+    Codegen::addModelConstants(dlow, exps);
     auto [includes, extObjLibs] = generateExternalObjectIncludes(dlow);
     (void)includes;
     std::vector<Function> functions = elaborateFunctions(elements);

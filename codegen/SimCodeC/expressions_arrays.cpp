@@ -528,6 +528,14 @@ DAE::ExpType valueArrayType(const DAE::Exp& e) {
 }
 }  // namespace
 
+namespace {
+// The element types whose arrays an expression yields as values that the
+// element functions read (an enumeration array is an Integer array).
+bool valueElement(const DAE::ExpType& t) {
+  return t.is<DAE::ET_REAL>() || t.is<DAE::ET_INT>() || t.is<DAE::ET_BOOL>() || t.is<DAE::ET_ENUM>();
+}
+}  // namespace
+
 Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
                  const Text& varDecls) {
   const bool written = std::exchange(nextCrefWritten(), false);
@@ -549,9 +557,7 @@ Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, c
       try {
         const DAE::ExpType bt = valueArrayType(*base);
         const auto* arr = bt.is<DAE::ET_ARRAY>();
-        if (arr && arr->dimensions.size() == indices.size() &&
-            (arr->elementType.is<DAE::ET_REAL>() || arr->elementType.is<DAE::ET_INT>() ||
-             arr->elementType.is<DAE::ET_BOOL>())) {
+        if (arr && arr->dimensions.size() == indices.size() && valueElement(arr->elementType)) {
           auto [v, p, d] = expr(*base, context, preExp, varDecls);
           Text o = lit(text(lit(txt, "(*"), expTypeArray(empty(), arr->elementType)), "_element_addr(&");
           o = num(lit(text(o, v), ", "), static_cast<long>(indices.size()));
@@ -569,9 +575,7 @@ Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, c
     try {
       const DAE::ExpType at = valueArrayType(a->array);
       const auto* arr = at.is<DAE::ET_ARRAY>();
-      if (arr && arr->dimensions.size() == 1 &&
-          (arr->elementType.is<DAE::ET_REAL>() || arr->elementType.is<DAE::ET_INT>() ||
-           arr->elementType.is<DAE::ET_BOOL>())) {
+      if (arr && arr->dimensions.size() == 1 && valueElement(arr->elementType)) {
         auto [v, p, d] = expr(a->array, context, preExp, varDecls);
         auto [i, p2, d2] = expr(a->subscripts.front(), context, p, d);
         Text o = lit(text(lit(txt, "(*"), expTypeArray(empty(), arr->elementType)), "_element_addr(&");
@@ -588,6 +592,17 @@ Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, c
     default: break;
   }
   if (const auto* c = a->array.is<DAE::CREF>()) {
+    // A package constant is an array of its own: the reference at the
+    // subscripts reads its element. (The type of a constant of an array of
+    // components holds the components' dimensions too.)
+    if (Codegen::packageConstantName(c->componentRef)) {
+      try {
+        const DAE::ExpType element = ::Exp::arrayEltType(c->type);
+        const DAE::Exp folded = SimCode::buildCrefExpFromAsub(DAE::CREF{c->componentRef, element}, a->subscripts);
+        return daeExpCrefRhs(txt, folded, context, preExp, varDecls);
+      } catch (const Failure&) {
+      }
+    }
     // Model data holds Integers as Reals: in model code the element is read
     // (or written) in a Real box.
     DAE::ExpType boxType = c->type;

@@ -78,6 +78,44 @@ std::optional<std::string> variableElementRead(const DAE::CREF& c) {
          Codegen::modelVariableCName(c.componentRef) + sizes + indexes + "))";
 }
 
+// An element of a constant array that the generated code defines as an
+// array of its own (P.tab[k], a model's constant tab[k]), read at the
+// subscripts given, which its element function checks. Nothing for a
+// reference to anything else, or a read of more than one element.
+std::optional<std::string> constantElementRead(const DAE::ComponentRef& cr, const DAE::ExpType& type,
+                                               const std::vector<DAE::Exp>& subscripts) {
+  if (subscripts.empty()) return std::nullopt;
+  const std::optional<std::string> name = Codegen::packageConstantName(cr);
+  if (!name || Codegen::isPackageRecordConstant(*name)) return std::nullopt;
+  const DAE::ExpType* element = &type;
+  while (const auto* a = element->is<DAE::ET_ARRAY>()) element = &a->elementType;
+  if (!element->is<DAE::ET_REAL>() && !element->is<DAE::ET_INT>() && !element->is<DAE::ET_ENUM>() &&
+      !element->is<DAE::ET_BOOL>())
+    return std::nullopt;
+  if (const auto* a = type.is<DAE::ET_ARRAY>(); a && a->dimensions.size() != subscripts.size()) return std::nullopt;
+  std::string indexes;
+  for (const DAE::Exp& s : subscripts) indexes += ", (int)(" + printExpCppStr(s) + ")";
+  return "(*" + Codegen::expTypeStr(*element, true) + "_element_addr(&" + *name + ", " +
+         intString(static_cast<long>(subscripts.size())) + indexes + "))";
+}
+
+// The subscripts of a reference's last part, when it is the only part with
+// subscripts and each is an index.
+std::optional<std::vector<DAE::Exp>> lastIndexes(const DAE::ComponentRef& cr) {
+  const DAE::ComponentRef* c = &cr;
+  while (const auto* q = c->is<DAE::CREF_QUAL>()) {
+    if (!q->subscripts.empty()) return std::nullopt;
+    c = &q->rest;
+  }
+  std::vector<DAE::Exp> out;
+  for (const DAE::Subscript& s : c->as<DAE::CREF_IDENT>().subscripts) {
+    const auto* ix = s.is<DAE::INDEX>();
+    if (!ix) return std::nullopt;
+    out.push_back(ix->exp);
+  }
+  return out;
+}
+
 // The same read written as an array-subscript expression of the whole
 // variable (ix[k] inside another subscript, x[ix[k]]).
 std::optional<std::string> variableElementAsub(const DAE::ASUB& a) {
@@ -141,6 +179,8 @@ std::optional<std::string> print2(const DAE::Exp& e, long p) {
   if (const auto* s = e.is<DAE::SCONST>()) return "\"" + s->value + "\"";
   if (const auto* b = e.is<DAE::BCONST>()) return std::string(b->value ? "true" : "false");
   if (const auto* c = e.is<DAE::CREF>()) {
+    if (const std::optional<std::vector<DAE::Exp>> subs = lastIndexes(c->componentRef))
+      if (std::optional<std::string> element = constantElementRead(c->componentRef, c->type, *subs)) return element;
     if (std::optional<std::string> element = variableElementRead(*c)) return element;
     return cref(c->componentRef, p);
   }
@@ -195,6 +235,10 @@ std::optional<std::string> print2(const DAE::Exp& e, long p) {
   }
   if (const auto* t = e.is<DAE::TUPLE>()) return "(" + joinPlain(t->elements) + ")";
   if (const auto* a = e.is<DAE::ASUB>()) {
+    if (const auto* c = a->array.is<DAE::CREF>())
+      if (const std::optional<std::vector<DAE::Exp>> own = lastIndexes(c->componentRef); own && own->empty())
+        if (std::optional<std::string> element = constantElementRead(c->componentRef, c->type, a->subscripts))
+          return element;
     if (std::optional<std::string> element = variableElementAsub(*a)) return element;
     if (a->subscripts.size() != 1) return std::nullopt;
     Parens r = parens(p, 51);

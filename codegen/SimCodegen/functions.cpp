@@ -272,7 +272,9 @@ FunctionsResult generateFunctions(const Env::Cache& cache, const Env::Env& env, 
     };
     Codegen::resetPackageConstants();
     Codegen::addPackageConstantsOfFunctions(scope, functions);
-    Codegen::addPackageConstants(scope, DAELow::getAllExps(dae2), modelVariables(dae2));
+    const std::vector<DAE::Exp> exps = DAELow::getAllExps(dae2);
+    Codegen::addPackageConstants(scope, exps, modelVariables(dae2));
+    Codegen::addModelConstants(dae2, exps);
     const std::vector<std::string> fnLibs =
         Codegen::generateFunctions(DAE::DAElist{functions, flatModel.functions}, recordTypes);
     PrintBuffer::writeToFile(fileName);

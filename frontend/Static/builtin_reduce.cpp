@@ -121,13 +121,56 @@ DAE::Exp reduceConstructor(const DAE::Exp& call, const Types::Type& argType) {
   return DAE::REDUCTION{c.path, r->body, r->iterator, r->range};
 }
 
+// The reduction of a slice whose bounds are known only at run time
+// (sum(x[i:end])): its size is not known before, so the reduction runs
+// over the range itself, reading each element at its position (which the
+// element read checks). The iterator's name holds a "$", which no name of a
+// model or function has in generated code but at its start (so it is
+// captured by no subscript and declared nowhere else). Any other call is kept.
+DAE::Exp reduceRuntimeSlice(const DAE::Exp& call) {
+  const auto* c = call.is<DAE::CALL>();
+  if (!c || c->arguments.size() != 1) return call;
+  const auto* x = c->arguments.front().is<DAE::CREF>();
+  if (!x) return call;
+  const DAE::ComponentRef* last = &x->componentRef;
+  while (const auto* q = last->is<DAE::CREF_QUAL>()) {
+    if (!q->subscripts.empty()) return call;
+    last = &q->rest;
+  }
+  const auto* id = last->is<DAE::CREF_IDENT>();
+  const auto* whole = id ? id->type.is<DAE::ET_ARRAY>() : nullptr;
+  if (!whole || whole->dimensions.size() != id->subscripts.size()) return call;
+  static const std::string iterator = "i$slice";
+  const DAE::Exp index = DAE::CREF{DAE::CREF_IDENT{iterator, DAE::ET_INT{}, {}}, DAE::ET_INT{}};
+  std::optional<DAE::Exp> range;
+  std::vector<DAE::Subscript> subs;
+  for (const DAE::Subscript& sub : id->subscripts) {
+    if (sub.is<DAE::INDEX>()) {
+      subs.push_back(sub);
+      continue;
+    }
+    const auto* slice = sub.is<DAE::SLICE>();
+    const auto* r = slice ? slice->exp.is<DAE::RANGE>() : nullptr;
+    if (!r || range || !Exp::typeof(r->start).is<DAE::ET_INT>() || (Exp::isConst(r->start) && Exp::isConst(r->stop)))
+      return call;
+    range = slice->exp;
+    subs.push_back(DAE::INDEX{index});
+  }
+  if (!range) return call;
+  const DAE::ComponentRef own = DAE::CREF_IDENT{id->ident, id->type, std::move(subs)};
+  const DAE::ComponentRef element =
+      x->componentRef.is<DAE::CREF_IDENT>() ? own : Exp::joinCrefs(Exp::crefStripLastIdent(x->componentRef), own);
+  return DAE::REDUCTION{c->path, DAE::CREF{element, whole->elementType}, iterator, *range};
+}
+
 BuiltinResult minMax(const Env::Cache& cache, const Env::Env& env,
                      const std::vector<Absyn::Exp>& args, bool impl, const std::string& name) {
   if (args.size() == 1) {
     callsDetail::TypedArg a = elabArg(cache, env, args.front(), impl);
     // Of literals of an enumeration, the result is any literal of it.
     const Types::Type u = enumerationVariableType(Types::arrayElementType(a.type));
-    return {std::move(a.cache), reduceConstructor(builtinCall(name, {a.exp}, Types::elabType(u)), a.type),
+    return {std::move(a.cache),
+            reduceRuntimeSlice(reduceConstructor(builtinCall(name, {a.exp}, Types::elabType(u)), a.type)),
             Types::PROP{u, a.constness}, std::move(a.dae)};
   }
   if (args.size() != 2) fail();
@@ -176,7 +219,8 @@ BuiltinResult elabBuiltinSum(const Env::Cache& cache, const Env::Env& env,
   if (args.size() != 1) fail();
   callsDetail::TypedArg a = elabArg(cache, env, args.front(), impl);
   const Types::Type u = Types::flattenArrayType(a.type).first;
-  const DAE::Exp call = reduceConstructor(builtinCall("sum", {a.exp}, Types::elabType(u)), a.type);
+  const DAE::Exp call =
+      reduceRuntimeSlice(reduceConstructor(builtinCall("sum", {a.exp}, Types::elabType(u)), a.type));
   return {std::move(a.cache), expandReduction(call, true), Types::PROP{u, a.constness},
           std::move(a.dae)};
 }
@@ -191,7 +235,8 @@ BuiltinResult elabBuiltinProduct(const Env::Cache& cache, const Env::Env& env,
     return *r;
   if (!a.type.kind.is<Types::T_ARRAY>()) fail();
   const Types::Type u = Types::arrayElementType(a.type);
-  const DAE::Exp call = reduceConstructor(builtinCall("product", {a.exp}, Types::elabType(u)), a.type);
+  const DAE::Exp call =
+      reduceRuntimeSlice(reduceConstructor(builtinCall("product", {a.exp}, Types::elabType(u)), a.type));
   return {std::move(a.cache), expandReduction(call, false), Types::PROP{u, a.constness},
           std::move(a.dae)};
 }

@@ -147,6 +147,70 @@ DAE::Exp simplifiedOperand(const DAE::Exp& array) {
   return r;
 }
 
+// The terms of an Integer sum with their signs, its literals added up.
+void sumTerms(const DAE::Exp& e, long sign, std::vector<std::pair<const DAE::Exp*, long>>& terms, long& constant) {
+  if (const auto* c = e.is<ICONST>()) {
+    constant += sign * c->value;
+    return;
+  }
+  if (const auto* b = e.is<BINARY>(); b && (b->op.is<ADD>() || b->op.is<SUB>())) {
+    sumTerms(b->left, sign, terms, constant);
+    sumTerms(b->right, b->op.is<ADD>() ? sign : -sign, terms, constant);
+    return;
+  }
+  if (const auto* u = e.is<UNARY>(); u && u->op.is<UMINUS>()) {
+    sumTerms(u->operand, -sign, terms, constant);
+    return;
+  }
+  terms.emplace_back(&e, sign);
+}
+
+// b - a where the two differ by a literal only (i + 1 and i).
+std::optional<long> literalDifference(const DAE::Exp& b, const DAE::Exp& a) {
+  std::vector<std::pair<const DAE::Exp*, long>> terms;
+  long constant = 0;
+  sumTerms(b, 1, terms, constant);
+  sumTerms(a, -1, terms, constant);
+  std::vector<bool> gone(terms.size(), false);
+  for (size_t k = 0; k < terms.size(); ++k) {
+    if (gone[k]) continue;
+    size_t m = k + 1;
+    while (m < terms.size() && (gone[m] || terms[m].second != -terms[k].second || !expEqual(*terms[m].first, *terms[k].first)))
+      ++m;
+    if (m == terms.size()) return std::nullopt;
+    gone[k] = gone[m] = true;
+  }
+  return constant;
+}
+
+// Element i of an Integer range whose number of elements the form of its
+// bounds fixes (i:i+1 has two, whatever i is): its start and i - 1 steps.
+// Nothing where the number is not known or i is outside it.
+std::optional<DAE::Exp> rangeElement(const RANGE& r, long i) {
+  if (i < 1 || !typeof(r.start).is<ET_INT>() || !typeof(r.stop).is<ET_INT>()) return std::nullopt;
+  long step = 1;
+  if (r.step) {
+    const auto* st = r.step->is<ICONST>();
+    if (!st || st->value == 0) return std::nullopt;
+    step = st->value;
+  }
+  const std::optional<long> span = literalDifference(r.stop, r.start);
+  if (!span || (*span != 0 && (*span < 0) != (step < 0))) return std::nullopt;
+  if (i - 1 > *span / step) return std::nullopt;
+  // The steps join a literal the start adds or subtracts.
+  long offset = (i - 1) * step;
+  if (offset == 0) return r.start;
+  if (const auto* c = r.start.is<ICONST>()) return ICONST{c->value + offset};
+  const DAE::Exp* base = &r.start;
+  if (const auto* b = r.start.is<BINARY>(); b && (b->op.is<ADD>() || b->op.is<SUB>()) && b->right.is<ICONST>()) {
+    base = &b->left;
+    offset += b->op.is<ADD>() ? b->right.as<ICONST>().value : -b->right.as<ICONST>().value;
+  }
+  if (offset == 0) return *base;
+  if (offset > 0) return BINARY{*base, ADD{ET_INT{}}, ICONST{offset}};
+  return BINARY{*base, SUB{ET_INT{}}, ICONST{-offset}};
+}
+
 DAE::Exp simplifyAsubExp(const DAE::Exp& e, const ASUB& a) {
   if (a.subscripts.size() != 1) return e;
   auto ic = a.subscripts[0].is<ICONST>();
@@ -169,13 +233,23 @@ DAE::Exp simplifyAsubExp(const DAE::Exp& e, const ASUB& a) {
       }
       return ARRAY{unliftArray(m->type), scalar, std::move(elts)};
     }
+  } else if (auto r = s.is<RANGE>()) {
+    if (std::optional<DAE::Exp> element = rangeElement(*r, i)) return *element;
   } else if (auto f = s.is<IFEXP>()) {
     return IFEXP{f->condition, simplify1(ASUB{f->thenBranch, {ICONST{i}}}),
                  simplify1(ASUB{f->elseBranch, {ICONST{i}}})};
   } else if (auto c = s.is<CREF>()) {
     if (auto id = c->componentRef.is<CREF_IDENT>()) {
-      if (auto subs = tryCall([&] { return subscriptsAppend(id->subscripts, i); }))
-        return CREF{CREF_IDENT{id->ident, unliftArray(id->type), std::move(*subs)}, unliftArray(c->type)};
+      if (auto subs = tryCall([&] { return subscriptsAppend(id->subscripts, i); })) {
+        // An element of a slice at bounds known only at run time (x[i:i+1]
+        // at 2 is x[i+1]) is read at its position in the whole variable,
+        // whose type the name keeps.
+        const auto* last = subs->back().is<INDEX>();
+        const bool varying = !id->subscripts.empty() && id->subscripts.back().is<SLICE>() && last &&
+                             !isConst(last->exp) && id->type.is<ET_ARRAY>();
+        return CREF{CREF_IDENT{id->ident, varying ? id->type : unliftArray(id->type), std::move(*subs)},
+                    unliftArray(c->type)};
+      }
     } else if (auto q = c->componentRef.is<CREF_QUAL>()) {
       DAE::Exp r = simplify1(ASUB{CREF{q->rest, c->type}, {ICONST{i}}});
       if (auto rc = r.is<CREF>())

@@ -292,6 +292,35 @@ TEST_F(ExpSimplifyTest, ArraySubscripts) {
             "if c then b else y");
 }
 
+TEST_F(ExpSimplifyTest, ElementsOfRangesWhoseSizeTheBoundsFix) {
+  ExpType iv = tArr(tInt(), {std::nullopt});
+  auto range = [&](DAE::Exp start, std::optional<DAE::Exp> step, DAE::Exp stop) {
+    return DAE::Exp{RANGE{iv, std::move(start), std::move(step), std::move(stop)}};
+  };
+  // i:i+1 has two elements, i+4:-2:i three, whatever i is.
+  expectS1({
+      {ASUB{range(i, std::nullopt, iadd(i, ic(1))), {ic(1)}}, "i"},
+      {ASUB{range(i, std::nullopt, iadd(ic(1), i)), {ic(2)}}, "i + 1"},
+      {ASUB{range(iadd(i, ic(4)), ic(-2), i), {ic(3)}}, "i"},
+      {ASUB{range(isub(i, j), std::nullopt, isub(i, isub(j, ic(2)))), {ic(3)}}, "i - j + 2"},
+  });
+  // Outside the range, a size that varies or a step of no literal:
+  // unchanged.
+  for (const DAE::Exp& e : {DAE::Exp{ASUB{range(i, std::nullopt, iadd(i, ic(1))), {ic(3)}}},
+                            DAE::Exp{ASUB{range(i, std::nullopt, iadd(i, ic(1))), {ic(0)}}},
+                            DAE::Exp{ASUB{range(i, std::nullopt, j), {ic(1)}}},
+                            DAE::Exp{ASUB{range(i, ic(-1), iadd(i, ic(1))), {ic(1)}}},
+                            DAE::Exp{ASUB{range(i, j, iadd(i, ic(1))), {ic(1)}}}})
+    EXPECT_EQ(::Exp::simplify1(e), e) << ::Exp::printExpStr(e);
+  // An element of a slice at such bounds is read in the whole variable,
+  // whose type the name keeps (a literal element as before).
+  ExpType r5 = tArr(tReal(), {5});
+  DAE::Exp slice = cr(id("x", {DAE::SLICE{range(i, std::nullopt, iadd(i, ic(1)))}}, r5), tArr(tReal(), {2}));
+  EXPECT_EQ(::Exp::simplify1(ASUB{slice, {ic(2)}}), cr(id("x", {DAE::INDEX{iadd(i, ic(1))}}, r5), tReal()));
+  DAE::Exp fixed = cr(id("x", {DAE::SLICE{range(ic(2), std::nullopt, ic(3))}}, r5), tArr(tReal(), {2}));
+  EXPECT_EQ(::Exp::simplify1(ASUB{fixed, {ic(2)}}), cr(id("x", {ix(3)}, tReal()), tReal()));
+}
+
 TEST_F(ExpSimplifyTest, NestedCastsAndSubscriptsSimplifyAtOnce) {
   // Each level simplifies its operand once: 40 levels are 40 steps.
   DAE::Exp e = add(ic(1), ic(2));
