@@ -78,6 +78,31 @@ std::optional<std::string> variableElementRead(const DAE::CREF& c) {
          Codegen::modelVariableCName(c.componentRef) + sizes + indexes + "))";
 }
 
+// An element of a package constant array read at subscripts that are not
+// all constants (Data.Tab[a.aux[1], a.x[2]] in a removed equation): the
+// constant is an array of the model code, read at its place.
+std::optional<std::string> packageElementRead(const DAE::CREF& c) {
+  const std::vector<DAE::Subscript> subs = Exp::crefLastSubs(c.componentRef);
+  if (subs.empty() || c.type.is<DAE::ET_ARRAY>() || c.type.is<DAE::ET_COMPLEX>()) return std::nullopt;
+  std::vector<std::string> idx;
+  bool variable = false;
+  for (const DAE::Subscript& s : subs) {
+    const auto* ix = s.is<DAE::INDEX>();
+    if (!ix) return std::nullopt;
+    variable = variable || !Exp::isConst(ix->exp);
+    idx.push_back("(modelica_integer)(" + printExpCppStr(ix->exp) + ")");
+  }
+  if (!variable) return std::nullopt;
+  const std::optional<std::string> name = Codegen::packageConstantName(c.componentRef);
+  if (!name) return std::nullopt;
+  std::string joined;
+  for (size_t k = 0; k < idx.size(); ++k) joined += (k ? ", " : "") + idx[k];
+  const std::string a = Codegen::expTypeStr(c.type, true);
+  const std::string n = intString(static_cast<long>(idx.size()));
+  const std::string addr = idx.size() <= 2 ? "_element_addr" + n : std::string("_element_addr");
+  return "(*" + a + addr + "(&" + *name + ", " + n + ", " + joined + "))";
+}
+
 // The same read written as an array-subscript expression of the whole
 // variable (ix[k] inside another subscript, x[ix[k]]).
 std::optional<std::string> variableElementAsub(const DAE::ASUB& a) {
@@ -142,6 +167,7 @@ std::optional<std::string> print2(const DAE::Exp& e, long p) {
   if (const auto* b = e.is<DAE::BCONST>()) return std::string(b->value ? "true" : "false");
   if (const auto* c = e.is<DAE::CREF>()) {
     if (std::optional<std::string> element = variableElementRead(*c)) return element;
+    if (std::optional<std::string> element = packageElementRead(*c)) return element;
     return cref(c->componentRef, p);
   }
   if (const auto* b = e.is<DAE::BINARY>()) return binary(*b, p);
