@@ -413,8 +413,12 @@ CacheValue cevalCref(const Env::Cache& cache, const Env::Env& env, const DAE::Co
     std::optional<Lookup::VarResult> looked;
     if (!local) looked = Lookup::lookupVar(cache, env, cref);
     const Types::Binding& binding = local ? local->binding : looked->binding;
+    // Not an outer parameter, whose value is its inner's, nor one that the
+    // initial equations compute (fixed = false).
     if (startOfUnboundDepth > 0 && looked && binding.is<Types::UNBOUND>() &&
-        looked->attributes.variability == SCode::Variability::PARAM && Exp::crefLastSubs(cref).empty())
+        looked->attributes.variability == SCode::Variability::PARAM &&
+        !Absyn::isOuter(looked->attributes.innerOuter) && Exp::crefLastSubs(cref).empty() &&
+        tryCall([&] { return Types::getFixedVarAttribute(looked->type); }).value_or(true))
       if (std::optional<Values::Value> start = constantStart(looked->type)) return {looked->cache, *start};
     if (!crefEqualValue(cref, binding)) {
       cyclic = bindingUnderway(env, cref);
