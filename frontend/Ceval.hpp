@@ -61,6 +61,20 @@ class ScriptStatementEvaluation {
   bool saved_;
 };
 
+// While one lives, a parameter without a value whose start attribute is a
+// constant (parameter Boolean use(start = true)) evaluates to its start:
+// instantiation sets it where the structure of the model needs a value (the
+// condition of a conditional component, a dimension, a for range), after
+// elaboration has warned that the parameter has no value. Elsewhere such a
+// parameter has no value and stays the parameter of the flat model.
+class StartOfUnboundParameter {
+ public:
+  StartOfUnboundParameter();
+  ~StartOfUnboundParameter();
+  StartOfUnboundParameter(const StartOfUnboundParameter&) = delete;
+  StartOfUnboundParameter& operator=(const StartOfUnboundParameter&) = delete;
+};
+
 // (cache, value, symbol table).
 using Result = std::tuple<Env::Cache, Values::Value, SymbolTable>;
 // (cache, value).

@@ -332,6 +332,44 @@ bool recordWithFieldValues(const Types::Type& type) {
   return false;
 }
 
+namespace {
+
+thread_local int startOfUnboundDepth = 0;
+
+// The constant value of a scalar's start attribute: a value given or a
+// literal; none for a start that reads other variables.
+std::optional<Values::Value> constantStart(const Types::Type& type) {
+  const std::vector<Types::Var>* attrs = nullptr;
+  if (const auto* i = type.kind.is<Types::T_INTEGER>()) attrs = &i->attributes;
+  else if (const auto* r = type.kind.is<Types::T_REAL>()) attrs = &r->attributes;
+  else if (const auto* b = type.kind.is<Types::T_BOOL>()) attrs = &b->attributes;
+  else if (const auto* t = type.kind.is<Types::T_STRING>()) attrs = &t->attributes;
+  if (attrs == nullptr) return std::nullopt;
+  for (const Types::Var& v : *attrs) {
+    if (v.name != "start") continue;
+    if (const auto* vb = v.binding.is<Types::VALBOUND>()) return vb->value;
+    const auto* eb = v.binding.is<Types::EQBOUND>();
+    if (eb == nullptr) return std::nullopt;
+    // An expression of literals alone (true, -1, "Y", a cast of an
+    // Integer); a start that reads a name is no constant of its own.
+    if (!Exp::isConst(eb->exp)) return std::nullopt;
+    if (eb->value) return *eb->value;
+    try {
+      return std::get<1>(ceval(Env::emptyCache(), Env::emptyEnv, eb->exp, false, std::nullopt, std::nullopt,
+                               ReportMode::QUIET));
+    } catch (const Failure&) {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+StartOfUnboundParameter::StartOfUnboundParameter() { ++startOfUnboundDepth; }
+
+StartOfUnboundParameter::~StartOfUnboundParameter() { --startOfUnboundDepth; }
+
 bool crefEqualValue(const DAE::ComponentRef& cref, const Types::Binding& binding) {
   const auto* eq = binding.is<Types::EQBOUND>();
   if (!eq || eq->value) return false;
@@ -375,6 +413,13 @@ CacheValue cevalCref(const Env::Cache& cache, const Env::Env& env, const DAE::Co
     std::optional<Lookup::VarResult> looked;
     if (!local) looked = Lookup::lookupVar(cache, env, cref);
     const Types::Binding& binding = local ? local->binding : looked->binding;
+    // Not an outer parameter, whose value is its inner's, nor one that the
+    // initial equations compute (fixed = false).
+    if (startOfUnboundDepth > 0 && looked && binding.is<Types::UNBOUND>() &&
+        looked->attributes.variability == SCode::Variability::PARAM &&
+        !Absyn::isOuter(looked->attributes.innerOuter) && Exp::crefLastSubs(cref).empty() &&
+        tryCall([&] { return Types::getFixedVarAttribute(looked->type); }).value_or(true))
+      if (std::optional<Values::Value> start = constantStart(looked->type)) return {looked->cache, *start};
     if (!crefEqualValue(cref, binding)) {
       cyclic = bindingUnderway(env, cref);
       if (cyclic) fail();

@@ -72,9 +72,18 @@ std::vector<DAE::ComponentRef> getOuterConnectFlowVariables(
       out.push_back(v);
     }
   };
+  // A side that an enclosing instance's inner replaced (an outer root.port
+  // of a step inside e, now e.root.port under its unique name) is the
+  // inner's connector: the connection waiting above still reaches it, so
+  // the instance that holds the inner gives it no zero flow of its own.
+  auto side = [&](const DAE::ComponentRef& ref, Absyn::InnerOuter io) {
+    const DAE::ComponentRef named =
+        io == Absyn::InnerOuter::INNER ? DAEUtil::unNameInnerouterUniqueCref(ref, DAEUtil::UNIQUEIO) : ref;
+    return removePrefixOnNonOuter(named, io, prefix);
+  };
   for (const auto& oc : sets.outerConnections) {
-    DAE::ComponentRef r1 = removePrefixOnNonOuter(oc.ref1, oc.innerOuter1, prefix);
-    DAE::ComponentRef r2 = removePrefixOnNonOuter(oc.ref2, oc.innerOuter2, prefix);
+    DAE::ComponentRef r1 = side(oc.ref1, oc.innerOuter1);
+    DAE::ComponentRef r2 = side(oc.ref2, oc.innerOuter2);
     addUnder(r1);
     addUnder(r2);
   }

@@ -137,6 +137,7 @@ struct DeclWalk {
         constness = ownFieldsConstness(env, e).value_or(constness);
       if (prop && isIntegerType(prop->type) && constness != Types::Const::C_VAR) {
         try {
+          const Ceval::StartOfUnboundParameter startTaken;
           auto [c2, value, st2] = Ceval::ceval(c1, env, e, impl, st, std::nullopt, Ceval::ReportMode::REPORT);
           if (auto i = value.is<Values::INTEGER>()) {
             const auto& r = getRest(c2);

@@ -111,17 +111,29 @@ UpdateComponentsInEnv2Result fullUpdateWith(const Lookup::ClassResult& cls, cons
       std::tie(cache4, m1, d2) = Mod::elabMod(deps.cache, env2, nopre, elementMod, impl);
     } catch (const Failure&) {
       // A modifier that reads the component itself cannot be elaborated
-      // before the component exists; its own turn instantiates it first and
-      // says what is wrong, the cause before what follows from it.
+      // before the component exists: the component is brought up to date
+      // with the rest of it (x(start = 1/c.p) of c left out, c(use = true)
+      // kept, so that what its conditions remove is what its own turn
+      // removes). When that fails too, its own turn instantiates it first
+      // and says what is wrong, the cause before what follows from it.
       const std::vector<Absyn::ComponentRef> read = getCrefFromMod(elementMod);
       const bool readsItself = std::any_of(read.begin(), read.end(), [comp](const Absyn::ComponentRef& r) {
         return Absyn::crefFirstIdent(r) == comp->name;
       });
+      std::optional<std::tuple<Env::Cache, Types::Mod, DAE::DAElist>> rest;
       if (readsItself)
-        ErrorQueue::rollBack();
-      else
-        ErrorQueue::deleteCheckpoint();
-      throw;
+        rest = tryCall([&] {
+          return Mod::elabMod(deps.cache, env2, nopre, modWithoutSelfReads(elementMod, comp->name), impl);
+        });
+      if (rest) {
+        std::tie(cache4, m1, d2) = std::move(*rest);
+      } else {
+        if (readsItself)
+          ErrorQueue::rollBack();
+        else
+          ErrorQueue::deleteCheckpoint();
+        throw;
+      }
     }
     ErrorQueue::rollBack();
     Types::Mod byType = Mod::lookupModificationP(outerMod, tpath->path);

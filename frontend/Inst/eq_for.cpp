@@ -162,6 +162,7 @@ SectionResult explicitRange(const EquationArgs& a, const SCode::EQ_FOR& eq, cons
   }
   Env::Env scope = addForLoopScope(a.env, eq.index, element);
   Env::Cache cache2 = checkIterator(r.cache, scope, eq.index);
+  const Ceval::StartOfUnboundParameter startTaken;
   auto [cache3, value, st] =
       Ceval::ceval(cache2, a.env, r.exp, a.impl, std::nullopt, std::nullopt, Ceval::ReportMode::REPORT);
   if (const auto* e = element.kind.is<Types::T_ENUM>()) {

@@ -8,6 +8,8 @@
 #include "model/Dump.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
+#include "frontend/Mod.hpp"
+#include "base/ErrorQueue.hpp"
 #include "frontend/Static.hpp"
 #include "model/Types.hpp"
 #include "base/ZubOptions.hpp"
@@ -22,18 +24,22 @@ SelfReferenceResult removeSelfReferenceAndUpdate(
     const std::string& name, const Absyn::Path& typePath, const SCode::Attributes& attr,
     bool protected_, Absyn::InnerOuter innerOuter, bool finalPrefix,
     const std::optional<Absyn::Info>& info, const ClassInf::State& state,
-    const Prefix::Prefix& pre, const Connect::Sets& sets, const InstDims& instDims, bool impl) {
+    const Prefix::Prefix& pre, const Connect::Sets& sets, const InstDims& instDims, bool impl,
+    const Types::Mod& selfMod) {
   const Absyn::ComponentRef own = Absyn::CREF_IDENT{name, {}};
   std::vector<Absyn::ComponentRef> refs1 = removeCrefFromCrefs(refs, own);
   if (refs1.size() == refs.size()) return SelfReferenceResult{cache, env, ih, store, refs1};
+  // The declaration refers to the component itself: instantiate it once
+  // with the parts of its modifier that do not (selfMod), so that its type
+  // and its parameters are known when the rest is elaborated. Its own turn
+  // instantiates it again with all of its modifier and says what there is
+  // to say; the messages of this one go when it succeeds.
+  ErrorQueue::setCheckpoint();
   try {
-    // The declaration refers to the component itself: instantiate it once
-    // without its modifier so that its type is known when the modifier is
-    // elaborated.
     Lookup::ClassResult c = Lookup::lookupClass(cache, env, typePath, true);
     ElabArraydimResult d = elabArraydim(c.cache, c.env, own, typePath, attr.arrayDims,
-                                        std::nullopt, impl, std::nullopt, true);
-    InstVarResult v = instVar(d.cache, c.env, ih, store, state, Types::NOMOD{}, pre, sets, name,
+                                        Mod::modEquation(selfMod), impl, std::nullopt, true);
+    InstVarResult v = instVar(d.cache, c.env, ih, store, state, selfMod, pre, sets, name,
                               c.cls, attr, protected_, d.dims, {}, instDims, true, std::nullopt,
                               innerOuter, finalPrefix, info, ConnectionGraph::EMPTY);
     Types::Var var{name,
@@ -41,10 +47,45 @@ SelfReferenceResult removeSelfReferenceAndUpdate(
                                      attr.variability, attr.direction, innerOuter},
                    protected_, v.type, Types::UNBOUND{}};
     Env::Env env2 = Env::updateFrameV(env, var, Env::InstStatus::TYPED, v.env);
+    ErrorQueue::rollBack();
     return SelfReferenceResult{v.cache, std::move(env2), v.ih, v.store, std::move(refs1)};
   } catch (const Failure&) {
   }
+  ErrorQueue::deleteCheckpoint();
   return SelfReferenceResult{cache, env, ih, store, std::move(refs1)};
+}
+
+SCode::Mod modWithoutSelfReads(const SCode::Mod& mod, const std::string& name) {
+  const SCode::MOD* m = mod.is<SCode::MOD>();
+  auto readsSelf = [&](const SCode::Mod& part) {
+    for (const Absyn::ComponentRef& r : getCrefFromMod(part))
+      if (Absyn::crefFirstIdent(r) == name) return true;
+    return false;
+  };
+  if (m == nullptr) return readsSelf(mod) ? SCode::Mod(SCode::NOMOD{}) : mod;
+  SCode::MOD kept = *m;
+  if (kept.binding && readsSelf(SCode::MOD{false, Absyn::Each::NON_EACH, {}, kept.binding})) kept.binding.reset();
+  kept.subModLst.clear();
+  for (const SCode::SubMod& sub : m->subModLst) {
+    const SCode::Mod* part = nullptr;
+    if (const auto* n = sub.is<SCode::NAMEMOD>()) part = &n->modification;
+    // An indexed part reads names in its subscripts too: it is kept only
+    // when nothing in it names anything.
+    if (const auto* i = sub.is<SCode::IDXMOD>()) {
+      bool plain = true;
+      for (const Absyn::Subscript& s : i->subscripts) {
+        const auto* e = s.is<Absyn::SUBSCRIPT>();
+        if (e == nullptr) continue;
+        auto read = tryCall([&] { return Absyn::getCrefFromExp(e->subScript, true); });
+        if (!read || !read->empty()) plain = false;
+      }
+      if (!plain) continue;
+      part = &i->modification;
+    }
+    if (part && !readsSelf(*part)) kept.subModLst.push_back(sub);
+  }
+  if (!kept.binding && kept.subModLst.empty()) return SCode::NOMOD{};
+  return kept;
 }
 
 std::pair<Types::Mod, Types::Mod> modifyInstantiateClass(const Types::Mod& mod,
@@ -107,6 +148,7 @@ ConditionResult instConditionalDeclaration(const Env::Cache& cache, const Env::E
       const bool isParam = Types::isParameterOrConstant(p->constness);
       if (isBool && isParam) {
         try {
+          const Ceval::StartOfUnboundParameter startTaken;
           auto [cache2, value, st2] =
               Ceval::ceval(cache1, env, exp, false, std::nullopt, std::nullopt, Ceval::ReportMode::REPORT);
           const Values::BOOL& b = value.as<Values::BOOL>();

@@ -223,9 +223,24 @@ InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
   for (auto&& r : getCrefFromDim(comp.attributes.arrayDims)) refs.push_back(std::move(r));
   for (auto&& r : getCrefFromCond(comp.condition)) refs.push_back(std::move(r));
 
+  // A modifier that reads the component itself (x(start = 1/c.p) of c):
+  // the component is first instantiated with the rest of its modifier and
+  // the outer one, which set the parameters that part reads.
+  Types::Mod selfMod = Types::NOMOD{};
+  if (std::any_of(refs.begin(), refs.end(), [&](const Absyn::ComponentRef& r) { return Absyn::crefFirstIdent(r) == n; })) {
+    ErrorQueue::setCheckpoint();
+    try {
+      auto [c1, ownKept, dk] = Mod::elabMod(cache, env, pre, modWithoutSelfReads(m2, n), impl);
+      const Types::Mod outer = Mod::merge(Mod::lookupCompModification(mod, n), ownKept, env, pre);
+      selfMod = std::get<1>(Mod::updateMod(c1, env, pre, outer, impl));
+    } catch (const Failure&) {
+      selfMod = Types::NOMOD{};
+    }
+    ErrorQueue::rollBack();
+  }
   SelfReferenceResult self = removeSelfReferenceAndUpdate(
       cache, env, ih, store, refs, n, t, comp.attributes, comp.protectedPrefix, comp.innerOuter,
-      comp.finalPrefix, comp.info, s1, pre, sets, instDims, impl);
+      comp.finalPrefix, comp.info, s1, pre, sets, instDims, impl, selfMod);
   EnvResult derived = getDerivedEnv(self.cache, self.env, self.ih, comp.baseClassPath);
   const Env::Env& e2 = derived.env;
   UpdateComponentsResult upd =

@@ -405,7 +405,12 @@ SelfReferenceResult removeSelfReferenceAndUpdate(
     const std::string& name, const Absyn::Path& typePath, const SCode::Attributes& attr,
     bool protected_, Absyn::InnerOuter innerOuter, bool finalPrefix,
     const std::optional<Absyn::Info>& info, const ClassInf::State& state,
-    const Prefix::Prefix& pre, const Connect::Sets& sets, const InstDims& instDims, bool impl);
+    const Prefix::Prefix& pre, const Connect::Sets& sets, const InstDims& instDims, bool impl,
+    const Types::Mod& selfMod = Types::NOMOD{});
+// The modifier of the component named name without the parts that read the
+// component itself (x(start = 1/c.p) of c): what the component is
+// instantiated with before those parts can be elaborated.
+SCode::Mod modWithoutSelfReads(const SCode::Mod& mod, const std::string& name);
 // (the redeclarations of classes named like the type, the rest).
 std::pair<Types::Mod, Types::Mod> modifyInstantiateClass(const Types::Mod& mod,
                                                          const Absyn::Path& typePath);

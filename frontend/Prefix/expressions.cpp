@@ -68,6 +68,58 @@ struct Walker {
     return prefixCref(prefix, cref);
   }
 
+  // The subscripts of a reference are expressions of the scope where the
+  // reference is written, whatever the reference names: a.b.v[k] and a
+  // package's Data.gain[k] inside component a read a.k.
+  std::vector<DAE::Subscript> subscripts(const std::vector<DAE::Subscript>& subs) {
+    std::vector<DAE::Subscript> out;
+    out.reserve(subs.size());
+    for (const DAE::Subscript& s : subs) {
+      if (const auto* i = s.is<DAE::INDEX>())
+        out.push_back(DAE::INDEX{exp(i->exp)});
+      else if (const auto* l = s.is<DAE::SLICE>())
+        out.push_back(DAE::SLICE{exp(l->exp)});
+      else
+        out.push_back(s);
+    }
+    return out;
+  }
+
+  static bool readsNames(const std::vector<DAE::Subscript>& subs) {
+    for (const DAE::Subscript& s : subs) {
+      const DAE::Exp* e = nullptr;
+      if (const auto* i = s.is<DAE::INDEX>()) e = &i->exp;
+      if (const auto* l = s.is<DAE::SLICE>()) e = &l->exp;
+      if (e && !(e->is<DAE::ICONST>() || e->is<DAE::BCONST>() || e->is<DAE::RCONST>() || e->is<DAE::SCONST>()))
+        return true;
+    }
+    return false;
+  }
+
+  DAE::ComponentRef crefSubscripts(const DAE::ComponentRef& cref) {
+    bool reads = false;
+    for (const DAE::ComponentRef* c = &cref; !reads;) {
+      if (const auto* q = c->is<DAE::CREF_QUAL>()) {
+        reads = readsNames(q->subscripts);
+        c = &q->rest;
+      } else {
+        if (const auto* i = c->is<DAE::CREF_IDENT>()) reads = readsNames(i->subscripts);
+        break;
+      }
+    }
+    if (!reads) return cref;
+    return rebuiltSubscripts(cref);
+  }
+
+  DAE::ComponentRef rebuiltSubscripts(const DAE::ComponentRef& cref) {
+    if (const auto* q = cref.is<DAE::CREF_QUAL>()) {
+      std::vector<DAE::Subscript> subs = subscripts(q->subscripts);
+      return DAE::CREF_QUAL{q->ident, q->type, std::move(subs), rebuiltSubscripts(q->rest)};
+    }
+    if (const auto* i = cref.is<DAE::CREF_IDENT>()) return DAE::CREF_IDENT{i->ident, i->type, subscripts(i->subscripts)};
+    return cref;
+  }
+
   std::vector<DAE::Exp> list(const std::vector<DAE::Exp>& exps) {
     std::vector<DAE::Exp> out;
     out.reserve(exps.size());
@@ -131,8 +183,10 @@ struct Walker {
     using namespace DAE;
     if (e.is<ICONST>() || e.is<RCONST>() || e.is<SCONST>() || e.is<BCONST>()) return e;
     if (auto c = e.is<CREF>()) {
-      if (auto p = localCref(c->componentRef)) return CREF{*p, c->type};
-      return e;
+      const DAE::ComponentRef cref = crefSubscripts(c->componentRef);
+      if (auto p = localCref(cref)) return CREF{*p, c->type};
+      if (cref.identity() == c->componentRef.identity()) return e;
+      return CREF{cref, c->type};
     }
     if (auto b = e.is<LBINARY>()) {
       DAE::Exp l = exp(b->left);
@@ -213,7 +267,7 @@ struct Walker {
     if (auto c = a.array.is<DAE::CREF>()) {
       Env::Cache before = cache;
       try {
-        if (auto p = localCref(c->componentRef)) {
+        if (auto p = localCref(crefSubscripts(c->componentRef))) {
           std::vector<DAE::Exp> subs = list(a.subscripts);
           return DAE::ASUB{DAE::CREF{*p, c->type}, subs};
         }

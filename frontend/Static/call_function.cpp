@@ -354,6 +354,32 @@ bool argumentsElaborate(const Env::Cache& cache, const Env::Env& env,
   return ok;
 }
 
+// Why the class that a call names cannot be called, when it is a partial
+// function (a function a package leaves to be redeclared, with or without an
+// algorithm of its own): none for anything else.
+std::optional<std::string> partialFunctionNamed(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& fn) {
+  if (ZubOptions::acceptTarskGrammar()) return std::nullopt;
+  std::optional<Lookup::ClassResult> found;
+  ErrorQueue::setCheckpoint();
+  try {
+    found = Lookup::lookupClass(cache, env, fn, false);
+  } catch (const Failure&) {
+  }
+  ErrorQueue::rollBack();
+  if (!found || !found->cls->partialPrefix || !SCode::isFunctionOrExtFunction(found->cls->restriction))
+    return std::nullopt;
+  std::string declared = "partial function";
+  bool body = false;
+  if (const auto* ext = found->cls->classDef.is<SCode::CLASS_EXTENDS>()) {
+    declared += " extends " + ext->baseClassName;
+    body = !ext->algorithms.empty();
+  } else if (const auto* parts = found->cls->classDef.is<SCode::PARTS>()) {
+    body = !parts->algorithms.empty();
+  }
+  return "Function " + Absyn::pathString(fn) + " is partial (declared " + declared +
+         (body ? ", with an algorithm" : "") + ") and cannot be called";
+}
+
 }  // namespace
 
 BuiltinResult elabCallArgs(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& fn,
@@ -373,13 +399,23 @@ BuiltinResult elabCallArgs(const Env::Cache& cache, const Env::Env& env, const A
   }
   // What the record constructor attempt said stands only when no later
   // case takes the call: a function is no record type to look for.
+  ErrorQueue::setCheckpoint();
   try {
-    return ErrorQueue::firstCaseTaking(
+    BuiltinResult r = ErrorQueue::firstCaseTaking(
         [&] { return elabRecordConstructorCall(cache, env, fn, args, nargs, impl); },
         [&] { return elabMetarecordCall(cache, env, fn, args, nargs, impl); },
         [&] { return elabFunctionCall(cache, env, fn, args, nargs, impl); });
+    ErrorQueue::deleteCheckpoint();
+    return r;
   } catch (const Failure&) {
   }
+  // A partial function has no body to call: that is all there is to say.
+  if (std::optional<std::string> why = partialFunctionNamed(cache, env, fn)) {
+    ErrorQueue::rollBack();
+    Error::addMessage(Error::GENERIC_TRANSLATION_ERROR, {*why});
+    fail();
+  }
+  ErrorQueue::deleteCheckpoint();
   // Nothing fits: why, by the number of candidates, or the unknown name.
   typedArgs.reportingOnly();
   const std::string name = Absyn::pathString(fn);
