@@ -184,6 +184,20 @@ void savePre() {
     for (size_t i = 0; i < preTexts.size(); ++i) preTexts[i] = texts[i] ? texts[i] : "";
 }
 
+PreValues preValues() {
+  return PreValues{{preStates, preDerivatives, preAlgebraics, preParameters, preHelp}, preTexts};
+}
+
+void restorePreValues(const PreValues& p) {
+  if (p.slots.size() != 5) return;
+  preStates = p.slots[0];
+  preDerivatives = p.slots[1];
+  preAlgebraics = p.slots[2];
+  preParameters = p.slots[3];
+  preHelp = p.slots[4];
+  preTexts = p.texts;
+}
+
 std::vector<std::string> stringValues() {
   std::vector<std::string> out;
   if (char** texts = current ? current->stringVariables.algebraics : nullptr)
@@ -262,6 +276,8 @@ double sampleWindow(double t) {
 }
 
 void setSampleInstant(double t) { sampleInstant = t; }
+
+double sampleInstantNow() { return sampleInstant; }
 
 namespace {
 // The value of each step crossing's function (floor, ceil or trunc of its

@@ -205,10 +205,14 @@ bool sim_held_relation(long zc, bool now);
 double sim_held_step(long zc, double now);
 /* mod(a, b) and rem(a, b): a - k * b with the quotient's step k held. */
 double sim_held_remainder(long zc, double a, double b, double now);
-#define HELDLESS(res, zc, x, y) (res) = sim_held_relation((zc), (x) < (y))
-#define HELDLESSEQ(res, zc, x, y) (res) = sim_held_relation((zc), (x) <= (y))
-#define HELDGREATER(res, zc, x, y) (res) = sim_held_relation((zc), (x) > (y))
-#define HELDGREATEREQ(res, zc, x, y) (res) = sim_held_relation((zc), (x) >= (y))
+/* The same, with the operands: a relation computed inside a mixed system
+ * whose operands stand within rounding of each other marks the system's
+ * pass (sim_mixed_pass_begin) as unsure. */
+bool sim_held_relation_of(long zc, bool now, double x, double y);
+#define HELDLESS(res, zc, x, y) (res) = sim_held_relation_of((zc), (x) < (y), (x), (y))
+#define HELDLESSEQ(res, zc, x, y) (res) = sim_held_relation_of((zc), (x) <= (y), (x), (y))
+#define HELDGREATER(res, zc, x, y) (res) = sim_held_relation_of((zc), (x) > (y), (x), (y))
+#define HELDGREATEREQ(res, zc, x, y) (res) = sim_held_relation_of((zc), (x) >= (y), (x), (y))
 
 /* Crossings at their statements: a relation or step function of an
  * algorithm section that reads a value the section assigns again later is
@@ -298,7 +302,8 @@ double old(const double* v);
     std::vector<double> mixed_storage(2 * (size_t)mixed_size + 1, 0.0); \
     double* discrete_loc = mixed_storage.data();                       \
     double* discrete_loc2 = discrete_loc + mixed_size;                 \
-    do {
+    do {                                                               \
+      sim_mixed_pass_begin();
 #define check_discrete_values(size, numValues)                                        \
   mixed_done = sim_check_discrete_values((size), (numValues), values, loc_ptrs, discrete_loc, \
                                          discrete_loc2, &mixed_next)
@@ -309,6 +314,10 @@ double old(const double* v);
   }
 int sim_check_discrete_values(int size, int numValues, const double* values, double** ptrs,
                               const double* before, const double* after, long* next);
+/* Starts a pass of a mixed system: its relations are sure so far. In an
+ * event that can run again further past its roots, a combination that only
+ * unsure relations make consistent is not taken. */
+void sim_mixed_pass_begin();
 
 /* The functions of the model file. */
 DATA* initializeDataStruc(DATA_FLAGS flags);
