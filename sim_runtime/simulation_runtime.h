@@ -7,6 +7,7 @@
 #ifndef _SIMULATION_RUNTIME_H
 #define _SIMULATION_RUNTIME_H
 
+#include <initializer_list>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -214,6 +215,12 @@ bool sim_held_relation_of(long zc, bool now, double x, double y);
 #define HELDGREATER(res, zc, x, y) (res) = sim_held_relation_of((zc), (x) > (y), (x), (y))
 #define HELDGREATEREQ(res, zc, x, y) (res) = sim_held_relation_of((zc), (x) >= (y), (x), (y))
 
+/* The crossing function of Boolean, Integer or enumeration results of a
+ * function (alone, or those of a call of several results), for crossing
+ * sim_current_zero_crossing: positive while each value is the one it had
+ * at the last event, negative where one differs. */
+double sim_discrete_results(std::initializer_list<double> values);
+
 /* Crossings at their statements: a relation or step function of an
  * algorithm section that reads a value the section assigns again later is
  * crossing zc of its own, at its site. sim_statement_begin(first, last)
@@ -225,6 +232,10 @@ bool sim_held_relation_of(long zc, bool now, double x, double y);
  * events and in the initialisation they are what they compute. The step
  * functions' kind is floor (0), ceil (1) or trunc (2) of a / b. */
 void sim_statement_begin(long first, long last);
+/* An Integer or enumeration function's value at its statement, kept as a
+ * relation's is; its crossing turns negative where the value it computes
+ * differs from the one kept. */
+double sim_statement_value(long zc, long site, double now);
 bool sim_statement_relation(long zc, long site, bool now, double crossing);
 double sim_statement_step(long zc, long site, int kind, double a, double b, double now);
 double sim_statement_remainder(long zc, long site, int kind, double a, double b, double now);

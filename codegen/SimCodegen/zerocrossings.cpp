@@ -7,6 +7,8 @@
 #include "codegen/SimCodegen/equations_internal.hpp"
 #include "base/Builtin.hpp"
 #include "base/ZubOptions.hpp"
+#include "model/ModUtil.hpp"
+#include "util/Util.hpp"
 
 namespace SimCodegen {
 
@@ -39,6 +41,26 @@ std::string dumpZeroCrossingStr(const DAE::Exp& relation) {
              (c->arguments.size() == 2 ? printExpCppStr(c->arguments[1]) : std::string("1.0")) + ")";
     // A Boolean function's value: its crossing jumps where the value does.
     if (DAELow::booleanCallCrossing(relation)) return "((" + printExpCppStr(relation) + ") ? 1.0 : -1.0)";
+    // An Integer or enumeration function's value: its crossing jumps where
+    // the value leaves the one of the last event.
+    if (DAELow::discreteCallCrossing(relation))
+      return "(sim_discrete_results({(double)(" + printExpCppStr(relation) + ")}))";
+    // The discrete results of a call of several: the same for all of them.
+    std::vector<long> positions;
+    if (const DAE::CALL* call = DAELow::discreteResultsCall(relation, positions)) {
+      DAE::CALL first = *call;
+      first.tuple = false;
+      std::string text = printExpCppStr(first);
+      const std::string member = "." + ModUtil::pathStringReplaceDot(call->path, "_") + "_rettype_1";
+      if (text.size() > member.size() && text.compare(text.size() - member.size(), member.size(), member) == 0) {
+        text.resize(text.size() - member.size());
+        std::vector<std::string> fields;
+        for (long k : positions)
+          if (k > 0) fields.push_back("(double)r.targ" + intString(k));
+        return "([&]() { auto r = " + text + "; return sim_discrete_results({" + Util::stringDelimitList(fields, ", ") +
+               "}); }())";
+      }
+    }
   }
   return "/*Unknown zero crossing: " + Codegen::cCommentText(printExpCppStr(relation)) + " */";
 }
