@@ -60,11 +60,13 @@ std::optional<Codegen::CFunction> functionResultCrossing(const DAE::Exp& relatio
   const DAE::Exp call = several ? DAE::Exp(*several) : relation;
   // The arguments are what they compute: a relation there is no event of
   // this crossing.
-  const DAE::Exp plain = DAE::CALL{Absyn::IDENT{"noEvent"}, {call}, false, true, Exp::typeof(call),
-                                   DAE::InlineType::NO_INLINE};
+  const DAE::Exp noEvent = DAE::CALL{Absyn::IDENT{"noEvent"}, {call}, false, true, Exp::typeof(call),
+                                     DAE::InlineType::NO_INLINE};
+  const Codegen::NoCrossingsInside plain(noEvent);
   // An expression the generator cannot write keeps the printed crossing.
   ErrorQueue::setCheckpoint();
-  std::optional<Codegen::ExpResult> generated = tryCall([&] { return Codegen::generateExpression(plain, cgId, Codegen::simContext); });
+  std::optional<Codegen::ExpResult> generated =
+      tryCall([&] { return Codegen::generateExpression(call, cgId, Codegen::simContext); });
   if (!generated) {
     ErrorQueue::rollBack();
     return std::nullopt;
