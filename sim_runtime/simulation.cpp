@@ -794,17 +794,20 @@ void eventAtInstant(DATA* d, std::vector<long> pending, bool preSaved = false) {
 // rounding of its system's solution, which may then seem consistent with
 // either side.
 const double minRetryDelta = 1e-10;
+// The most points further past the roots that an event tries.
+const int maxEventRetries = 3;
 
 void eventPastRoots(Solver& s, double troot, double stop, const std::vector<int>& found, double delta,
                     const std::vector<long>& pending, bool preSaved) {
   DATA* d = s.d;
   const RecordValues record(d, true);
+  const double time = d->timeValue;
   const PreValues pre = preValues();
   const state mem = get_memory_state();
   void* const guard = compiled_call_guard();
   const double instant = sampleInstantNow();
-  std::string first;
-  for (bool last = false;;) {
+  for (int attempt = 0;; ++attempt) {
+    const bool last = attempt > maxEventRetries;
     try {
       TrialPoint trial;
       refuseUnsureCombinations(!last);
@@ -813,23 +816,26 @@ void eventPastRoots(Solver& s, double troot, double stop, const std::vector<int>
       return;
     } catch (const TrialFailure& f) {
       refuseUnsureCombinations(false);
-      if (first.empty()) first = f.text;
-      if (!f.noCombination || last) error("%s", first.c_str());
+      if (!f.noCombination || last) error("%s", f.text.c_str());
     }
     restore_memory_state(mem);
     restore_compiled_call_guard(guard);
     setSampleInstant(instant);
     takeEvents();
     record.restore();
+    d->timeValue = time;
     restorePreValues(pre);
-    const double further = delta > 0 ? passRoots(s, troot, stop, found, std::max(delta * 10, minRetryDelta)) : 0;
-    // Where no point further on is found, the event runs once more where it
-    // was, taking what the relations give there.
-    if (further > 0) {
+    const double further =
+        attempt < maxEventRetries && delta > 0 ? passRoots(s, troot, stop, found, std::max(delta * 10, minRetryDelta)) : 0;
+    if (further > delta) {
       delta = further;
     } else {
+      // The last attempt: where the event was, taking what the relations
+      // give there.
       record.restore();
-      last = true;
+      d->timeValue = time;
+      fromRecord(s);
+      attempt = maxEventRetries;
     }
   }
 }
