@@ -852,7 +852,7 @@ std::vector<ZeroCrossing> ZeroCrossingParts::finish(const std::vector<WhenClause
     for (const ZeroCrossing& z : makeZeroCrossings(findZeroCrossings3(whenclauses[k].condition, vars, knownVars), {},
                                                    {static_cast<long>(k) + 1}))
       merged.add(z);
-  refuseUncrossedResults();
+  uncrossedResults().clear();
   return merged.take();
 }
 

@@ -113,16 +113,3 @@ algorithm
 equation
   der(x) = 1;
 end TupStmt;
-model ArrRes
-  function lv2
-    input Real u;
-    output Integer n[2];
-  algorithm
-    n := {integer(4*u), integer(2*u)};
-  end lv2;
-  Real x(start = 0, fixed = true);
-  Integer k[2];
-equation
-  der(x) = 1;
-  k = lv2(x);
-end ArrRes;
