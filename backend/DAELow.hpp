@@ -797,6 +797,26 @@ const char* stepCrossingFunction(const DAE::Exp& e);
 // noEvent() on a value that is not discrete, it is a zero crossing of its
 // own, changing sign where the call's value changes.
 bool booleanCallCrossing(const DAE::Exp& e);
+// A call of a function of the model that gives one Integer or enumeration
+// value: called outside noEvent() on a value that is not discrete, it is a
+// zero crossing of its own, whose function changes sign where the call's
+// value leaves the one it had at the last event.
+bool discreteCallCrossing(const DAE::Exp& e);
+// The crossing of the results of a call of several results that a tuple
+// assignment keeps in Boolean, Integer or enumeration variables ((h, l) =
+// band(x)): $discreteResults(call, k...), the positions k (from 1) those
+// results have among the function's outputs. Its function changes sign
+// where one of them leaves the value it had at the last event.
+DAE::Exp discreteResultsCrossing(const DAE::Exp& call, const std::vector<long>& positions);
+// The call of such a crossing, with its positions, or null.
+const DAE::CALL* discreteResultsCall(const DAE::Exp& e, std::vector<long>& positions);
+// The positions (from 1) of the targets of a tuple assignment that are
+// Boolean, Integer or enumeration variables.
+std::vector<long> discreteTargetPositions(const std::vector<DAE::Exp>& targets);
+// Refuses the model, naming the calls, where the last search of zero
+// crossings met arrays of Boolean, Integer or enumeration results of a
+// function on varying values (their events cannot be found).
+void refuseUncrossedResults();
 // The algorithm sections with each relation and step function that reads a
 // value the section has already assigned and assigns again at or after its
 // statement (or that stands in a while condition) marked as a crossing at

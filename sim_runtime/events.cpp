@@ -184,6 +184,20 @@ void savePre() {
     for (size_t i = 0; i < preTexts.size(); ++i) preTexts[i] = texts[i] ? texts[i] : "";
 }
 
+PreValues preValues() {
+  return PreValues{{preStates, preDerivatives, preAlgebraics, preParameters, preHelp}, preTexts};
+}
+
+void restorePreValues(const PreValues& p) {
+  if (p.slots.size() != 5) return;
+  preStates = p.slots[0];
+  preDerivatives = p.slots[1];
+  preAlgebraics = p.slots[2];
+  preParameters = p.slots[3];
+  preHelp = p.slots[4];
+  preTexts = p.texts;
+}
+
 std::vector<std::string> stringValues() {
   std::vector<std::string> out;
   if (char** texts = current ? current->stringVariables.algebraics : nullptr)
@@ -263,6 +277,8 @@ double sampleWindow(double t) {
 
 void setSampleInstant(double t) { sampleInstant = t; }
 
+double sampleInstantNow() { return sampleInstant; }
+
 namespace {
 // The value of each step crossing's function (floor, ceil or trunc of its
 // quotient) at the last event, NaN where none was taken yet, and the
@@ -272,10 +288,15 @@ std::vector<double> stepAnchors, stepStarts;
 bool anchoring = false;
 }  // namespace
 
+// The discrete results of each function's crossing at the last event
+// (none where not taken yet).
+std::vector<std::vector<double>> resultAnchors;
+
 void setStepAnchoring(bool on, long n) {
   if (on) {
     stepAnchors.assign((size_t)std::max(n, 0L), std::numeric_limits<double>::quiet_NaN());
     stepStarts = stepAnchors;
+    resultAnchors.assign((size_t)std::max(n, 0L), {});
   }
   anchoring = on;
 }
@@ -397,6 +418,17 @@ double stepCrossing(double a, double b, Step step, Range range) {
   return std::min(q - lo, hi - q);
 }
 }  // namespace
+
+double sim_discrete_results(std::initializer_list<double> values) {
+  const long i = sim_current_zero_crossing;
+  if (i < 0) return 1.0;
+  if (anchoring && (size_t)i < resultAnchors.size()) {
+    resultAnchors[(size_t)i].assign(values.begin(), values.end());
+    return 1.0;
+  }
+  if ((size_t)i >= resultAnchors.size() || resultAnchors[(size_t)i].size() != values.size()) return 1.0;
+  return std::equal(values.begin(), values.end(), resultAnchors[(size_t)i].begin()) ? 1.0 : -1.0;
+}
 
 // floor(q) = k for k <= q < k + 1.
 double FloorCrossing(double a, double b) {
@@ -562,6 +594,17 @@ bool sim_statement_relation(long zc, long site, bool now, double crossing) {
   // Positive while the relation computes the value it keeps.
   c.crossing = std::min(c.crossing, value ? crossing : -crossing);
   return sim_system_relations ? sim_system_relation_held(nullptr, zc, value) : value;
+}
+
+double sim_statement_value(long zc, long site, double now) {
+  StatementCrossing& c = evaluation(zc, site);
+  const size_t n = c.count++;
+  double value = now;
+  if (holding && n < c.held.size()) value = c.held[n];
+  c.values.push_back(value);
+  c.quotients.push_back(0.0);
+  c.crossing = std::min(c.crossing, value == now ? 1.0 : -1.0);
+  return value;
 }
 
 double sim_statement_step(long zc, long site, int kind, double a, double b, double now) {

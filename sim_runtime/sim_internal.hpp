@@ -34,6 +34,9 @@ std::string vformatted(const char* format, va_list ap);
 // which fails that trial only; elsewhere it ends the run as error() does.
 struct TrialFailure {
   std::string text;
+  // A mixed system found no combination of its discrete values consistent
+  // (at an event: its relations may stand within rounding of switching).
+  bool noCombination = false;
 };
 [[noreturn]] void solverFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // While one lives, the failures of the algebraic systems are thrown.
@@ -49,6 +52,10 @@ using TrialState = int;
 TrialState trialState();
 void setTrialState(TrialState state);
 
+// While on, a mixed system refuses a combination of discrete values that
+// relations within rounding of switching make consistent.
+void refuseUnsureCombinations(bool on);
+
 // The record of the running simulation (set by run()).
 DATA* data();
 void setData(DATA* d);
@@ -56,6 +63,13 @@ void setData(DATA* d);
 // Pre values: allocated for the record's sizes; savePre copies every slot.
 void allocatePre(DATA* d);
 void savePre();
+// Every pre value as it is now, and put back.
+struct PreValues {
+  std::vector<std::vector<double>> slots;
+  std::vector<std::string> texts;
+};
+PreValues preValues();
+void restorePreValues(const PreValues& p);
 // The texts of the String variables, and setting them back to such texts
 // (each variable keeps its own copy).
 std::vector<std::string> stringValues();
@@ -81,6 +95,7 @@ const std::vector<SampleClock>& sampleClocks();
 double nextSampleTime(double t);
 // Marks the instant t as an active sample instant (or none with NaN).
 void setSampleInstant(double t);
+double sampleInstantNow();
 bool atInstant(const SampleClock& c, double t);
 // How close to t another time is the same instant for every clock (the
 // narrowest window of the clocks at t).

@@ -281,8 +281,10 @@ void check(int flag, const char* what) {
 // sign: inside the step the integrator has made (interpolated), or, when
 // the step ended at the root, a short linear extrapolation along the
 // derivatives, never past the stop time; stays at the root when no
-// such point is found.
-void passRoots(Solver& s, double troot, double stop, const std::vector<int>& found) {
+// such point is found. The points tried start at firstDelta (relative to
+// the time's scale) past the root; gives the distance of the point taken,
+// 0 where none was.
+double passRoots(Solver& s, double troot, double stop, const std::vector<int>& found, double firstDelta = 1e-14) {
   DATA* d = s.d;
   const long ng = d->nZeroCrossing;
   double tn = troot;
@@ -290,11 +292,12 @@ void passRoots(Solver& s, double troot, double stop, const std::vector<int>& fou
   const bool inside = tn > troot;
   const double scale = 1 + std::fabs(troot);
   const double limit = inside ? tn : std::min(stop, troot + 1e-6 * scale);
-  if (!(limit > troot)) return;
+  if (!(limit > troot)) return 0;
   N_Vector y = N_VClone(s.yy), yp = N_VClone(s.yp);
   if (!y || !yp) error("out of memory");
   std::vector<double> g(std::max<long>(ng, 1));
-  for (double delta = 1e-14 * scale;; delta *= 10) {
+  double taken = 0;
+  for (double delta = firstDelta * scale;; delta *= 10) {
     const double tp = std::min(troot + delta, limit);
     if (inside) {
       if (IDAGetDky(s.mem, tp, 0, y) != IDA_SUCCESS || IDAGetDky(s.mem, tp, 1, yp) != IDA_SUCCESS) break;
@@ -310,12 +313,14 @@ void passRoots(Solver& s, double troot, double stop, const std::vector<int>& fou
       N_VScale(1.0, y, s.yy);
       N_VScale(1.0, yp, s.yp);
       toRecord(s, tp);
+      taken = (tp - troot) / scale;
       break;
     }
     if (tp >= limit) break;
   }
   N_VDestroy(y);
   N_VDestroy(yp);
+  return taken;
 }
 
 // Where the integrator stops at a point without a root (an output point, a
@@ -771,6 +776,68 @@ void eventAtInstant(DATA* d, std::vector<long> pending, bool preSaved = false) {
   // integer() and its kin keep, until the next event, the values they have
   // after this one: their crossings watch for a change from those.
   anchorStepCrossings(d);
+}
+
+// The event of the crossings found at troot, at the point past them that
+// passRoots took (delta past the root). Where switching relations stand
+// within rounding of 0 there (two ideal diodes in series turn off together:
+// each one's current and voltage cross 0 at the same instant), a mixed
+// system may find no combination of its discrete values consistent: the
+// event runs again from the same values a little further past the root,
+// each time ten times as far, while passRoots finds such a point, so that
+// the relations take the sides they leave 0 to. Any other failure, and the
+// last of these, ends the run as before, with the first one's text.
+// The least distance past the roots, relative to the time's scale, at which
+// an event runs again: a relation that leaves 0 only with the square of the
+// time (the current of a diode that turns off where the source's fall
+// overtakes the load's) stands, a rounding step past the root, within the
+// rounding of its system's solution, which may then seem consistent with
+// either side.
+const double minRetryDelta = 1e-10;
+// The most points further past the roots that an event tries.
+const int maxEventRetries = 3;
+
+void eventPastRoots(Solver& s, double troot, double stop, const std::vector<int>& found, double delta,
+                    const std::vector<long>& pending, bool preSaved) {
+  DATA* d = s.d;
+  const RecordValues record(d, true);
+  const double time = d->timeValue;
+  const PreValues pre = preValues();
+  const state mem = get_memory_state();
+  void* const guard = compiled_call_guard();
+  const double instant = sampleInstantNow();
+  for (int attempt = 0;; ++attempt) {
+    const bool last = attempt > maxEventRetries;
+    try {
+      TrialPoint trial;
+      refuseUnsureCombinations(!last);
+      eventAtInstant(d, pending, preSaved);
+      refuseUnsureCombinations(false);
+      return;
+    } catch (const TrialFailure& f) {
+      refuseUnsureCombinations(false);
+      if (!f.noCombination || last) error("%s", f.text.c_str());
+    }
+    restore_memory_state(mem);
+    restore_compiled_call_guard(guard);
+    setSampleInstant(instant);
+    takeEvents();
+    record.restore();
+    d->timeValue = time;
+    restorePreValues(pre);
+    const double further =
+        attempt < maxEventRetries && delta > 0 ? passRoots(s, troot, stop, found, std::max(delta * 10, minRetryDelta)) : 0;
+    if (further > delta) {
+      delta = further;
+    } else {
+      // The last attempt: where the event was, taking what the relations
+      // give there.
+      record.restore();
+      d->timeValue = time;
+      fromRecord(s);
+      attempt = maxEventRetries;
+    }
+  }
 }
 
 // Levenberg-Marquardt on a finite-difference Jacobian: moves the unknowns
@@ -1392,6 +1459,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
     bool event = false;
     bool preSaved = false;
     bool rootEvent = false;
+    double rootDelta = 0;
     std::vector<long> pending;
     if (flag != IDA_ROOT_RETURN && rootJustAfter(s, tret, t1, found)) flag = IDA_ROOT_RETURN;
     else if (flag == IDA_ROOT_RETURN)
@@ -1402,7 +1470,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
       event = true;
       preSaved = savePreBeforeRoots(s, tret, found);
       rootEvent = true;
-      passRoots(s, tret, t1, found);
+      rootDelta = passRoots(s, tret, t1, found);
       t = d->timeValue;
     }
     bool reached = flag != IDA_ROOT_RETURN && std::fabs(t - target) <= atPoint(t);
@@ -1466,7 +1534,11 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
         addRowBeforeRoots(s, out, tret, found, stamp);
       else
         addRowAt(out, d, stamp);
-      eventAtInstant(d, pending, preSaved);
+      if (rootEvent)
+        eventPastRoots(s, tret, t1, found, rootDelta, pending, preSaved);
+      else
+        eventAtInstant(d, pending, preSaved);
+      t = d->timeValue;
       fromRecord(s);
       check(IDAReInit(s.mem, t, s.yy, s.yp), "IDAReInit");
       s.failedTrials = s.failedInRow = 0;

@@ -7,6 +7,7 @@
 #ifndef _SIMULATION_RUNTIME_H
 #define _SIMULATION_RUNTIME_H
 
+#include <initializer_list>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -205,10 +206,20 @@ bool sim_held_relation(long zc, bool now);
 double sim_held_step(long zc, double now);
 /* mod(a, b) and rem(a, b): a - k * b with the quotient's step k held. */
 double sim_held_remainder(long zc, double a, double b, double now);
-#define HELDLESS(res, zc, x, y) (res) = sim_held_relation((zc), (x) < (y))
-#define HELDLESSEQ(res, zc, x, y) (res) = sim_held_relation((zc), (x) <= (y))
-#define HELDGREATER(res, zc, x, y) (res) = sim_held_relation((zc), (x) > (y))
-#define HELDGREATEREQ(res, zc, x, y) (res) = sim_held_relation((zc), (x) >= (y))
+/* The same, with the operands: a relation computed inside a mixed system
+ * whose operands stand within rounding of each other marks the system's
+ * pass (sim_mixed_pass_begin) as unsure. */
+bool sim_held_relation_of(long zc, bool now, double x, double y);
+#define HELDLESS(res, zc, x, y) (res) = sim_held_relation_of((zc), (x) < (y), (x), (y))
+#define HELDLESSEQ(res, zc, x, y) (res) = sim_held_relation_of((zc), (x) <= (y), (x), (y))
+#define HELDGREATER(res, zc, x, y) (res) = sim_held_relation_of((zc), (x) > (y), (x), (y))
+#define HELDGREATEREQ(res, zc, x, y) (res) = sim_held_relation_of((zc), (x) >= (y), (x), (y))
+
+/* The crossing function of Boolean, Integer or enumeration results of a
+ * function (alone, or those of a call of several results), for crossing
+ * sim_current_zero_crossing: positive while each value is the one it had
+ * at the last event, negative where one differs. */
+double sim_discrete_results(std::initializer_list<double> values);
 
 /* Crossings at their statements: a relation or step function of an
  * algorithm section that reads a value the section assigns again later is
@@ -221,6 +232,10 @@ double sim_held_remainder(long zc, double a, double b, double now);
  * events and in the initialisation they are what they compute. The step
  * functions' kind is floor (0), ceil (1) or trunc (2) of a / b. */
 void sim_statement_begin(long first, long last);
+/* An Integer or enumeration function's value at its statement, kept as a
+ * relation's is; its crossing turns negative where the value it computes
+ * differs from the one kept. */
+double sim_statement_value(long zc, long site, double now);
 bool sim_statement_relation(long zc, long site, bool now, double crossing);
 double sim_statement_step(long zc, long site, int kind, double a, double b, double now);
 double sim_statement_remainder(long zc, long site, int kind, double a, double b, double now);
@@ -298,7 +313,8 @@ double old(const double* v);
     std::vector<double> mixed_storage(2 * (size_t)mixed_size + 1, 0.0); \
     double* discrete_loc = mixed_storage.data();                       \
     double* discrete_loc2 = discrete_loc + mixed_size;                 \
-    do {
+    do {                                                               \
+      sim_mixed_pass_begin();
 #define check_discrete_values(size, numValues)                                        \
   mixed_done = sim_check_discrete_values((size), (numValues), values, loc_ptrs, discrete_loc, \
                                          discrete_loc2, &mixed_next)
@@ -309,6 +325,10 @@ double old(const double* v);
   }
 int sim_check_discrete_values(int size, int numValues, const double* values, double** ptrs,
                               const double* before, const double* after, long* next);
+/* Starts a pass of a mixed system: its relations are sure so far. In an
+ * event that can run again further past its roots, a combination that only
+ * unsure relations make consistent is not taken. */
+void sim_mixed_pass_begin();
 
 /* The functions of the model file. */
 DATA* initializeDataStruc(DATA_FLAGS flags);

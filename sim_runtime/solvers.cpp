@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -370,17 +371,40 @@ void sim_solve_nonlinear(sim_residual_fn fn, int n, double* x, double* /*xold*/,
   sim::solverFailure("%s", failure.c_str());
 }
 
+namespace {
+// Whether a relation of the running pass of a mixed system stood within
+// rounding of switching, and whether such a pass is refused.
+bool unsurePass = false;
+bool refuseUnsure = false;
+}  // namespace
+
+void sim::refuseUnsureCombinations(bool on) { refuseUnsure = on; }
+
+void sim_mixed_pass_begin() { unsurePass = false; }
+
+bool sim_held_relation_of(long zc, bool now, double x, double y) {
+  // Operands that agree to a few thousand rounding steps of their sizes, or
+  // both within 1e-12 of 0.
+  if (refuseUnsure && std::fabs(x - y) <= 1e-12 + 4096 * std::numeric_limits<double>::epsilon() *
+                                                      (std::fabs(x) + std::fabs(y)))
+    unsurePass = true;
+  return sim_held_relation(zc, now);
+}
+
 int sim_check_discrete_values(int size, int numValues, const double* values, double** ptrs,
                               const double* before, const double* after, long* next) {
   bool same = true;
   for (int i = 0; i < size; ++i)
     if (before[i] != after[i]) same = false;
-  if (same) return 1;
+  if (same && !(refuseUnsure && unsurePass)) return 1;
   long combinations = size > 0 ? numValues / size : 0;
-  if (*next >= combinations)
-    sim::solverFailure("mixed system of %d discrete variables: no consistent combination of discrete "
-               "values at time %.15g",
-               size, now());
+  if (*next >= combinations) {
+    const std::string text = sim::formatted(
+        "mixed system of %d discrete variables: no consistent combination of discrete values at time %.15g", size,
+        now());
+    if (sim::trialState() > 0) throw sim::TrialFailure{text, true};
+    sim::error("%s", text.c_str());
+  }
   for (int i = 0; i < size; ++i) *ptrs[i] = values[*next * size + i];
   ++*next;
   return 0;

@@ -12,6 +12,7 @@
 #include "util/Util.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -20,6 +21,21 @@ namespace DAELow {
 namespace {
 
 using Found = std::vector<DAE::Exp>;  // newest first
+
+// The texts of the calls on varying values whose Boolean, Integer or
+// enumeration results have no crossing (arrays of them), met since the
+// last search began.
+std::vector<std::string>& uncrossedResults() {
+  static std::vector<std::string> texts;
+  return texts;
+}
+
+bool discreteElements(const DAE::ExpType& t) {
+  const auto* a = t.is<DAE::ET_ARRAY>();
+  if (!a) return false;
+  const DAE::ExpType& e = a->elementType;
+  return e.is<DAE::ET_BOOL>() || e.is<DAE::ET_INT>() || e.is<DAE::ET_ENUM>();
+}
 
 bool isCallOf(const DAE::Exp& e, const char* name) {
   auto c = e.is<DAE::CALL>();
@@ -45,9 +61,28 @@ struct Collector {
     }
     if (auto a = e.is<DAE::ARRAY>()) return arrayElements(a->elements, 0, found);
     if (isCallOf(e, "sample")) return prepend(e, found);
-    if (stepCrossingFunction(e) || booleanCallCrossing(e)) {
+    if (stepCrossingFunction(e) || booleanCallCrossing(e) || discreteCallCrossing(e)) {
       for (const DAE::Exp& a : e.as<DAE::CALL>().arguments)
         if (!isDiscreteExp(a, vars, known)) return prepend(e, found);
+    }
+    std::vector<long> positions;
+    if (const DAE::CALL* c = discreteResultsCall(e, positions)) {
+      for (const DAE::Exp& a : c->arguments)
+        if (!isDiscreteExp(a, vars, known)) {
+          // A target that is an array of them has no crossing.
+          if (std::any_of(positions.begin(), positions.end(), [](long k) { return k < 0; })) {
+            uncrossedResults().push_back(Exp::printExpStr(c->arguments.empty() ? e : e.as<DAE::CALL>().arguments[0]));
+            return found;
+          }
+          return prepend(e, found);
+        }
+    }
+    if (const auto* c = e.is<DAE::CALL>(); c && !c->builtin && !c->tuple && discreteElements(c->type)) {
+      for (const DAE::Exp& a : c->arguments)
+        if (!isDiscreteExp(a, vars, known)) {
+          uncrossedResults().push_back(Exp::printExpStr(e));
+          break;
+        }
     }
     return found;
   }
@@ -325,6 +360,13 @@ struct AlgorithmExps {
         if (w->elseWhen) statements({*w->elseWhen}, iterators);
       } else {
         for (const DAE::Exp& e : Algorithm::getAllExpsStmt(s)) add(e, iterators);
+        // The Boolean, Integer and enumeration results a tuple assignment
+        // keeps change where the call's do.
+        if (const auto* t = s.is<Algorithm::STMT_TUPLE_ASSIGN>()) {
+          const auto* c = t->rhs.is<DAE::CALL>();
+          const std::vector<long> positions = discreteTargetPositions(t->lhsExps);
+          if (c && !c->builtin && !positions.empty()) add(discreteResultsCrossing(t->rhs, positions), iterators);
+        }
       }
     }
   }
@@ -348,6 +390,47 @@ const char* stepCrossingFunction(const DAE::Exp& e) {
 bool booleanCallCrossing(const DAE::Exp& e) {
   const auto* c = e.is<DAE::CALL>();
   return c && !c->builtin && !c->tuple && c->type.is<DAE::ET_BOOL>();
+}
+
+bool discreteCallCrossing(const DAE::Exp& e) {
+  const auto* c = e.is<DAE::CALL>();
+  return c && !c->builtin && !c->tuple && (c->type.is<DAE::ET_INT>() || c->type.is<DAE::ET_ENUM>());
+}
+
+DAE::Exp discreteResultsCrossing(const DAE::Exp& call, const std::vector<long>& positions) {
+  std::vector<DAE::Exp> args{call};
+  for (long k : positions) args.push_back(DAE::ICONST{k});
+  return DAE::CALL{Absyn::IDENT{"$discreteResults"}, std::move(args), false, true, DAE::ET_REAL{},
+                   DAE::InlineType::NO_INLINE};
+}
+
+const DAE::CALL* discreteResultsCall(const DAE::Exp& e, std::vector<long>& positions) {
+  const auto* c = e.is<DAE::CALL>();
+  if (!c || !c->builtin || c->arguments.size() < 2) return nullptr;
+  const auto* id = c->path.is<Absyn::IDENT>();
+  if (!id || id->name != "$discreteResults") return nullptr;
+  const auto* call = c->arguments.front().is<DAE::CALL>();
+  if (!call) return nullptr;
+  positions.clear();
+  for (size_t k = 1; k < c->arguments.size(); ++k) {
+    const auto* i = c->arguments[k].is<DAE::ICONST>();
+    if (!i) return nullptr;
+    positions.push_back(i->value);
+  }
+  return call;
+}
+
+std::vector<long> discreteTargetPositions(const std::vector<DAE::Exp>& targets) {
+  std::vector<long> positions;
+  for (size_t k = 0; k < targets.size(); ++k) {
+    const auto* c = targets[k].is<DAE::CREF>();
+    if (c && c->componentRef.is<DAE::WILD>()) continue;
+    const DAE::ExpType t = Exp::typeof(targets[k]);
+    if (t.is<DAE::ET_BOOL>() || t.is<DAE::ET_INT>() || t.is<DAE::ET_ENUM>()) positions.push_back((long)k + 1);
+    // An array of them, negative: it has no crossing.
+    if (discreteElements(t)) positions.push_back(-(long)k - 1);
+  }
+  return positions;
 }
 
 namespace {
@@ -447,7 +530,8 @@ DAE::Exp atStatement(const DAE::Exp& e, const Assigned& before, const Assigned& 
   if (!all && !readsReassigned(e, before, later)) return e;
   auto visit = [&](const std::pair<DAE::Exp, long>& p) -> std::pair<DAE::Exp, long> {
     const DAE::Exp& x = p.first;
-    if (!x.is<DAE::RELATION>() && !stepCrossingFunction(x) && !booleanCallCrossing(x)) return p;
+    if (!x.is<DAE::RELATION>() && !stepCrossingFunction(x) && !booleanCallCrossing(x) && !discreteCallCrossing(x))
+      return p;
     if (!all && !readsReassigned(x, before, later)) return p;
     const auto* r = x.is<DAE::RELATION>();
     if (!mark || (r && (r->op.is<DAE::EQUAL>() || r->op.is<DAE::NEQUAL>())))
@@ -465,6 +549,8 @@ struct StatementRelations {
   // The depth of when statements around the statement at hand: their
   // bodies run at events only, where a relation is what it computes.
   long inWhen = 0;
+  // The tuple assignments whose events cannot be found.
+  std::vector<const Algorithm::STMT_TUPLE_ASSIGN*>& refused;
 
   DAE::Exp at(const DAE::Exp& e, const Assigned& before, const Assigned& later, bool all) const {
     return atStatement(e, before, later, all, inWhen == 0);
@@ -535,6 +621,12 @@ struct StatementRelations {
     }
     if (const auto* t = s.is<Algorithm::STMT_TUPLE_ASSIGN>()) {
       Algorithm::STMT_TUPLE_ASSIGN out = *t;
+      // Discrete results of a call on values the section assigns again: their
+      // crossing would read the section's final values.
+      if (const auto* c = t->rhs.is<DAE::CALL>(); c && !c->builtin && inWhen == 0 &&
+                                                   !discreteTargetPositions(t->lhsExps).empty() &&
+                                                   readsReassigned(t->rhs, before, here))
+        refused.push_back(t);
       out.rhs = at(t->rhs, before, here, false);
       for (const DAE::Exp& e : t->lhsExps) addTarget(e, before);
       return out;
@@ -601,6 +693,21 @@ struct StatementRelations {
 
 }  // namespace
 
+void refuseUncrossedResults() {
+  std::vector<std::string>& texts = uncrossedResults();
+  if (texts.empty()) return;
+  std::vector<std::string> distinct;
+  for (const std::string& t : texts)
+    if (std::find(distinct.begin(), distinct.end(), t) == distinct.end()) distinct.push_back(t);
+  texts.clear();
+  Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE,
+                    {"the events of arrays of Boolean, Integer or enumeration results of a function on varying "
+                     "values (" +
+                         Util::stringDelimitList(distinct, "; ") + ")",
+                     "give the function scalar results"});
+  fail();
+}
+
 DAE::Exp statementCrossing(const DAE::Exp& e, long site) {
   return DAE::CALL{Absyn::IDENT{"$atStatement"}, {e, DAE::ICONST{site}}, false, true, Exp::typeof(e),
                    DAE::InlineType::NO_INLINE};
@@ -616,12 +723,29 @@ const DAE::Exp* statementCrossingOperand(const DAE::Exp& e) {
 std::vector<Algorithm::Algorithm> relationsAtStatements(std::vector<Algorithm::Algorithm> algs) {
   // The sites are numbered across the model's sections.
   nextSite() = 0;
+  std::vector<std::string> refusedTargets;
   for (Algorithm::Algorithm& a : algs) {
     // A section whose statements cannot be walked is kept as it is.
     Assigned before;
+    std::vector<const Algorithm::STMT_TUPLE_ASSIGN*> refused;
     if (std::optional<std::vector<Algorithm::Statement>> rewritten =
-            tryCall([&] { return StatementRelations{}.statements(a.statementLst, before, {}); }))
+            tryCall([&] { return StatementRelations{0, refused}.statements(a.statementLst, before, {}); })) {
+      for (const Algorithm::STMT_TUPLE_ASSIGN* t : refused) {
+        std::vector<std::string> names;
+        for (long k : discreteTargetPositions(t->lhsExps))
+          names.push_back(Exp::printExpStr(t->lhsExps[(size_t)std::labs(k) - 1]));
+        refusedTargets.push_back(Util::stringDelimitList(names, ", ") + " of " + Exp::printExpStr(t->rhs));
+      }
       a.statementLst = std::move(*rewritten);
+    }
+  }
+  if (!refusedTargets.empty()) {
+    Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE,
+                      {"Boolean, Integer or enumeration results of a function on values the algorithm section "
+                       "assigns again later (" +
+                           Util::stringDelimitList(refusedTargets, "; ") + ")",
+                       "compute the function's inputs in variables of their own before the section"});
+    fail();
   }
   return algs;
 }
@@ -643,6 +767,26 @@ void ZeroCrossingParts::add(size_t k, const Equation& eq, const Variables& vars,
                             const std::vector<Algorithm::Algorithm>& algs) {
   auto Z = [&](const DAE::Exp& e) { return findZeroCrossings3(e, vars, knownVars); };
   const long i = static_cast<long>(k) + 1;
+  // A result without a crossing is named by its equation.
+  const size_t uncrossed = uncrossedResults().size();
+  struct NameByEquation {
+    const Equation& eq;
+    const std::vector<MultiDimEquation>& aeqns;
+    size_t from;
+    ~NameByEquation() {
+      std::vector<std::string>& texts = uncrossedResults();
+      if (texts.size() <= from) return;
+      try {
+        std::optional<std::string> named;
+        if (const auto* q = eq.is<EQUATION>()) named = Exp::printExpStr(q->exp) + " = " + Exp::printExpStr(q->scalar);
+        if (const auto* a = eq.is<ARRAY_EQUATION>(); a && a->index >= 0 && (size_t)a->index < aeqns.size())
+          named = Exp::printExpStr(aeqns[(size_t)a->index].left) + " = " +
+                  Exp::printExpStr(aeqns[(size_t)a->index].right);
+        if (named) texts.resize(from), texts.push_back(*named);
+      } catch (...) {
+      }
+    }
+  } nameByEquation{eq, aeqns, uncrossed};
   Part part{k, false, {}};
   std::vector<ZeroCrossing>& mine = part.zcs;
   try {
@@ -708,6 +852,7 @@ std::vector<ZeroCrossing> ZeroCrossingParts::finish(const std::vector<WhenClause
     for (const ZeroCrossing& z : makeZeroCrossings(findZeroCrossings3(whenclauses[k].condition, vars, knownVars), {},
                                                    {static_cast<long>(k) + 1}))
       merged.add(z);
+  uncrossedResults().clear();
   return merged.take();
 }
 
@@ -719,6 +864,7 @@ std::vector<ZeroCrossing> findZeroCrossings(const Variables& vars, const Variabl
                                             const std::vector<MultiDimEquation>& aeqns,
                                             const std::vector<WhenClause>& whenclauses,
                                             const std::vector<Algorithm::Algorithm>& algs) {
+  uncrossedResults().clear();
   ZeroCrossingParts parts;
   for (size_t k = eqns.size(); k-- > 0;) parts.add(k, eqns[k], vars, knownVars, aeqns, algs);
   return parts.finish(whenclauses, vars, knownVars);

@@ -143,6 +143,18 @@ long genCall(const DAE::Exp& whole, long t, const Context& context, Code& code, 
         return t + 1;
       }
     }
+    // So does an Integer or enumeration function; its crossing turns
+    // negative where the value it would have now differs.
+    if (DAELow::discreteCallCrossing(*x) && isSimulationContext(context)) {
+      if (const std::optional<std::string> k = statementCrossingText(whole)) {
+        std::string now;
+        t = genExp(*x, t, context, code, now);
+        const std::string v = declareTemp(code, "modelica_integer", t);
+        code.stmts.push_back(v + " = (modelica_integer)sim_statement_value(" + *k + ", (double)(" + now + "));");
+        out += v;
+        return t + 1;
+      }
+    }
     const StatementCrossing atStatement(whole);
     return genExp(*x, t, context, code, out);
   }

@@ -237,6 +237,17 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
         return {text(txt, v), nl(p2), d2};
       }
     }
+    // So does an Integer or enumeration function; its crossing turns
+    // negative where the value it would have now differs.
+    if (DAELow::discreteCallCrossing(*x) && isSimulation(context)) {
+      if (const std::optional<std::string> k = Codegen::statementCrossingText(exp)) {
+        auto [now, p, d] = daeExp(empty(), *x, context, preExp, varDecls);
+        auto [v, d2] = tempDecl(empty(), "modelica_integer", d);
+        Text p2 = lit(text(p, v), " = (modelica_integer)sim_statement_value(");
+        p2 = lit(text(str(p2, *k + ", (double)("), now), "));");
+        return {text(txt, v), nl(p2), d2};
+      }
+    }
     const Codegen::StatementCrossing atStatement(exp);
     return daeExp(txt, *x, context, preExp, varDecls);
   }

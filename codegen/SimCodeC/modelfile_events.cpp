@@ -79,6 +79,31 @@ Text2 zeroCrossingTpl(const Text& txt, long index, const DAE::Exp& relation, con
         t = lit(Tpl::writeText(t, value), ") ? 1.0 : -1.0);");
         return {t, d1};
       }
+      if (DAELow::discreteCallCrossing(relation)) {
+        // An Integer or enumeration function's value: its crossing jumps
+        // where the value leaves the one of the last event.
+        auto [value, pre1, d1] = daeExp(empty(), relation, SimCode::contextOther, empty(), varDecls);
+        Text t = soft(Tpl::writeText(txt, pre1));
+        t = lit(num(lit(t, "ZEROCROSSING("), index), ", (sim_discrete_results({(double)(");
+        t = lit(Tpl::writeText(t, value), ")})));");
+        return {t, d1};
+      }
+      std::vector<long> positions;
+      if (DAELow::discreteResultsCall(relation, positions)) {
+        // The discrete results of a call of several: the same for all of them.
+        auto [value, pre1, d1] =
+            daeExp(empty(), c->arguments.front(), SimCode::contextOther, empty(), varDecls);
+        Text t = soft(Tpl::writeText(txt, pre1));
+        t = lit(num(lit(t, "ZEROCROSSING("), index), ", (sim_discrete_results({");
+        bool more = false;
+        for (long k : positions)
+          if (k > 0) {
+            t = str(Tpl::writeText(lit(t, more ? ", (double)" : "(double)"), value), ".targ" + intString(k));
+            more = true;
+          }
+        t = lit(t, "})));");
+        return {t, d1};
+      }
     }
   } catch (const Failure&) {
   }

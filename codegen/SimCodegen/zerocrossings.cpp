@@ -7,6 +7,9 @@
 #include "codegen/SimCodegen/equations_internal.hpp"
 #include "base/Builtin.hpp"
 #include "base/ZubOptions.hpp"
+#include "model/ModUtil.hpp"
+#include "util/Util.hpp"
+#include "base/ErrorQueue.hpp"
 
 namespace SimCodegen {
 
@@ -39,8 +42,53 @@ std::string dumpZeroCrossingStr(const DAE::Exp& relation) {
              (c->arguments.size() == 2 ? printExpCppStr(c->arguments[1]) : std::string("1.0")) + ")";
     // A Boolean function's value: its crossing jumps where the value does.
     if (DAELow::booleanCallCrossing(relation)) return "((" + printExpCppStr(relation) + ") ? 1.0 : -1.0)";
+    if (DAELow::discreteCallCrossing(relation))
+      return "(sim_discrete_results({(double)(" + printExpCppStr(relation) + ")}))";
   }
   return "/*Unknown zero crossing: " + Codegen::cCommentText(printExpCppStr(relation)) + " */";
+}
+
+// The code of crossing `is` where it watches the results of a function
+// (a Boolean, Integer or enumeration one, or the discrete results of a call
+// of several), the call computed as other expressions are, its temporaries
+// counted from cgId; none for other crossings.
+std::optional<Codegen::CFunction> functionResultCrossing(const DAE::Exp& relation, const std::string& is, long& cgId) {
+  std::vector<long> positions;
+  const DAE::CALL* several = DAELow::discreteResultsCall(relation, positions);
+  if (!several && !DAELow::booleanCallCrossing(relation) && !DAELow::discreteCallCrossing(relation))
+    return std::nullopt;
+  const DAE::Exp call = several ? DAE::Exp(*several) : relation;
+  // The arguments are what they compute: a relation there is no event of
+  // this crossing.
+  const DAE::Exp noEvent = DAE::CALL{Absyn::IDENT{"noEvent"}, {call}, false, true, Exp::typeof(call),
+                                     DAE::InlineType::NO_INLINE};
+  const Codegen::NoCrossingsInside plain(noEvent);
+  // An expression the generator cannot write keeps the printed crossing.
+  ErrorQueue::setCheckpoint();
+  std::optional<Codegen::ExpResult> generated =
+      tryCall([&] { return Codegen::generateExpression(call, cgId, Codegen::simContext); });
+  if (!generated) {
+    ErrorQueue::rollBack();
+    return std::nullopt;
+  }
+  ErrorQueue::deleteCheckpoint();
+  auto [code, text, cg] = *generated;
+  cgId = cg;
+  std::string value;
+  if (several) {
+    std::vector<std::string> fields;
+    for (long k : positions)
+      if (k > 0) fields.push_back("(double)" + text + ".targ" + intString(k));
+    value = "(sim_discrete_results({" + Util::stringDelimitList(fields, ", ") + "}))";
+  } else if (DAELow::booleanCallCrossing(relation)) {
+    // A Boolean function's value: its crossing jumps where the value does.
+    value = "((" + text + ") ? 1.0 : -1.0)";
+  } else {
+    // An Integer or enumeration function's value: its crossing jumps where
+    // the value leaves the one of the last event.
+    value = "(sim_discrete_results({(double)(" + text + ")}))";
+  }
+  return Codegen::cAddStatements(code, {"ZEROCROSSING(" + is + "," + value + ");"});
 }
 
 // A variable that cannot be found ends the crossing's save lines there.
@@ -62,19 +110,29 @@ ZeroCrossingCode generateZeroCrossing2(const std::vector<DAELow::ZeroCrossing>& 
                                        const std::vector<std::vector<long>>& blocks, long cgIdA, long cgIdB) {
   ZeroCrossingCode out{Codegen::cEmptyFunction, cgIdA, Codegen::cEmptyFunction, cgIdB, {}};
   if (zeroCrossings.empty() || !useZerocrossing()) return out;
-  std::vector<std::string> evaluations;
+  Codegen::CFunction evaluations = Codegen::cEmptyFunction;
   std::vector<std::string> cases;
   for (size_t k = 0; k < zeroCrossings.size(); ++k) {
     const DAELow::ZeroCrossing& zc = zeroCrossings[k];
     const std::string is = intString(first + static_cast<long>(k));
     const std::optional<std::string> atStatement = Codegen::statementCrossingFunction(zc.relation, is);
-    evaluations.push_back("ZEROCROSSING(" + is + "," + (atStatement ? *atStatement : dumpZeroCrossingStr(zc.relation)) +
-                          ");");
+    if (!atStatement) {
+      if (std::optional<Codegen::CFunction> code = functionResultCrossing(zc.relation, is, out.cgIdA)) {
+        evaluations = Codegen::cMergeFns({evaluations, *code});
+        cases.push_back("case " + is + ":");
+        for (const std::string& s : buildZeroCrossingEqns(dae, eqnToVar, zc.occurEquLst, blocks)) cases.push_back(s);
+        cases.push_back("  break;\n");
+        continue;
+      }
+    }
+    evaluations = Codegen::cAddStatements(
+        evaluations,
+        {"ZEROCROSSING(" + is + "," + (atStatement ? *atStatement : dumpZeroCrossingStr(zc.relation)) + ");"});
     cases.push_back("case " + is + ":");
     for (const std::string& s : buildZeroCrossingEqns(dae, eqnToVar, zc.occurEquLst, blocks)) cases.push_back(s);
     cases.push_back("  break;\n");
   }
-  out.evaluations = Codegen::cAddStatements(Codegen::cEmptyFunction, evaluations);
+  out.evaluations = evaluations;
   out.handlers = Codegen::cAddStatements(Codegen::cEmptyFunction, cases);
   return out;
 }
