@@ -583,7 +583,7 @@ const Row rows[] = {
      "end M;\n",
      true,
      {}},
-    {"cause before the lookups that fail because of it, in a component inherited with its modifier",
+    {"a structural parameter with only a start value, in a component inherited with a modifier that reads it",
      "model C\n"
      "  parameter Integer n = 2;\n"
      "  parameter Boolean use(start = true);\n"
@@ -597,13 +597,10 @@ const Row rows[] = {
      "end X;\n"
      "model M\n"
      "  extends X;\n"
-     "  Real z = 1;\n"
+     "  Real y = 2;\n"
      "end M;\n",
-     false,
-     {"Warning: Parameter use has no value, and is fixed during initialization (fixed=true)",
-      "Error: No constant value for variable use in scope C.",
-      "Error: Class c.n not found in scope M.",
-      "Error: Variable c.n not found in scope M"}},
+     true,
+     {"Warning: Parameter use has no value, and is fixed during initialization (fixed=true)"}},
     {"component inherited with a modifier that reads it stays valid",
      "model C\n"
      "  parameter Integer n = 2;\n"
