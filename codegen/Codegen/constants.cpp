@@ -167,6 +167,21 @@ std::string cArrayType(const ExpType& kind) {
   }
 }
 
+// The C definition of an array constant under its C name: its elements
+// (already written, in row-major order), its sizes and the array around them.
+PackageConstant arrayDefinition(const std::string& key, const std::string& name, const ExpType& kind,
+                                const std::vector<long>& dims, const std::string& items, size_t count) {
+  std::string sizes;
+  for (long d : dims) sizes += (sizes.empty() ? "" : ", ") + intString(d);
+  const std::string rank = intString(static_cast<long>(dims.size()));
+  std::string text = "/* " + key + " */\n";
+  text += "static " + cElementType(kind) + " " + name + "_data[" + intString(static_cast<long>(count)) + "] = {" +
+          items + "};\n";
+  text += "static int " + name + "_dims[" + rank + "] = {" + sizes + "};\n";
+  text += "static " + cArrayType(kind) + " " + name + " = {" + rank + ", " + name + "_dims, " + name + "_data};\n";
+  return {name, text};
+}
+
 // The definition of one constant under its C name.
 PackageConstant define(const std::string& key, const std::vector<std::string>& parts, const ExpType& kind,
                        const Values::Value& value) {
@@ -175,16 +190,9 @@ PackageConstant define(const std::string& key, const std::vector<std::string>& p
   flatten(value, 0, dims, elements);
   if (dims.empty() || elements.empty()) fail();
   const std::string name = "_" + generateFunctionName(keyPath(parts));
-  std::string data, sizes;
+  std::string data;
   for (const Values::Value* e : elements) data += (data.empty() ? "" : ", ") + elementText(*e, kind);
-  for (long d : dims) sizes += (sizes.empty() ? "" : ", ") + intString(d);
-  const std::string n = intString(static_cast<long>(elements.size()));
-  std::string text = "/* " + key + " */\n";
-  text += "static " + cElementType(kind) + " " + name + "_data[" + n + "] = {" + data + "};\n";
-  text += "static int " + name + "_dims[" + intString(static_cast<long>(dims.size())) + "] = {" + sizes + "};\n";
-  text += "static " + cArrayType(kind) + " " + name + " = {" + intString(static_cast<long>(dims.size())) + ", " +
-          name + "_dims, " + name + "_data};\n";
-  return {name, text};
+  return arrayDefinition(key, name, kind, dims, data, elements.size());
 }
 
 // The C initializer of one record value of the given type; the arrays of its
@@ -483,19 +491,12 @@ std::string literalText(const DAE::Exp& e, const ExpType& kind) {
 // elements in row-major order, each given once.
 PackageConstant defineModelConstant(const std::string& key, const std::string& cName, const ExpType& kind,
                                     const std::vector<long>& dims, const std::vector<std::optional<std::string>>& data) {
-  std::string items, sizes;
+  std::string items;
   for (const std::optional<std::string>& d : data) {
     if (!d) fail();
     items += (items.empty() ? "" : ", ") + *d;
   }
-  for (long d : dims) sizes += (sizes.empty() ? "" : ", ") + intString(d);
-  const std::string n = intString(static_cast<long>(data.size()));
-  std::string text = "/* " + key + " */\n";
-  text += "static " + cElementType(kind) + " " + cName + "_data[" + n + "] = {" + items + "};\n";
-  text += "static int " + cName + "_dims[" + intString(static_cast<long>(dims.size())) + "] = {" + sizes + "};\n";
-  text += "static " + cArrayType(kind) + " " + cName + " = {" + intString(static_cast<long>(dims.size())) + ", " +
-          cName + "_dims, " + cName + "_data};\n";
-  return {cName, text};
+  return arrayDefinition(key, cName, kind, dims, items, data.size());
 }
 
 }  // namespace

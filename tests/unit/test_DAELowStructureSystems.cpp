@@ -22,6 +22,14 @@ using DAELow::Equation;
 using DAELow::Var;
 using Rows = std::vector<std::vector<long>>;
 
+// The position of the block that holds equation e among the sorted blocks, -1 where none does.
+long blockOf(const Rows& blocks, long e) {
+  for (size_t i = 0; i < blocks.size(); ++i)
+    for (long x : blocks[i])
+      if (x == e) return static_cast<long>(i);
+  return -1L;
+}
+
 DAE::Subscript idx(long i) { return DAE::INDEX{DAE::ICONST{i}}; }
 ComponentRef cr(const std::string& n, std::vector<DAE::Subscript> subs = {}) {
   return DAE::CREF_IDENT{n, DAE::ET_REAL{}, std::move(subs)};
@@ -281,12 +289,7 @@ TEST_F(Structure, SubscriptReadsOrderTheBlocks) {
   DAELow::MatchingResult r = DAELow::matchingAlgorithm(s, m, DAELow::transposeMatrix(m), backEnd);
   EXPECT_EQ(r.ass2, (std::vector<long>{1, 2, 3, 4, 5, 6}));
   const Rows blocks = DAELow::sortedBlocks(r);
-  auto position = [&](long e) {
-    for (size_t i = 0; i < blocks.size(); ++i)
-      for (long x : blocks[i])
-        if (x == e) return static_cast<long>(i);
-    return -1L;
-  };
+  auto position = [&](long e) { return blockOf(blocks, e); };
   EXPECT_LT(position(2), position(1));
   EXPECT_LT(position(4), position(3));
   EXPECT_LT(position(6), position(5));
@@ -322,12 +325,7 @@ TEST_F(Structure, WhenConditionReadingItsOwnOutputIsNoLoop) {
   DAELow::MatchingResult r = DAELow::matchingAlgorithm(s, m, DAELow::transposeMatrix(m), backEnd);
   ASSERT_EQ(r.ass2, (std::vector<long>{1, 2, 3, 4, 5}));
   const Rows blocks = DAELow::sortedBlocks(r);
-  auto position = [&](long e) {
-    for (size_t i = 0; i < blocks.size(); ++i)
-      for (long x : blocks[i])
-        if (x == e) return static_cast<long>(i);
-    return -1L;
-  };
+  auto position = [&](long e) { return blockOf(blocks, e); };
   EXPECT_LT(position(3), position(2));
   EXPECT_LT(position(2), position(1));
   EXPECT_NE(position(1), position(2));
