@@ -564,7 +564,10 @@ void outputs() {
   checkModelError("functionDAE_output");
   DATA* d = data();
   const size_t nx = (size_t)d->nStates, na = (size_t)d->nAlgebraic;
-  std::vector<double> before(d->algebraics, d->algebraics + na);
+  // An assert of the model may leave these passes by a jump (at a guess of
+  // the initial system), past every destructor: the buffers outlive the call.
+  static std::vector<double> before, values, now;
+  before.assign(d->algebraics, d->algebraics + na);
   functionDAE_output2();
   checkModelError("functionDAE_output2");
   auto same = [](const std::vector<double>& v, const double* now) {
@@ -575,13 +578,13 @@ void outputs() {
   if (same(before, d->algebraics)) return;
   const int passes = outputPasses();
   for (int pass = 1; pass < passes; ++pass) {
-    std::vector<double> values(d->statesDerivatives, d->statesDerivatives + nx);
+    values.assign(d->statesDerivatives, d->statesDerivatives + nx);
     values.insert(values.end(), d->algebraics, d->algebraics + na);
     functionODE();
     checkModelError("functionODE");
     functionDAE_output();
     checkModelError("functionDAE_output");
-    std::vector<double> now(d->statesDerivatives, d->statesDerivatives + nx);
+    now.assign(d->statesDerivatives, d->statesDerivatives + nx);
     now.insert(now.end(), d->algebraics, d->algebraics + na);
     if (same(values, now.data())) return;
     before.assign(d->algebraics, d->algebraics + na);
