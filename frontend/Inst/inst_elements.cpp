@@ -249,10 +249,12 @@ InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
   auto [cacheM, m1Updated, d4] = Mod::updateMod(upd.cache, e3, pre, mod, impl);
   auto [rt, rest] = modifyInstantiateClass(Mod::lookupModificationP(m1Updated, t), t);
   const Types::Mod mm = Mod::lookupCompModification(m1Updated, n);
+  // The lambda takes the cache by name: clang refuses a capture of a structured binding.
+  const auto& cacheAfterUpdate = cacheM;
   auto [cacheO, own0, d5] = [&] {
     const Lookup::FunctionInputDefault inputDefault(s1.is<ClassInf::FUNCTION>() &&
                                                    comp.attributes.direction == Absyn::Direction::INPUT);
-    return Mod::elabMod(cacheM, e3, pre, m2, impl);
+    return Mod::elabMod(cacheAfterUpdate, e3, pre, m2, impl);
   }();
   const Types::Mod own = innerOwn.is<Types::NOMOD>() ? own0 : innerOwn;
   // The outer modification over the class modifier, those over the
