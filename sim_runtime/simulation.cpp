@@ -708,7 +708,8 @@ void eventIteration(DATA* d, std::vector<long> pending, bool preSaved) {
         auto mark = [](std::vector<size_t>& into, size_t i) {
           if (std::find(into.begin(), into.end(), i) == into.end()) into.push_back(i);
         };
-        // The sorted equations on what the clauses set.
+        // The sorted equations on what the clauses set, then the output
+        // functions (the equations of the aliases are there alone).
         auto dependents = [&] {
           std::vector<char> bySome(nx + (size_t)d->nAlgebraic, 0), textBySome(textsBefore.size(), 0);
           for (const std::vector<size_t>& s : sets)
@@ -724,14 +725,12 @@ void eventIteration(DATA* d, std::vector<long> pending, bool preSaved) {
           setStringValues(texts);
           function_updateDependents();
           checkModelError("function_updateDependents");
+          outputs();
         };
         std::vector<double> lastPass;
         std::vector<std::string> lastTexts;
         for (size_t pass = 0; pass < clauses.size(); ++pass) {
-          if (pass > 0) {
-            dependents();
-            outputs();
-          }
+          if (pass > 0) dependents();
           for (size_t c = 0; c < clauses.size(); ++c) {
             for (size_t i : sets[c])
               if (i >= nx) d->algebraics[i - nx] = before[i - nx];
