@@ -672,10 +672,15 @@ void eventIteration(DATA* d, std::vector<long> pending, bool preSaved) {
     // their order, and the equations again in the next round.
     // A clause may read what another clause of the same instant sets
     // (b = 2 * a with a = time, the clause of b first), directly or through
-    // an equation (c = y + 1 with y = 2 * a): the equations outside events
-    // run and the clauses run again, each from the values before the event
-    // for what it set itself (its save() then keeps the pre value), until
-    // the values settle, at most once per clause.
+    // an equation (c = y + 1 with y = 2 * a, or a Boolean u = time < t0 + w
+    // of a t0 that a sample clause sets): the equations outside events run
+    // and the clauses run again, each from the values before the event for
+    // what it set itself (its save() then keeps the pre value), until the
+    // values settle, at most once per clause. The equations outside events
+    // are the sorted equations, discrete ones included (the output functions
+    // leave out those that relations of crossings read), computed from the
+    // values before the event for everything no clause set, so that a when
+    // statement of an algorithm (j := j + 1) acts once in the event.
     // A clause whose condition reads what the clauses set (change(on), or
     // on and not pre(on), of an on that another clause sets) fires in this
     // round too, against the same values before the event, as the sorted
@@ -703,10 +708,29 @@ void eventIteration(DATA* d, std::vector<long> pending, bool preSaved) {
         auto mark = [](std::vector<size_t>& into, size_t i) {
           if (std::find(into.begin(), into.end(), i) == into.end()) into.push_back(i);
         };
+        // The sorted equations on what the clauses set, then the output
+        // functions (the equations of the aliases are there alone).
+        auto dependents = [&] {
+          std::vector<char> bySome(nx + (size_t)d->nAlgebraic, 0), textBySome(textsBefore.size(), 0);
+          for (const std::vector<size_t>& s : sets)
+            for (size_t i : s) bySome[i] = 1;
+          for (const std::vector<size_t>& s : setTexts)
+            for (size_t i : s)
+              if (i < textBySome.size()) textBySome[i] = 1;
+          for (size_t i = 0; i < before.size(); ++i)
+            if (!bySome[nx + i]) d->algebraics[i] = before[i];
+          std::vector<std::string> texts = stringValues();
+          for (size_t i = 0; i < texts.size() && i < textsBefore.size(); ++i)
+            if (!textBySome[i]) texts[i] = textsBefore[i];
+          setStringValues(texts);
+          function_updateDependents();
+          checkModelError("function_updateDependents");
+          outputs();
+        };
         std::vector<double> lastPass;
         std::vector<std::string> lastTexts;
         for (size_t pass = 0; pass < clauses.size(); ++pass) {
-          if (pass > 0) outputs();
+          if (pass > 0) dependents();
           for (size_t c = 0; c < clauses.size(); ++c) {
             for (size_t i : sets[c])
               if (i >= nx) d->algebraics[i - nx] = before[i - nx];
@@ -739,8 +763,7 @@ void eventIteration(DATA* d, std::vector<long> pending, bool preSaved) {
           lastPass = std::move(now);
           lastTexts = std::move(nowTexts);
         }
-        function_updateDependents();
-        checkModelError("function_updateDependents");
+        dependents();
         checkForDiscreteVarChanges();
         bool more = false;
         for (long e : takeEvents()) {

@@ -51,3 +51,33 @@ initial equation
 equation
   der(x) = 1;
 end PreState;
+// A Boolean of a relation on a value that a clause sets at an event turns
+// at that event, and the clause it activates reads it there: u is true on
+// [0.25, 0.35) and [0.75, 0.85).
+model Rearm
+  discrete Real t0(start=-1, fixed=true);
+  Boolean u;
+  discrete Real level(start=0, fixed=true);
+equation
+  when sample(0.25, 0.5) then
+    t0 = time;
+  end when;
+  u = time < t0 + 0.1;
+  when {u, not u} then
+    level = if u then time else -time;
+  end when;
+end Rearm;
+// An algorithm's when statement acts once at an instant where a
+// when-clause of the equations fires too.
+model AlgOnce
+  Integer j(start=0, fixed=true);
+  discrete Real z(start=0, fixed=true);
+algorithm
+  when sample(0.1, 0.2) then
+    j := j + 1;
+  end when;
+equation
+  when sample(0.1, 0.2) then
+    z = pre(z) + 1;
+  end when;
+end AlgOnce;
