@@ -116,7 +116,8 @@ end TupStmt;
 
 // Arrays of them: an Integer, a Boolean and an enumeration array, arrays in
 // a tuple beside a Real, an array of a function of a parameter (no
-// crossing) and a Boolean array assigned in an algorithm.
+// crossing), one in an array expression with a whole Integer array, and a
+// Boolean array assigned in an algorithm.
 model ArrRes
   type E = enumeration(a, b, c);
   function lv
@@ -166,6 +167,7 @@ model ArrRes
   Integer n[2];
   Boolean s[2];
   Integer kp[2];
+  Integer ks[2];
   Boolean bb[2];
   discrete Real t2(start = -1, fixed = true);
   discrete Real tb1(start = -1, fixed = true);
@@ -187,6 +189,7 @@ equation
   e = ev(x);
   (y, n, s) = f(x);
   kp = g(p);
+  ks = lv(x) + kp;
   when k[1] >= 2 then t2 = time; end when;
   when change(k[1]) then c1 = pre(c1) + 1; end when;
   when change(k[2]) then c2 = pre(c2) + 1; end when;
