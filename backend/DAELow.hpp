@@ -802,21 +802,24 @@ bool booleanCallCrossing(const DAE::Exp& e);
 // zero crossing of its own, whose function changes sign where the call's
 // value leaves the one it had at the last event.
 bool discreteCallCrossing(const DAE::Exp& e);
+// A call of a function of the model that gives one array of Boolean,
+// Integer or enumeration values: the same, its function changing sign where
+// one of the elements leaves the value it had at the last event.
+bool discreteArrayCallCrossing(const DAE::Exp& e);
 // The crossing of the results of a call of several results that a tuple
-// assignment keeps in Boolean, Integer or enumeration variables ((h, l) =
-// band(x)): $discreteResults(call, k...), the positions k (from 1) those
-// results have among the function's outputs. Its function changes sign
-// where one of them leaves the value it had at the last event.
-DAE::Exp discreteResultsCrossing(const DAE::Exp& call, const std::vector<long>& positions);
-// The call of such a crossing, with its positions, or null.
-const DAE::CALL* discreteResultsCall(const DAE::Exp& e, std::vector<long>& positions);
+// assignment keeps in Boolean, Integer or enumeration variables, or arrays
+// of them ((h, l) = band(x)): $discreteResults(call, k...), the positions k
+// (from 1) those results have among the function's outputs. Its function
+// changes sign where one of them leaves the value it had at the last event.
+DAE::Exp discreteResultsCrossing(const DAE::Exp& call, const std::vector<DAE::Exp>& targets);
+// The call of such a crossing, with its positions (negative for an array
+// result), or null; with `booleans`, also whether each array result has
+// Boolean elements (false for a scalar).
+const DAE::CALL* discreteResultsCall(const DAE::Exp& e, std::vector<long>& positions,
+                                     std::vector<bool>* booleans = nullptr);
 // The positions (from 1) of the targets of a tuple assignment that are
-// Boolean, Integer or enumeration variables.
+// Boolean, Integer or enumeration variables, negative for arrays of them.
 std::vector<long> discreteTargetPositions(const std::vector<DAE::Exp>& targets);
-// Refuses the model, naming the calls, where the last search of zero
-// crossings met arrays of Boolean, Integer or enumeration results of a
-// function on varying values (their events cannot be found).
-void refuseUncrossedResults();
 // The algorithm sections with each relation and step function that reads a
 // value the section has already assigned and assigns again at or after its
 // statement (or that stands in a while condition) marked as a crossing at

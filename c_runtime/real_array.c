@@ -1,5 +1,5 @@
-/* real_array: the array family of modelica_real, and the conversions
- * between real and integer arrays. */
+/* real_array: the array family of modelica_real, the conversions between
+ * real and integer arrays, and that of boolean arrays to real ones. */
 #include <math.h>
 
 #include "runtime_internal.h"
@@ -26,6 +26,14 @@ void cast_integer_array_to_real(const integer_array* a, real_array* dest) {
   int n = base_array_element_count(a);
   const modelica_integer* from = (const modelica_integer*)a->data;
   for (int i = 0; i < n; ++i) ((modelica_real*)dest->data)[i] = (modelica_real)from[i];
+}
+
+void cast_boolean_array_to_real(const boolean_array* a, real_array* dest) {
+  base_array_copy_shape(a, dest);
+  alloc_real_array_data(dest);
+  int n = base_array_element_count(a);
+  const modelica_boolean* from = (const modelica_boolean*)a->data;
+  for (int i = 0; i < n; ++i) ((modelica_real*)dest->data)[i] = from[i] ? 1.0 : 0.0;
 }
 
 void cast_real_array_to_integer(const real_array* a, integer_array* dest) {

@@ -435,6 +435,11 @@ std::optional<std::string> statementCrossingFunction(const DAE::Exp& e, const st
 // Whether model data holds the elements of an array of this element type
 // as Reals that the code converts: Integers and enumeration values.
 bool integerValuedElement(const DAE::ExpType& elementType);
+// The runtime function that converts an array of this element type to the
+// Reals model data holds ("cast_integer_array_to_real" for Integers and
+// enumeration values, "cast_boolean_array_to_real" for Booleans); none for
+// Reals and other types.
+std::optional<std::string> castToModelData(const DAE::ExpType& elementType);
 
 // The elements of a model variable that an assignment to a part of it
 // names (y[{3,2,1}], y[2:3], m[1,:]), in the order of the assigned value's

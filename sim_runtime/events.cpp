@@ -419,15 +419,31 @@ double stepCrossing(double a, double b, Step step, Range range) {
 }
 }  // namespace
 
-double sim_discrete_results(std::initializer_list<double> values) {
+double sim_discrete_results(std::initializer_list<sim_discrete_part> parts) {
   const long i = sim_current_zero_crossing;
   if (i < 0) return 1.0;
+  // The values one after the other, an array's elements in order.
+  static std::vector<double> values;
+  values.clear();
+  for (const sim_discrete_part& p : parts) {
+    if (!p.elements) {
+      values.push_back(p.value);
+      continue;
+    }
+    const int n = base_array_ok(p.elements) ? base_array_element_count(p.elements) : 0;
+    for (int k = 0; k < n; ++k)
+      values.push_back(p.boolean ? (((const modelica_boolean*)p.elements->data)[k] ? 1.0 : 0.0)
+                                 : (double)((const modelica_integer*)p.elements->data)[k]);
+  }
   if (anchoring && (size_t)i < resultAnchors.size()) {
-    resultAnchors[(size_t)i].assign(values.begin(), values.end());
+    resultAnchors[(size_t)i] = values;
     return 1.0;
   }
-  if ((size_t)i >= resultAnchors.size() || resultAnchors[(size_t)i].size() != values.size()) return 1.0;
-  return std::equal(values.begin(), values.end(), resultAnchors[(size_t)i].begin()) ? 1.0 : -1.0;
+  if ((size_t)i >= resultAnchors.size()) return 1.0;
+  const std::vector<double>& anchored = resultAnchors[(size_t)i];
+  // None taken yet (a crossing the integrator reaches before any anchoring)
+  if (anchored.empty() && !values.empty()) return 1.0;
+  return anchored == values ? 1.0 : -1.0;
 }
 
 // floor(q) = k for k <= q < k + 1.

@@ -22,14 +22,6 @@ namespace {
 
 using Found = std::vector<DAE::Exp>;  // newest first
 
-// The texts of the calls on varying values whose Boolean, Integer or
-// enumeration results have no crossing (arrays of them), met since the
-// last search began.
-std::vector<std::string>& uncrossedResults() {
-  static std::vector<std::string> texts;
-  return texts;
-}
-
 bool discreteElements(const DAE::ExpType& t) {
   const auto* a = t.is<DAE::ET_ARRAY>();
   if (!a) return false;
@@ -61,28 +53,15 @@ struct Collector {
     }
     if (auto a = e.is<DAE::ARRAY>()) return arrayElements(a->elements, 0, found);
     if (isCallOf(e, "sample")) return prepend(e, found);
-    if (stepCrossingFunction(e) || booleanCallCrossing(e) || discreteCallCrossing(e)) {
+    if (stepCrossingFunction(e) || booleanCallCrossing(e) || discreteCallCrossing(e) ||
+        discreteArrayCallCrossing(e)) {
       for (const DAE::Exp& a : e.as<DAE::CALL>().arguments)
         if (!isDiscreteExp(a, vars, known)) return prepend(e, found);
     }
     std::vector<long> positions;
     if (const DAE::CALL* c = discreteResultsCall(e, positions)) {
       for (const DAE::Exp& a : c->arguments)
-        if (!isDiscreteExp(a, vars, known)) {
-          // A target that is an array of them has no crossing.
-          if (std::any_of(positions.begin(), positions.end(), [](long k) { return k < 0; })) {
-            uncrossedResults().push_back(Exp::printExpStr(c->arguments.empty() ? e : e.as<DAE::CALL>().arguments[0]));
-            return found;
-          }
-          return prepend(e, found);
-        }
-    }
-    if (const auto* c = e.is<DAE::CALL>(); c && !c->builtin && !c->tuple && discreteElements(c->type)) {
-      for (const DAE::Exp& a : c->arguments)
-        if (!isDiscreteExp(a, vars, known)) {
-          uncrossedResults().push_back(Exp::printExpStr(e));
-          break;
-        }
+        if (!isDiscreteExp(a, vars, known)) return prepend(e, found);
     }
     return found;
   }
@@ -364,8 +343,8 @@ struct AlgorithmExps {
         // keeps change where the call's do.
         if (const auto* t = s.is<Algorithm::STMT_TUPLE_ASSIGN>()) {
           const auto* c = t->rhs.is<DAE::CALL>();
-          const std::vector<long> positions = discreteTargetPositions(t->lhsExps);
-          if (c && !c->builtin && !positions.empty()) add(discreteResultsCrossing(t->rhs, positions), iterators);
+          if (c && !c->builtin && !discreteTargetPositions(t->lhsExps).empty())
+            add(discreteResultsCrossing(t->rhs, t->lhsExps), iterators);
         }
       }
     }
@@ -397,14 +376,30 @@ bool discreteCallCrossing(const DAE::Exp& e) {
   return c && !c->builtin && !c->tuple && (c->type.is<DAE::ET_INT>() || c->type.is<DAE::ET_ENUM>());
 }
 
-DAE::Exp discreteResultsCrossing(const DAE::Exp& call, const std::vector<long>& positions) {
+bool discreteArrayCallCrossing(const DAE::Exp& e) {
+  const auto* c = e.is<DAE::CALL>();
+  return c && !c->builtin && !c->tuple && discreteElements(c->type);
+}
+
+static bool booleanElements(const DAE::ExpType& t) {
+  const auto* a = t.is<DAE::ET_ARRAY>();
+  return a && a->elementType.is<DAE::ET_BOOL>();
+}
+
+// The arguments after the call: the position k of each scalar result, and
+// -k followed by 1 (Boolean elements) or 0 (Integer or enumeration ones)
+// for each array result.
+DAE::Exp discreteResultsCrossing(const DAE::Exp& call, const std::vector<DAE::Exp>& targets) {
   std::vector<DAE::Exp> args{call};
-  for (long k : positions) args.push_back(DAE::ICONST{k});
+  for (long k : discreteTargetPositions(targets)) {
+    args.push_back(DAE::ICONST{k});
+    if (k < 0) args.push_back(DAE::ICONST{booleanElements(Exp::typeof(targets[(size_t)(-k) - 1])) ? 1 : 0});
+  }
   return DAE::CALL{Absyn::IDENT{"$discreteResults"}, std::move(args), false, true, DAE::ET_REAL{},
                    DAE::InlineType::NO_INLINE};
 }
 
-const DAE::CALL* discreteResultsCall(const DAE::Exp& e, std::vector<long>& positions) {
+const DAE::CALL* discreteResultsCall(const DAE::Exp& e, std::vector<long>& positions, std::vector<bool>* booleans) {
   const auto* c = e.is<DAE::CALL>();
   if (!c || !c->builtin || c->arguments.size() < 2) return nullptr;
   const auto* id = c->path.is<Absyn::IDENT>();
@@ -412,10 +407,18 @@ const DAE::CALL* discreteResultsCall(const DAE::Exp& e, std::vector<long>& posit
   const auto* call = c->arguments.front().is<DAE::CALL>();
   if (!call) return nullptr;
   positions.clear();
+  if (booleans) booleans->clear();
   for (size_t k = 1; k < c->arguments.size(); ++k) {
     const auto* i = c->arguments[k].is<DAE::ICONST>();
-    if (!i) return nullptr;
+    if (!i || i->value == 0) return nullptr;
     positions.push_back(i->value);
+    bool boolean = false;
+    if (i->value < 0) {
+      const auto* b = ++k < c->arguments.size() ? c->arguments[k].is<DAE::ICONST>() : nullptr;
+      if (!b) return nullptr;
+      boolean = b->value != 0;
+    }
+    if (booleans) booleans->push_back(boolean);
   }
   return call;
 }
@@ -427,7 +430,7 @@ std::vector<long> discreteTargetPositions(const std::vector<DAE::Exp>& targets) 
     if (c && c->componentRef.is<DAE::WILD>()) continue;
     const DAE::ExpType t = Exp::typeof(targets[k]);
     if (t.is<DAE::ET_BOOL>() || t.is<DAE::ET_INT>() || t.is<DAE::ET_ENUM>()) positions.push_back((long)k + 1);
-    // An array of them, negative: it has no crossing.
+    // An array of them, negative.
     if (discreteElements(t)) positions.push_back(-(long)k - 1);
   }
   return positions;
@@ -468,6 +471,25 @@ bool readsReassigned(const DAE::Exp& e, const Assigned& before, const Assigned& 
     return {p.first, overlapsAny(name, before) && overlapsAny(name, later)};
   };
   return Exp::traverseExp(e, visit, false).second;
+}
+
+// The first call in e, outside noEvent(), whose result is an array of
+// Boolean, Integer or enumeration values and that reads a value assigned
+// before and again later.
+std::optional<DAE::Exp> reassignedArrayResults(const DAE::Exp& e, const Assigned& before, const Assigned& later) {
+  if (!readsReassigned(e, before, later)) return std::nullopt;
+  auto strip = [](const std::pair<DAE::Exp, bool>& p) -> std::pair<DAE::Exp, bool> {
+    if (isCallOf(p.first, "noEvent")) return {DAE::ICONST{0}, p.second};
+    return p;
+  };
+  const DAE::Exp outside = Exp::traverseExp(e, strip, false).first;
+  std::optional<DAE::Exp> found;
+  auto visit = [&](const std::pair<DAE::Exp, bool>& p) -> std::pair<DAE::Exp, bool> {
+    if (!found && discreteArrayCallCrossing(p.first) && readsReassigned(p.first, before, later)) found = p.first;
+    return p;
+  };
+  Exp::traverseExp(outside, visit, false);
+  return found;
 }
 
 void addTarget(const DAE::Exp& lhs, Assigned& assigned) {
@@ -549,8 +571,9 @@ struct StatementRelations {
   // The depth of when statements around the statement at hand: their
   // bodies run at events only, where a relation is what it computes.
   long inWhen = 0;
-  // The tuple assignments whose events cannot be found.
-  std::vector<const Algorithm::STMT_TUPLE_ASSIGN*>& refused;
+  // The assignments whose events cannot be found, each as its targets
+  // "of" the call.
+  std::vector<std::string>& refused;
 
   DAE::Exp at(const DAE::Exp& e, const Assigned& before, const Assigned& later, bool all) const {
     return atStatement(e, before, later, all, inWhen == 0);
@@ -615,6 +638,11 @@ struct StatementRelations {
                                  const Assigned& after) {
     if (const auto* a = s.is<Algorithm::STMT_ASSIGN>()) {
       Algorithm::STMT_ASSIGN out = *a;
+      // An array of discrete results there has no crossing of its own: it
+      // would read the section's final values.
+      if (inWhen == 0)
+        if (const std::optional<DAE::Exp> c = reassignedArrayResults(a->rhs, before, here))
+          refused.push_back(Exp::printExpStr(a->lhs) + " of " + Exp::printExpStr(*c));
       out.rhs = at(a->rhs, before, here, false);
       addTarget(a->lhs, before);
       return out;
@@ -625,14 +653,21 @@ struct StatementRelations {
       // crossing would read the section's final values.
       if (const auto* c = t->rhs.is<DAE::CALL>(); c && !c->builtin && inWhen == 0 &&
                                                    !discreteTargetPositions(t->lhsExps).empty() &&
-                                                   readsReassigned(t->rhs, before, here))
-        refused.push_back(t);
+                                                   readsReassigned(t->rhs, before, here)) {
+        std::vector<std::string> names;
+        for (long k : discreteTargetPositions(t->lhsExps))
+          names.push_back(Exp::printExpStr(t->lhsExps[(size_t)std::labs(k) - 1]));
+        refused.push_back(Util::stringDelimitList(names, ", ") + " of " + Exp::printExpStr(t->rhs));
+      }
       out.rhs = at(t->rhs, before, here, false);
       for (const DAE::Exp& e : t->lhsExps) addTarget(e, before);
       return out;
     }
     if (const auto* a = s.is<Algorithm::STMT_ASSIGN_ARR>()) {
       Algorithm::STMT_ASSIGN_ARR out = *a;
+      if (inWhen == 0)
+        if (const std::optional<DAE::Exp> c = reassignedArrayResults(a->rhs, before, here))
+          refused.push_back(Exp::printComponentRefStr(a->componentRef) + " of " + Exp::printExpStr(*c));
       out.rhs = at(a->rhs, before, here, false);
       before.push_back(assignedName(a->componentRef));
       return out;
@@ -693,21 +728,6 @@ struct StatementRelations {
 
 }  // namespace
 
-void refuseUncrossedResults() {
-  std::vector<std::string>& texts = uncrossedResults();
-  if (texts.empty()) return;
-  std::vector<std::string> distinct;
-  for (const std::string& t : texts)
-    if (std::find(distinct.begin(), distinct.end(), t) == distinct.end()) distinct.push_back(t);
-  texts.clear();
-  Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE,
-                    {"the events of arrays of Boolean, Integer or enumeration results of a function on varying "
-                     "values (" +
-                         Util::stringDelimitList(distinct, "; ") + ")",
-                     "give the function scalar results"});
-  fail();
-}
-
 DAE::Exp statementCrossing(const DAE::Exp& e, long site) {
   return DAE::CALL{Absyn::IDENT{"$atStatement"}, {e, DAE::ICONST{site}}, false, true, Exp::typeof(e),
                    DAE::InlineType::NO_INLINE};
@@ -727,15 +747,10 @@ std::vector<Algorithm::Algorithm> relationsAtStatements(std::vector<Algorithm::A
   for (Algorithm::Algorithm& a : algs) {
     // A section whose statements cannot be walked is kept as it is.
     Assigned before;
-    std::vector<const Algorithm::STMT_TUPLE_ASSIGN*> refused;
+    std::vector<std::string> refused;
     if (std::optional<std::vector<Algorithm::Statement>> rewritten =
             tryCall([&] { return StatementRelations{0, refused}.statements(a.statementLst, before, {}); })) {
-      for (const Algorithm::STMT_TUPLE_ASSIGN* t : refused) {
-        std::vector<std::string> names;
-        for (long k : discreteTargetPositions(t->lhsExps))
-          names.push_back(Exp::printExpStr(t->lhsExps[(size_t)std::labs(k) - 1]));
-        refusedTargets.push_back(Util::stringDelimitList(names, ", ") + " of " + Exp::printExpStr(t->rhs));
-      }
+      refusedTargets.insert(refusedTargets.end(), refused.begin(), refused.end());
       a.statementLst = std::move(*rewritten);
     }
   }
@@ -767,26 +782,6 @@ void ZeroCrossingParts::add(size_t k, const Equation& eq, const Variables& vars,
                             const std::vector<Algorithm::Algorithm>& algs) {
   auto Z = [&](const DAE::Exp& e) { return findZeroCrossings3(e, vars, knownVars); };
   const long i = static_cast<long>(k) + 1;
-  // A result without a crossing is named by its equation.
-  const size_t uncrossed = uncrossedResults().size();
-  struct NameByEquation {
-    const Equation& eq;
-    const std::vector<MultiDimEquation>& aeqns;
-    size_t from;
-    ~NameByEquation() {
-      std::vector<std::string>& texts = uncrossedResults();
-      if (texts.size() <= from) return;
-      try {
-        std::optional<std::string> named;
-        if (const auto* q = eq.is<EQUATION>()) named = Exp::printExpStr(q->exp) + " = " + Exp::printExpStr(q->scalar);
-        if (const auto* a = eq.is<ARRAY_EQUATION>(); a && a->index >= 0 && (size_t)a->index < aeqns.size())
-          named = Exp::printExpStr(aeqns[(size_t)a->index].left) + " = " +
-                  Exp::printExpStr(aeqns[(size_t)a->index].right);
-        if (named) texts.resize(from), texts.push_back(*named);
-      } catch (...) {
-      }
-    }
-  } nameByEquation{eq, aeqns, uncrossed};
   Part part{k, false, {}};
   std::vector<ZeroCrossing>& mine = part.zcs;
   try {
@@ -852,7 +847,6 @@ std::vector<ZeroCrossing> ZeroCrossingParts::finish(const std::vector<WhenClause
     for (const ZeroCrossing& z : makeZeroCrossings(findZeroCrossings3(whenclauses[k].condition, vars, knownVars), {},
                                                    {static_cast<long>(k) + 1}))
       merged.add(z);
-  uncrossedResults().clear();
   return merged.take();
 }
 
@@ -864,7 +858,6 @@ std::vector<ZeroCrossing> findZeroCrossings(const Variables& vars, const Variabl
                                             const std::vector<MultiDimEquation>& aeqns,
                                             const std::vector<WhenClause>& whenclauses,
                                             const std::vector<Algorithm::Algorithm>& algs) {
-  uncrossedResults().clear();
   ZeroCrossingParts parts;
   for (size_t k = eqns.size(); k-- > 0;) parts.add(k, eqns[k], vars, knownVars, aeqns, algs);
   return parts.finish(whenclauses, vars, knownVars);

@@ -113,6 +113,12 @@ bool integerValuedElement(const DAE::ExpType& elementType) {
   return elementType.is<ET_INT>() || elementType.is<ET_ENUM>();
 }
 
+std::optional<std::string> castToModelData(const DAE::ExpType& elementType) {
+  if (integerValuedElement(elementType)) return "cast_integer_array_to_real";
+  if (elementType.is<ET_BOOL>()) return "cast_boolean_array_to_real";
+  return std::nullopt;
+}
+
 std::vector<ComponentRef> namedModelElements(const ComponentRef& target) {
   const ExpType varType = ::Exp::crefLastType(target);
   const std::vector<Subscript> subs = ::Exp::crefLastSubs(target);

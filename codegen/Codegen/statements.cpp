@@ -332,9 +332,9 @@ long stmtCases(const Statement& s, long t, const Context& context, Code& code) {
         // holds Integers as Reals.
         const std::string target = modelVariableCName(a.componentRef);
         std::string v = genExpText(a.rhs, t, context, code);
-        if (integerValuedElement(::Exp::arrayEltType(a.type))) {
+        if (const std::optional<std::string> cast = castToModelData(::Exp::arrayEltType(a.type))) {
           const std::string r = declareTemp(code, "real_array", t++);
-          code.stmts.push_back("cast_integer_array_to_real(&" + v + ", &" + r + ");");
+          code.stmts.push_back(*cast + "(&" + v + ", &" + r + ");");
           v = r;
           code.stmts.push_back("copy_real_array_data_mem(&" + v + ", &" + target + ");");
           return t;

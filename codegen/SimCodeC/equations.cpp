@@ -157,6 +157,14 @@ Text2 equation_(const Text& txt, const SimEqSystem& eq, const Context& context, 
       case ctorIndex<SimEqSystem, SIMEQ_ARRAY_ASSIGN>(): {
         const SIMEQ_ARRAY_ASSIGN& a = eq.as<SIMEQ_ARRAY_ASSIGN>();
         auto [v, p, d] = expr(a.exp, context, empty(), varDecls);
+        // Model data holds Integers and Booleans as Reals.
+        if (const std::optional<std::string> cast =
+                Codegen::castToModelData(::Exp::arrayEltType(::Exp::typeof(a.exp)))) {
+          auto [r, d2] = tempDecl(empty(), "real_array", d);
+          Text o = lit(text(lit(text(str(soft(text(txt, p)), *cast + "(&"), v), ", &"), r), ");");
+          o = lit(text(lit(nl(o), "copy_real_array_data_mem(&"), r), ", &");
+          return {lit(cref(o, a.cref), ");"), d2};
+        }
         Text o = lit(text(lit(soft(text(txt, p)), "copy_real_array_data_mem(&"), v), ", &");
         return {lit(cref(o, a.cref), ");"), d};
       }

@@ -189,8 +189,18 @@ static Text3 arrayVariableBox(const Text& txt, const DAE::CREF& whole, const Tex
     const std::string at = typeArrayStr(a.elementType);
     auto [t, d] = tempDecl(empty(), at, varDecls);
     Text dims = Tpl::popIter(lm_236(Tpl::pushIter(empty(), commaSep()), a.dimensions));
-    Text p = lit(expTypeShort(preExp, a.elementType), "_array_create(&");
     const std::string name = indexed ? modelVariableName(c.componentRef) : render(cref(empty(), c.componentRef));
+    if (Codegen::integerValuedElement(a.elementType) && !indexed) {
+      // Model data holds Integers as Reals: the box is a Real array,
+      // converted.
+      auto [box, d2] = tempDecl(empty(), "real_array", d);
+      Text p = lit(text(lit(preExp, "real_array_create(&"), box), ", &");
+      p = num(lit(str(p, name), ", "), static_cast<long>(a.dimensions.size()));
+      p = nl(lit(text(lit(p, ", "), dims), ");"));
+      p = nl(lit(text(lit(text(lit(p, "cast_real_array_to_integer(&"), box), ", &"), t), ");"));
+      return {text(txt, t), p, d2};
+    }
+    Text p = lit(expTypeShort(preExp, a.elementType), "_array_create(&");
     p = lit(str(lit(text(p, t), ", &"), name), ", ");
     p = num(p, static_cast<long>(a.dimensions.size()));
     p = nl(lit(text(lit(p, ", "), dims), ");"));

@@ -88,19 +88,35 @@ Text2 zeroCrossingTpl(const Text& txt, long index, const DAE::Exp& relation, con
         t = lit(Tpl::writeText(t, value), ")})));");
         return {t, d1};
       }
+      // The elements of an array result, by their type.
+      auto elements = [](Text t, bool boolean, const Text& array, const std::string& field) {
+        t = lit(t, boolean ? "sim_boolean_elements(&" : "sim_integer_elements(&");
+        return lit(str(Tpl::writeText(t, array), field), ")");
+      };
+      if (DAELow::discreteArrayCallCrossing(relation)) {
+        // An array of them: its elements, all of them.
+        auto [value, pre1, d1] = daeExp(empty(), relation, SimCode::contextOther, empty(), varDecls);
+        const auto* a = ::Exp::typeof(relation).is<DAE::ET_ARRAY>();
+        Text t = soft(Tpl::writeText(txt, pre1));
+        t = lit(num(lit(t, "ZEROCROSSING("), index), ", (sim_discrete_results({");
+        t = lit(elements(t, a && a->elementType.is<DAE::ET_BOOL>(), value, ""), "})));");
+        return {t, d1};
+      }
       std::vector<long> positions;
-      if (DAELow::discreteResultsCall(relation, positions)) {
+      std::vector<bool> booleans;
+      if (DAELow::discreteResultsCall(relation, positions, &booleans)) {
         // The discrete results of a call of several: the same for all of them.
         auto [value, pre1, d1] =
             daeExp(empty(), c->arguments.front(), SimCode::contextOther, empty(), varDecls);
         Text t = soft(Tpl::writeText(txt, pre1));
         t = lit(num(lit(t, "ZEROCROSSING("), index), ", (sim_discrete_results({");
-        bool more = false;
-        for (long k : positions)
-          if (k > 0) {
-            t = str(Tpl::writeText(lit(t, more ? ", (double)" : "(double)"), value), ".targ" + intString(k));
-            more = true;
-          }
+        for (size_t k = 0; k < positions.size(); ++k) {
+          if (k > 0) t = lit(t, ", ");
+          if (positions[k] > 0)
+            t = str(Tpl::writeText(lit(t, "(double)"), value), ".targ" + intString(positions[k]));
+          else
+            t = elements(t, booleans[k], value, ".targ" + intString(-positions[k]));
+        }
         t = lit(t, "})));");
         return {t, d1};
       }

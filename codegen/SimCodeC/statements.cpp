@@ -104,14 +104,14 @@ Text3 lm_196(const Text& txt, const Exps& items, const Text& retVar, const Text&
         c.componentRef.is<DAE::CREF_IDENT>() &&
         c.componentRef.as<DAE::CREF_IDENT>().subscripts.empty()) {
       // An array output goes to the variable's elements in model data, which
-      // holds Integers as Reals.
+      // holds Integers and Booleans as Reals.
       const std::string target = modelVariableName(c.componentRef);
       Text field = num(lit(text(empty(), retVar), ".targ"), pos);
       Text t = std::get<0>(s);
       Text d = std::get<1>(s);
-      if (Codegen::integerValuedElement(::Exp::arrayEltType(c.type))) {
+      if (const std::optional<std::string> cast = Codegen::castToModelData(::Exp::arrayEltType(c.type))) {
         auto [r, d2] = tempDecl(empty(), "real_array", d);
-        t = lit(text(lit(text(lit(t, "cast_integer_array_to_real(&"), field), ", &"), r), ");");
+        t = lit(text(lit(text(str(t, *cast + "(&"), field), ", &"), r), ");");
         t = lit(str(lit(text(lit(nl(t), "copy_real_array_data_mem(&"), r), ", &"), target), ");");
         return S{t, d2, std::get<2>(s)};
       }
@@ -486,9 +486,9 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
     try {
       auto [v, p, d] = expr(aa->rhs, context, empty(), varDecls);
       const std::string target = modelVariableName(aa->componentRef);
-      if (Codegen::integerValuedElement(::Exp::arrayEltType(aa->type))) {
+      if (const std::optional<std::string> cast = Codegen::castToModelData(::Exp::arrayEltType(aa->type))) {
         auto [r, d2] = tempDecl(empty(), "real_array", d);
-        Text o = lit(text(lit(text(lit(soft(text(txt, p)), "cast_integer_array_to_real(&"), v), ", &"), r), ");");
+        Text o = lit(text(lit(text(str(soft(text(txt, p)), *cast + "(&"), v), ", &"), r), ");");
         o = lit(str(lit(text(lit(nl(o), "copy_real_array_data_mem(&"), r), ", &"), target), ");");
         return {o, d2};
       }

@@ -85,6 +85,14 @@ Codegen::StmtResult generateSingleArrayEqnCode2(const DAE::ComponentRef& compare
     try {
       const std::string name = Exp::printComponentRefStr(written);
       auto [f, text, cg] = Codegen::generateExpression(*value, cgId, Codegen::simContext);
+      // Model data holds Integers and Booleans as Reals.
+      if (const std::optional<std::string> cast = Codegen::castToModelData(::Exp::arrayEltType(Exp::typeof(*value)))) {
+        const std::string r = "tmp" + intString(cg);
+        f = Codegen::cAddVariables(f, {"real_array " + r + ";"});
+        return {Codegen::cAddStatements(f, {*cast + "(&" + text + ", &" + r + ");",
+                                            "copy_real_array_data_mem(&" + r + ", &" + name + ");"}),
+                cg + 1};
+      }
       return {Codegen::cAddStatements(f, {"copy_real_array_data_mem(&" + text + ", &" + name + ");"}), cg};
     } catch (const Failure&) {
     }

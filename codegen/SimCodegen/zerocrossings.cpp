@@ -49,13 +49,15 @@ std::string dumpZeroCrossingStr(const DAE::Exp& relation) {
 }
 
 // The code of crossing `is` where it watches the results of a function
-// (a Boolean, Integer or enumeration one, or the discrete results of a call
-// of several), the call computed as other expressions are, its temporaries
-// counted from cgId; none for other crossings.
+// (a Boolean, Integer or enumeration one, an array of them, or the discrete
+// results of a call of several), the call computed as other expressions
+// are, its temporaries counted from cgId; none for other crossings.
 std::optional<Codegen::CFunction> functionResultCrossing(const DAE::Exp& relation, const std::string& is, long& cgId) {
   std::vector<long> positions;
-  const DAE::CALL* several = DAELow::discreteResultsCall(relation, positions);
-  if (!several && !DAELow::booleanCallCrossing(relation) && !DAELow::discreteCallCrossing(relation))
+  std::vector<bool> booleans;
+  const DAE::CALL* several = DAELow::discreteResultsCall(relation, positions, &booleans);
+  if (!several && !DAELow::booleanCallCrossing(relation) && !DAELow::discreteCallCrossing(relation) &&
+      !DAELow::discreteArrayCallCrossing(relation))
     return std::nullopt;
   const DAE::Exp call = several ? DAE::Exp(*several) : relation;
   // The arguments are what they compute: a relation there is no event of
@@ -75,11 +77,19 @@ std::optional<Codegen::CFunction> functionResultCrossing(const DAE::Exp& relatio
   auto [code, text, cg] = *generated;
   cgId = cg;
   std::string value;
+  // The elements of an array result, by their type.
+  auto elements = [](bool boolean, const std::string& array) {
+    return std::string(boolean ? "sim_boolean_elements(&" : "sim_integer_elements(&") + array + ")";
+  };
   if (several) {
     std::vector<std::string> fields;
-    for (long k : positions)
-      if (k > 0) fields.push_back("(double)" + text + ".targ" + intString(k));
+    for (size_t k = 0; k < positions.size(); ++k)
+      fields.push_back(positions[k] > 0 ? "(double)" + text + ".targ" + intString(positions[k])
+                                        : elements(booleans[k], text + ".targ" + intString(-positions[k])));
     value = "(sim_discrete_results({" + Util::stringDelimitList(fields, ", ") + "}))";
+  } else if (DAELow::discreteArrayCallCrossing(relation)) {
+    const auto* a = Exp::typeof(relation).is<DAE::ET_ARRAY>();
+    value = "(sim_discrete_results({" + elements(a && a->elementType.is<DAE::ET_BOOL>(), text) + "}))";
   } else if (DAELow::booleanCallCrossing(relation)) {
     // A Boolean function's value: its crossing jumps where the value does.
     value = "((" + text + ") ? 1.0 : -1.0)";

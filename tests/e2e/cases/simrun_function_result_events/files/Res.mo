@@ -113,3 +113,112 @@ algorithm
 equation
   der(x) = 1;
 end TupStmt;
+
+// Arrays of them: an Integer, a Boolean and an enumeration array, arrays in
+// a tuple beside a Real, an array of a function of a parameter (no
+// crossing), one in an array expression with a whole Integer array, and a
+// Boolean array assigned in an algorithm.
+model ArrRes
+  type E = enumeration(a, b, c);
+  function lv
+    input Real u;
+    output Integer n[2];
+  algorithm
+    n[1] := integer(4*u);
+    n[2] := integer(2*u);
+  end lv;
+  function bv
+    input Real u;
+    output Boolean b[2];
+  algorithm
+    b[1] := u > 0.3;
+    b[2] := u > 0.6;
+  end bv;
+  function ev
+    input Real u;
+    output E e[2];
+  algorithm
+    e[1] := if u > 0.6 then E.c elseif u > 0.3 then E.b else E.a;
+    e[2] := if u > 0.45 then E.b else E.a;
+  end ev;
+  function f
+    input Real u;
+    output Real y;
+    output Integer n[2];
+    output Boolean s[2];
+  algorithm
+    y := 2*u;
+    n := {integer(5*u), integer(2*u)};
+    s := {u > 0.35, u > 0.85};
+  end f;
+  function g
+    input Integer m;
+    output Integer n[2];
+  algorithm
+    n := {m, 2*m};
+  end g;
+  parameter Integer p = 3;
+  Real x(start = 0, fixed = true);
+  Integer k[2];
+  Boolean b[2];
+  E e[2];
+  Integer i1 = Integer(e[1]);
+  Real y;
+  Integer n[2];
+  Boolean s[2];
+  Integer kp[2];
+  Integer ks[2];
+  Boolean bb[2];
+  discrete Real t2(start = -1, fixed = true);
+  discrete Real tb1(start = -1, fixed = true);
+  discrete Real tb2(start = -1, fixed = true);
+  discrete Real tc(start = -1, fixed = true);
+  discrete Real te2(start = -1, fixed = true);
+  discrete Real tn(start = -1, fixed = true);
+  discrete Real ts(start = -1, fixed = true);
+  discrete Real tbb(start = -1, fixed = true);
+  Integer c1(start = 0, fixed = true);
+  Integer c2(start = 0, fixed = true);
+  Integer cn(start = 0, fixed = true);
+algorithm
+  bb := bv(2*x);
+equation
+  der(x) = 1;
+  k = lv(x);
+  b = bv(x);
+  e = ev(x);
+  (y, n, s) = f(x);
+  kp = g(p);
+  ks = lv(x) + kp;
+  when k[1] >= 2 then t2 = time; end when;
+  when change(k[1]) then c1 = pre(c1) + 1; end when;
+  when change(k[2]) then c2 = pre(c2) + 1; end when;
+  when b[1] then tb1 = time; end when;
+  when b[2] then tb2 = time; end when;
+  when e[1] == E.c then tc = time; end when;
+  when e[2] == E.b then te2 = time; end when;
+  when n[1] >= 3 then tn = time; end when;
+  when change(n[2]) then cn = pre(cn) + 1; end when;
+  when s[1] then ts = time; end when;
+  when bb[2] then tbb = time; end when;
+end ArrRes;
+
+// Refused, naming the target: an array of them on a value the section
+// assigns again.
+model ArrStmt
+  function lv
+    input Real u;
+    output Integer n[2];
+  algorithm
+    n := {integer(4*u), integer(2*u)};
+  end lv;
+  Real x(start = 0, fixed = true);
+  Real u;
+  Integer k[2];
+algorithm
+  u := 2*x;
+  k := lv(u);
+  u := 0;
+equation
+  der(x) = 1;
+end ArrStmt;
