@@ -25,6 +25,7 @@ package RD
     Integer i = 4;
     Boolean f = true;
     E e = E.r;
+    constant Real k = 8;
   end N;
 
   function plain
@@ -52,7 +53,7 @@ package RD
   algorithm
     n.v[1] := u;
     y := n.x + 10 * n.d.a + 100 * n.d.b + 1000 * n.v[1] + 10000 * n.v[2] + (if n.s == "s" and n.f then 100000 * n.i else 0)
-      + 1000000 * Integer(n.e);
+      + 1000000 * Integer(n.e) + 10000000 * n.k;
   end nested;
 
   function throughPart
