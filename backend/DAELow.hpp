@@ -608,13 +608,17 @@ const Type& varType(const Var& v);
 long varIndex(const Var& v);
 const DAE::ComponentRef& varOrigCref(const Var& v);
 std::string varOrigName(const Var& v);
+// The start value: the start attribute, or the start its type gives a
+// variable without one: an enumeration's min when it is given, else its
+// first literal (ordinal 1); 0.0 for every other type.
 DAE::Exp varStartValue(const Var& v);
 bool varFixed(const Var& v);
 // The fixed attribute of the attributes when it is a Boolean constant.
 std::optional<bool> fixedAttribute(const std::optional<DAE::VariableAttributes>& attrs);
 // The value a fixed variable is held at in the initial system: its start,
 // or, when it is fixed explicitly and has no start, the start every
-// variable of its type has by default (0, false). None for a variable that
+// variable of its type has by default (0, false, an enumeration's min or
+// first literal). None for a variable that
 // is not fixed, and for a state that is fixed only by default and has no
 // start (the simulation keeps it at its first value).
 std::optional<DAE::Exp> fixedStartValue(const Var& v);

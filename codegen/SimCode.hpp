@@ -183,6 +183,8 @@ struct FUNCTION_VARIABLE {
   DAE::ExpType type;
   std::optional<DAE::Exp> value;
   std::vector<DAE::Exp> dims;
+  // A record variable's field bindings (DAE::VAR::fieldBindings).
+  std::vector<std::pair<DAE::ComponentRef, DAE::Exp>> fieldBindings{};
   bool operator==(const FUNCTION_VARIABLE&) const = default;
 };
 using Variable = FUNCTION_VARIABLE;

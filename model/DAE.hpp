@@ -1010,6 +1010,12 @@ struct VAR {
   std::optional<VariableAttributes> attributes;
   std::optional<SCode::Comment> comment;
   Absyn::InnerOuter innerOuter;
+  // A record variable of a function declared without a binding: the
+  // bindings its fields take from the record's declarations and the
+  // variable's modifier, each field by its reference (the variable's, then
+  // the field's: d.a, d.n.x, d.v[2]) with its value, in declaration order.
+  // Its fields start at them, the others at their kinds' start values.
+  std::vector<std::pair<ComponentRef, Exp>> fieldBindings{};
   bool operator==(const VAR&) const = default;
 };
 // A solved equation: the variable equals the expression.

@@ -40,7 +40,22 @@ long varIndex(const Var& v) { return v.index; }
 const DAE::ComponentRef& varOrigCref(const Var& v) { return v.origVarName; }
 std::string varOrigName(const Var& v) { return Exp::printComponentRefStr(v.origVarName); }
 
-DAE::Exp varStartValue(const Var& v) { return DAEUtil::getStartAttr(v.values); }
+namespace {
+
+// The start of an enumeration variable without a start attribute: the min
+// of its type or declaration when there is one, else the first literal.
+DAE::Exp enumerationStart(const Var& v) {
+  if (v.values)
+    if (const auto* e = v.values->is<DAE::ENUM_ATTRIBUTES>(); e && e->minMax.first) return *e->minMax.first;
+  return DAE::ICONST{1};
+}
+
+}  // namespace
+
+DAE::Exp varStartValue(const Var& v) {
+  if (!DAEUtil::hasStartAttr(v.values) && v.varType.is<ENUMERATION>()) return enumerationStart(v);
+  return DAEUtil::getStartAttr(v.values);
+}
 
 std::optional<bool> fixedAttribute(const std::optional<DAE::VariableAttributes>& attrs) {
   if (!attrs) return std::nullopt;
@@ -63,7 +78,8 @@ std::optional<DAE::Exp> fixedStartValue(const Var& v) {
   if (!varFixed(v)) return std::nullopt;
   if (DAEUtil::hasStartAttr(v.values)) return DAEUtil::getStartAttr(v.values);
   if (!fixedAttribute(v.values)) return std::nullopt;
-  if (v.varType.is<INTEGER>() || v.varType.is<ENUMERATION>()) return DAE::Exp(DAE::ICONST{0});
+  if (v.varType.is<ENUMERATION>()) return enumerationStart(v);
+  if (v.varType.is<INTEGER>()) return DAE::Exp(DAE::ICONST{0});
   if (v.varType.is<BOOLEAN>()) return DAE::Exp(DAE::BCONST{false});
   if (v.varType.is<REAL>()) return DAE::Exp(DAE::RCONST{0.0});
   return std::nullopt;
@@ -230,7 +246,7 @@ std::vector<StartAssignment> startAssignments(const std::vector<Var>& vars, bool
     if (v.bindExp) {
       if (!Exp::isConst(*v.bindExp)) items.push_back(StartAssignment{&v, asDeclaredType(v, *v.bindExp), false});
     } else if (parameter) {
-      DAE::Exp start = DAEUtil::getStartAttr(v.values);
+      DAE::Exp start = varStartValue(v);
       if (!Exp::isConst(start)) items.push_back(StartAssignment{&v, asDeclaredType(v, start), true});
     }
   }

@@ -85,7 +85,11 @@ DAE::Exp inlineOne(const DAE::Exp& e, const std::vector<DAE::Element>& functions
       const auto* r = x.first.is<DAE::CREF>();
       if (r == nullptr) return x;
       const DAE::ComponentRef& cr = r->componentRef;
-      if (r->componentRef.is<DAE::CREF_QUAL>() && inputNames.count(firstIdent(cr)) != 0) throw NotInlinable{};
+      // A field of a record input, or of a record variable of the function
+      // (which starts at its fields' bindings), has no value in the caller.
+      if (r->componentRef.is<DAE::CREF_QUAL>() &&
+          (inputNames.count(firstIdent(cr)) != 0 || locals.count(firstIdent(cr)) != 0))
+        throw NotInlinable{};
       if (locals.count(Exp::printComponentRefStr(Exp::crefStripSubs(cr))) != 0) throw NotInlinable{};
       DAE::Exp arg = x.first;
       try {

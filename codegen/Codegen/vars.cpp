@@ -147,6 +147,17 @@ long genVar(const Element& element, long t, const Context& context, Code& code) 
                           join(sizes, ", ") + ");");
       else if (isRecordType(v.type))
         recordFieldStarts(v.type, x, v.direction != VarDirection::OUTPUT, c.inits);
+      // The fields bound in the record's declarations or the variable's
+      // modifier then take their values, in declaration order.
+      for (const auto& [field, value] : v.fieldBindings) {
+        const ExpType y = ::Exp::typeof(value);
+        Code w;
+        t2 = genStmt(Algorithm::STMT_ASSIGN{y, CREF{field, y}, value}, t2, context, w);
+        c.decls.insert(c.decls.end(), w.decls.begin(), w.decls.end());
+        c.inits.insert(c.inits.end(), w.inits.begin(), w.inits.end());
+        c.inits.insert(c.inits.end(), w.stmts.begin(), w.stmts.end());
+        c.cleanups.insert(c.cleanups.end(), w.cleanups.begin(), w.cleanups.end());
+      }
       if (v.binding) {
         const ExpType y = ::Exp::typeof(*v.binding);
         const Algorithm::Statement assign = Algorithm::STMT_ASSIGN{y, CREF{v.componentRef, y}, *v.binding};

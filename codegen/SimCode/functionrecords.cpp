@@ -32,7 +32,7 @@ Variable daeInOutSimVar(const DAE::Element& var) {
         for (const DAE::Subscript& s : v->dims) dims.push_back(indexSubscriptToExp(s));
         // The binding goes with the variable: a function's local variable
         // declared with a value (Real Y[n] = f(X)) starts with it.
-        return FUNCTION_VARIABLE{v->componentRef, std::move(t), v->binding, std::move(dims)};
+        return FUNCTION_VARIABLE{v->componentRef, std::move(t), v->binding, std::move(dims), v->fieldBindings};
       }
     }
   } catch (const Failure&) {

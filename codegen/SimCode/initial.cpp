@@ -135,7 +135,7 @@ std::vector<SimEqSystem> createInitialEquations(const DAELow::DAELow& dlow) {
 std::vector<DAELow::Equation> createInitialAssignmentsFromStart(const std::vector<DAELow::Var>& vars) {
   std::vector<DAELow::Equation> out;
   for (const DAELow::Var& v : vars) {
-    DAE::Exp start = DAEUtil::getStartAttr(v.values);
+    DAE::Exp start = DAELow::varStartValue(v);
     if (Exp::isConst(start)) continue;
     out.push_back(DAELow::SOLVED_EQUATION{v.varName, std::move(start), v.source});
   }

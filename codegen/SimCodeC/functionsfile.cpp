@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "codegen/Codegen.hpp"
+#include "model/Exp.hpp"
 #include "codegen/SimCodeC/files_internal.hpp"
 #include "platform/System.hpp"
 
@@ -98,6 +99,15 @@ Text functionBody(const Text& txt, const SimCode::Function& f) {
         auto [ignored, d, i] = varInit(empty(), v, "", ++pos, decls, outputRecord ? outputAllocs : inits);
         decls = d;
         (outputRecord ? outputAllocs : inits) = i;
+        // The fields bound in the record's declarations or the variable's
+        // modifier then take their values, in declaration order.
+        for (const auto& [field, value] : v.fieldBindings) {
+          const DAE::ExpType y = Exp::typeof(value);
+          auto [s, d2] = algStatement(soft(inits), Algorithm::STMT_ASSIGN{y, DAE::CREF{field, y}, value},
+                                      SimCode::contextOther, decls);
+          inits = nl(s);
+          decls = d2;
+        }
         // A variable declared with a value is set to it after its allocation,
         // in declaration order (a later size may read it).
         if (v.value) {

@@ -33,7 +33,7 @@ std::optional<long> enumLiteralOrdinal(const DAE::Exp& e) {
 // its start text or "", which the run reads as a String. An enumeration
 // literal is written as its ordinal: the run reads numbers only.
 std::string startLine(const DAELow::Var& v) {
-  const DAE::Exp start = DAEUtil::getStartAttr(v.values);
+  const DAE::Exp start = DAELow::varStartValue(v);
   if (isString(v)) return line(start.is<DAE::SCONST>() ? Exp::printExpStr(start) : "\"\"", v);
   if (const std::optional<long> ordinal = enumLiteralOrdinal(start)) return line(intString(*ordinal), v);
   return line(Exp::isConst(start) ? Exp::printExpStr(start) : "0.0", v);

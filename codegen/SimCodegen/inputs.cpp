@@ -86,7 +86,7 @@ std::pair<Codegen::CFunction, long> generateInitialAssignmentsFromStart(const st
   Codegen::CFunction acc = Codegen::cEmptyFunction;
   for (size_t i = vars.size(); i-- > 0;) {
     const DAELow::Var& v = vars[i];
-    const DAE::Exp start = DAEUtil::getStartAttr(v.values);
+    const DAE::Exp start = DAELow::varStartValue(v);
     if (Exp::isConst(start)) continue;
     try {
       auto [fn, value, next] = Codegen::generateExpression(start, cgId, Codegen::simContext);

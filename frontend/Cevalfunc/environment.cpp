@@ -5,7 +5,10 @@
 #include "frontend/Cevalfunc.hpp"
 #include "frontend/Cevalfunc/internal.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/Ceval.hpp"
 #include "frontend/Lookup.hpp"
+#include "frontend/Mod.hpp"
+#include "frontend/Prefix.hpp"
 #include "frontend/Static.hpp"
 #include "model/Types.hpp"
 #include "model/ValuesUtil.hpp"
@@ -119,6 +122,104 @@ Types::Type qualifiedEnumeration(const Types::Type& type, const Absyn::Path& pat
   } catch (const Failure&) {
   }
   return type;
+}
+
+
+// The value of a record variable with each field at its kind's start value
+// (a record field at its own fields'), or nothing for a field of a kind
+// without one.
+Value recordStart(const Types::Type& type) {
+  const auto& complex = type.kind.as<Types::T_COMPLEX>();
+  const auto& record = complex.state.as<ClassInf::RECORD>();
+  std::vector<Value> values;
+  std::vector<std::string> names;
+  for (const Types::Var& f : complex.components) {
+    names.push_back(f.name);
+    values.push_back(Types::isRecord(f.type) ? recordStart(f.type) : instFunctionArray(f.type, std::nullopt));
+  }
+  return Values::RECORD{record.path, std::move(values), std::move(names), -1};
+}
+
+// The value with the part that the reference names below it (a field,
+// an element of an array field, a field of a record field) replaced. A Real
+// part given an Integer takes it as a Real.
+Value withPart(const Value& whole, const DAE::ComponentRef& part, const Value& value);
+
+Value withElement(const Value& whole, const std::vector<DAE::Subscript>& subs, size_t k,
+                  const std::function<Value(const Value&)>& change) {
+  if (k == subs.size()) return change(whole);
+  const auto& index = subs[k].as<DAE::INDEX>().exp.as<DAE::ICONST>().value;
+  std::vector<Value> elements = whole.as<Values::ARRAY>().elements;
+  if (index < 1 || index > static_cast<long>(elements.size())) fail();
+  elements[static_cast<size_t>(index - 1)] = withElement(elements[static_cast<size_t>(index - 1)], subs, k + 1, change);
+  return Values::ARRAY{std::move(elements)};
+}
+
+Value withField(const Value& whole, const std::string& name, const std::vector<DAE::Subscript>& subs,
+                const std::function<Value(const Value&)>& change) {
+  Values::RECORD record = whole.as<Values::RECORD>();
+  for (size_t k = 0; k < record.names.size() && k < record.values.size(); ++k) {
+    if (record.names[k] != name) continue;
+    record.values[k] = withElement(record.values[k], subs, 0, change);
+    return Value(std::move(record));
+  }
+  fail();
+}
+
+Value withPart(const Value& whole, const DAE::ComponentRef& part, const Value& value) {
+  if (const auto* q = part.is<DAE::CREF_QUAL>())
+    return withField(whole, q->ident, q->subscripts, [&](const Value& v) { return withPart(v, q->rest, value); });
+  const auto& id = part.as<DAE::CREF_IDENT>();
+  return withField(whole, id.ident, id.subscripts, [&](const Value& old) -> Value {
+    if (old.is<Values::REAL>())
+      if (const auto* i = value.is<Values::INTEGER>()) return Values::REAL{static_cast<double>(i->integer)};
+    return value;
+  });
+}
+
+// Whether a field of the record type, or of a record field, has a binding.
+bool anyFieldBound(const Types::Type& type) {
+  for (const Types::Var& f : type.kind.as<Types::T_COMPLEX>().components) {
+    if (!f.binding.is<Types::UNBOUND>()) return true;
+    if (Types::isRecord(f.type) && anyFieldBound(f.type)) return true;
+  }
+  return false;
+}
+
+Env::Env recordEnvOf(const Types::Type& type, const Value& value) {
+  const auto& record = value.as<Values::RECORD>();
+  return makeComplexEnv({Env::newFrame(false)},
+                        setValuesInRecord(type.kind.as<Types::T_COMPLEX>().components, record.names, record.values));
+}
+
+// A record output or local declared without a binding (D d, D d(a = u)):
+// every field starts at its kind's start value, then the fields bound in
+// the record's declarations or the variable's modifier take their values in
+// declaration order, each evaluated where the variable holds what the
+// fields before it were given (a field's own binding reads the variable's
+// fields, the modifier's what it names in the function). Declared with a
+// record environment, so that its fields can be assigned.
+Env::Env declareRecord(const Env::Env& env, const SCode::COMPONENT& comp, const Absyn::Path& typePath,
+                       const Types::Type& type, const Table& table) {
+  Value value = recordStart(type);
+  const auto* mod = comp.modifications.is<SCode::MOD>();
+  if (anyFieldBound(type) || (mod && !mod->subModLst.empty())) {
+    const Lookup::ClassResult found = Lookup::lookupClass(detail::freshCache(), env, typePath, false);
+    if (!found.cls->restriction.is<SCode::RECORD>()) fail();
+    const Types::Mod elaborated =
+        std::get<1>(Mod::elabMod(detail::freshCache(), env, Prefix::NOPRE{}, comp.modifications, true));
+    const auto fields = Inst::recordFieldBindings(detail::freshCache(), found.env, elaborated, Prefix::NOPRE{},
+                                                  comp.name, found.cls, nullptr);
+    for (const auto& [field, exp] : fields) {
+      const auto* q = field.is<DAE::CREF_QUAL>();
+      if (!q || q->ident != comp.name) fail();
+      const Env::Env sofar = detail::declare(env, comp.name, type, Types::VALBOUND{value}, recordEnvOf(type, value));
+      const Value v = std::get<1>(Ceval::ceval(detail::StepCache(), sofar, replaceComplex(exp, table), true,
+                                               std::nullopt, std::nullopt, Ceval::ReportMode::REPORT));
+      value = withPart(value, q->rest, v);
+    }
+  }
+  return detail::declare(env, comp.name, type, Types::VALBOUND{value}, recordEnvOf(type, value));
 }
 
 }  // namespace
@@ -243,9 +344,29 @@ Env::Env extendEnvWithInputArgs(const Env::Env& env0, const std::vector<SCode::E
         }
       }
       Debug::fprint("failtrace", "- Cevalfunc.extendEnvWithInputArgs with input variable failed\n");
-    } else if (dir == Absyn::Direction::BIDIR) {
+    }
+    // A record output or local without a binding of its own. The type named
+    // is looked up once for it and for the cases after it; a record that
+    // cannot be declared so is declared as before.
+    std::optional<Types::Type> named;
+    bool lookedUp = false;
+    if (dir != Absyn::Direction::INPUT && comp->attributes.arrayDims.empty() && !bindingRead(comp->modifications)) {
+      lookedUp = true;
       try {
-        const Types::Type type = typeNamed(tpath->path, decls);
+        named = typeNamed(tpath->path, decls);
+      } catch (const Failure&) {
+      }
+      if (named && Types::isRecord(*named)) {
+        try {
+          decls.set(declareRecord(decls.env(), *comp, tpath->path, *named, table));
+          continue;
+        } catch (const Failure&) {
+        }
+      }
+    }
+    if (dir == Absyn::Direction::BIDIR && (named || !lookedUp)) {
+      try {
+        const Types::Type type = named ? *named : typeNamed(tpath->path, decls);
         if (!type.kind.is<Types::T_COMPLEX>()) fail();
         const Types::Binding binding = makeBinding(comp->modifications, decls.env(), type, table);
         decls.declare(comp->name, type, binding);
@@ -253,7 +374,10 @@ Env::Env extendEnvWithInputArgs(const Env::Env& env0, const std::vector<SCode::E
       } catch (const Failure&) {
       }
     }
-    Types::Type type = typeNamed(tpath->path, decls);
+    // A type that was not found is not looked up again, but for a local,
+    // whose two cases each look it up.
+    if (lookedUp && !named && dir != Absyn::Direction::BIDIR) fail();
+    Types::Type type = named ? *named : typeNamed(tpath->path, decls);
     // Only an enumeration named without its literal looks its name up.
     if (const auto* e = type.kind.is<Types::T_ENUM>(); e && !e->index)
       type = qualifiedEnumeration(type, tpath->path, decls.env());
@@ -272,7 +396,9 @@ Env::Env makeComplexEnv(const Env::Env& env0, const std::vector<Types::Var>& fie
   Env::Env env = env0;
   for (const Types::Var& f : fields) {
     try {
-      Types::simpleType(Types::flattenArrayType(f.type).first);
+      // An enumeration field is held as a basic one is.
+      const Types::Type element = Types::flattenArrayType(f.type).first;
+      if (!element.kind.is<Types::T_ENUM>()) Types::simpleType(element);
       env = Env::extendFrameV(env, f, std::nullopt, Env::InstStatus::TYPED, {});
       continue;
     } catch (const Failure&) {
@@ -386,14 +512,21 @@ namespace {
 // variable. The enumeration is named by the type's class path, or by the
 // kind's own path when the type came without one.
 std::optional<Value> firstLiteral(const Types::Type& type, const Types::T_ENUM& e) {
-  if (e.names.empty()) return std::nullopt;
+  // The type of a record's field holds its literals, not their names.
+  Values::EnumNames names = e.names;
+  if (names.empty()) {
+    std::vector<std::string> literals;
+    for (const Types::Var& l : e.literals) literals.push_back(l.name);
+    names = Values::EnumNames(std::move(literals));
+  }
+  if (names.empty()) return std::nullopt;
   std::optional<Absyn::Path> enumeration;
   if (type.path)
     enumeration = type.path->is<Absyn::FULLYQUALIFIED>() ? type.path->as<Absyn::FULLYQUALIFIED>().path : *type.path;
   else if (const auto* id = e.path.is<Absyn::IDENT>(); id == nullptr || !id->name.empty())
     enumeration = e.path;
   if (!enumeration) return std::nullopt;
-  return ValuesUtil::enumerationLiteral(*enumeration, e.names, 1);
+  return ValuesUtil::enumerationLiteral(*enumeration, names, 1);
 }
 
 }  // namespace

@@ -365,6 +365,26 @@ InstVarResult instVarFunctionBound(const Env::Cache& cache, const Env::Env& env,
   return {cache2, c.env, c.ih, store2, dae, c.sets, arrType, c.graph};
 }
 
+namespace {
+
+bool hasBoundVar(const std::vector<DAE::Element>& elements) {
+  for (const DAE::Element& e : elements) {
+    if (const auto* v = e.is<DAE::VAR>(); v && v->binding) return true;
+    if (const auto* c = e.is<DAE::COMP>(); c && hasBoundVar(c->elements)) return true;
+  }
+  return false;
+}
+
+void collectFieldBindings(const std::vector<DAE::Element>& elements,
+                          std::vector<std::pair<DAE::ComponentRef, DAE::Exp>>& out) {
+  for (const DAE::Element& e : elements) {
+    if (const auto* v = e.is<DAE::VAR>(); v && v->binding) out.emplace_back(v->componentRef, *v->binding);
+    if (const auto* c = e.is<DAE::COMP>()) collectFieldBindings(c->elements, out);
+  }
+}
+
+}  // namespace
+
 InstVarResult instVarFunction(const Env::Cache& cache, const Env::Env& env,
                               const InstanceHierarchy::InstanceHierarchy& ih,
                               const UnitAbsyn::InstStore& store, const ClassInf::State& ciState,
@@ -383,6 +403,17 @@ InstVarResult instVarFunction(const Env::Cache& cache, const Env::Env& env,
   DAE::ElementSource source = sourceOf(env, pre);
   DAE::DAElist dae = daeDeclare(cref, ciState, c.type, attr, prot, std::nullopt, {subs}, std::nullopt,
                                 varAttr, comment, io, finalPrefix, source, true);
+  // A record output or local starts at the bindings of its fields.
+  if (dims.empty() && attr.direction != Absyn::Direction::INPUT && Types::isRecord(c.type) && dae.elements.size() == 1 &&
+      dae.elements.front().is<DAE::VAR>()) {
+    std::vector<std::pair<DAE::ComponentRef, DAE::Exp>> fields =
+        recordFieldBindings(c.cache, env, extractEnumerationClassModifier(mod, cls), pre, name, cls, &c.dae);
+    if (!fields.empty()) {
+      DAE::VAR v = dae.elements.front().as<DAE::VAR>();
+      v.fieldBindings = std::move(fields);
+      dae.elements.front() = DAE::Element(std::move(v));
+    }
+  }
   Types::Type arrType = makeArrayType(dims, c.type);
   UnitAbsyn::InstStore store2 = UnitAbsynBuilder::instAddStore(c.store, c.type, cref);
   return {cache2, c.env, c.ih, store2, dae, c.sets, arrType, graph};
@@ -884,6 +915,26 @@ bool modificationOnOuter(const Env::Cache& cache, const Env::Env& env,
   } catch (const Failure&) {
     return false;
   }
+}
+
+std::vector<std::pair<DAE::ComponentRef, DAE::Exp>> recordFieldBindings(
+    const Env::Cache& cache, const Env::Env& env, const Types::Mod& mod, const Prefix::Prefix& pre,
+    const std::string& name, const SCode::Class& cls, const DAE::DAElist* dae) {
+  if (dae && !hasBoundVar(dae->elements)) return {};
+  ErrorQueue::setCheckpoint();
+  std::vector<std::pair<DAE::ComponentRef, DAE::Exp>> out;
+  try {
+    const Prefix::Prefix own = Prefix::prefixAdd(name, {}, pre, SCode::Variability::VAR);
+    const ClassInstanceResult c = instClass(cache, env, InstanceHierarchy::emptyInstHierarchy, UnitAbsyn::noStore,
+                                            mod, own, Connect::emptySet, cls, {}, true, CallingScope::NESTED_CALL,
+                                            ConnectionGraph::EMPTY);
+    collectFieldBindings(c.dae.elements, out);
+  } catch (const Failure&) {
+    ErrorQueue::rollBack();
+    throw;
+  }
+  ErrorQueue::rollBack();
+  return out;
 }
 
 }  // namespace Inst

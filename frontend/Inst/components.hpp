@@ -92,6 +92,18 @@ InstVarResult instVar2(const Env::Cache& cache, const Env::Env& env,
                        Absyn::InnerOuter innerOuter, bool finalPrefix,
                        const ConnectionGraph::ConnectionGraph& graph);
 
+// The field bindings of a record variable name of a function (see
+// DAE::VAR::fieldBindings): the record class cls instantiated in env with
+// the variable's modifier mod under the variable's own prefix, so that the
+// fields' own bindings read the fields of this variable (d.b = 2 * d.a)
+// while the modifier's read what it names where it was written. dae, when
+// given, is what the class gave without that prefix: without any binding in
+// it nothing more is instantiated. The instantiation queues no messages (a
+// first one has queued them).
+std::vector<std::pair<DAE::ComponentRef, DAE::Exp>> recordFieldBindings(
+    const Env::Cache& cache, const Env::Env& env, const Types::Mod& mod, const Prefix::Prefix& pre,
+    const std::string& name, const SCode::Class& cls, const DAE::DAElist* dae);
+
 // The elements of one array dimension from index on, each through instVar2.
 InstVarResult instArray(const Env::Cache& cache, const Env::Env& env,
                         const InstanceHierarchy::InstanceHierarchy& ih,

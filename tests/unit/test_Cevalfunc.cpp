@@ -477,6 +477,32 @@ TEST_F(CevalfuncRoadTest, LoopsConditionsAndOutputs) {
   EXPECT_TRUE(OptionsMap::getOption("envCache"));
 }
 
+// A record output or local declared without a binding starts with the
+// bindings of the record's fields and of its own modifier, in declaration
+// order; the other fields at their kinds' start values.
+TEST_F(CevalfuncRoadTest, RecordVariablesStartAtTheBindingsOfTheirFields) {
+  load(
+      "record D Real a = 5; Real b; end D;"
+      "record D2 Real a; Real b = 2 * a; end D2;"
+      "record N Real x = 3; D2 d(a = x); Real v[2] = {1, x}; String s = \"s\"; end N;"
+      "function plain input Real u; output Real y; protected D d; algorithm d.b := u; y := d.a + d.b; end plain;"
+      "function part input Real u; output D r; algorithm r.b := u; end part;"
+      "function nested input Real u; output Real y; protected N n; algorithm n.v[1] := u;"
+      " y := n.x + 10 * n.d.a + 100 * n.d.b + 1000 * n.v[1] + 10000 * n.v[2] + (if n.s == \"s\" then 100000 else 0);"
+      " end nested;"
+      "function readsField input Real u; output Real y; protected D2 d; algorithm d.a := u; y := d.b; end readsField;"
+      "function modified input Real u; input Real b; output Real y; protected D2 d(a = b); D e(a = u, b = 2 * u);"
+      " algorithm y := d.b + 100 * e.a + 1000 * e.b; end modified;");
+  EXPECT_EQ(interpret("plain", {vr(1.0)}), vr(6.0));
+  EXPECT_EQ(interpret("part", {vr(1.0)}), rec("D", {vr(5.0), vr(1.0)}, {"a", "b"}));
+  EXPECT_EQ(interpret("nested", {vr(1.0)}), vr(3.0 + 30 + 600 + 1000 + 30000 + 100000));
+  // b was bound where d was declared, with a at its start value then.
+  EXPECT_EQ(interpret("readsField", {vr(1.0)}), vr(0.0));
+  // The modifier's b is the input, not the field d.b.
+  EXPECT_EQ(interpret("modified", {vr(1.0), vr(3.0)}), vr(6.0 + 100 + 2000));
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+}
+
 TEST_F(CevalfuncRoadTest, FailedCallsLeaveNoMessages) {
   load(
       "function chk input Integer n; output Integer m; algorithm assert(n > 0, \"n must be positive\"); m := n; end chk;"

@@ -852,6 +852,11 @@ TEST_F(DAELowTest, FixedStartValueByKindAndType) {
                                                         std::nullopt, std::nullopt, std::nullopt, std::nullopt});
   };
   const Exp yes = DAE::BCONST{true}, no = DAE::BCONST{false};
+  const DAELow::Type enumeration = DAELow::ENUMERATION{{"a", "b", "c"}};
+  auto enumAttrs = [](std::optional<Exp> min, std::optional<Exp> start, std::optional<Exp> fixed) {
+    return DAE::VariableAttributes(DAE::ENUM_ATTRIBUTES{std::nullopt, {std::move(min), std::nullopt}, std::move(start),
+                                                        std::move(fixed), std::nullopt, std::nullopt, std::nullopt});
+  };
   struct Case {
     const char* what;
     DAELow::VarKind kind;
@@ -879,6 +884,14 @@ TEST_F(DAELowTest, FixedStartValueByKindAndType) {
        DAE::VariableAttributes(
            DAE::BOOL_ATTRIBUTES{std::nullopt, std::nullopt, yes, std::nullopt, std::nullopt, std::nullopt}),
        Exp(DAE::BCONST{false})},
+      // An enumeration starts at its min, or at its first literal.
+      {"fixed enumeration without a start", DAELow::DISCRETE{}, enumeration, enumAttrs(std::nullopt, std::nullopt, yes),
+       Exp(DAE::ICONST{1})},
+      {"fixed enumeration with a min", DAELow::DISCRETE{}, enumeration, enumAttrs(ref("E.b"), std::nullopt, yes),
+       ref("E.b")},
+      {"fixed enumeration with a min and a start", DAELow::DISCRETE{}, enumeration,
+       enumAttrs(ref("E.b"), ref("E.c"), yes), ref("E.c")},
+      {"enumeration parameter without attributes", DAELow::PARAM{}, enumeration, std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
     Var v = var("v", c.kind);
@@ -886,6 +899,12 @@ TEST_F(DAELowTest, FixedStartValueByKindAndType) {
     v.values = c.attrs;
     EXPECT_EQ(DAELow::fixedStartValue(v), c.expected) << c.what;
   }
+  // The start value of any enumeration variable, fixed or not.
+  Var e = var("e", DAELow::DISCRETE{});
+  e.varType = enumeration;
+  EXPECT_EQ(DAELow::varStartValue(e), Exp(DAE::ICONST{1}));
+  e.values = enumAttrs(ref("E.b"), std::nullopt, no);
+  EXPECT_EQ(DAELow::varStartValue(e), ref("E.b"));
 }
 
 TEST_F(DAELowTest, TopLevelRule) {

@@ -51,6 +51,8 @@ TEST(Inline, Calls) {
       function("prot", {var("x", IN), var("y", OUT), var("c", DAE::VarDirection::BIDIR, DAE::VarProtection::PROTECTED),
                         algorithm({assign("y", add(mul(ref("x"), real(2)), ref("c")))})}),
       function("elem", {var("x", IN), var("y", OUT), algorithm({assign("y", ref(cr("x", {DAE::INDEX{DAE::ICONST{2}}})))})}),
+      function("field", {var("x", IN), var("y", OUT), var("d", DAE::VarDirection::BIDIR, DAE::VarProtection::PROTECTED),
+                         algorithm({assign("y", add(ref("x"), ref(DAE::CREF_QUAL{"d", DAE::ET_OTHER{}, {}, cr("a")})))})}),
   };
   const struct {
     DAE::Exp in, out;
@@ -66,6 +68,8 @@ TEST(Inline, Calls) {
       {call("multi", {ref("a")}), call("multi", {ref("a")})},
       // A protected variable would be a free name in the caller.
       {call("prot", {ref("a")}), call("prot", {ref("a")})},
+      // So would a field of a protected record (d.a).
+      {call("field", {ref("a")}), call("field", {ref("a")})},
       // x[2] of an input: onto a reference argument, else the call stays.
       {call("elem", {ref("v")}), ref(cr("v", {DAE::INDEX{DAE::ICONST{2}}}))},
       {call("elem", {add(ref("v"), ref("w"))}), call("elem", {add(ref("v"), ref("w"))})},

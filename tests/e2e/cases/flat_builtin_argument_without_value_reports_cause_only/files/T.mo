@@ -4,7 +4,7 @@
 // from the queue).
 package P
   record R Real x = 1; Real y = 2; end R;
-  function mk input Real a; output R r; algorithm r.x := a; r.y := 2*a; end mk;
+  function mk input Real a; output R r = R(0, 0); algorithm r.x := a; r.y := 2*a; end mk;
   function va input Integer n; input Real a[n]; output Real b; algorithm b := a[1]; end va;
   constant R c = mk(2);
 end P;

@@ -1,5 +1,5 @@
 // A package record array constant whose binding mixes calls the interpreter
-// cannot run (outputs set field by field) with records that have values (a
+// cannot run (outputs bound to a value, then set field by field) with records that have values (a
 // record constructor, another record constant): each element stands as its
 // call or as its value, in the whole array, its elements, fields and slices,
 // in bindings, equations, an algorithm, arguments and a function body. Only
@@ -8,7 +8,7 @@
 // slice, a row) has those values, though the array as a whole has none.
 package P
   record R Real x; Real y; end R;
-  function f input Real a; input Real b; output R r; algorithm r.x := b; r.y := a; end f;
+  function f input Real a; input Real b; output R r = R(0, 0); algorithm r.x := b; r.y := a; end f;
   function s input R r; output Real z; algorithm z := r.x + 10 * r.y; end s;
   function sa input R r[:]; output Real z; algorithm z := r[1].x + 10 * r[2].y; end sa;
   constant R c = R(5, 6);

@@ -1,5 +1,5 @@
 // A whole package record array constant bound to calls the interpreter
-// cannot run (outputs set field by field), or a part of it that constant
+// cannot run (outputs bound to a value, then set field by field), or a part of it that constant
 // subscripts select, stands as its binding written element by element: as
 // a binding, in an equation and an algorithm, in a modifier of a record
 // component, as an argument and in a function body. The calls bring their
@@ -7,7 +7,7 @@
 // value; an array whose calls all run has its value as before.
 package P
   record R Real x; Real y; end R;
-  function f input Real a; input Real b; output R r; algorithm r.x := b; r.y := a; end f;
+  function f input Real a; input Real b; output R r = R(0, 0); algorithm r.x := b; r.y := a; end f;
   function g input Real a; input Real b; output R r; algorithm r := R(b, a); end g;
   function s input R r[:]; output Real z; algorithm z := r[1].x + 10 * r[2].y; end s;
   constant R fcs[2] = {f(1, 2), f(3, 4)};

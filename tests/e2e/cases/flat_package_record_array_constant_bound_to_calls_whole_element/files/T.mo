@@ -1,5 +1,5 @@
 // A whole element of a package record array constant bound to calls the
-// interpreter cannot run (outputs set field by field) stands as its call,
+// interpreter cannot run (outputs bound to a value, then set field by field) stands as its call,
 // as a record constant bound to such a call does: as a binding, in an
 // equation, in a modifier of a record component and as an argument. The
 // call brings its function, called nowhere else. An element whose own call
@@ -7,7 +7,7 @@
 // array whose calls all run have theirs as before.
 package P
   record R Real x; Real y; end R;
-  function f input Real a; input Real b; output R r; algorithm r.x := b; r.y := a; end f;
+  function f input Real a; input Real b; output R r = R(0, 0); algorithm r.x := b; r.y := a; end f;
   function g input Real a; input Real b; output R r; algorithm r := R(b, a); end g;
   function s input R r; output Real z; algorithm z := r.x + 10 * r.y; end s;
   constant R fcs[2] = {f(1, 2), f(3, 4)};

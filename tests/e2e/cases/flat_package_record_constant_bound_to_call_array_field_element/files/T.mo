@@ -3,7 +3,7 @@
 package P
   record R Real x = 1; end R;
   record SA R b[2]; end SA;
-  function mk input Real a; output R r; algorithm r.x := a; end mk;
+  function mk input Real a; output R r = R(0); algorithm r.x := a; end mk;
   function mksa input Real a; output SA s; algorithm s.b := {mk(a), mk(2*a)}; end mksa;
   constant SA sa = mksa(5);
 end P;

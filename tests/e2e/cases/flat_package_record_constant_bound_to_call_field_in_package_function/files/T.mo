@@ -3,7 +3,7 @@
 // as a name in the function's text.
 package P
   record R Real x = 1; end R;
-  function mk input Real a; output R r; algorithm r.x := a; end mk;
+  function mk input Real a; output R r = R(0); algorithm r.x := a; end mk;
   constant R c = mk(2);
   function f input Real u; output Real v; algorithm v := u + c.x; end f;
 end P;

@@ -4,7 +4,7 @@
 package P
   record R Real x = 1; Real y = 2; end R;
   record S R a; Real z = 0; end S;
-  function mk input Real a; output R r; algorithm r.x := a; r.y := 2*a; end mk;
+  function mk input Real a; output R r = R(0, 0); algorithm r.x := a; r.y := 2*a; end mk;
   constant S part = S(a = mk(2), z = 1);
 end P;
 model T

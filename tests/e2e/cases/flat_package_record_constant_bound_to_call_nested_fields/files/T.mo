@@ -6,7 +6,7 @@
 package P
   record R constant Real k = 7; Real x = 1; Real y = 2; end R;
   record S R a; Real z = 0; end S;
-  function mk input Real a; output R r; algorithm r.x := a; r.y := 2*a; end mk;
+  function mk input Real a; output R r = R(0, 0, 0); algorithm r.x := a; r.y := 2*a; end mk;
   function mks input Real a; output S s; algorithm s.a := mk(a); s.z := a; end mks;
   constant S s = mks(5);
   constant S known = S(R(x = 3, y = 4), 5);

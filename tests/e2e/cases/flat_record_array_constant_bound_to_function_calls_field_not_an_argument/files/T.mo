@@ -3,7 +3,7 @@
 // fcs[1].x is not read as the first argument (it is 2, not 1).
 package P
   record R Real x; Real y; end R;
-  function f input Real a; input Real b; output R r; algorithm r.x := b; r.y := a; end f;
+  function f input Real a; input Real b; output R r = R(0, 0); algorithm r.x := b; r.y := a; end f;
   constant R fcs[2] = {f(1, 2), f(3, 4)};
   constant R known[2] = {R(1, 2), R(3, 4)};
 end P;

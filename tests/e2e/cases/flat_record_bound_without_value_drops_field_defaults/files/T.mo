@@ -5,7 +5,7 @@
 record R Real x = 1; Real y = 2; end R;
 record S R a; Real z = 0; end S;
 record C constant Real c = 7; Real x = 1; end C;
-function mk input Real a; output R r; algorithm r.x := a; r.y := 2*a; end mk;
+function mk input Real a; output R r = R(0, 0); algorithm r.x := a; r.y := 2*a; end mk;
 function mks input Real a; output S s; algorithm s.a := mk(a); s.z := a; end mks;
 function mkc input Real a; output C r; algorithm r.x := a; end mkc;
 model T

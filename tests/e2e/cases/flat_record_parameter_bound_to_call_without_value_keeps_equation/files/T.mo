@@ -1,10 +1,11 @@
 // Record parameters and constants bound to calls the interpreter cannot run
-// (their output is set field by field) keep the equation of the whole
+// (their output is declared with a value and then set field by field,
+// which the interpreter does not run) keep the equation of the whole
 // record; bound to calls it can run, their fields take the values.
 package Q
   record R Real x; Real y; end R;
   record S R a; Real z; end S;
-  function mk input Real a; output R r; algorithm r.x := a; r.y := 2*a; end mk;
+  function mk input Real a; output R r = R(0, 0); algorithm r.x := a; r.y := 2*a; end mk;
   function mk2 input Real a; output R r; algorithm r := R(a, 2*a); end mk2;
   function mks input Real a; output S s; algorithm s.a := mk(a); s.z := a; end mks;
   model M

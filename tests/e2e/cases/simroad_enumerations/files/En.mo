@@ -8,8 +8,16 @@ package En
     y := if x == E.c then 10 * Integer(x) else Integer(x);
   end weight;
 
+  type F = E(min = E.b);
+
+  model Part
+    discrete E d;
+  end Part;
+
   // A when-equation assigns an enumeration variable; its start value and a
-  // parameter go through the initial-values file.
+  // parameter go through the initial-values file. Without a start value an
+  // enumeration variable starts at the min of its type, or at its first
+  // literal (a parameter without a value too).
   model Assign
     parameter E p = E.c;
     discrete E e(start = E.b);
@@ -17,15 +25,26 @@ package En
     Integer k;
     Integer kp;
     Integer kg;
+    E u;
+    parameter E pu;
+    E us[2];
+    F f;
+    Part s;
+    Integer ku;
   equation
     when time > 0.5 then
       e = E.c;
       g[1] = E.b;
       g[2] = E.c;
+      u = E.c;
+      us = {E.b, E.c};
+      f = E.c;
+      s.d = E.b;
     end when;
     k = weight(e);
     kp = weight(p);
     kg = Integer(g[1]) * 10 + Integer(g[2]);
+    ku = 10000 * Integer(u) + 1000 * Integer(pu) + 100 * Integer(us[2]) + 10 * Integer(f) + Integer(s.d);
   end Assign;
 
   // Relations on enumeration values in when conditions: e is discrete, f is
