@@ -11,6 +11,7 @@
 #include "model/Error.hpp"
 #include "model/ModUtil.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 namespace Codegen {
@@ -154,12 +155,15 @@ std::string callArgF77(const ExtArg& arg, const Outputs& outs) {
   fail();
 }
 
+// refs: for each argument of a Fortran 77 call, the local variable that
+// holds its value when it goes by that variable's address (an expression).
 std::string callText(const std::string& name, const std::vector<ExtArg>& args, const std::string& lang,
-                     const Outputs& outs) {
+                     const Outputs& outs, const std::vector<std::string>& refs = {}) {
   try {
     std::vector<std::string> texts;
     if (lang == "FORTRAN 77") {
-      for (const ExtArg& a : args) texts.push_back(callArgF77(a, outs));
+      for (size_t i = 0; i < args.size(); ++i)
+        texts.push_back(i < refs.size() && !refs[i].empty() ? "&" + refs[i] : callArgF77(args[i], outs));
       return name + "_(" + detail::join(texts, ", ") + ")";
     }
     if (lang == "C") {
@@ -206,10 +210,21 @@ std::string converter(const Types::Type& type, bool toF77) {
 }
 
 // One argument of the Fortran 77 road before the call; a size argument comes
-// back naming its size variable.
-long extcallVardeclF77(Pair& pair, long k, const Outputs& outs, detail::Code& code) {
+// back naming its size variable. A Fortran 77 routine takes every argument
+// by reference: the value of a numeric expression argument is held in a
+// temporary of the external type, whose name goes to ref, and the call
+// passes its address.
+long extcallVardeclF77(Pair& pair, long k, const Outputs& outs, detail::Code& code, std::string& ref) {
   const ExtArg& arg = pair.first;
-  if (arg.is<EXTARGEXP>()) return k;
+  if (const auto* e = arg.is<EXTARGEXP>()) {
+    if (Types::isString(e->type) || Types::isArray(e->type)) return k;
+    const std::string T = generateTypeExternal(e->type);
+    const std::string value = detail::genExpText(e->exp, k, funContext, code);
+    ref = detail::tempName(k++);
+    code.decls.push_back(T + " " + ref + ";");
+    code.stmts.push_back(ref + " = (" + T + ")(" + value + ");");
+    return k;
+  }
   if (const auto* v = arg.is<EXTARG>()) {
     if (Types::isString(v->type)) fail();
     const bool arr = Types::isArray(v->type);
@@ -298,6 +313,7 @@ long genExtCall(const std::vector<Element>& vars, const ExternalDecl& decl, long
     const Pair ret{decl.returnArg, mapping(decl.returnArg, outs)};
     const std::string& lang = decl.language;
     Code decls;
+    std::vector<std::string> refs;
     if (lang == "C" || lang == "Java") {
       try {
         for (const Pair& p : pairs) extcallVardecl(p.first, decls);
@@ -330,10 +346,12 @@ long genExtCall(const std::vector<Element>& vars, const ExternalDecl& decl, long
         }
       }
       try {
-        for (Pair& p : pairs) t = extcallVardeclF77(p, t, outs, decls);
+        refs.resize(pairs.size());
+        for (size_t i = 0; i < pairs.size(); ++i) t = extcallVardeclF77(pairs[i], t, outs, decls, refs[i]);
         if (!ret.first.is<NOEXTARG>()) {
           Pair r = ret;
-          t = extcallVardeclF77(r, t, outs, decls);
+          std::string unused;
+          t = extcallVardeclF77(r, t, outs, decls, unused);
         }
       } catch (const Failure&) {
         Debug::fprintln("failtrace", "#-- Codegen.generateExtcallVardecls2F77 failed");
@@ -354,7 +372,7 @@ long genExtCall(const std::vector<Element>& vars, const ExternalDecl& decl, long
       if (lang == "Java") {
         t = genJavaCall(decl, javaSimple(decl), outs, call, t);
       } else {
-        const std::string text = callText(decl.name, args, lang, outs);
+        const std::string text = callText(decl.name, args, lang, outs, refs);
         if (ret.first.is<NOEXTARG>()) {
           call.stmts.push_back(text + ";");
         } else if (const auto* v = ret.first.is<EXTARG>(); v && !Types::isArray(v->type)) {
@@ -451,7 +469,11 @@ std::string generateExtFunctionArg(const ExtArg& arg) {
 
 std::string generateExtFunctionArgF77(const ExtArg& arg) {
   try {
-    if (arg.is<EXTARGEXP>()) return generateExtFunctionArg(arg);
+    // A numeric expression goes by the address of a temporary holding it.
+    if (const auto* e = arg.is<EXTARGEXP>()) {
+      if (Types::isString(e->type) || Types::isArray(e->type)) return generateExtFunctionArg(arg);
+      return "const " + generateTypeExternal(e->type) + " *";
+    }
     if (const auto* v = arg.is<EXTARG>()) {
       const std::string n = cname(v->componentRef);
       if (isBidir(v->attributes)) return extArgType(v->attributes, v->type) + " " + n;
@@ -483,7 +505,22 @@ std::vector<std::string> generateExtFunctionArgs(const std::vector<ExtArg>& args
       return out;
     }
     if (language == "C" || language == "Java") {
-      for (const ExtArg& a : args) out.push_back(generateExtFunctionArg(a));
+      // A size parameter is named after its array and dimension: one whose
+      // name another parameter has already (size(A, 1) twice) is left
+      // unnamed, since a prototype cannot name two parameters alike.
+      std::vector<std::string> names;
+      for (const ExtArg& a : args)
+        if (const auto* v = a.is<EXTARG>()) names.push_back(cname(v->componentRef));
+      for (const ExtArg& a : args) {
+        out.push_back(generateExtFunctionArg(a));
+        if (const auto* s = a.is<EXTARGSIZE>()) {
+          const std::string n = cname(s->componentRef) + "_" + cIdentText(::Exp::printExpStr(s->exp));
+          if (std::find(names.begin(), names.end(), n) != names.end())
+            out.back() = "size_t";
+          else
+            names.push_back(n);
+        }
+      }
       return out;
     }
   } catch (const Failure&) {

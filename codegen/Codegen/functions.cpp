@@ -271,6 +271,11 @@ CFunction externalWrapperCall(const std::string& name, const std::vector<Element
       t = detail::genVarInits(inputs, isRcwInput, 1, t, "", funContext, unused);
     }
     t = bidirVariables(bidirs, decl, t, code);
+    // An output declared with a value (x = b, which the external routine
+    // overwrites) starts with it, as in the read-call-write wrapper.
+    Code outInits;
+    t = detail::genVarInits(outputs, isRcwOutput, 1, t, "out", funContext, outInits);
+    detail::append(code, outInits);
     std::vector<Element> all = inputs;
     all.insert(all.end(), outputs.begin(), outputs.end());
     all.insert(all.end(), bidirs.begin(), bidirs.end());
