@@ -499,27 +499,25 @@ std::string generateExtFunctionArgF77(const ExtArg& arg) {
 
 std::vector<std::string> generateExtFunctionArgs(const std::vector<ExtArg>& args, const std::string& language) {
   try {
-    std::vector<std::string> out;
-    if (language == "FORTRAN 77") {
-      for (const ExtArg& a : args) out.push_back(generateExtFunctionArgF77(a));
-      return out;
-    }
-    if (language == "C" || language == "Java") {
-      // A size parameter is named after its array and dimension: one whose
-      // name another parameter has already (size(A, 1) twice) is left
-      // unnamed, since a prototype cannot name two parameters alike.
-      std::vector<std::string> names;
-      for (const ExtArg& a : args)
-        if (const auto* v = a.is<EXTARG>()) names.push_back(cname(v->componentRef));
+    const bool fortran = language == "FORTRAN 77";
+    if (fortran || language == "C" || language == "Java") {
+      // A prototype cannot name two parameters alike: a parameter whose name
+      // an earlier one has (a variable passed twice, size(A, 1) twice) is
+      // left unnamed.
+      std::vector<std::string> out, names;
       for (const ExtArg& a : args) {
-        out.push_back(generateExtFunctionArg(a));
-        if (const auto* s = a.is<EXTARGSIZE>()) {
-          const std::string n = cname(s->componentRef) + "_" + cIdentText(::Exp::printExpStr(s->exp));
-          if (std::find(names.begin(), names.end(), n) != names.end())
-            out.back() = "size_t";
-          else
-            names.push_back(n);
-        }
+        std::string text = fortran ? generateExtFunctionArgF77(a) : generateExtFunctionArg(a);
+        std::string name;
+        if (const auto* v = a.is<EXTARG>()) name = cname(v->componentRef);
+        if (const auto* z = a.is<EXTARGSIZE>(); z && !fortran)
+          name = cname(z->componentRef) + "_" + cIdentText(::Exp::printExpStr(z->exp));
+        const std::string suffix = " " + name;
+        if (!name.empty() && std::find(names.begin(), names.end(), name) != names.end() &&
+            text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
+          text.erase(text.size() - suffix.size());
+        else if (!name.empty())
+          names.push_back(name);
+        out.push_back(std::move(text));
       }
       return out;
     }

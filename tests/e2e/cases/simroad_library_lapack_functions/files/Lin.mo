@@ -1,0 +1,28 @@
+// Functions of the library that call LAPACK routines (external "FORTRAN 77",
+// Library="Lapack"), with arguments that change with time so that the
+// simulation code calls them.
+model Lin
+  Real z = solve2(time) "x[2] of A*x = {1, t}: (2t - 1)/5";
+  Real Ai[2, 2] = Modelica.Math.Matrices.inv([2, 1; 1, 3 + time]);
+  Real d = Modelica.Math.Matrices.det([2, 1; 1, 3 + time]);
+  function solve2
+    input Real t;
+    output Real y;
+  protected
+    Real A[2, 2] = [2, 1; 1, 3];
+    Real b[2] = {1, t};
+    Real x[2];
+  algorithm
+    x := Modelica.Math.Matrices.solve(A, b);
+    y := x[2];
+  end solve2;
+end Lin;
+
+// The library declares dgeev in "Fortran 77", a language without a calling
+// convention: no code, and an error that names it.
+model Eig
+  Real ev[2, 2];
+  Real V[2, 2];
+equation
+  (ev, V) = Modelica.Math.Matrices.eigenValues([2, 1; 1, 2 + time]);
+end Eig;
