@@ -155,19 +155,19 @@ std::string callArgF77(const ExtArg& arg, const Outputs& outs) {
   fail();
 }
 
-// refs: for each argument of a Fortran 77 call, the local variable that
-// holds its value when it goes by that variable's address (an expression).
+// given: for each argument, its text when the declarations made it (an
+// expression, whose own code comes before the call), else empty.
 std::string callText(const std::string& name, const std::vector<ExtArg>& args, const std::string& lang,
-                     const Outputs& outs, const std::vector<std::string>& refs = {}) {
+                     const Outputs& outs, const std::vector<std::string>& given = {}) {
+  auto made = [&](size_t i) { return i < given.size() && !given[i].empty(); };
   try {
     std::vector<std::string> texts;
     if (lang == "FORTRAN 77") {
-      for (size_t i = 0; i < args.size(); ++i)
-        texts.push_back(i < refs.size() && !refs[i].empty() ? "&" + refs[i] : callArgF77(args[i], outs));
+      for (size_t i = 0; i < args.size(); ++i) texts.push_back(made(i) ? given[i] : callArgF77(args[i], outs));
       return name + "_(" + detail::join(texts, ", ") + ")";
     }
     if (lang == "C") {
-      for (const ExtArg& a : args) texts.push_back(callArg(a, outs));
+      for (size_t i = 0; i < args.size(); ++i) texts.push_back(made(i) ? given[i] : callArg(args[i], outs));
       return name + "(" + detail::join(texts, ", ") + ")";
     }
   } catch (const Failure&) {
@@ -209,20 +209,27 @@ std::string converter(const Types::Type& type, bool toF77) {
   fail();
 }
 
+// An expression argument: its code goes before the call (a String
+// literal is a temporary) and its value text to the call.
+long extcallExpArg(const EXTARGEXP& e, long k, detail::Code& code, std::string& text) {
+  text = detail::genExpText(e.exp, k, funContext, code);
+  return k;
+}
+
 // One argument of the Fortran 77 road before the call; a size argument comes
 // back naming its size variable. A Fortran 77 routine takes every argument
 // by reference: the value of a numeric expression argument is held in a
-// temporary of the external type, whose name goes to ref, and the call
-// passes its address.
-long extcallVardeclF77(Pair& pair, long k, const Outputs& outs, detail::Code& code, std::string& ref) {
+// temporary of the external type, whose address goes to the call (text).
+long extcallVardeclF77(Pair& pair, long k, const Outputs& outs, detail::Code& code, std::string& text) {
   const ExtArg& arg = pair.first;
   if (const auto* e = arg.is<EXTARGEXP>()) {
+    k = extcallExpArg(*e, k, code, text);
     if (Types::isString(e->type) || Types::isArray(e->type)) return k;
     const std::string T = generateTypeExternal(e->type);
-    const std::string value = detail::genExpText(e->exp, k, funContext, code);
-    ref = detail::tempName(k++);
+    const std::string ref = detail::tempName(k++);
     code.decls.push_back(T + " " + ref + ";");
-    code.stmts.push_back(ref + " = (" + T + ")(" + value + ");");
+    code.stmts.push_back(ref + " = (" + T + ")(" + text + ");");
+    text = "&" + ref;
     return k;
   }
   if (const auto* v = arg.is<EXTARG>()) {
@@ -313,11 +320,17 @@ long genExtCall(const std::vector<Element>& vars, const ExternalDecl& decl, long
     const Pair ret{decl.returnArg, mapping(decl.returnArg, outs)};
     const std::string& lang = decl.language;
     Code decls;
-    std::vector<std::string> refs;
+    std::vector<std::string> given;
     if (lang == "C" || lang == "Java") {
       try {
         for (const Pair& p : pairs) extcallVardecl(p.first, decls);
         if (!ret.first.is<NOEXTARG>()) extcallVardecl(ret.first, decls);
+        if (lang == "C") {
+          long k = t;
+          given.resize(pairs.size());
+          for (size_t i = 0; i < pairs.size(); ++i)
+            if (const auto* e = pairs[i].first.is<EXTARGEXP>()) k = extcallExpArg(*e, k, decls, given[i]);
+        }
       } catch (const Failure&) {
         Debug::fprintln("failtrace", "#-- Codegen.generateExtcallVardecls2 failed");
         throw;
@@ -346,8 +359,8 @@ long genExtCall(const std::vector<Element>& vars, const ExternalDecl& decl, long
         }
       }
       try {
-        refs.resize(pairs.size());
-        for (size_t i = 0; i < pairs.size(); ++i) t = extcallVardeclF77(pairs[i], t, outs, decls, refs[i]);
+        given.resize(pairs.size());
+        for (size_t i = 0; i < pairs.size(); ++i) t = extcallVardeclF77(pairs[i], t, outs, decls, given[i]);
         if (!ret.first.is<NOEXTARG>()) {
           Pair r = ret;
           std::string unused;
@@ -372,7 +385,7 @@ long genExtCall(const std::vector<Element>& vars, const ExternalDecl& decl, long
       if (lang == "Java") {
         t = genJavaCall(decl, javaSimple(decl), outs, call, t);
       } else {
-        const std::string text = callText(decl.name, args, lang, outs, refs);
+        const std::string text = callText(decl.name, args, lang, outs, given);
         if (ret.first.is<NOEXTARG>()) {
           call.stmts.push_back(text + ";");
         } else if (const auto* v = ret.first.is<EXTARG>(); v && !Types::isArray(v->type)) {

@@ -218,9 +218,14 @@ Text3 extFunCallF77(const Text& txt, const SimCode::SIM_EXTERNAL_FUNCTION& e, co
     } else if (const auto* x = a.is<SimCode::SIM_ARG_EXP>()) {
       auto [value, p2, d2] = daeExp(empty(), x->exp, SimCode::contextOther, pre, d);
       pre = p2;
-      if (!isNumericScalar(x->type)) fail();
+      d = d2;
+      // A String goes as its text (a character argument of length one).
+      if (!isNumericScalar(x->type)) {
+        args.push_back(render(value));
+        continue;
+      }
       const std::string ext = extTypeStr(x->type);
-      auto [tmp, d3] = tempDecl(empty(), ext, d2);
+      auto [tmp, d3] = tempDecl(empty(), ext, d);
       d = d3;
       before.push_back(render(tmp) + " = (" + ext + ")(" + render(value) + ");");
       args.push_back("&" + render(tmp));

@@ -724,6 +724,27 @@ TEST_F(CodegenTest, Fortran77ExpressionArgumentsGoByReference) {
             st.end());
 }
 
+// dgetrs("N", ...): the code of an expression argument (the temporary of a
+// String literal) is part of the wrapper; it was dropped, and the call
+// passed a temporary of another function's numbering (the first output's
+// size), so the routine read an integer as its character and crashed.
+TEST_F(CodegenTest, ExpressionArgumentsKeepTheirCode) {
+  const Types::Type st{Types::T_STRING{{}}, std::nullopt};
+  const std::vector<Element> vars{var("y", VarDirection::OUTPUT, realT())};
+  const ExtArg n = EXTARGEXP{DAE::SCONST{"N"}, st};
+  const ExtArg y = EXTARG{id("y"), attrs(Absyn::Direction::OUTPUT), realT()};
+  for (const char* lang : {"FORTRAN 77", "C"}) {
+    const ExternalDecl decl{"g", {n, y}, NOEXTARG{}, lang, std::nullopt};
+    auto [f, t] = generateExtCall(vars, decl, 3);
+    const Lines& ds = d(f).variableDecls;
+    EXPECT_NE(std::find(ds.begin(), ds.end(), "modelica_string tmp3;"), ds.end()) << lang;
+    const std::string call = lang[0] == 'F' ? "g_(tmp3, &y_ext);" : "g(tmp3, &y_ext);";
+    EXPECT_EQ(d(f).statementLines,
+              (Lines{"init_modelica_string(&tmp3,\"N\");", call, "out.targ1 = (modelica_real)y_ext;"}))
+        << lang;
+  }
+}
+
 // A prototype cannot name two parameters alike: the repeated one goes
 // unnamed, in both conventions.
 TEST_F(CodegenTest, RepeatedParameterNamesInPrototypes) {

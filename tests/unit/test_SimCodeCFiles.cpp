@@ -958,6 +958,20 @@ TEST(SimCodeCFunctionsFile, Fortran77PrototypeAndCall) {
   for (const char* decl : {"int tmp1;\n", "int tmp2;\n", "real_array Awork_ext;\n", "integer_array ipiv_ext;\n",
                            "real_array x_ext;\n", "double r_ext;\n", "int info_ext;\n"})
     EXPECT_NE(d.find(decl), std::string::npos) << decl << " in " << d;
+  // A String literal (dgetrs("N", ...)) goes as its text, its temporary
+  // declared in the wrapper (the declaration was dropped).
+  SimCode::SIM_EXTERNAL_FUNCTION lit = dgesvLike("FORTRAN 77").as<SimCode::SIM_EXTERNAL_FUNCTION>();
+  lit.externalArgs = {SimCode::SIM_ARG_EXP{DAE::SCONST{"N"}, DAE::ET_STRING{}}};
+  System::tmpTickReset(1);
+  auto [call2, pre2, decls2] =
+      SimCodeC::extFunCall(Tpl::emptyTxt(), SimCode::Function{lit}, Tpl::emptyTxt(), Tpl::emptyTxt());
+  const std::string c2 = render(call2);
+  ASSERT_EQ(c2.rfind("dgesv_(", 0), 0u) << c2;
+  const std::string arg = c2.substr(7, c2.find(')') - 7);
+  if (arg != "\"N\"") {
+    EXPECT_NE(render(decls2).find(" " + arg + ";"), std::string::npos) << arg << " in " << render(decls2);
+    EXPECT_NE(render(pre2).find(arg), std::string::npos) << render(pre2);
+  }
   // A String has no Fortran 77 form: no call is written.
   SimCode::SIM_EXTERNAL_FUNCTION s = dgesvLike("FORTRAN 77").as<SimCode::SIM_EXTERNAL_FUNCTION>();
   s.externalArgs = {SimCode::SIM_ARG_CREF{id("name"), true, 0, false, DAE::ET_STRING{}}};
