@@ -138,6 +138,9 @@ Text3 extArg(const Text& txt, const SimExtArg& a, const Text& preExp, const Text
       const std::string shortType = render(expTypeShort(empty(), v->type));
       return {str(txt, "data_of_" + shortType + "_array(&(" + argName(v->cref, v->outputIndex) + "))"), preExp, varDecls};
     }
+    // A protected scalar (neither input nor output) has no local copy: it
+    // goes by its own address, as its prototype says.
+    if (!v->isInput && v->outputIndex == 0) return {str(txt, "&" + crefStr(v->cref)), preExp, varDecls};
     std::string s = v->outputIndex != 0 ? "&" : "";
     s += crefStr(v->cref);
     if (!(v->outputIndex == 0 && v->type.is<DAE::ET_STRING>())) s += "_ext";

@@ -907,6 +907,17 @@ TEST(SimCodeCFunctionsFile, ExternalPrototypeNamesEachParameterOnce) {
             "extern void h(const double * a, size_t a_1, size_t, const double *);");
 }
 
+// A protected scalar of a C routine goes by its own address, as its
+// prototype (int* n) says: the call named a local copy that no line declared.
+TEST(SimCodeCFunctionsFile, ExternalProtectedScalarByAddress) {
+  const SimCode::Function f = SimCode::SIM_EXTERNAL_FUNCTION{
+      Absyn::IDENT{"g"}, "h", {}, {SimCode::SIM_ARG_CREF{id("n"), false, 0, false, DAE::ET_INT{}}},
+      SimCode::SIM_ARG_NONE{}, {}, {}, {}, {}, {}, "C"};
+  EXPECT_EQ(render(SimCodeC::extFunDef(Tpl::emptyTxt(), f)), "extern void h(int* n);");
+  auto [call, pre, decls] = SimCodeC::extFunCall(Tpl::emptyTxt(), f, Tpl::emptyTxt(), Tpl::emptyTxt());
+  EXPECT_EQ(render(call), "h(&n);\n");
+}
+
 // The library's dgesv(size(A, 1), 1, Awork, size(A, 1), ipiv, x, info), with
 // the protected Awork and ipiv, the outputs x and info and an input r: a
 // Fortran 77 routine is called by its name with "_", each argument by
