@@ -2,6 +2,7 @@
 // prototype of the library function and the call inside its wrapper.
 #include "codegen/SimCodeC/files_internal.hpp"
 #include "model/ClassInf.hpp"
+#include "model/Exp.hpp"
 
 #include <algorithm>
 
@@ -326,13 +327,27 @@ Text externalFunctionBody(const Text& txt, const SimCode::Function& f) {
       inits = nl(st);
       decls = d2;
     };
-    long pos = 0;
-    for (const SimCode::Variable& v : e.outputVariables) {
-      auto [ignored, d2, i2] = varInit(empty(), v, "out", ++pos, decls, inits);
-      decls = d2;
-      inits = i2;
-      bind(v, DAE::CREF_QUAL{"out", v.type, {}, DAE::CREF_IDENT{"targ" + intString(pos), v.type, {}}});
+    // An output whose size reads a protected variable (x[nx] with the
+    // protected nx = max(nrow, ncol)) is allocated after the protected
+    // variables are bound, the others before them; the outputs' values
+    // come last (x = cat(1, b, zeros(nx - nrow)) reads them too).
+    std::vector<bool> late;
+    for (const SimCode::Variable& o : e.outputVariables) {
+      bool reads = false;
+      for (const DAE::Exp& dim : o.dims)
+        for (const DAE::ComponentRef& c : ::Exp::getCrefFromExp(dim))
+          for (const SimCode::Variable& b : e.bidirVariables) reads = reads || crefStr(b.name) == crefStr(c);
+      late.push_back(reads);
     }
+    auto allocate = [&](bool which) {
+      for (size_t k = 0; k < e.outputVariables.size(); ++k) {
+        if (late[k] != which) continue;
+        auto [ignored, d2, i2] = varInit(empty(), e.outputVariables[k], "out", static_cast<long>(k) + 1, decls, inits);
+        decls = d2;
+        inits = i2;
+      }
+    };
+    allocate(false);
     // The protected variables (work arrays the routine writes) are the
     // wrapper's own locals.
     long local = 0;
@@ -341,6 +356,12 @@ Text externalFunctionBody(const Text& txt, const SimCode::Function& f) {
       decls = d2;
       inits = i2;
       bind(v, v.name);
+    }
+    allocate(true);
+    long pos = 0;
+    for (const SimCode::Variable& v : e.outputVariables) {
+      ++pos;
+      bind(v, DAE::CREF_QUAL{"out", v.type, {}, DAE::CREF_IDENT{"targ" + intString(pos), v.type, {}}});
     }
     Text t = str(txt, resultType + " _" + fname + "(");
     t = Tpl::pushIter(t, stringSep(", "));

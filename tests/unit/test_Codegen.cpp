@@ -785,6 +785,32 @@ TEST_F(CodegenTest, ExternalWrapperOutputsStartWithTheirValues) {
   }
 }
 
+// dgelsx_vec's output x[nx] is sized by its protected nx = n + 1: both
+// wrappers allocate it after nx is bound (it was allocated from nx unset).
+TEST_F(CodegenTest, ExternalOutputSizedByAProtectedVariable) {
+  const Absyn::Path f = Absyn::IDENT{"f"};
+  const Types::Type ra = arrT(realT(), std::nullopt);
+  const Types::Type ft{Types::T_FUNCTION{{{"n", intT()}}, ra, InlineType::NO_INLINE}, f};
+  Element nx = var("nx", VarDirection::BIDIR, intT(), {}, bin(cr("n", tInt()), ADD{tInt()}, ic(1)));
+  const std::vector<Element> body{var("n", VarDirection::INPUT, intT()),
+                                  var("x", VarDirection::OUTPUT, ra, {ix(cr("nx", tInt()))}), nx};
+  const ExternalDecl decl{"g", {EXTARG{id("x"), attrs(Absyn::Direction::OUTPUT), ra}}, NOEXTARG{}, "FORTRAN 77",
+                          std::nullopt};
+  const Element fn = FUNCTION{f, {FUNCTION_EXT{body, decl}}, ft, false, InlineType::NO_INLINE, emptyElementSource};
+  auto [fns, declared] = generateFunction(fn, {});
+  ASSERT_EQ(fns.size(), 3u);
+  for (size_t k : {1u, 2u}) {
+    const C_DEFINITION& w = d(fns[k]);
+    const Lines& in = w.initLines;
+    const auto bound = std::find_if(in.begin(), in.end(), [](const std::string& l) { return l.rfind("nx = ", 0) == 0; });
+    const auto alloc =
+        std::find_if(in.begin(), in.end(), [](const std::string& l) { return l.rfind("alloc_real_array(&out.targ1", 0) == 0; });
+    ASSERT_NE(bound, in.end()) << w.name;
+    ASSERT_NE(alloc, in.end()) << w.name;
+    EXPECT_LT(bound, alloc) << w.name;
+  }
+}
+
 // An external function in a language without a calling convention (the
 // library's own "Fortran 77") fails the functions file naming the language,
 // before the code of any function is written.

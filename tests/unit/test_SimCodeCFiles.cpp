@@ -989,6 +989,20 @@ TEST(SimCodeCFunctionsFile, Fortran77PrototypeAndCall) {
   EXPECT_THROW(SimCodeC::extFunCall(Tpl::emptyTxt(), SimCode::Function{s}, Tpl::emptyTxt(), Tpl::emptyTxt()), Failure);
 }
 
+// dgelsx_vec's output x[nx] is sized by its protected nx = n + 1: it is
+// allocated after nx is bound (it was allocated from nx unset).
+TEST(SimCodeCFunctionsFile, ExternalOutputSizedByAProtectedVariable) {
+  SimCode::SIM_EXTERNAL_FUNCTION f = dgesvLike("FORTRAN 77").as<SimCode::SIM_EXTERNAL_FUNCTION>();
+  f.outputVariables[0].dims = {cr("nx", DAE::ET_INT{})};
+  f.bidirVariables.push_back(SimCode::Variable{id("nx"), DAE::ET_INT{}, bin(cr("n", DAE::ET_INT{}), DAE::ADD{DAE::ET_INT{}}, ic(1)), {}});
+  const std::string body = render(SimCodeC::functionBody(Tpl::emptyTxt(), SimCode::Function{f}));
+  const size_t bound = body.find("nx = ((modelica_integer)n + 1);");
+  const size_t alloc = body.find("alloc_real_array(&out.targ1, 1, (modelica_integer)nx);");
+  ASSERT_NE(bound, std::string::npos) << body;
+  ASSERT_NE(alloc, std::string::npos) << body;
+  EXPECT_LT(bound, alloc) << body;
+}
+
 // The wrapper declares, allocates and binds its protected variables (the
 // work copy Awork = A) and starts its outputs with their values (x = b)
 // before the call; they were missing, and the C compiler refused the file.
@@ -997,7 +1011,8 @@ TEST(SimCodeCFunctionsFile, ExternalWrapperBindsProtectedVariablesAndOutputs) {
     const std::string body = render(SimCodeC::functionBody(Tpl::emptyTxt(), dgesvLike(language)));
     const size_t awork = body.find("alloc_real_array(&Awork, 2, 2, 2);\n  copy_real_array_data(&A, &Awork);");
     const size_t ipiv = body.find("alloc_integer_array(&ipiv, 1, 2);");
-    const size_t x = body.find("alloc_real_array(&out.targ1, 1, 2);\n  copy_real_array_data(&b, &out.targ1);");
+    const size_t x = body.find("copy_real_array_data(&b, &out.targ1);");
+    EXPECT_LT(body.find("alloc_real_array(&out.targ1, 1, 2);"), x) << body;
     const size_t call = body.find(std::string("dgesv") + (language[0] == 'F' ? "_(" : "("));
     EXPECT_NE(body.find("  real_array Awork;\n"), std::string::npos) << body;
     EXPECT_NE(body.find("  integer_array ipiv;\n"), std::string::npos) << body;
