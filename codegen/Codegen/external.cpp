@@ -11,6 +11,7 @@
 #include "model/Error.hpp"
 #include "model/ModUtil.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 namespace Codegen {
@@ -154,16 +155,19 @@ std::string callArgF77(const ExtArg& arg, const Outputs& outs) {
   fail();
 }
 
+// given: for each argument, its text when the declarations made it (an
+// expression, whose own code comes before the call), else empty.
 std::string callText(const std::string& name, const std::vector<ExtArg>& args, const std::string& lang,
-                     const Outputs& outs) {
+                     const Outputs& outs, const std::vector<std::string>& given = {}) {
+  auto made = [&](size_t i) { return i < given.size() && !given[i].empty(); };
   try {
     std::vector<std::string> texts;
     if (lang == "FORTRAN 77") {
-      for (const ExtArg& a : args) texts.push_back(callArgF77(a, outs));
+      for (size_t i = 0; i < args.size(); ++i) texts.push_back(made(i) ? given[i] : callArgF77(args[i], outs));
       return name + "_(" + detail::join(texts, ", ") + ")";
     }
     if (lang == "C") {
-      for (const ExtArg& a : args) texts.push_back(callArg(a, outs));
+      for (size_t i = 0; i < args.size(); ++i) texts.push_back(made(i) ? given[i] : callArg(args[i], outs));
       return name + "(" + detail::join(texts, ", ") + ")";
     }
   } catch (const Failure&) {
@@ -205,11 +209,29 @@ std::string converter(const Types::Type& type, bool toF77) {
   fail();
 }
 
+// An expression argument: its code goes before the call (a String
+// literal is a temporary) and its value text to the call.
+long extcallExpArg(const EXTARGEXP& e, long k, detail::Code& code, std::string& text) {
+  text = detail::genExpText(e.exp, k, funContext, code);
+  return k;
+}
+
 // One argument of the Fortran 77 road before the call; a size argument comes
-// back naming its size variable.
-long extcallVardeclF77(Pair& pair, long k, const Outputs& outs, detail::Code& code) {
+// back naming its size variable. A Fortran 77 routine takes every argument
+// by reference: the value of a numeric expression argument is held in a
+// temporary of the external type, whose address goes to the call (text).
+long extcallVardeclF77(Pair& pair, long k, const Outputs& outs, detail::Code& code, std::string& text) {
   const ExtArg& arg = pair.first;
-  if (arg.is<EXTARGEXP>()) return k;
+  if (const auto* e = arg.is<EXTARGEXP>()) {
+    k = extcallExpArg(*e, k, code, text);
+    if (Types::isString(e->type) || Types::isArray(e->type)) return k;
+    const std::string T = generateTypeExternal(e->type);
+    const std::string ref = detail::tempName(k++);
+    code.decls.push_back(T + " " + ref + ";");
+    code.stmts.push_back(ref + " = (" + T + ")(" + text + ");");
+    text = "&" + ref;
+    return k;
+  }
   if (const auto* v = arg.is<EXTARG>()) {
     if (Types::isString(v->type)) fail();
     const bool arr = Types::isArray(v->type);
@@ -298,10 +320,17 @@ long genExtCall(const std::vector<Element>& vars, const ExternalDecl& decl, long
     const Pair ret{decl.returnArg, mapping(decl.returnArg, outs)};
     const std::string& lang = decl.language;
     Code decls;
+    std::vector<std::string> given;
     if (lang == "C" || lang == "Java") {
       try {
         for (const Pair& p : pairs) extcallVardecl(p.first, decls);
         if (!ret.first.is<NOEXTARG>()) extcallVardecl(ret.first, decls);
+        if (lang == "C") {
+          long k = t;
+          given.resize(pairs.size());
+          for (size_t i = 0; i < pairs.size(); ++i)
+            if (const auto* e = pairs[i].first.is<EXTARGEXP>()) k = extcallExpArg(*e, k, decls, given[i]);
+        }
       } catch (const Failure&) {
         Debug::fprintln("failtrace", "#-- Codegen.generateExtcallVardecls2 failed");
         throw;
@@ -330,10 +359,12 @@ long genExtCall(const std::vector<Element>& vars, const ExternalDecl& decl, long
         }
       }
       try {
-        for (Pair& p : pairs) t = extcallVardeclF77(p, t, outs, decls);
+        given.resize(pairs.size());
+        for (size_t i = 0; i < pairs.size(); ++i) t = extcallVardeclF77(pairs[i], t, outs, decls, given[i]);
         if (!ret.first.is<NOEXTARG>()) {
           Pair r = ret;
-          t = extcallVardeclF77(r, t, outs, decls);
+          std::string unused;
+          t = extcallVardeclF77(r, t, outs, decls, unused);
         }
       } catch (const Failure&) {
         Debug::fprintln("failtrace", "#-- Codegen.generateExtcallVardecls2F77 failed");
@@ -354,7 +385,7 @@ long genExtCall(const std::vector<Element>& vars, const ExternalDecl& decl, long
       if (lang == "Java") {
         t = genJavaCall(decl, javaSimple(decl), outs, call, t);
       } else {
-        const std::string text = callText(decl.name, args, lang, outs);
+        const std::string text = callText(decl.name, args, lang, outs, given);
         if (ret.first.is<NOEXTARG>()) {
           call.stmts.push_back(text + ";");
         } else if (const auto* v = ret.first.is<EXTARG>(); v && !Types::isArray(v->type)) {
@@ -451,7 +482,11 @@ std::string generateExtFunctionArg(const ExtArg& arg) {
 
 std::string generateExtFunctionArgF77(const ExtArg& arg) {
   try {
-    if (arg.is<EXTARGEXP>()) return generateExtFunctionArg(arg);
+    // A numeric expression goes by the address of a temporary holding it.
+    if (const auto* e = arg.is<EXTARGEXP>()) {
+      if (Types::isString(e->type) || Types::isArray(e->type)) return generateExtFunctionArg(arg);
+      return "const " + generateTypeExternal(e->type) + " *";
+    }
     if (const auto* v = arg.is<EXTARG>()) {
       const std::string n = cname(v->componentRef);
       if (isBidir(v->attributes)) return extArgType(v->attributes, v->type) + " " + n;
@@ -477,13 +512,26 @@ std::string generateExtFunctionArgF77(const ExtArg& arg) {
 
 std::vector<std::string> generateExtFunctionArgs(const std::vector<ExtArg>& args, const std::string& language) {
   try {
-    std::vector<std::string> out;
-    if (language == "FORTRAN 77") {
-      for (const ExtArg& a : args) out.push_back(generateExtFunctionArgF77(a));
-      return out;
-    }
-    if (language == "C" || language == "Java") {
-      for (const ExtArg& a : args) out.push_back(generateExtFunctionArg(a));
+    const bool fortran = language == "FORTRAN 77";
+    if (fortran || language == "C" || language == "Java") {
+      // A prototype cannot name two parameters alike: a parameter whose name
+      // an earlier one has (a variable passed twice, size(A, 1) twice) is
+      // left unnamed.
+      std::vector<std::string> out, names;
+      for (const ExtArg& a : args) {
+        std::string text = fortran ? generateExtFunctionArgF77(a) : generateExtFunctionArg(a);
+        std::string name;
+        if (const auto* v = a.is<EXTARG>()) name = cname(v->componentRef);
+        if (const auto* z = a.is<EXTARGSIZE>(); z && !fortran)
+          name = cname(z->componentRef) + "_" + cIdentText(::Exp::printExpStr(z->exp));
+        const std::string suffix = " " + name;
+        if (!name.empty() && std::find(names.begin(), names.end(), name) != names.end() &&
+            text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
+          text.erase(text.size() - suffix.size());
+        else if (!name.empty())
+          names.push_back(name);
+        out.push_back(std::move(text));
+      }
       return out;
     }
   } catch (const Failure&) {

@@ -74,6 +74,14 @@ void functionBodies(const DAElist& dae) {
 
 std::vector<std::string> generateFunctions(const DAElist& dae, const std::vector<Types::Type>& recordTypes) {
   try {
+    // An external function in a language without a calling convention here
+    // fails the whole file: it is named first, before any other function's
+    // code could fail for a reason of its own.
+    for (const DAE::Element& e : dae.elements)
+      if (const auto* f = e.is<DAE::FUNCTION>())
+        for (const DAE::FunctionDefinition& d : f->definitions)
+          if (const auto* x = d.is<DAE::FUNCTION_EXT>(); x && x->externalDecl.language != "Java")
+            generateExtFunctionName(x->externalDecl.name, x->externalDecl.language);
     setFunctionSignatures(dae.elements);
     PrintBuffer::append("#ifdef __cplusplus\n");
     PrintBuffer::append("extern \"C\" {\n");

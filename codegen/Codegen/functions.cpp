@@ -1,6 +1,7 @@
 // Function definitions: Modelica functions with their bodies and
 // read-call-write wrappers, external functions with their declarations and
 // wrappers, record constructors and the wrappers of function references.
+#include <algorithm>
 #include "model/DAEUtil.hpp"
 #include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
@@ -212,13 +213,46 @@ long bidirVariables(const std::vector<Element>& bidirs, const ExternalDecl& decl
   return t;
 }
 
+// The outputs whose sizes read a protected variable (x[nx] with the
+// protected nx = max(nrow, ncol)): they are allocated after the protected
+// variables are bound, the others before them.
+std::vector<bool> sizedByProtected(const std::vector<Element>& outputs, const std::vector<Element>& bidirs) {
+  std::vector<std::string> names;
+  for (const Element& b : bidirs)
+    if (const auto* v = b.is<VAR>()) names.push_back(::Exp::printComponentRefStr(v->componentRef));
+  std::vector<bool> late;
+  for (const Element& o : outputs) {
+    bool reads = false;
+    if (const auto* v = o.is<VAR>())
+      for (const Subscript& d : v->dims)
+        if (const auto* i = d.is<INDEX>())
+          for (const ComponentRef& c : ::Exp::getCrefFromExp(i->exp))
+            reads = reads || std::find(names.begin(), names.end(), ::Exp::printComponentRefStr(c)) != names.end();
+    late.push_back(reads);
+  }
+  return late;
+}
+
+// Allocates the result fields of the outputs marked `late` (or of the
+// others), each in its own field.
+long allocOutputs(const std::vector<Element>& outputs, const std::vector<bool>& late, bool which, long t,
+                  const ExternalDecl& decl, Code& code) {
+  long index = 1;
+  for (size_t k = 0; k < outputs.size(); ++k) {
+    if (late[k] == which) t = detail::genAllocOutvarsExt({outputs[k]}, "out", index, t, decl, code);
+    if (detail::outputHasResultField(outputs[k])) ++index;
+  }
+  return t;
+}
+
 CFunction readCallWriteExternal(const std::string& F, const std::vector<Element>& O, const std::string& R,
                                 const std::vector<Element>& I, const ExternalDecl& E, const std::vector<Element>& B) {
   Debug::fprintln("cgtr", "generate_read_call_write_external");
   try {
     long t = 1;
     Code storage;
-    t = detail::genAllocOutvarsExt(O, "out", 1, t, E, storage);
+    const std::vector<bool> late = sizedByProtected(O, B);
+    t = allocOutputs(O, late, false, t, E, storage);
     storage.decls.push_back(R + " out;");
     Code outInits;
     t = detail::genVarInits(O, isRcwOutput, 1, t, "out", funContext, outInits);
@@ -229,6 +263,7 @@ CFunction readCallWriteExternal(const std::string& F, const std::vector<Element>
     detail::genRead(I, reads);
     Code bidir;
     t = bidirVariables(B, E, t, bidir);
+    t = allocOutputs(O, late, true, t, E, bidir);
     std::vector<Element> all = I;
     all.insert(all.end(), O.begin(), O.end());
     all.insert(all.end(), B.begin(), B.end());
@@ -261,7 +296,8 @@ CFunction externalWrapperCall(const std::string& name, const std::vector<Element
   try {
     const std::vector<std::string> args = argDecls(type);
     Code code;
-    long t = detail::genAllocOutvarsExt(outputs, "out", 1, 1, decl, code);
+    const std::vector<bool> late = sizedByProtected(outputs, bidirs);
+    long t = allocOutputs(outputs, late, false, 1, decl, code);
     code.decls.push_back(returnType + " out;");
     {
       // The inputs are the wrapper's parameters: their declarations only
@@ -271,6 +307,12 @@ CFunction externalWrapperCall(const std::string& name, const std::vector<Element
       t = detail::genVarInits(inputs, isRcwInput, 1, t, "", funContext, unused);
     }
     t = bidirVariables(bidirs, decl, t, code);
+    t = allocOutputs(outputs, late, true, t, decl, code);
+    // An output declared with a value (x = b, which the external routine
+    // overwrites) starts with it, as in the read-call-write wrapper.
+    Code outInits;
+    t = detail::genVarInits(outputs, isRcwOutput, 1, t, "out", funContext, outInits);
+    detail::append(code, outInits);
     std::vector<Element> all = inputs;
     all.insert(all.end(), outputs.begin(), outputs.end());
     all.insert(all.end(), bidirs.begin(), bidirs.end());

@@ -156,6 +156,8 @@ long genAllocOutvars(const std::vector<DAE::Element>& outputs, const std::string
                      long index, long counter, const Context& context, Code& code);
 long genAllocOutvarsExt(const std::vector<DAE::Element>& elements, const std::string& prefix, long index,
                         long counter, const DAE::ExternalDecl& decl, Code& code);
+// Whether an output has a field of its own in the result structure.
+bool outputHasResultField(const DAE::Element& e);
 long genResultVars(const std::vector<DAE::Element>& elements, const std::string& result, long index, long counter,
                    Code& code);
 void genRead(const std::vector<DAE::Element>& inputs, Code& code);

@@ -538,6 +538,8 @@ std::vector<std::string> invarNames(const std::vector<Element>& elements) {
   return out;
 }
 
+bool outputHasResultField(const Element& e) { return hasResultField(e); }
+
 }  // namespace detail
 
 StmtResult generateVars(const std::vector<Element>& elements, Predicate predicate, long counter,

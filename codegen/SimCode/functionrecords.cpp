@@ -93,7 +93,44 @@ Function elaborateOrdinary(const DAE::FUNCTION& f, const std::vector<DAE::Elemen
                       std::move(args), std::move(locals), std::move(algorithms)};
 }
 
+bool sameName(const DAE::ComponentRef& a, const DAE::ComponentRef& b) {
+  const auto* qa = a.is<DAE::CREF_QUAL>();
+  const auto* qb = b.is<DAE::CREF_QUAL>();
+  if (qa && qb) return qa->ident == qb->ident && sameName(qa->rest, qb->rest);
+  const auto* ia = a.is<DAE::CREF_IDENT>();
+  const auto* ib = b.is<DAE::CREF_IDENT>();
+  return ia && ib && ia->ident == ib->ident;
+}
+
+// An output argument names its result field by the output's position among
+// the function's outputs: the external call may list the outputs in another
+// order, pass one twice or give the size of one.
+long outputPosition(const DAE::ComponentRef& cref, const std::vector<Variable>& outputs, long numbered) {
+  for (size_t i = 0; i < outputs.size(); ++i)
+    if (sameName(outputs[i].name, cref)) return static_cast<long>(i) + 1;
+  return numbered;
+}
+
+SimExtArg numberByOutputs(const SimExtArg& a, const std::vector<Variable>& outputs) {
+  if (const auto* c = a.is<SIM_ARG_CREF>(); c && c->outputIndex != 0) {
+    SIM_ARG_CREF n = *c;
+    n.outputIndex = outputPosition(c->cref, outputs, c->outputIndex);
+    return n;
+  }
+  if (const auto* z = a.is<SIM_ARG_SIZE>(); z && z->outputIndex != 0) {
+    SIM_ARG_SIZE n = *z;
+    n.outputIndex = outputPosition(z->cref, outputs, z->outputIndex);
+    return n;
+  }
+  return a;
+}
+
 Function elaborateExternal(const DAE::FUNCTION& f, const DAE::FUNCTION_EXT& ext) {
+  const std::string& language = ext.externalDecl.language;
+  if (language != "C" && language != "FORTRAN 77" && language != "Java") {
+    Error::addMessage(Error::UNKNOWN_EXTERNAL_LANGUAGE, {language});
+    fail();
+  }
   std::vector<Variable> args = functionArguments(f.type);
   std::vector<Variable> outputs = simVars(DAEUtil::getOutputVars(ext.body));
   std::vector<Variable> inputs = simVars(DAEUtil::getInputVars(ext.body));
@@ -105,6 +142,8 @@ Function elaborateExternal(const DAE::FUNCTION& f, const DAE::FUNCTION_EXT& ext)
   for (const DAE::ExtArg& a : decl.args) simArgs.push_back(extArgsToSimExtArgs(a));
   SimExtArg simReturn = extArgsToSimExtArgs(decl.returnArg);
   auto [simArgs2, simReturn2] = fixOutputIndexOuter(simArgs, simReturn);
+  for (SimExtArg& a : simArgs2) a = numberByOutputs(a, outputs);
+  simReturn2 = numberByOutputs(simReturn2, outputs);
   return SIM_EXTERNAL_FUNCTION{f.path,
                                decl.name,
                                std::move(args),

@@ -695,6 +695,143 @@ TEST_F(CodegenTest, ExternalCalls) {
   EXPECT_EQ(t3, 2);
 }
 
+// solve(A, x) = dgesv(size(A, 1), 1, A, x, info): a Fortran 77 routine takes
+// every argument by reference, the literal 1 too (passed by value, the
+// routine read the value 1 as an address and the program crashed).
+TEST_F(CodegenTest, Fortran77ExpressionArgumentsGoByReference) {
+  const Types::Type mat = arrT(arrT(realT(), 2), 2);
+  const ExtArg sz = EXTARGSIZE{id("A"), attrs(Absyn::Direction::INPUT), mat, ic(1)};
+  const ExtArg one = EXTARGEXP{ic(1), intT()};
+  const ExtArg a = EXTARG{id("A"), attrs(Absyn::Direction::INPUT), mat};
+  const ExtArg x = EXTARG{id("x"), attrs(Absyn::Direction::OUTPUT), arrT(realT(), 2)};
+  const ExtArg info = EXTARG{id("info"), attrs(Absyn::Direction::OUTPUT), intT()};
+  EXPECT_EQ(generateExtFunctionArgs({sz, one, a, x, info}, "FORTRAN 77"),
+            (Lines{"int const *", "const int *", "const double * A", "double* x", "int* info"}));
+  // The C road keeps passing the value.
+  EXPECT_EQ(generateExtFunctionArgs({one}, "C"), (Lines{"int"}));
+  const std::vector<Element> vars{var("A", VarDirection::INPUT, mat, {ix(2), ix(2)}),
+                                  var("x", VarDirection::OUTPUT, arrT(realT(), 2), {ix(2)}),
+                                  var("info", VarDirection::OUTPUT, intT())};
+  const ExternalDecl decl{"dgesv", {sz, one, a, x, info}, NOEXTARG{}, "FORTRAN 77", std::nullopt};
+  auto [g, t] = generateExtCall(vars, decl, 4);
+  const Lines& ds = d(g).variableDecls;
+  EXPECT_NE(std::find(ds.begin(), ds.end(), "int tmp5;"), ds.end());
+  const Lines& st = d(g).statementLines;
+  EXPECT_EQ(st[0], "A_size_4 = size_of_dimension_real_array(A, 1);");
+  EXPECT_EQ(st[1], "tmp5 = (int)(1);");
+  EXPECT_NE(std::find(st.begin(), st.end(),
+                      "dgesv_(&A_size_4, &tmp5, data_of_real_array(&(A_ext)), data_of_real_array(&(x_ext)), &info_ext);"),
+            st.end());
+}
+
+// dgetrs("N", ...): the code of an expression argument (the temporary of a
+// String literal) is part of the wrapper; it was dropped, and the call
+// passed a temporary of another function's numbering (the first output's
+// size), so the routine read an integer as its character and crashed.
+TEST_F(CodegenTest, ExpressionArgumentsKeepTheirCode) {
+  const Types::Type st{Types::T_STRING{{}}, std::nullopt};
+  const std::vector<Element> vars{var("y", VarDirection::OUTPUT, realT())};
+  const ExtArg n = EXTARGEXP{DAE::SCONST{"N"}, st};
+  const ExtArg y = EXTARG{id("y"), attrs(Absyn::Direction::OUTPUT), realT()};
+  for (const char* lang : {"FORTRAN 77", "C"}) {
+    const ExternalDecl decl{"g", {n, y}, NOEXTARG{}, lang, std::nullopt};
+    auto [f, t] = generateExtCall(vars, decl, 3);
+    const Lines& ds = d(f).variableDecls;
+    EXPECT_NE(std::find(ds.begin(), ds.end(), "modelica_string tmp3;"), ds.end()) << lang;
+    const std::string call = lang[0] == 'F' ? "g_(tmp3, &y_ext);" : "g(tmp3, &y_ext);";
+    EXPECT_EQ(d(f).statementLines,
+              (Lines{"init_modelica_string(&tmp3,\"N\");", call, "out.targ1 = (modelica_real)y_ext;"}))
+        << lang;
+  }
+}
+
+// A prototype cannot name two parameters alike: the repeated one goes
+// unnamed, in both conventions.
+TEST_F(CodegenTest, RepeatedParameterNamesInPrototypes) {
+  const Types::Type ra = arrT(realT(), std::nullopt);
+  const ExtArg a = EXTARG{id("a"), attrs(Absyn::Direction::INPUT), ra};
+  const ExtArg w = EXTARG{id("w"), attrs(Absyn::Direction::BIDIR), ra};
+  const ExtArg sz = EXTARGSIZE{id("a"), attrs(Absyn::Direction::INPUT), ra, ic(1)};
+  const ExtArg a1 = EXTARG{id("a_1"), attrs(Absyn::Direction::INPUT), realT()};
+  EXPECT_EQ(generateExtFunctionArgs({sz, a, sz, w, w, sz}, "C"),
+            (Lines{"size_t a_1", "const double * a", "size_t", "double* w", "double*", "size_t"}));
+  EXPECT_EQ(generateExtFunctionArgs({a1, sz}, "C"), (Lines{"double a_1", "size_t"}));
+  EXPECT_EQ(generateExtFunctionArgs({a, w, a, w}, "FORTRAN 77"),
+            (Lines{"const double * a", "double* w", "const double *", "double*"}));
+}
+
+// x = f(b) declared as output Real x[size(b, 1)] = b, which the routine
+// overwrites: the compiled wrapper starts x with b as the one the
+// interpreter calls does (it started from nothing and solved for zeros).
+TEST_F(CodegenTest, ExternalWrapperOutputsStartWithTheirValues) {
+  const Absyn::Path f = Absyn::IDENT{"f"};
+  const Types::Type ra = arrT(realT(), 2);
+  const Types::Type ft{Types::T_FUNCTION{{{"b", ra}}, ra, InlineType::NO_INLINE}, f};
+  const std::vector<Element> body{var("b", VarDirection::INPUT, ra, {ix(2)}),
+                                  var("x", VarDirection::OUTPUT, ra, {ix(2)}, cr("b", tArr(tReal(), {2})))};
+  const ExternalDecl decl{"g", {EXTARG{id("x"), attrs(Absyn::Direction::OUTPUT), ra}}, NOEXTARG{}, "FORTRAN 77",
+                          std::nullopt};
+  const Element fn = FUNCTION{f, {FUNCTION_EXT{body, decl}}, ft, false, InlineType::NO_INLINE, emptyElementSource};
+  auto [fns, declared] = generateFunction(fn, {});
+  ASSERT_EQ(fns.size(), 3u);
+  for (size_t k : {1u, 2u}) {
+    const C_DEFINITION& w = d(fns[k]);
+    Lines all = w.initLines;
+    all.insert(all.end(), w.statementLines.begin(), w.statementLines.end());
+    const auto start = std::find(all.begin(), all.end(), "copy_real_array_data(&b, &out.targ1);");
+    const auto convert = std::find(all.begin(), all.end(), "convert_alloc_real_array_to_f77(&out.targ1, &x_ext);");
+    EXPECT_NE(start, all.end()) << w.name;
+    EXPECT_LT(start, convert) << w.name;
+  }
+}
+
+// dgelsx_vec's output x[nx] is sized by its protected nx = n + 1: both
+// wrappers allocate it after nx is bound (it was allocated from nx unset).
+TEST_F(CodegenTest, ExternalOutputSizedByAProtectedVariable) {
+  const Absyn::Path f = Absyn::IDENT{"f"};
+  const Types::Type ra = arrT(realT(), std::nullopt);
+  const Types::Type ft{Types::T_FUNCTION{{{"n", intT()}}, ra, InlineType::NO_INLINE}, f};
+  Element nx = var("nx", VarDirection::BIDIR, intT(), {}, bin(cr("n", tInt()), ADD{tInt()}, ic(1)));
+  const std::vector<Element> body{var("n", VarDirection::INPUT, intT()),
+                                  var("x", VarDirection::OUTPUT, ra, {ix(cr("nx", tInt()))}), nx};
+  const ExternalDecl decl{"g", {EXTARG{id("x"), attrs(Absyn::Direction::OUTPUT), ra}}, NOEXTARG{}, "FORTRAN 77",
+                          std::nullopt};
+  const Element fn = FUNCTION{f, {FUNCTION_EXT{body, decl}}, ft, false, InlineType::NO_INLINE, emptyElementSource};
+  auto [fns, declared] = generateFunction(fn, {});
+  ASSERT_EQ(fns.size(), 3u);
+  for (size_t k : {1u, 2u}) {
+    const C_DEFINITION& w = d(fns[k]);
+    const Lines& in = w.initLines;
+    const auto bound = std::find_if(in.begin(), in.end(), [](const std::string& l) { return l.rfind("nx = ", 0) == 0; });
+    const auto alloc =
+        std::find_if(in.begin(), in.end(), [](const std::string& l) { return l.rfind("alloc_real_array(&out.targ1", 0) == 0; });
+    ASSERT_NE(bound, in.end()) << w.name;
+    ASSERT_NE(alloc, in.end()) << w.name;
+    EXPECT_LT(bound, alloc) << w.name;
+  }
+}
+
+// An external function in a language without a calling convention (the
+// library's own "Fortran 77") fails the functions file naming the language,
+// before the code of any function is written.
+TEST_F(CodegenTest, UnknownExternalLanguageFailsTheFunctionsFile) {
+  const Absyn::Path f = Absyn::IDENT{"f"};
+  const Types::Type ft{Types::T_FUNCTION{{{"x", realT()}}, realT(), InlineType::NO_INLINE}, f};
+  const std::vector<Element> body{var("x", VarDirection::INPUT, realT()), var("y", VarDirection::OUTPUT, realT())};
+  const ExternalDecl decl{"g", {EXTARG{id("x"), attrs(Absyn::Direction::INPUT), realT()}},
+                          EXTARG{id("y"), attrs(Absyn::Direction::OUTPUT), realT()}, "Fortran 77", std::nullopt};
+  const Element fn = FUNCTION{f, {FUNCTION_EXT{body, decl}}, ft, false, InlineType::NO_INLINE, emptyElementSource};
+  // A function before it whose code cannot be written (two bodies).
+  const Absyn::Path h = Absyn::IDENT{"h"};
+  const Element twice = FUNCTION{h, {FUNCTION_DEF{body}, FUNCTION_DEF{body}}, ft, false, InlineType::NO_INLINE,
+                                 emptyElementSource};
+  PrintBuffer::clear();
+  EXPECT_THROW(generateFunctions(DAElist{{twice, fn}, DAEUtil::avlTreeNew()}, {}), Failure);
+  EXPECT_EQ(ErrorQueue::printMessagesStr(),
+            "Error: Unknown external language Fortran 77 in external function declaration\n");
+  PrintBuffer::clear();
+}
+
 TEST_F(CodegenTest, FunctionDefinitions) {
   const Absyn::Path f = Absyn::QUALIFIED{"P", Absyn::IDENT{"f"}};
   const Types::Type ft{Types::T_FUNCTION{{{"x", realT()}}, realT(), InlineType::NO_INLINE}, f};

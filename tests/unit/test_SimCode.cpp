@@ -519,6 +519,9 @@ package P
   function withParam input Real x; output Real y; parameter Real p = 2; algorithm y := p * x; end withParam;
   function ext input Real x; output Real y; output Real z; external "C" y = fext(x, z); end ext;
   function ext2 input Real x; output Real z[2]; external "C" fext2(x, z, size(z, 1)); end ext2;
+  function ext3 input Real a[2]; output Real u[2]; output Real v[2]; output Integer info;
+    external "FORTRAN 77" g3(v, u, v, size(u, 1), info); end ext3;
+  function ext4 input Real x; output Real y; external "Fortran 77" y = g4(x); end ext4;
 end P;
 )";
 
@@ -603,6 +606,28 @@ TEST_F(SimCodeFunctions, ExternalOutputPositions) {
   // A size argument before any output gets 0.
   const SimCode::SimExtArg size = SimCode::SIM_ARG_SIZE{id("z"), false, -1, tInt(), ic(1)};
   EXPECT_EQ(SimCode::fixOutputIndex({size}, 0)[0].as<SimCode::SIM_ARG_SIZE>().outputIndex, 0);
+}
+
+// g3(v, u, v, size(u, 1), info) with the outputs u, v, info declared in this
+// order: each argument names the field of its own output (numbered in
+// argument order, the second v and info named fields past the last).
+TEST_F(SimCodeFunctions, ExternalOutputsNamedByTheirDeclaration) {
+  const SimCode::Function rec = SimCode::elaborateFunction(function("P.ext3"), {}).first;
+  const auto& e = rec.as<SimCode::SIM_EXTERNAL_FUNCTION>();
+  ASSERT_EQ(e.externalArgs.size(), 5u);
+  EXPECT_EQ(e.externalArgs[0].as<SimCode::SIM_ARG_CREF>().outputIndex, 2);
+  EXPECT_EQ(e.externalArgs[1].as<SimCode::SIM_ARG_CREF>().outputIndex, 1);
+  EXPECT_EQ(e.externalArgs[2].as<SimCode::SIM_ARG_CREF>().outputIndex, 2);
+  EXPECT_EQ(e.externalArgs[3].as<SimCode::SIM_ARG_SIZE>().outputIndex, 1);
+  EXPECT_EQ(e.externalArgs[4].as<SimCode::SIM_ARG_CREF>().outputIndex, 3);
+}
+
+// A language without a calling convention (the library's "Fortran 77") is
+// named, as on the default road, instead of being called as C.
+TEST_F(SimCodeFunctions, UnknownExternalLanguageFailsTheFunction) {
+  EXPECT_THROW(SimCode::elaborateFunction(function("P.ext4"), {}), Failure);
+  EXPECT_EQ(takeMessages(), (Strings{"Error: Unknown external language Fortran 77 in external function declaration",
+                                     "Error: Internal error SimCode.elaborateFunction failed"}));
 }
 
 TEST_F(SimCodeFunctions, ParameterInABodyFailsTheFunction) {

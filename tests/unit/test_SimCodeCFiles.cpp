@@ -18,6 +18,7 @@
 #include "codegen/SimCode.hpp"
 #include "codegen/SimCodeC.hpp"
 #include "model/Algorithm.hpp"
+#include "platform/System.hpp"
 #include "template/Tpl.hpp"
 #include "tests/support/ViolatedAsserts.hpp"
 
@@ -888,6 +889,141 @@ TEST(SimCodeCFunctionsFile, ExternalPrototypeAndCall) {
                                    {DAE::ET_STRING{}, "const char*"}, {DAE::ET_ENUM{}, "OTHER_EXT_TYPE"},
                                    {tArr(DAE::ET_INT{}, {2}), "int"}};
   for (const Case& c : types) EXPECT_EQ(render(SimCodeC::extType(Tpl::emptyTxt(), c.type)), c.text);
+}
+
+// Repeated names in a prototype (size(a, 1) twice) are left out after the
+// first: the C compiler refused the redefinition.
+TEST(SimCodeCFunctionsFile, ExternalPrototypeNamesEachParameterOnce) {
+  const DAE::ExpType ra = tArr(DAE::ET_REAL{}, {std::nullopt});
+  const SimCode::Function f = SimCode::SIM_EXTERNAL_FUNCTION{
+      Absyn::IDENT{"g"},
+      "h",
+      {},
+      {SimCode::SIM_ARG_CREF{id("a"), true, 0, true, ra}, SimCode::SIM_ARG_SIZE{id("a"), true, 0, ra, ic(1)},
+       SimCode::SIM_ARG_SIZE{id("a"), true, 0, ra, ic(1)}, SimCode::SIM_ARG_CREF{id("a"), true, 0, true, ra}},
+      SimCode::SIM_ARG_NONE{},
+      {}, {}, {}, {}, {}, "C"};
+  EXPECT_EQ(render(SimCodeC::extFunDef(Tpl::emptyTxt(), f)),
+            "extern void h(const double * a, size_t a_1, size_t, const double *);");
+}
+
+// A protected scalar of a C routine goes by its own address, as its
+// prototype (int* n) says: the call named a local copy that no line declared.
+TEST(SimCodeCFunctionsFile, ExternalProtectedScalarByAddress) {
+  const SimCode::Function f = SimCode::SIM_EXTERNAL_FUNCTION{
+      Absyn::IDENT{"g"}, "h", {}, {SimCode::SIM_ARG_CREF{id("n"), false, 0, false, DAE::ET_INT{}}},
+      SimCode::SIM_ARG_NONE{}, {}, {}, {}, {}, {}, "C"};
+  EXPECT_EQ(render(SimCodeC::extFunDef(Tpl::emptyTxt(), f)), "extern void h(int* n);");
+  auto [call, pre, decls] = SimCodeC::extFunCall(Tpl::emptyTxt(), f, Tpl::emptyTxt(), Tpl::emptyTxt());
+  EXPECT_EQ(render(call), "h(&n);\n");
+}
+
+// The library's dgesv(size(A, 1), 1, Awork, size(A, 1), ipiv, x, info), with
+// the protected Awork and ipiv, the outputs x and info and an input r: a
+// Fortran 77 routine is called by its name with "_", each argument by
+// reference, the arrays through copies in column order.
+SimCode::Function dgesvLike(const std::string& language) {
+  const DAE::ExpType mat = tArr(DAE::ET_REAL{}, {std::nullopt, std::nullopt});
+  const DAE::ExpType ra = tArr(DAE::ET_REAL{}, {std::nullopt});
+  const DAE::ExpType ia = tArr(DAE::ET_INT{}, {std::nullopt});
+  auto v = [](const std::string& n, const DAE::ExpType& t, std::vector<DAE::Exp> dims,
+              std::optional<DAE::Exp> value = std::nullopt) { return SimCode::Variable{id(n), t, value, dims}; };
+  return SimCode::SIM_EXTERNAL_FUNCTION{
+      Absyn::IDENT{"solve"},
+      "dgesv",
+      {v("A", mat, {}), v("b", ra, {}), v("r", DAE::ET_REAL{}, {})},
+      {SimCode::SIM_ARG_SIZE{id("A"), true, 0, mat, ic(1)}, SimCode::SIM_ARG_EXP{ic(1), DAE::ET_INT{}},
+       SimCode::SIM_ARG_CREF{id("Awork"), false, 0, true, mat}, SimCode::SIM_ARG_SIZE{id("A"), true, 0, mat, ic(1)},
+       SimCode::SIM_ARG_CREF{id("ipiv"), false, 0, true, ia}, SimCode::SIM_ARG_CREF{id("x"), false, 1, true, ra},
+       SimCode::SIM_ARG_CREF{id("r"), true, 0, false, DAE::ET_REAL{}},
+       SimCode::SIM_ARG_CREF{id("info"), false, 2, false, DAE::ET_INT{}}},
+      SimCode::SIM_ARG_NONE{},
+      {v("A", mat, {ic(2), ic(2)}), v("b", ra, {ic(2)}), v("r", DAE::ET_REAL{}, {})},
+      {v("x", ra, {ic(2)}, cr("b", ra)), v("info", DAE::ET_INT{}, {})},
+      {v("Awork", mat, {ic(2), ic(2)}, cr("A", mat)), v("ipiv", ia, {ic(2)})},
+      {}, {"-lLapack"}, language};
+}
+
+TEST(SimCodeCFunctionsFile, Fortran77PrototypeAndCall) {
+  const SimCode::Function f = dgesvLike("FORTRAN 77");
+  EXPECT_EQ(render(SimCodeC::extFunDef(Tpl::emptyTxt(), f)),
+            "extern void dgesv_(int const *, const int *, double* Awork, int const *, int* ipiv, double* x, "
+            "const double * r, int* info);");
+  System::tmpTickReset(1);
+  auto [call, pre, decls] = SimCodeC::extFunCall(Tpl::emptyTxt(), f, Tpl::emptyTxt(), Tpl::emptyTxt());
+  EXPECT_EQ(render(call),
+            "tmp1 = size_of_dimension_real_array(A, 1);\n"
+            "tmp2 = (int)(1);\n"
+            "convert_alloc_real_array_to_f77(&Awork, &Awork_ext);\n"
+            "tmp3 = size_of_dimension_real_array(A, 1);\n"
+            "convert_alloc_integer_array_to_f77(&ipiv, &ipiv_ext);\n"
+            "convert_alloc_real_array_to_f77(&out.targ1, &x_ext);\n"
+            "r_ext = (double)r;\n"
+            "dgesv_(&tmp1, &tmp2, data_of_real_array(&(Awork_ext)), &tmp3, data_of_integer_array(&(ipiv_ext)), "
+            "data_of_real_array(&(x_ext)), &r_ext, &info_ext);\n"
+            "convert_alloc_real_array_from_f77(&Awork_ext, &Awork);\n"
+            "convert_alloc_integer_array_from_f77(&ipiv_ext, &ipiv);\n"
+            "convert_alloc_real_array_from_f77(&x_ext, &out.targ1);\n"
+            "out.targ2 = (modelica_integer)info_ext;");
+  const std::string d = render(decls);
+  for (const char* decl : {"int tmp1;\n", "int tmp2;\n", "real_array Awork_ext;\n", "integer_array ipiv_ext;\n",
+                           "real_array x_ext;\n", "double r_ext;\n", "int info_ext;\n"})
+    EXPECT_NE(d.find(decl), std::string::npos) << decl << " in " << d;
+  // A String literal (dgetrs("N", ...)) goes as its text, its temporary
+  // declared in the wrapper (the declaration was dropped).
+  SimCode::SIM_EXTERNAL_FUNCTION lit = dgesvLike("FORTRAN 77").as<SimCode::SIM_EXTERNAL_FUNCTION>();
+  lit.externalArgs = {SimCode::SIM_ARG_EXP{DAE::SCONST{"N"}, DAE::ET_STRING{}}};
+  System::tmpTickReset(1);
+  auto [call2, pre2, decls2] =
+      SimCodeC::extFunCall(Tpl::emptyTxt(), SimCode::Function{lit}, Tpl::emptyTxt(), Tpl::emptyTxt());
+  const std::string c2 = render(call2);
+  ASSERT_EQ(c2.rfind("dgesv_(", 0), 0u) << c2;
+  const std::string arg = c2.substr(7, c2.find(')') - 7);
+  if (arg != "\"N\"") {
+    EXPECT_NE(render(decls2).find(" " + arg + ";"), std::string::npos) << arg << " in " << render(decls2);
+    EXPECT_NE(render(pre2).find(arg), std::string::npos) << render(pre2);
+  }
+  // A String has no Fortran 77 form: no call is written.
+  SimCode::SIM_EXTERNAL_FUNCTION s = dgesvLike("FORTRAN 77").as<SimCode::SIM_EXTERNAL_FUNCTION>();
+  s.externalArgs = {SimCode::SIM_ARG_CREF{id("name"), true, 0, false, DAE::ET_STRING{}}};
+  EXPECT_THROW(SimCodeC::extFunCall(Tpl::emptyTxt(), SimCode::Function{s}, Tpl::emptyTxt(), Tpl::emptyTxt()), Failure);
+}
+
+// dgelsx_vec's output x[nx] is sized by its protected nx = n + 1: it is
+// allocated after nx is bound (it was allocated from nx unset).
+TEST(SimCodeCFunctionsFile, ExternalOutputSizedByAProtectedVariable) {
+  SimCode::SIM_EXTERNAL_FUNCTION f = dgesvLike("FORTRAN 77").as<SimCode::SIM_EXTERNAL_FUNCTION>();
+  f.outputVariables[0].dims = {cr("nx", DAE::ET_INT{})};
+  f.bidirVariables.push_back(SimCode::Variable{id("nx"), DAE::ET_INT{}, bin(cr("n", DAE::ET_INT{}), DAE::ADD{DAE::ET_INT{}}, ic(1)), {}});
+  const std::string body = render(SimCodeC::functionBody(Tpl::emptyTxt(), SimCode::Function{f}));
+  const size_t bound = body.find("nx = ((modelica_integer)n + 1);");
+  const size_t alloc = body.find("alloc_real_array(&out.targ1, 1, (modelica_integer)nx);");
+  ASSERT_NE(bound, std::string::npos) << body;
+  ASSERT_NE(alloc, std::string::npos) << body;
+  EXPECT_LT(bound, alloc) << body;
+}
+
+// The wrapper declares, allocates and binds its protected variables (the
+// work copy Awork = A) and starts its outputs with their values (x = b)
+// before the call; they were missing, and the C compiler refused the file.
+TEST(SimCodeCFunctionsFile, ExternalWrapperBindsProtectedVariablesAndOutputs) {
+  for (const char* language : {"FORTRAN 77", "C"}) {
+    const std::string body = render(SimCodeC::functionBody(Tpl::emptyTxt(), dgesvLike(language)));
+    const size_t awork = body.find("alloc_real_array(&Awork, 2, 2, 2);\n  copy_real_array_data(&A, &Awork);");
+    const size_t ipiv = body.find("alloc_integer_array(&ipiv, 1, 2);");
+    const size_t x = body.find("copy_real_array_data(&b, &out.targ1);");
+    EXPECT_LT(body.find("alloc_real_array(&out.targ1, 1, 2);"), x) << body;
+    const size_t call = body.find(std::string("dgesv") + (language[0] == 'F' ? "_(" : "("));
+    EXPECT_NE(body.find("  real_array Awork;\n"), std::string::npos) << body;
+    EXPECT_NE(body.find("  integer_array ipiv;\n"), std::string::npos) << body;
+    ASSERT_NE(awork, std::string::npos) << body;
+    ASSERT_NE(ipiv, std::string::npos) << body;
+    ASSERT_NE(x, std::string::npos) << body;
+    ASSERT_NE(call, std::string::npos) << body;
+    EXPECT_LT(awork, call);
+    EXPECT_LT(ipiv, call);
+    EXPECT_LT(x, call);
+  }
 }
 
 }  // namespace
