@@ -215,6 +215,8 @@ DAE::Exp byElements(const DAE::Exp& c) {
                        "the condition"});
     fail();
   }
+  // An empty vector never fires, as false does.
+  if (*a->dimensions[0] == 0) return DAE::BCONST{false};
   std::vector<DAE::Exp> elements;
   for (long k = 1; k <= *a->dimensions[0]; ++k) elements.push_back(DAE::ASUB{c, {DAE::ICONST{k}}});
   return DAE::ARRAY{t, true, std::move(elements)};

@@ -226,7 +226,7 @@ end ArrStmt;
 // When conditions on arrays of them: a Boolean vector a call gives fires
 // where any element becomes true, in an equation and in an algorithm; a
 // relation over a reduction of an array call, of a vector, and a step
-// function of one, are events.
+// function of one, are events; an empty vector never fires.
 model WhenArr
   function lv
     input Real u;
@@ -242,6 +242,11 @@ model WhenArr
     b[1] := u > 0.3;
     b[2] := u > 0.6;
   end bv;
+  function b0
+    input Real u;
+    output Boolean b[0];
+  algorithm
+  end b0;
   Real x(start = 0, fixed = true);
   discrete Real t1(start = -1, fixed = true);
   Integer n(start = 0, fixed = true);
@@ -251,6 +256,7 @@ model WhenArr
   discrete Real tm(start = -1, fixed = true);
   discrete Real tv(start = -1, fixed = true);
   Integer d = div(sum(lv(x)), 2);
+  Integer n0(start = 0, fixed = true);
 algorithm
   when bv(2*x) then
     ta := time;
@@ -265,6 +271,7 @@ equation
   when sum(lv(x)) >= 4 then ts = time; end when;
   when max(lv(x)) >= 2 then tm = time; end when;
   when max({x, 2*x}) > 1.4 then tv = time; end when;
+  when b0(x) then n0 = pre(n0) + 1; end when;
 end WhenArr;
 
 // Refused, naming the condition: a vector whose size is not known.
