@@ -245,7 +245,6 @@ model WhenArr
   function b0
     input Real u;
     output Boolean b[0];
-  algorithm
   end b0;
   Real x(start = 0, fixed = true);
   discrete Real t1(start = -1, fixed = true);
