@@ -117,13 +117,24 @@ bool readsComputedArray(const DAE::Exp& e) {
 }
 
 // The code of crossing `is` where it is a relation or a step function whose
-// operands read such an array, the operands computed as other expressions
-// are, its temporaries counted from cgId; none for other crossings. An
-// operand the generator cannot write refuses the model, naming the crossing.
+// operands read such an array, or a vector of discrete values, the operands
+// computed as other expressions are, its temporaries counted from cgId; none
+// for other crossings. An operand the generator cannot write refuses the
+// model, naming the crossing.
 std::optional<Codegen::CFunction> computedArrayCrossing(const DAE::Exp& relation, const std::string& is, long& cgId) {
   std::string name;
   std::vector<DAE::Exp> operands;
-  if (const auto* r = relation.is<DAE::RELATION>()) {
+  // The crossing of an array of discrete results whose call was inlined
+  // into the vector of its elements: the same, over the elements.
+  const auto* v = relation.is<DAE::ARRAY>();
+  if (v) {
+    const auto* t = Exp::typeof(relation).is<DAE::ET_ARRAY>();
+    if (!t || !(t->elementType.is<DAE::ET_BOOL>() || t->elementType.is<DAE::ET_INT>() ||
+                t->elementType.is<DAE::ET_ENUM>()))
+      return std::nullopt;
+    name = "sim_discrete_results";
+    operands = v->elements;
+  } else if (const auto* r = relation.is<DAE::RELATION>()) {
     name = r->op.is<DAE::LESS>()        ? "Less"
            : r->op.is<DAE::LESSEQ>()    ? "LessEq"
            : r->op.is<DAE::GREATER>()   ? "Greater"
@@ -134,7 +145,7 @@ std::optional<Codegen::CFunction> computedArrayCrossing(const DAE::Exp& relation
     name = f;
     operands = relation.as<DAE::CALL>().arguments;
   }
-  if (name.empty() || !readsComputedArray(relation)) return std::nullopt;
+  if (name.empty() || (!v && !readsComputedArray(relation))) return std::nullopt;
   // The operands are what they compute: a relation there is no event of
   // this crossing.
   const DAE::Exp noEvent = DAE::CALL{Absyn::IDENT{"noEvent"}, {relation}, false, true, Exp::typeof(relation),
@@ -150,7 +161,7 @@ std::optional<Codegen::CFunction> computedArrayCrossing(const DAE::Exp& relation
     if (!generated) {
       ErrorQueue::rollBack();
       Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE,
-                        {"the event of the relation " + Exp::printExpStr(relation) + " (no code for " +
+                        {"the event of " + Exp::printExpStr(relation) + " (no code for " +
                              Exp::printExpStr(e) + ")",
                          "compute the array in a variable of its own"});
       fail();
@@ -161,6 +172,12 @@ std::optional<Codegen::CFunction> computedArrayCrossing(const DAE::Exp& relation
   }
   ErrorQueue::deleteCheckpoint();
   cgId = cg;
+  if (v) {
+    for (std::string& t : texts) t = "(double)(" + t + ")";
+    return Codegen::cAddStatements(Codegen::cMergeFns(codes),
+                                   {"ZEROCROSSING(" + is + ",(sim_discrete_results({" +
+                                    Util::stringDelimitList(texts, ", ") + "})));"});
+  }
   // A step function of one argument steps at the integers.
   if (texts.size() == 1) texts.push_back("1.0");
   return Codegen::cAddStatements(Codegen::cMergeFns(codes), {"ZEROCROSSING(" + is + "," + name + "(" +

@@ -226,7 +226,8 @@ end ArrStmt;
 // When conditions on arrays of them: a Boolean vector a call gives fires
 // where any element becomes true, in an equation and in an algorithm; a
 // relation over a reduction of an array call, of a vector, and a step
-// function of one, are events; an empty vector never fires.
+// function of one, are events, of inlined functions too; an empty vector
+// never fires.
 model WhenArr
   function lv
     input Real u;
@@ -246,6 +247,20 @@ model WhenArr
     input Real u;
     output Boolean b[0];
   end b0;
+  function bvi
+    input Real u;
+    output Boolean b[2];
+  algorithm
+    b := {u > 0.3, u > 0.6};
+    annotation(Inline = true);
+  end bvi;
+  function lvi
+    input Real u;
+    output Integer n[2];
+  algorithm
+    n := {integer(4*u), integer(2*u)};
+    annotation(Inline = true);
+  end lvi;
   Real x(start = 0, fixed = true);
   discrete Real t1(start = -1, fixed = true);
   Integer n(start = 0, fixed = true);
@@ -256,6 +271,8 @@ model WhenArr
   discrete Real tv(start = -1, fixed = true);
   Integer d = div(sum(lv(x)), 2);
   Integer n0(start = 0, fixed = true);
+  Integer ni(start = 0, fixed = true);
+  discrete Real tsi(start = -1, fixed = true);
 algorithm
   when bv(2*x) then
     ta := time;
@@ -271,6 +288,8 @@ equation
   when max(lv(x)) >= 2 then tm = time; end when;
   when max({x, 2*x}) > 1.4 then tv = time; end when;
   when b0(x) then n0 = pre(n0) + 1; end when;
+  when bvi(x) then ni = pre(ni) + 1; end when;
+  when sum(lvi(x)) >= 4 then tsi = time; end when;
 end WhenArr;
 
 // Refused, naming the condition: a vector whose size is not known.
