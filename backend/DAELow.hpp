@@ -838,8 +838,9 @@ std::vector<WhenClause> onlyInitialActivates(std::vector<WhenClause> clauses);
 // A when condition that is a Boolean vector computed by an expression other
 // than a vector of elements (a call, when bv(x)) becomes the vector of its
 // elements ({bv(x)[1], bv(x)[2]}), in the clauses and in the algorithms'
-// when statements, so that it fires where any element becomes true. One
-// whose size is not known is refused, naming it.
+// when statements, so that it fires where any element becomes true; an
+// empty one becomes false, which never fires. One whose size is not known is
+// refused, naming it.
 std::vector<WhenClause> conditionsByElements(std::vector<WhenClause> clauses);
 std::vector<Algorithm::Algorithm> conditionsByElements(std::vector<Algorithm::Algorithm> algs);
 std::vector<Algorithm::Algorithm> onlyInitialActivates(std::vector<Algorithm::Algorithm> algs);
