@@ -839,6 +839,14 @@ std::vector<Algorithm::Algorithm> relationsAtStatements(std::vector<Algorithm::A
 // c and not initial(), in the clauses and in the algorithms' when
 // statements. Whether the condition (or an element of it) is initial().
 std::vector<WhenClause> onlyInitialActivates(std::vector<WhenClause> clauses);
+// A when condition that is a Boolean vector computed by an expression other
+// than a vector of elements (a call, when bv(x)) becomes the vector of its
+// elements ({bv(x)[1], bv(x)[2]}), in the clauses and in the algorithms'
+// when statements, so that it fires where any element becomes true; an
+// empty one becomes false, which never fires. One whose size is not known is
+// refused, naming it.
+std::vector<WhenClause> conditionsByElements(std::vector<WhenClause> clauses);
+std::vector<Algorithm::Algorithm> conditionsByElements(std::vector<Algorithm::Algorithm> algs);
 std::vector<Algorithm::Algorithm> onlyInitialActivates(std::vector<Algorithm::Algorithm> algs);
 bool activatedByInitial(const DAE::Exp& condition);
 // The mark of a crossing at its statement: $atStatement(e, site), e a

@@ -158,7 +158,7 @@ DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
     eqns = std::move(l.eqns);
   }
   std::vector<WhenClause> whenclauses =
-      onlyInitialActivates(std::vector<WhenClause>(l.whenclauses.rbegin(), l.whenclauses.rend()));
+      onlyInitialActivates(conditionsByElements(std::vector<WhenClause>(l.whenclauses.rbegin(), l.whenclauses.rend())));
   std::vector<Equation> algEqns;
   try {
     algEqns = lowerAlgorithms(vars, l.algs);
@@ -166,7 +166,7 @@ DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
     reportRefusedStatement(vars, l.algs, (numbered ? *numbered : daeIn).elements);
     throw;
   }
-  l.algs = relationsAtStatements(onlyInitialActivates(std::move(l.algs)));
+  l.algs = relationsAtStatements(onlyInitialActivates(conditionsByElements(std::move(l.algs))));
   std::vector<Equation> arrEqns = lowerMultidimeqns(vars, l.aeqns);
   eqns = unrollIndexedReductions(joined(std::move(arrEqns), std::move(algEqns), std::move(eqns)));
   l.ieqns = unrollIndexedReductions(std::move(l.ieqns));

@@ -195,6 +195,62 @@ bool activatedByInitial(const DAE::Exp& condition) {
   return isInitialCall(condition);
 }
 
+namespace {
+
+// A vector condition that an expression computes (a function's Boolean
+// array result, when bv(x)) fires where any element becomes true, as the
+// vector of its elements does: it becomes {bv(x)[1], bv(x)[2]}, each element
+// with an edge of its own. A vector whose size is not known here is refused,
+// naming the condition.
+DAE::Exp byElements(const DAE::Exp& c) {
+  if (c.is<DAE::ARRAY>()) return c;
+  const DAE::ExpType t = Exp::typeof(c);
+  const auto* a = t.is<DAE::ET_ARRAY>();
+  if (!a) return c;
+  if (a->dimensions.size() != 1 || !a->dimensions[0] || *a->dimensions[0] < 0) {
+    Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE,
+                      {"a when condition that is a Boolean vector of a size not known at translation (" +
+                           Exp::printExpStr(c) + ")",
+                       "assign the vector to a Boolean array variable of a fixed size and use the variable as "
+                       "the condition"});
+    fail();
+  }
+  // An empty vector never fires, as false does.
+  if (*a->dimensions[0] == 0) return DAE::BCONST{false};
+  std::vector<DAE::Exp> elements;
+  for (long k = 1; k <= *a->dimensions[0]; ++k) elements.push_back(DAE::ASUB{c, {DAE::ICONST{k}}});
+  return DAE::ARRAY{t, true, std::move(elements)};
+}
+
+void byElements(Algorithm::Statement& s) {
+  const auto* w = s.is<Algorithm::STMT_WHEN>();
+  if (!w) return;
+  DAE::Exp condition = byElements(w->condition);
+  const bool same = condition == w->condition;
+  std::optional<Algorithm::Statement> elseWhen = w->elseWhen;
+  if (elseWhen) byElements(*elseWhen);
+  // A statement left as it is keeps its node.
+  if (same && elseWhen == w->elseWhen) return;
+  Algorithm::STMT_WHEN out = *w;
+  out.condition = std::move(condition);
+  out.elseWhen = std::move(elseWhen);
+  s = std::move(out);
+}
+
+}  // namespace
+
+std::vector<WhenClause> conditionsByElements(std::vector<WhenClause> clauses) {
+  for (WhenClause& c : clauses)
+    if (DAE::Exp e = byElements(c.condition); !(e == c.condition)) c.condition = std::move(e);
+  return clauses;
+}
+
+std::vector<Algorithm::Algorithm> conditionsByElements(std::vector<Algorithm::Algorithm> algs) {
+  for (Algorithm::Algorithm& a : algs)
+    for (Algorithm::Statement& s : a.statementLst) byElements(s);
+  return algs;
+}
+
 std::vector<WhenClause> onlyInitialActivates(std::vector<WhenClause> clauses) {
   for (WhenClause& c : clauses)
     if (DAE::Exp e = inactiveAtInitial(c.condition); !(e == c.condition)) c.condition = std::move(e);

@@ -10,6 +10,7 @@
 #include "model/ModUtil.hpp"
 #include "util/Util.hpp"
 #include "base/ErrorQueue.hpp"
+#include "model/Error.hpp"
 
 namespace SimCodegen {
 
@@ -101,6 +102,90 @@ std::optional<Codegen::CFunction> functionResultCrossing(const DAE::Exp& relatio
   return Codegen::cAddStatements(code, {"ZEROCROSSING(" + is + "," + value + ");"});
 }
 
+namespace {
+
+// Whether e reads an array value that is no variable's (a function's array
+// result, a vector, arithmetic on arrays, as in sum(f(x)) or max({x, y})):
+// the printed crossings cannot write one.
+bool readsComputedArray(const DAE::Exp& e) {
+  auto visit = [](const std::pair<DAE::Exp, bool>& p) -> std::pair<DAE::Exp, bool> {
+    if (p.second || p.first.is<DAE::CREF>()) return p;
+    const std::optional<DAE::ExpType> t = tryCall([&] { return Exp::typeof(p.first); });
+    return {p.first, t && t->is<DAE::ET_ARRAY>()};
+  };
+  return Exp::traverseExp(e, visit, false).second;
+}
+
+// The code of crossing `is` where it is a relation or a step function whose
+// operands read such an array, or a vector of discrete values, the operands
+// computed as other expressions are, its temporaries counted from cgId; none
+// for other crossings. An operand the generator cannot write refuses the
+// model, naming the crossing.
+std::optional<Codegen::CFunction> computedArrayCrossing(const DAE::Exp& relation, const std::string& is, long& cgId) {
+  std::string name;
+  std::vector<DAE::Exp> operands;
+  // The crossing of an array of discrete results whose call was inlined
+  // into the vector of its elements: the same, over the elements.
+  const auto* v = relation.is<DAE::ARRAY>();
+  if (v) {
+    const auto* t = Exp::typeof(relation).is<DAE::ET_ARRAY>();
+    if (!t || !(t->elementType.is<DAE::ET_BOOL>() || t->elementType.is<DAE::ET_INT>() ||
+                t->elementType.is<DAE::ET_ENUM>()))
+      return std::nullopt;
+    name = "sim_discrete_results";
+    operands = v->elements;
+  } else if (const auto* r = relation.is<DAE::RELATION>()) {
+    name = r->op.is<DAE::LESS>()        ? "Less"
+           : r->op.is<DAE::LESSEQ>()    ? "LessEq"
+           : r->op.is<DAE::GREATER>()   ? "Greater"
+           : r->op.is<DAE::GREATEREQ>() ? "GreaterEq"
+                                        : "";
+    operands = {r->left, r->right};
+  } else if (const char* f = DAELow::stepCrossingFunction(relation)) {
+    name = f;
+    operands = relation.as<DAE::CALL>().arguments;
+  }
+  if (name.empty() || (!v && !readsComputedArray(relation))) return std::nullopt;
+  // The operands are what they compute: a relation there is no event of
+  // this crossing.
+  const DAE::Exp noEvent = DAE::CALL{Absyn::IDENT{"noEvent"}, {relation}, false, true, Exp::typeof(relation),
+                                     DAE::InlineType::NO_INLINE};
+  const Codegen::NoCrossingsInside plain(noEvent);
+  std::vector<Codegen::CFunction> codes;
+  std::vector<std::string> texts;
+  long cg = cgId;
+  ErrorQueue::setCheckpoint();
+  for (const DAE::Exp& e : operands) {
+    std::optional<Codegen::ExpResult> generated =
+        tryCall([&] { return Codegen::generateExpression(e, cg, Codegen::simContext); });
+    if (!generated) {
+      ErrorQueue::rollBack();
+      Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE,
+                        {"the event of " + Exp::printExpStr(relation) + " (no code for " +
+                             Exp::printExpStr(e) + ")",
+                         "compute the array in a variable of its own"});
+      fail();
+    }
+    codes.push_back(std::get<0>(*generated));
+    texts.push_back(std::get<1>(*generated));
+    cg = std::get<2>(*generated);
+  }
+  ErrorQueue::deleteCheckpoint();
+  cgId = cg;
+  if (v) {
+    for (std::string& t : texts) t = "(double)(" + t + ")";
+    return Codegen::cAddStatements(Codegen::cMergeFns(codes),
+                                   {"ZEROCROSSING(" + is + ",(sim_discrete_results({" +
+                                    Util::stringDelimitList(texts, ", ") + "})));"});
+  }
+  // A step function of one argument steps at the integers.
+  if (texts.size() == 1) texts.push_back("1.0");
+  return Codegen::cAddStatements(Codegen::cMergeFns(codes), {"ZEROCROSSING(" + is + "," + name + "(" +
+                                                                 Util::stringDelimitList(texts, ",") + "));"});
+}
+
+}  // namespace
+
 // A variable that cannot be found ends the crossing's save lines there.
 std::vector<std::string> buildZeroCrossingEqns(const DAELow::DAELow& dae, const std::vector<long>& eqnToVar,
                                                const std::vector<long>& equations,
@@ -127,7 +212,9 @@ ZeroCrossingCode generateZeroCrossing2(const std::vector<DAELow::ZeroCrossing>& 
     const std::string is = intString(first + static_cast<long>(k));
     const std::optional<std::string> atStatement = Codegen::statementCrossingFunction(zc.relation, is);
     if (!atStatement) {
-      if (std::optional<Codegen::CFunction> code = functionResultCrossing(zc.relation, is, out.cgIdA)) {
+      std::optional<Codegen::CFunction> code = functionResultCrossing(zc.relation, is, out.cgIdA);
+      if (!code) code = computedArrayCrossing(zc.relation, is, out.cgIdA);
+      if (code) {
         evaluations = Codegen::cMergeFns({evaluations, *code});
         cases.push_back("case " + is + ":");
         for (const std::string& s : buildZeroCrossingEqns(dae, eqnToVar, zc.occurEquLst, blocks)) cases.push_back(s);

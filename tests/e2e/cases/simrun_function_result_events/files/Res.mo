@@ -222,3 +222,89 @@ algorithm
 equation
   der(x) = 1;
 end ArrStmt;
+
+// When conditions on arrays of them: a Boolean vector a call gives fires
+// where any element becomes true, in an equation and in an algorithm; a
+// relation over a reduction of an array call, of a vector, and a step
+// function of one, are events, of inlined functions too; an empty vector
+// never fires.
+model WhenArr
+  function lv
+    input Real u;
+    output Integer n[2];
+  algorithm
+    n[1] := integer(4*u);
+    n[2] := integer(2*u);
+  end lv;
+  function bv
+    input Real u;
+    output Boolean b[2];
+  algorithm
+    b[1] := u > 0.3;
+    b[2] := u > 0.6;
+  end bv;
+  function b0
+    input Real u;
+    output Boolean b[0];
+  end b0;
+  function bvi
+    input Real u;
+    output Boolean b[2];
+  algorithm
+    b := {u > 0.3, u > 0.6};
+    annotation(Inline = true);
+  end bvi;
+  function lvi
+    input Real u;
+    output Integer n[2];
+  algorithm
+    n := {integer(4*u), integer(2*u)};
+    annotation(Inline = true);
+  end lvi;
+  Real x(start = 0, fixed = true);
+  discrete Real t1(start = -1, fixed = true);
+  Integer n(start = 0, fixed = true);
+  discrete Real ta(start = -1, fixed = true);
+  Integer m(start = 0, fixed = true);
+  discrete Real ts(start = -1, fixed = true);
+  discrete Real tm(start = -1, fixed = true);
+  discrete Real tv(start = -1, fixed = true);
+  Integer d = div(sum(lv(x)), 2);
+  Integer n0(start = 0, fixed = true);
+  Integer ni(start = 0, fixed = true);
+  discrete Real tsi(start = -1, fixed = true);
+algorithm
+  when bv(2*x) then
+    ta := time;
+    m := pre(m) + 1;
+  end when;
+equation
+  der(x) = 1;
+  when bv(x) then
+    t1 = time;
+    n = pre(n) + 1;
+  end when;
+  when sum(lv(x)) >= 4 then ts = time; end when;
+  when max(lv(x)) >= 2 then tm = time; end when;
+  when max({x, 2*x}) > 1.4 then tv = time; end when;
+  when b0(x) then n0 = pre(n0) + 1; end when;
+  when bvi(x) then ni = pre(ni) + 1; end when;
+  when sum(lvi(x)) >= 4 then tsi = time; end when;
+end WhenArr;
+
+// Refused, naming the condition: a vector whose size is not known.
+model WhenSize
+  function bs
+    input Real u[:];
+    output Boolean b[size(u, 1)];
+  algorithm
+    for i in 1:size(u, 1) loop
+      b[i] := u[i] > 0.5;
+    end for;
+  end bs;
+  Real x(start = 0, fixed = true);
+  Integer n(start = 0, fixed = true);
+equation
+  der(x) = 1;
+  when bs({x, 2*x}) then n = pre(n) + 1; end when;
+end WhenSize;
