@@ -7,7 +7,12 @@ for shapes whose cost could grow exponentially with a depth d) and runs
 the process and the ratio of the two times. A shape that flattens in about
 linear time shows a ratio near the size ratio.
 
-Usage: bench/flatten_bench.py [--zub PATH] [--timeout S] [--scale F] [CASE ...]
+With --lib DIR (a library folder holding Modelica/), the library's examples
+listed in LIBRARY_CASES are flattened as well, each as `model T extends
+<example>; end T;` by `zub T.mo Modelica` (the census's road), with the
+bound each must meet.
+
+Usage: bench/flatten_bench.py [--zub PATH] [--timeout S] [--scale F] [--lib DIR] [CASE ...]
 """
 import argparse
 import resource
@@ -306,7 +311,29 @@ def enumeration_array(n):
 
 
 # name: (generator, small size, large size)
+def failing_constant_readers(n):
+    """A package constant bound to a call that fails on every road (its body calls an
+    external function that is not there), read by n components."""
+    return ('package P\n'
+            '  function ext input Real x; output Real y; external "C" y = zubNoSuchFunction(x); end ext;\n'
+            '  function g input Real x; output Real y; algorithm y := ext(x) + 1; end g;\n'
+            '  constant Real c = g(2);\n'
+            '  model C Real v = c * time; end C;\n'
+            'end P;\n'
+            'model M\n' + ''.join('  P.C c%d;\n' % i for i in range(n)) + 'end M;\n')
+
+
+# Library examples whose flattening once took far longer than the others:
+# (example, bound in seconds).
+LIBRARY_CASES = [
+    # A medium whose package constants are bound to calls that need compiled
+    # code; the flattening ends with an error.
+    ('Modelica.Media.Examples.Tests.MediaTestModels.LinearFluid.LinearWater_pT', 2.0),
+]
+
+
 CASES = {
+    'failing_constant_readers': (failing_constant_readers, 100, 400),
     'medium_package': (medium_package, 4, 80),
     'modified_package': (modified_package, 8, 16),
     'plain_package': (plain_package, 6, 12),
@@ -358,15 +385,15 @@ def limit_memory():
     resource.setrlimit(resource.RLIMIT_AS, (MEMORY_LIMIT, MEMORY_LIMIT))
 
 
-def run(zub, source, timeout, env=None):
+def run(zub, source, timeout, env=None, name='M', libraries=()):
     """(seconds, peak memory in MB, ok) of one flattening; seconds is None on a time-out.
     env: the environment of zub (None: this process's)."""
     with tempfile.TemporaryDirectory() as d:
-        path = os.path.join(d, 'M.mo')
+        path = os.path.join(d, name + '.mo')
         with open(path, 'w') as f:
             f.write(source)
         start = time.monotonic()
-        p = subprocess.Popen([zub, 'M.mo'], cwd=d, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        p = subprocess.Popen([zub, name + '.mo'] + list(libraries), cwd=d, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                              preexec_fn=limit_memory)
         deadline = start + timeout
         while True:
@@ -388,6 +415,7 @@ def main():
     ap.add_argument('--zub', default=os.path.join(here, '..', 'build', 'bin', 'zub'))
     ap.add_argument('--timeout', type=float, default=60)
     ap.add_argument('--scale', type=float, default=1.0, help='multiplies both sizes of every case')
+    ap.add_argument('--lib', help='a library folder holding Modelica/: its examples in LIBRARY_CASES too')
     ap.add_argument('cases', nargs='*')
     args = ap.parse_args()
     names = args.cases or list(CASES)
@@ -406,6 +434,18 @@ def main():
                 cells.append('%6d: %8.3f s %7.1f MB%s' % (n, seconds, mb, '' if ok else ' (failed)'))
         ratio = '%.1f' % (times[1] / times[0]) if None not in times and times[0] > 0 else '-'
         print('%-22s %s   %s   ratio %s' % (name, cells[0], cells[1], ratio))
+        sys.stdout.flush()
+    if not args.lib:
+        return
+    env = dict(os.environ, KESTOVALIBRARY=os.path.abspath(args.lib))
+    for example, bound in LIBRARY_CASES:
+        seconds, mb, ok = run(args.zub, 'model T extends %s; end T;\n' % example, args.timeout, env, 'T',
+                              ['Modelica'])
+        if seconds is None:
+            print('%s: >%.0f s (bound %.1f s) EXCEEDED' % (example, args.timeout, bound))
+        else:
+            print('%s: %.3f s %.1f MB%s (bound %.1f s)%s' % (example, seconds, mb, '' if ok else ' (failed)', bound,
+                                                          '' if seconds <= bound else ' EXCEEDED'))
         sys.stdout.flush()
 
 

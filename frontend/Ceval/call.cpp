@@ -4,6 +4,9 @@
 // compiled function. Each attempt starts from the caller's cache and symbol
 // table.
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -12,11 +15,14 @@
 #include "frontend/Ceval/internal.hpp"
 #include "frontend/Cevalfunc.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/Inst/element_messages.hpp"
 #include "frontend/Lookup.hpp"
 #include "model/Types.hpp"
 #include "base/Builtin.hpp"
 #include "base/Effects.hpp"
 #include "base/ErrorQueue.hpp"
+#include "base/PrintBuffer.hpp"
+#include "base/Settings.hpp"
 #include "platform/System.hpp"
 #include "base/ZubOptions.hpp"
 #include "model/ModUtil.hpp"
@@ -52,10 +58,73 @@ struct KeptInstanceCall {
   BindingReads bindings;
 };
 
+// What a call's roads read beyond its arguments and the definitions: the
+// switches that turn the interpreter and the compiled road off, and what
+// building compiled code reads of the settings and of the process's
+// environment. A call that failed may succeed once any of them changes.
+struct RoadSettings {
+  bool noEvalFunc = false;
+  bool noGen = false;
+  std::optional<std::string> installation;
+  std::string compileCommand;
+  std::string tempDirectory;
+  std::optional<std::string> searchPath;
+  std::optional<std::string> userCFlags;
+  bool operator==(const RoadSettings&) const = default;
+};
+
+template <class F>
+std::optional<std::string> unlessFailing(F&& f) {
+  try {
+    return f();
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+}
+
+RoadSettings roadSettings() {
+  return RoadSettings{ZubOptions::debugFlag("noevalfunc"),
+                      ZubOptions::debugFlag("nogen"),
+                      unlessFailing([] { return Settings::getInstallationDirectoryPath(); }),
+                      Settings::getCompileCommand(),
+                      Settings::getTempDirectoryPath(),
+                      unlessFailing([] { return System::readEnv("PATH"); }),
+                      unlessFailing([] { return System::readEnv("MODELICAUSERCFLAGS"); })};
+}
+
+// A call that failed on every road (its body could not be interpreted, no
+// record is built by it, and its compiled code could not be built or run),
+// kept under the key of its results: the same call fails again at once. A
+// model evaluates a package constant bound to such a call each time the
+// package is instantiated, and every failure ran the body and the build
+// again. Kept only when the call queued, read and recorded no message,
+// met no binding under way, left the recursion guards as it found them,
+// raised no run-time error, gave up no evaluation at its limits, read no
+// text the print buffer held before it, and wrote nothing but clears of and
+// appends to the print buffer (the build's own code, repeated). Taken with
+// the same arguments, recursion guards and road settings, where none of the
+// bindings it asked about is under way; a repeat clears and appends to the
+// print buffer as the call did and sets the current component it left
+// (what an update inside it set, whatever the one before). The current
+// component only goes with the messages queued, and a kept call queued
+// none.
+struct KeptFailure {
+  std::vector<Value> args;
+  std::uint64_t guards;
+  std::optional<ErrorQueue::CurrentComponent> componentAfter;
+  RoadSettings settings;
+  BindingReads bindings;
+  bool cleared;
+  std::string printed;
+};
+
+constexpr size_t maxFailuresPerKey = 8;
+
 struct KeptCalls {
   std::optional<Env::Frame> top;
   std::unordered_map<std::string, std::vector<std::pair<std::vector<Value>, Value>>> results;
   std::unordered_map<std::string, std::vector<KeptInstanceCall>> inInstances;
+  std::unordered_map<std::string, std::vector<KeptFailure>> failures;
 };
 
 KeptCalls& keptCalls() {
@@ -87,6 +156,7 @@ std::optional<KeptCallKey> keptCallKey(const Env::Env& env, const Absyn::Path& p
   if (!k.top || !k.top->sameNode(env.back())) {
     k.results.clear();
     k.inInstances.clear();
+    k.failures.clear();
     k.top = env.back();
   }
   if (!instance) return KeptCallKey{Absyn::pathString(*p)};
@@ -364,10 +434,141 @@ void detail::interpretedCallError(Error::ErrorID id, const std::vector<std::stri
   fail();
 }
 
+namespace {
+
+// Watches a call for what keeps its failure from being kept (see
+// KeptFailure).
+class FailureWatch {
+ public:
+  FailureWatch()
+      : guards_(Effects::guardsHeld()),
+        component_(ErrorQueue::currentComponent()),
+        writes_(Effects::writes()),
+        appends_(Effects::appends()),
+        clears_(Effects::clears()),
+        printedBefore_(Effects::quietPrintLength()),
+        callErrors_(callErrors),
+        givenUp_(Cevalfunc::evaluationsGivenUp()),
+        settings_(roadSettings()) {
+    Effects::beginPrintWatch();
+    ErrorQueue::beginReads();
+    Inst::beginElementReads();
+    beginBindingReads();
+  }
+  ~FailureWatch() {
+    if (ended_) return;
+    endBindingReads();
+    Inst::discardElementReads();
+    ErrorQueue::discardReads();
+    Effects::endPrintWatch();
+  }
+  FailureWatch(const FailureWatch&) = delete;
+  FailureWatch& operator=(const FailureWatch&) = delete;
+  // The failure to keep, when it may be kept.
+  std::optional<KeptFailure> failed(const std::vector<Value>& args) {
+    ended_ = true;
+    BindingReads bindings = endBindingReads();
+    const Inst::ElementReads elements = Inst::endElementReads();
+    const ErrorQueue::QueueReads reads = ErrorQueue::endReads();
+    const bool readBefore = Effects::endPrintWatch();
+    const long clears = Effects::clears() - clears_;
+    if (readBefore || bindings.metUnderway || Effects::writes() - writes_ != Effects::appends() - appends_ + clears ||
+        Effects::guardsHeld() != guards_ || callErrors != callErrors_ || Cevalfunc::evaluationsGivenUp() != givenUp_ || reads.spoiled ||
+        !reads.queued.empty() || !reads.newest.empty() || !reads.added.empty() || elements.spoiled ||
+        !elements.seen.empty() || !elements.touched.empty() || !(roadSettings() == settings_))
+      return std::nullopt;
+    std::string printed;
+    if (clears > 0 || Effects::appends() != appends_) {
+      Effects::QuietPrintReads quiet;
+      printed = clears > 0 ? PrintBuffer::contents() : PrintBuffer::contents().substr(printedBefore_);
+    }
+    ErrorQueue::CurrentComponent after = ErrorQueue::currentComponent();
+    std::optional<ErrorQueue::CurrentComponent> changed;
+    if (!(after == component_)) changed = std::move(after);
+    return KeptFailure{args,     guards_, std::move(changed), settings_, std::move(bindings), clears > 0, std::move(printed)};
+  }
+  void succeeded() {
+    ended_ = true;
+    endBindingReads();
+    Inst::discardElementReads();
+    ErrorQueue::discardReads();
+    Effects::endPrintWatch();
+  }
+
+ private:
+  std::uint64_t guards_;
+  ErrorQueue::CurrentComponent component_;
+  long writes_;
+  long appends_;
+  long clears_;
+  size_t printedBefore_;
+  long callErrors_;
+  long givenUp_;
+  RoadSettings settings_;
+  bool ended_ = false;
+};
+
+// Repeats a kept failure of the call when one stands for it: true when the
+// call is to fail at once.
+bool repeatsFailure(const std::string& key, const std::vector<Value>& args) {
+  KeptCalls& k = keptCalls();
+  auto it = k.failures.find(key);
+  if (it == k.failures.end()) return false;
+  const std::uint64_t guards = Effects::guardsHeld();
+  std::optional<RoadSettings> settings;
+  for (const KeptFailure& f : it->second) {
+    if (f.guards != guards || !(f.args == args)) continue;
+    if (!settings) settings = roadSettings();
+    if (!(f.settings == *settings) || !bindingReadsHold(f.bindings)) continue;
+    replayBindingReads(f.bindings);
+    if (f.cleared) {
+      // Clearing an empty buffer changes nothing, and writes nothing there.
+      Effects::QuietPrintReads quiet;
+      if (PrintBuffer::length() > 0) PrintBuffer::clear();
+    }
+    if (!f.printed.empty()) PrintBuffer::append(f.printed);
+    if (f.componentAfter) ErrorQueue::restoreCurrentComponent(*f.componentAfter);
+    return true;
+  }
+  return false;
+}
+
+Result callFunction(const Env::Cache& cache, const Env::Env& env, const DAE::CALL& call, const DAE::Exp& callExp,
+                    const std::vector<Value>& argValues, const SymbolTable& st);
+
+}  // namespace
+
 Result cevalCallFunction(const Env::Cache& cache, const Env::Env& env, const DAE::Exp& callExp,
-                         const std::vector<Value>& argValues, bool impl, const SymbolTable& st) {
+                         const std::vector<Value>& argValues, bool, const SymbolTable& st) {
   const auto* call = callExp.is<DAE::CALL>();
   if (!call) fail();
+  // A session's call may find compiled code the session holds or builds:
+  // its failures are not kept.
+  const std::optional<KeptCallKey> key = st ? std::nullopt : keptCallKey(env, call->path);
+  if (!key) return callFunction(cache, env, *call, callExp, argValues, st);
+  if (repeatsFailure(key->text, argValues)) fail();
+  FailureWatch watch;
+  try {
+    Result r = callFunction(cache, env, *call, callExp, argValues, st);
+    watch.succeeded();
+    return r;
+  } catch (const Failure&) {
+    if (std::optional<KeptFailure> failure = watch.failed(argValues)) {
+      std::vector<KeptFailure>& kept = keptCalls().failures[key->text];
+      if (kept.size() >= maxFailuresPerKey) kept.erase(kept.begin());
+      kept.push_back(std::move(*failure));
+    }
+    throw;
+  }
+}
+
+namespace {
+
+// The roads of a call in order: the interpreted body (or a known external
+// function), a record constructor, the compiled function.
+Result callFunction(const Env::Cache& cache, const Env::Env& env, const DAE::CALL& callRef, const DAE::Exp& callExp,
+                    const std::vector<Value>& argValues, const SymbolTable& st) {
+  const DAE::CALL* call = &callRef;
   const std::optional<CalleeKey> key = calleeKey(env, call->path);
   if (std::optional<Callee> kept = key ? keptCallee(*key, env) : std::nullopt) {
     // A kept callee is a function with a body: no known external one.
@@ -407,6 +608,8 @@ Result cevalCallFunction(const Env::Cache& cache, const Env::Env& env, const DAE
   }
   return cevalCompiledFunction(cache, env, call->path, argValues, st);
 }
+
+}  // namespace
 
 CacheValue cevalKnownExternalFuncs(const Env::Cache& cache, const Env::Env& env,
                                    const Absyn::Path& path, const std::vector<Value>& argValues) {
