@@ -5,7 +5,22 @@
 // KESTOVALIBRARY) so that the programs started later inherit them.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <type_traits>
+
+#include "base/Union.hpp"
+
+// What f reads (a setting, an environment variable), or nothing where the
+// reading fails.
+template <class F>
+auto unlessFailing(F&& f) -> std::optional<std::decay_t<decltype(f())>> {
+  try {
+    return f();
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+}
 
 namespace Settings {
 

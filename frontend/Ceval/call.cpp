@@ -73,15 +73,6 @@ struct RoadSettings {
   bool operator==(const RoadSettings&) const = default;
 };
 
-template <class F>
-std::optional<std::string> unlessFailing(F&& f) {
-  try {
-    return f();
-  } catch (const Failure&) {
-    return std::nullopt;
-  }
-}
-
 RoadSettings roadSettings() {
   return RoadSettings{ZubOptions::debugFlag("noevalfunc"),
                       ZubOptions::debugFlag("nogen"),

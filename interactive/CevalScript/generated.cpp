@@ -53,15 +53,6 @@ struct BuildSettings {
   bool operator==(const BuildSettings&) const = default;
 };
 
-template <class F>
-std::optional<std::string> unlessFailing(F&& f) {
-  try {
-    return f();
-  } catch (const Failure&) {
-    return std::nullopt;
-  }
-}
-
 BuildSettings buildSettings() {
   return BuildSettings{unlessFailing([] { return Settings::getInstallationDirectoryPath(); }),
                        unlessFailing([] { return generateMakefileHeader(); }),
