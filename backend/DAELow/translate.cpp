@@ -347,7 +347,13 @@ DAELow translateDae(const DAELow& dlow) {
       constants.push_back(DAE::CREF{v.varName, ::Exp::typeof(b)});
       values.push_back(b);
     }
-    if (!constants.empty()) {
+    // An equation of a kind the renaming cannot take (one between records)
+    // is refused by the passes below, which name it: the literals are not
+    // put in then.
+    auto renamable = [](const std::vector<Equation>& l) {
+      return std::all_of(l.begin(), l.end(), [](const Equation& q) { return !q.is<COMPLEX_EQUATION>(); });
+    };
+    if (!constants.empty() && renamable(eqns) && renamable(reqns) && renamable(ieqns)) {
       const Renaming literals(std::move(constants), std::move(values));
       renameSystem(literals);
       for (int c = 0; c < 3; ++c) renameBindings(slotsOf(c), literals, &bound[c]);

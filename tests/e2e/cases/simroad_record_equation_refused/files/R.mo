@@ -18,3 +18,14 @@ equation
   der(x) = 1;
   r = h(x);
 end N;
+// The same beside a constant, which the translation puts in as its value
+// before it takes the equations.
+model NC
+  constant Real c = 3;
+  Real x(start = 0);
+  R r;
+  Real y = r.a + c;
+equation
+  der(x) = 1;
+  r = h(x);
+end NC;
