@@ -427,6 +427,7 @@ TEST_F(CevalfuncTest, StepCachesServeLaterStepsOnlyAsMade) {
 #include "model/ValuesUtil.hpp"
 #include "parser/Parser.hpp"
 #include "base/Effects.hpp"
+#include "tests/support/LargeStack.hpp"
 
 namespace {
 
@@ -593,52 +594,55 @@ namespace {
 // An evaluation that recurses or loops without end stops at its limits with
 // one warning naming the function; the limits hold for each evaluation anew.
 TEST_F(CevalfuncRoadTest, EndlessEvaluationsStopAtTheirLimits) {
-  load(
-      "function down input Integer n; output Integer y; algorithm y := down(n + 1); end down;"
-      "function spin input Integer n; output Integer y = 0; algorithm while true loop y := y + n; end while; end spin;"
-      "function count input Integer n; output Integer y = 0; algorithm"
-      " for i in 1:n loop y := y + 1; end for; end count;"
-      "function fib input Integer n; output Integer y; algorithm"
-      " if n < 2 then y := n; else y := fib(n - 1) + fib(n - 2); end if; end fib;");
-  struct Case {
-    const char* function;
-    long argument;
-    std::string warning;
-  };
-  // The pass limit lowered: the real one allows seconds of work.
-  Cevalfunc::setEvaluationLimits(Cevalfunc::maxCallDepth, 2000);
-  const Case cases[] = {
-      {"down", 1, "The evaluation of down was given up: more than 256 nested function calls"},
-      {"spin", 1, "The evaluation of spin was given up: more than 2000 calls and loop passes"},
-      {"count", 2500, "The evaluation of count was given up: more than 2000 calls and loop passes"},
-      {"fib", 16, "The evaluation of fib was given up: more than 2000 calls and loop passes"},
-  };
-  for (const Case& c : cases) {
+  // 256 nested interpreted calls, on the stack the compiler runs on.
+  onLargeStack([&] {
+    load(
+        "function down input Integer n; output Integer y; algorithm y := down(n + 1); end down;"
+        "function spin input Integer n; output Integer y = 0; algorithm while true loop y := y + n; end while; end spin;"
+        "function count input Integer n; output Integer y = 0; algorithm"
+        " for i in 1:n loop y := y + 1; end for; end count;"
+        "function fib input Integer n; output Integer y; algorithm"
+        " if n < 2 then y := n; else y := fib(n - 1) + fib(n - 2); end if; end fib;");
+    struct Case {
+      const char* function;
+      long argument;
+      std::string warning;
+    };
+    // The pass limit lowered: the real one allows seconds of work.
+    Cevalfunc::setEvaluationLimits(Cevalfunc::maxCallDepth, 2000);
+    const Case cases[] = {
+        {"down", 1, "The evaluation of down was given up: more than 256 nested function calls"},
+        {"spin", 1, "The evaluation of spin was given up: more than 2000 calls and loop passes"},
+        {"count", 2500, "The evaluation of count was given up: more than 2000 calls and loop passes"},
+        {"fib", 16, "The evaluation of fib was given up: more than 2000 calls and loop passes"},
+    };
+    for (const Case& c : cases) {
+      ErrorQueue::clearMessages();
+      EXPECT_THROW(interpret(c.function, {vi(c.argument)}), Failure) << c.function;
+      EXPECT_EQ(ErrorQueue::getNumMessages(), 1) << c.function;
+      EXPECT_NE(ErrorQueue::printMessagesStr().find(c.warning), std::string::npos)
+          << c.function << ": " << ErrorQueue::printMessagesStr();
+      EXPECT_TRUE(OptionsMap::getOption("envCache"));
+    }
     ErrorQueue::clearMessages();
-    EXPECT_THROW(interpret(c.function, {vi(c.argument)}), Failure) << c.function;
-    EXPECT_EQ(ErrorQueue::getNumMessages(), 1) << c.function;
-    EXPECT_NE(ErrorQueue::printMessagesStr().find(c.warning), std::string::npos)
-        << c.function << ": " << ErrorQueue::printMessagesStr();
-    EXPECT_TRUE(OptionsMap::getOption("envCache"));
-  }
-  ErrorQueue::clearMessages();
-  // Just inside the limits: 255 calls deep below the outermost, and many
-  // calls in all that are never deeper than a few.
-  load(
-      "function depth input Integer n; output Integer y; algorithm"
-      " if n <= 1 then y := 1; else y := 1 + depth(n - 1); end if; end depth;"
-      "function count input Integer n; output Integer y = 0; algorithm"
-      " for i in 1:n loop y := y + 1; end for; end count;"
-      "function fib input Integer n; output Integer y; algorithm"
-      " if n < 2 then y := n; else y := fib(n - 1) + fib(n - 2); end if; end fib;");
-  EXPECT_EQ(interpret("depth", {vi(256)}), vi(256));
-  EXPECT_THROW(interpret("depth", {vi(257)}), Failure);
-  ErrorQueue::clearMessages();
-  // fib(12) makes 465 calls, fib(15) 1973: each evaluation counts anew.
-  EXPECT_EQ(interpret("fib", {vi(12)}), vi(144));
-  EXPECT_EQ(interpret("fib", {vi(15)}), vi(610));
-  EXPECT_EQ(interpret("count", {vi(1999)}), vi(1999));
-  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+    // Just inside the limits: 255 calls deep below the outermost, and many
+    // calls in all that are never deeper than a few.
+    load(
+        "function depth input Integer n; output Integer y; algorithm"
+        " if n <= 1 then y := 1; else y := 1 + depth(n - 1); end if; end depth;"
+        "function count input Integer n; output Integer y = 0; algorithm"
+        " for i in 1:n loop y := y + 1; end for; end count;"
+        "function fib input Integer n; output Integer y; algorithm"
+        " if n < 2 then y := n; else y := fib(n - 1) + fib(n - 2); end if; end fib;");
+    EXPECT_EQ(interpret("depth", {vi(256)}), vi(256));
+    EXPECT_THROW(interpret("depth", {vi(257)}), Failure);
+    ErrorQueue::clearMessages();
+    // fib(12) makes 465 calls, fib(15) 1973: each evaluation counts anew.
+    EXPECT_EQ(interpret("fib", {vi(12)}), vi(144));
+    EXPECT_EQ(interpret("fib", {vi(15)}), vi(610));
+    EXPECT_EQ(interpret("count", {vi(1999)}), vi(1999));
+    EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+  });
   Cevalfunc::resetEvaluationLimits();
 }
 

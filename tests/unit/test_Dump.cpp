@@ -16,6 +16,7 @@
 #include "base/PrintBuffer.hpp"
 #include "base/ZubOptions.hpp"
 #include "tests/support/AbsynText.hpp"
+#include "tests/support/LargeStack.hpp"
 
 using namespace Absyn;
 
@@ -1345,22 +1346,6 @@ TEST_F(DumpTest, UnparsedFixturesParseBackToTheSameProgram) {
 // text itself grows with the square of the depth through its indentation),
 // and deeply nested if-equations and while statements read back unchanged.
 namespace {
-
-// Runs f on a thread with a stack as large as the compiler thread's: printing
-// recurses once per level of nesting.
-void onLargeStack(const std::function<void()>& f) {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 512u << 20);
-  pthread_t thread;
-  auto run = [](void* p) -> void* {
-    (*static_cast<const std::function<void()>*>(p))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&f)), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
-}
 
 void deepNesting();
 

@@ -22,6 +22,7 @@
 #include "platform/UnitParserInterface.hpp"
 #include "base/ZubOptions.hpp"
 #include "model/Error.hpp"
+#include "tests/support/LargeStack.hpp"
 
 namespace {
 
@@ -427,21 +428,6 @@ TEST_F(Road, WithoutTheOptionNoneOfTheTexts) {
 // ---- examples of the standard library ----------------------------------------
 
 namespace msl {
-
-// Runs f on a thread with a large stack, as the compiler runs.
-void onLargeStack(const std::function<void()>& f) {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 512UL << 20);
-  pthread_t t;
-  auto body = [](void* p) -> void* {
-    (*static_cast<const std::function<void()>*>(p))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&t, &attr, body, const_cast<std::function<void()>*>(&f)), 0);
-  pthread_join(t, nullptr);
-  pthread_attr_destroy(&attr);
-}
 
 struct Flattened {
   std::string out;
