@@ -19,6 +19,7 @@
 #include "frontend/Lookup.hpp"
 #include "model/Types.hpp"
 #include "base/Builtin.hpp"
+#include "base/CallStart.hpp"
 #include "base/Effects.hpp"
 #include "base/ErrorQueue.hpp"
 #include "base/PrintBuffer.hpp"
@@ -432,13 +433,7 @@ namespace {
 class FailureWatch {
  public:
   FailureWatch()
-      : guards_(Effects::guardsHeld()),
-        component_(ErrorQueue::currentComponent()),
-        writes_(Effects::writes()),
-        appends_(Effects::appends()),
-        clears_(Effects::clears()),
-        printedBefore_(Effects::quietPrintLength()),
-        callErrors_(callErrors),
+      : callErrors_(callErrors),
         givenUp_(Cevalfunc::evaluationsGivenUp()),
         settings_(roadSettings()) {
     Effects::beginPrintWatch();
@@ -462,21 +457,16 @@ class FailureWatch {
     const Inst::ElementReads elements = Inst::endElementReads();
     const ErrorQueue::QueueReads reads = ErrorQueue::endReads();
     const bool readBefore = Effects::endPrintWatch();
-    const long clears = Effects::clears() - clears_;
-    if (readBefore || bindings.metUnderway || Effects::writes() - writes_ != Effects::appends() - appends_ + clears ||
-        Effects::guardsHeld() != guards_ || callErrors != callErrors_ || Cevalfunc::evaluationsGivenUp() != givenUp_ || reads.spoiled ||
+    const long clears = start_.clearsSince();
+    if (readBefore || bindings.metUnderway || !start_.wroteOnlyPrints() || callErrors != callErrors_ || Cevalfunc::evaluationsGivenUp() != givenUp_ || reads.spoiled ||
         !reads.queued.empty() || !reads.newest.empty() || !reads.added.empty() || elements.spoiled ||
         !elements.seen.empty() || !elements.touched.empty() || !(roadSettings() == settings_))
       return std::nullopt;
-    std::string printed;
-    if (clears > 0 || Effects::appends() != appends_) {
-      Effects::QuietPrintReads quiet;
-      printed = clears > 0 ? PrintBuffer::contents() : PrintBuffer::contents().substr(printedBefore_);
-    }
+    std::string printed = start_.printedSince(clears > 0);
     ErrorQueue::CurrentComponent after = ErrorQueue::currentComponent();
     std::optional<ErrorQueue::CurrentComponent> changed;
-    if (!(after == component_)) changed = std::move(after);
-    return KeptFailure{args,     guards_, std::move(changed), settings_, std::move(bindings), clears > 0, std::move(printed)};
+    if (!(after == start_.component)) changed = std::move(after);
+    return KeptFailure{args,     start_.guards, std::move(changed), settings_, std::move(bindings), clears > 0, std::move(printed)};
   }
   void succeeded() {
     ended_ = true;
@@ -487,12 +477,7 @@ class FailureWatch {
   }
 
  private:
-  std::uint64_t guards_;
-  ErrorQueue::CurrentComponent component_;
-  long writes_;
-  long appends_;
-  long clears_;
-  size_t printedBefore_;
+  CallStart start_;
   long callErrors_;
   long givenUp_;
   RoadSettings settings_;

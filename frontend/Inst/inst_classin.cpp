@@ -19,6 +19,7 @@
 #include "frontend/Mod.hpp"
 #include "frontend/Static.hpp"
 #include "frontend/UnitAbsyn.hpp"
+#include "base/CallStart.hpp"
 #include "base/Effects.hpp"
 #include "base/ErrorQueue.hpp"
 #include "base/PrintBuffer.hpp"
@@ -322,21 +323,8 @@ bool repeatsFailure(const std::string& key, const FullInstanceInputs& in) {
 // values change) is taken when it has failed, so that a call that succeeds
 // pays for no more than the readings.
 class FailureReading {
-  // The text appended after the last clear, or since the start without one.
-  std::string printedAfter(bool cleared) const {
-    if (!cleared && Effects::appends() == appends_) return std::string();
-    Effects::QuietPrintReads quiet;
-    return cleared ? PrintBuffer::contents() : PrintBuffer::contents().substr(printedBefore_);
-  }
-
  public:
-  FailureReading()
-      : guards_(Effects::guardsHeld()),
-        component_(ErrorQueue::currentComponent()),
-        writes_(Effects::writes()),
-        appends_(Effects::appends()),
-        clears_(Effects::clears()),
-        printedBefore_(Effects::quietPrintLength()) {
+  FailureReading() {
     Effects::beginPrintWatch();
     ErrorQueue::beginReads();
     beginElementReads();
@@ -360,9 +348,8 @@ class FailureReading {
     // A read of the print buffer that may have seen text from before the
     // call makes the call depend on that text.
     const bool readBefore = Effects::endPrintWatch();
-    const long clears = Effects::clears() - clears_;
-    if (readBefore || Effects::writes() - writes_ != Effects::appends() - appends_ + clears ||
-        Effects::guardsHeld() != guards_ || !keepsFailures()) {
+    const long clears = start_.clearsSince();
+    if (readBefore || !start_.wroteOnlyPrints() || !keepsFailures()) {
       discardElementReads();
       ErrorQueue::discardReads();
       return;
@@ -372,18 +359,13 @@ class FailureReading {
     if (reads.spoiled || elementReads.spoiled) return;
     std::vector<FailedInstance>& kept = failedInstances()[Absyn::pathString(key)];
     if (kept.size() >= 8) kept.erase(kept.begin());
-    kept.push_back(FailedInstance{std::move(inputs), guards_, elementKeyContext(), component_,
+    kept.push_back(FailedInstance{std::move(inputs), start_.guards, elementKeyContext(), start_.component,
                                   ErrorQueue::currentComponent(), std::move(reads), std::move(elementReads),
-                                  clears > 0, printedAfter(clears > 0)});
+                                  clears > 0, start_.printedSince(clears > 0)});
   }
 
  private:
-  std::uint64_t guards_;
-  ErrorQueue::CurrentComponent component_;
-  long writes_;
-  long appends_;
-  long clears_;
-  size_t printedBefore_;
+  CallStart start_;
   bool ended_ = false;
 };
 
