@@ -107,6 +107,13 @@ Types::Mod lookupComplexCompModification(const std::optional<Types::EqMod>& bind
 Types::Mod checkDuplicateModifications(const Types::Mod& fromSubs, const Types::Mod& fromBinding) {
   if (fromSubs.is<Types::NOMOD>()) return fromBinding;
   if (fromBinding.is<Types::NOMOD>()) return fromSubs;
+  // A field's attributes modified alone (x(start = 1)) do not conflict with
+  // the value the record's binding gives the field: the field takes both.
+  const auto* subs = fromSubs.is<Types::MOD>();
+  const auto* binding = fromBinding.is<Types::MOD>();
+  if (subs && binding && !subs->eqModOption && binding->subModLst.empty() && binding->eqModOption)
+    return Types::MOD{subs->finalPrefix || binding->finalPrefix, subs->eachPrefix, subs->subModLst,
+                      binding->eqModOption};
   std::string first = printModStr(fromSubs);
   std::string second = printModStr(fromBinding);
   Error::addMessage(Error::DUPLICATE_MODIFICATIONS, {first + " and " + second});
