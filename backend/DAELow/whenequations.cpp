@@ -237,30 +237,38 @@ void byElements(Algorithm::Statement& s) {
   s = std::move(out);
 }
 
+// Each clause's condition rewritten by f (a clause left as it is keeps its
+// node), and each when statement of the algorithms by g.
+template <class F>
+std::vector<WhenClause> rewriteConditions(std::vector<WhenClause> clauses, F&& f) {
+  for (WhenClause& c : clauses)
+    if (DAE::Exp e = f(c.condition); !(e == c.condition)) c.condition = std::move(e);
+  return clauses;
+}
+
+template <class G>
+std::vector<Algorithm::Algorithm> rewriteStatements(std::vector<Algorithm::Algorithm> algs, G&& g) {
+  for (Algorithm::Algorithm& a : algs)
+    for (Algorithm::Statement& s : a.statementLst) g(s);
+  return algs;
+}
+
 }  // namespace
 
 std::vector<WhenClause> conditionsByElements(std::vector<WhenClause> clauses) {
-  for (WhenClause& c : clauses)
-    if (DAE::Exp e = byElements(c.condition); !(e == c.condition)) c.condition = std::move(e);
-  return clauses;
+  return rewriteConditions(std::move(clauses), [](const DAE::Exp& c) { return byElements(c); });
 }
 
 std::vector<Algorithm::Algorithm> conditionsByElements(std::vector<Algorithm::Algorithm> algs) {
-  for (Algorithm::Algorithm& a : algs)
-    for (Algorithm::Statement& s : a.statementLst) byElements(s);
-  return algs;
+  return rewriteStatements(std::move(algs), [](Algorithm::Statement& s) { byElements(s); });
 }
 
 std::vector<WhenClause> onlyInitialActivates(std::vector<WhenClause> clauses) {
-  for (WhenClause& c : clauses)
-    if (DAE::Exp e = inactiveAtInitial(c.condition); !(e == c.condition)) c.condition = std::move(e);
-  return clauses;
+  return rewriteConditions(std::move(clauses), [](const DAE::Exp& c) { return inactiveAtInitial(c); });
 }
 
 std::vector<Algorithm::Algorithm> onlyInitialActivates(std::vector<Algorithm::Algorithm> algs) {
-  for (Algorithm::Algorithm& a : algs)
-    for (Algorithm::Statement& s : a.statementLst) inactiveAtInitial(s);
-  return algs;
+  return rewriteStatements(std::move(algs), [](Algorithm::Statement& s) { inactiveAtInitial(s); });
 }
 
 }  // namespace DAELow

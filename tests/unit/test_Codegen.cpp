@@ -760,6 +760,20 @@ TEST_F(CodegenTest, RepeatedParameterNamesInPrototypes) {
             (Lines{"const double * a", "double* w", "const double *", "double*"}));
 }
 
+// The two wrappers of f, an external Fortran 77 routine g whose only
+// argument is f's output x.
+std::vector<C_DEFINITION> outputWrappers(const Absyn::Path& f, const Types::Type& ft,
+                                         const std::vector<Element>& body, const Types::Type& ra) {
+  const ExternalDecl decl{"g", {EXTARG{id("x"), attrs(Absyn::Direction::OUTPUT), ra}}, NOEXTARG{}, "FORTRAN 77",
+                          std::nullopt};
+  const Element fn = FUNCTION{f, {FUNCTION_EXT{body, decl}}, ft, false, InlineType::NO_INLINE, emptyElementSource};
+  auto [fns, declared] = generateFunction(fn, {});
+  EXPECT_EQ(fns.size(), 3u);
+  std::vector<C_DEFINITION> out;
+  for (size_t k = 1; k < fns.size(); ++k) out.push_back(d(fns[k]));
+  return out;
+}
+
 // x = f(b) declared as output Real x[size(b, 1)] = b, which the routine
 // overwrites: the compiled wrapper starts x with b as the one the
 // interpreter calls does (it started from nothing and solved for zeros).
@@ -769,13 +783,7 @@ TEST_F(CodegenTest, ExternalWrapperOutputsStartWithTheirValues) {
   const Types::Type ft{Types::T_FUNCTION{{{"b", ra}}, ra, InlineType::NO_INLINE}, f};
   const std::vector<Element> body{var("b", VarDirection::INPUT, ra, {ix(2)}),
                                   var("x", VarDirection::OUTPUT, ra, {ix(2)}, cr("b", tArr(tReal(), {2})))};
-  const ExternalDecl decl{"g", {EXTARG{id("x"), attrs(Absyn::Direction::OUTPUT), ra}}, NOEXTARG{}, "FORTRAN 77",
-                          std::nullopt};
-  const Element fn = FUNCTION{f, {FUNCTION_EXT{body, decl}}, ft, false, InlineType::NO_INLINE, emptyElementSource};
-  auto [fns, declared] = generateFunction(fn, {});
-  ASSERT_EQ(fns.size(), 3u);
-  for (size_t k : {1u, 2u}) {
-    const C_DEFINITION& w = d(fns[k]);
+  for (const C_DEFINITION& w : outputWrappers(f, ft, body, ra)) {
     Lines all = w.initLines;
     all.insert(all.end(), w.statementLines.begin(), w.statementLines.end());
     const auto start = std::find(all.begin(), all.end(), "copy_real_array_data(&b, &out.targ1);");
@@ -794,13 +802,7 @@ TEST_F(CodegenTest, ExternalOutputSizedByAProtectedVariable) {
   Element nx = var("nx", VarDirection::BIDIR, intT(), {}, bin(cr("n", tInt()), ADD{tInt()}, ic(1)));
   const std::vector<Element> body{var("n", VarDirection::INPUT, intT()),
                                   var("x", VarDirection::OUTPUT, ra, {ix(cr("nx", tInt()))}), nx};
-  const ExternalDecl decl{"g", {EXTARG{id("x"), attrs(Absyn::Direction::OUTPUT), ra}}, NOEXTARG{}, "FORTRAN 77",
-                          std::nullopt};
-  const Element fn = FUNCTION{f, {FUNCTION_EXT{body, decl}}, ft, false, InlineType::NO_INLINE, emptyElementSource};
-  auto [fns, declared] = generateFunction(fn, {});
-  ASSERT_EQ(fns.size(), 3u);
-  for (size_t k : {1u, 2u}) {
-    const C_DEFINITION& w = d(fns[k]);
+  for (const C_DEFINITION& w : outputWrappers(f, ft, body, ra)) {
     const Lines& in = w.initLines;
     const auto bound = std::find_if(in.begin(), in.end(), [](const std::string& l) { return l.rfind("nx = ", 0) == 0; });
     const auto alloc =
