@@ -92,7 +92,36 @@ void refuseVaryingBindings(const DAE::DAElist& dae) {
   }
 }
 
+struct InstantiationCount {
+  long number = 0;
+  long depth = 0;
+};
+
+InstantiationCount& instantiationCount() {
+  static InstantiationCount c;
+  return c;
+}
+
+// One instantiation of a class or program, however deeply nested.
+class InstantiationSpan {
+ public:
+  InstantiationSpan() {
+    if (instantiationCount().depth++ == 0) ++instantiationCount().number;
+  }
+  ~InstantiationSpan() {
+    if (--instantiationCount().depth == 0) ++instantiationCount().number;
+  }
+  InstantiationSpan(const InstantiationSpan&) = delete;
+  InstantiationSpan& operator=(const InstantiationSpan&) = delete;
+};
+
 }  // namespace
+
+std::optional<long> instantiationUnderWay() {
+  const InstantiationCount& c = instantiationCount();
+  if (c.depth == 0) return std::nullopt;
+  return c.number;
+}
 
 void forgetInstantiations() {
   System::addToRoots("instantiationCache", emptyInstHashTable());
@@ -105,6 +134,7 @@ void forgetInstantiations() {
 EnvDaeResult instantiateClass(const Env::Cache& cache,
                               const InstanceHierarchy::InstanceHierarchy& ih,
                               const SCode::Program& program, const Absyn::Path& path) {
+  const InstantiationSpan span;
   forgetElementMessages();
   forgetInstantiations();
   Mod::forgetFailingReports();
@@ -154,6 +184,7 @@ EnvDaeResult instantiateClass(const Env::Cache& cache,
 
 ProgramResult instantiate(const Env::Cache& cache, const InstanceHierarchy::InstanceHierarchy& ih,
                           const SCode::Program& program) {
+  const InstantiationSpan span;
   forgetElementMessages();
   forgetInstantiations();
   Mod::forgetFailingReports();

@@ -13,6 +13,7 @@
 #include "frontend/Ceval.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/Inst/element_messages.hpp"
+#include "frontend/Inst/function_watch.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Static.hpp"
@@ -270,43 +271,6 @@ std::optional<std::string> keptFunctionKey(const Env::Env& env,
   return *instance + "\n" + cls->name;
 }
 
-// Watches one instantiation for what keeps it from being kept.
-class FunctionWatch {
- public:
-  FunctionWatch()
-      : writes_(Effects::writes()), guards_(Effects::guardsHeld()), component_(ErrorQueue::currentComponent()) {
-    ErrorQueue::beginReads();
-    beginElementReads();
-    Ceval::beginBindingReads();
-  }
-  ~FunctionWatch() {
-    if (ended_) return;
-    Ceval::endBindingReads();
-    discardElementReads();
-    ErrorQueue::discardReads();
-  }
-  FunctionWatch(const FunctionWatch&) = delete;
-  FunctionWatch& operator=(const FunctionWatch&) = delete;
-  // The bindings asked about, when the instantiation may be kept.
-  std::optional<Ceval::BindingReads> succeeded() {
-    ended_ = true;
-    Ceval::BindingReads bindings = Ceval::endBindingReads();
-    const ElementReads elements = endElementReads();
-    const ErrorQueue::QueueReads reads = ErrorQueue::endReads();
-    if (Effects::writes() != writes_ || Effects::guardsHeld() != guards_ ||
-        !(ErrorQueue::currentComponent() == component_) || bindings.metUnderway || elements.spoiled ||
-        !elements.seen.empty() || !elements.touched.empty() || reads.spoiled || !reads.queued.empty() ||
-        !reads.newest.empty() || !reads.added.empty())
-      return std::nullopt;
-    return bindings;
-  }
-
- private:
-  long writes_;
-  std::uint64_t guards_;
-  ErrorQueue::CurrentComponent component_;
-  bool ended_ = false;
-};
 
 // The instantiation, or the kept one that stands for it.
 EnvDaeResult keptFunctionInstantiation(const Env::Cache& cache, const Env::Env& env,
@@ -348,6 +312,41 @@ EnvDaeResult keptFunctionInstantiation(const Env::Cache& cache, const Env::Env& 
 }
 
 }  // namespace
+
+FunctionWatch::FunctionWatch()
+    : writes_(Effects::writes()), guards_(Effects::guardsHeld()), component_(ErrorQueue::currentComponent()) {
+  ErrorQueue::beginReads();
+  beginElementReads();
+  Ceval::beginBindingReads();
+}
+
+FunctionWatch::~FunctionWatch() {
+  if (ended_) return;
+  Ceval::endBindingReads();
+  discardElementReads();
+  ErrorQueue::discardReads();
+}
+
+std::optional<FunctionWatch::Reads> FunctionWatch::ended(bool repeat) {
+  ended_ = true;
+  Ceval::BindingReads bindings = Ceval::endBindingReads();
+  const ElementReads elements = endElementReads();
+  ErrorQueue::QueueReads reads = ErrorQueue::endReads();
+  if (Effects::writes() != writes_ || Effects::guardsHeld() != guards_ ||
+      (!repeat && !(ErrorQueue::currentComponent() == component_)) || bindings.metUnderway ||
+      elements.spoiled || !elements.seen.empty() || !elements.touched.empty() || reads.spoiled ||
+      (!repeat && (!reads.queued.empty() || !reads.newest.empty())) || !reads.added.empty())
+    return std::nullopt;
+  return Reads{std::move(bindings), std::move(reads)};
+}
+
+std::optional<Ceval::BindingReads> FunctionWatch::succeeded() {
+  std::optional<Reads> reads = ended(false);
+  if (!reads) return std::nullopt;
+  return std::move(reads->bindings);
+}
+
+std::optional<FunctionWatch::Reads> FunctionWatch::succeededForRepeat() { return ended(true); }
 
 WithoutFlatModel::WithoutFlatModel() { ++plainScopes().depth; }
 

@@ -543,6 +543,10 @@ class WithoutFlatModel {
   ~WithoutFlatModel();
   static bool active();
 };
+// The number of the instantiation of a class or program under way (none
+// between them): numbers are never reused, so what is kept under one
+// serves no later instantiation, which may see another program.
+std::optional<long> instantiationUnderWay();
 // The number of function classes instantiated since the start (kept
 // instantiations taken instead count none): a count of the work, which
 // tests compare before and after.

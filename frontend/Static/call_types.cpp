@@ -2,6 +2,7 @@
 // function into the flat model's function tree and the properties of a call
 // result.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -10,12 +11,15 @@
 #include "frontend/Env.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/Inst/function_watch.hpp"
+#include "frontend/Ceval.hpp"
 #include "frontend/InstanceHierarchy.hpp"
 #include "frontend/Prefix.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Static.hpp"
 #include "model/Types.hpp"
 #include "base/Builtin.hpp"
+#include "base/ErrorQueue.hpp"
 #include "base/Union.hpp"
 #include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
@@ -71,9 +75,32 @@ namespace {
 // look a class up in it, bound to calls of the package's functions): a call
 // of it gets the functions it needs from here, so that the flat model holds
 // every function it calls.
+//
+// A function of a plain scope (one in no modified instance and no
+// component's scope, which its path names whatever frames it was built in)
+// whose instantiation wrote, queued and read nothing is also given from
+// here, not instantiated again, while the instantiation it was made in runs:
+// a function reads only the classes and constants of its scope, which an
+// attempt whose flat model was dropped sees as the next one does, so a
+// package whose constants call a library's functions, instantiated to look
+// a class up in it once for every such lookup, does not instantiate those
+// functions each time. Only where none of the bindings whose cycle guard
+// the instantiation asked about is under way; a repeat asks them again,
+// sets the current component the instantiation left and records what it
+// recorded.
+struct KeptInstantiation {
+  long instantiation;
+  std::string scope;
+  Inst::FunctionWatch::Reads reads;
+  ErrorQueue::CurrentComponent left;
+  std::vector<Absyn::ComponentRef> recorded;
+  std::optional<Env::Env> initialEnv;
+};
+
 struct InstantiatedFunction {
   SCode::Class cls;  // keeps the class alive, so that its address names it
   DAE::DAElist functions;
+  std::optional<KeptInstantiation> kept = std::nullopt;
 };
 
 constexpr std::size_t maxInstantiatedFunctions = 20000;
@@ -85,6 +112,52 @@ std::unordered_map<std::string, InstantiatedFunction>& instantiatedFunctions() {
 
 std::string instantiatedKey(const SCode::Class& cls, const Absyn::Path& fq) {
   return std::to_string(reinterpret_cast<std::uintptr_t>(cls.identity())) + " " + Absyn::pathString(fq);
+}
+
+// What names the scope a function was found in, where it is plain and an
+// instantiation may be kept; none elsewhere, and nothing under the traces.
+std::optional<std::string> plainScope(const Env::Env& env) {
+  if (env.empty() || env.node()->inModifiedInstance || env.node()->inComponentScope) return std::nullopt;
+  if (!Inst::instantiationUnderWay() || ZubOptions::debugFlag("noCache") ||
+      ZubOptions::debugFlag("failtrace") || ZubOptions::debugFlag("insttr"))
+    return std::nullopt;
+  return Env::printEnvPathStr(env);
+}
+
+// The kept instantiation of the function that fn names from env, with the
+// cache as instantiating it would leave it; none where there is none or it
+// does not hold now.
+std::optional<std::pair<Env::Cache, DAE::DAElist>> keptInstantiation(const Env::Cache& cache,
+                                                                     const Env::Env& env,
+                                                                     const Absyn::Path& fn) {
+  const std::optional<long> now = Inst::instantiationUnderWay();
+  if (!now) return std::nullopt;
+  ErrorQueue::setCheckpoint();
+  const ErrorQueue::QueueMark mark = ErrorQueue::queueEnd();
+  try {
+    const Lookup::ClassResult r = Lookup::lookupClass(cache, env, fn, false);
+    auto [c, fq] = Inst::makeFullyQualified(r.cache, r.env, fn);
+    const auto it = instantiatedFunctions().find(instantiatedKey(r.cls, fq));
+    const std::optional<std::string> scope = plainScope(r.env);
+    if (it == instantiatedFunctions().end() || !it->second.kept || !scope) fail();
+    const KeptInstantiation& kept = *it->second.kept;
+    if (kept.instantiation != *now || kept.scope != *scope || !Ceval::bindingReadsHold(kept.reads.bindings) ||
+        !ErrorQueue::readsHold(kept.reads.messages))
+      fail();
+    const ErrorQueue::QueueMark end = ErrorQueue::queueEnd();
+    if (end.messages != mark.messages || end.dropped != mark.dropped) fail();
+    ErrorQueue::deleteCheckpoint();
+    Ceval::replayBindingReads(kept.reads.bindings);
+    ErrorQueue::restoreCurrentComponent(kept.left);
+    HashTable5::HashTable functions = Env::addCachedInstFunc(c, fq)->instantiatedFunctions;
+    for (const Absyn::ComponentRef& f : kept.recorded) functions = HashTable5::add({f, 0}, functions);
+    std::optional<Env::Env> initialEnv = c->initialEnv ? c->initialEnv : kept.initialEnv;
+    return std::pair<Env::Cache, DAE::DAElist>{Env::CACHE{c->scopeTree, std::move(initialEnv), std::move(functions)},
+                                               it->second.functions};
+  } catch (const Failure&) {
+  }
+  ErrorQueue::rollBack();
+  return std::nullopt;
 }
 
 // Instantiates the class of the function and enters its function elements
@@ -100,13 +173,26 @@ std::pair<Env::Cache, DAE::DAElist> instantiateFunction(const Env::Cache& cache,
     const Lookup::ClassResult r = Lookup::lookupClass(cache, env, fn, false);
     auto [c, fq] = Inst::makeFullyQualified(r.cache, r.env, fn);
     c = Env::addCachedInstFunc(c, fq);
+    const std::optional<std::string> scope = plainScope(r.env);
+    std::optional<Inst::FunctionWatch> watch;
+    if (scope) watch.emplace();
     Inst::EnvDaeResult ir = Inst::implicitFunctionInstantiation(
         c, r.env, InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{}, noPrefix,
         Connect::emptySet, r.cls, {});
     DAE::DAElist functions = DAEUtil::addDaeFunction(ir.dae);
+    InstantiatedFunction entry{r.cls, functions};
+    if (watch) {
+      if (std::optional<Inst::FunctionWatch::Reads> reads = watch->succeededForRepeat()) {
+        std::vector<Absyn::ComponentRef> recorded;
+        for (const Absyn::ComponentRef& f : HashTable5::hashTableKeyList(ir.cache->instantiatedFunctions))
+          if (!HashTable5::Ops::find(f, c->instantiatedFunctions)) recorded.push_back(f);
+        entry.kept = KeptInstantiation{*Inst::instantiationUnderWay(), *scope, std::move(*reads),
+                                       ErrorQueue::currentComponent(), std::move(recorded), ir.cache->initialEnv};
+      }
+    }
     std::unordered_map<std::string, InstantiatedFunction>& table = instantiatedFunctions();
     if (table.size() >= maxInstantiatedFunctions) table.clear();
-    table.insert_or_assign(instantiatedKey(r.cls, fq), InstantiatedFunction{r.cls, functions});
+    table.insert_or_assign(instantiatedKey(r.cls, fq), std::move(entry));
     return {std::move(ir.cache), std::move(functions)};
   }
   auto [c, fq] = Inst::makeFullyQualified(cache, env, fn);
@@ -150,6 +236,8 @@ std::pair<Env::Cache, DAE::DAElist> instantiateDaeFunction(const Env::Cache& cac
     lookedUp = ErrorQueue::takeSinceCheckpoint();
     ErrorQueue::putBack(lookedUp);
   }
+  if (!cls && lookedUp.empty())
+    if (std::optional<std::pair<Env::Cache, DAE::DAElist>> kept = keptInstantiation(cache, env, fn)) return *kept;
   try {
     std::pair<Env::Cache, DAE::DAElist> r = instantiateFunction(cache, env, fn, cls);
     Error::markReplaced(lookedUp);
