@@ -323,6 +323,26 @@ def failing_constant_readers(n):
             'model M\n' + ''.join('  P.C c%d;\n' % i for i in range(n)) + 'end M;\n')
 
 
+def failing_medium_lookups(n):
+    """A medium whose base's modifier binds one constant to a call of a library function
+    twelve levels deep and another to a call of a partial function, read through
+    replaceable packages by n components: every lookup in it instantiates it and fails.
+    Each lookup instantiated the library's functions anew: 0.10 s for 8 and 0.26 s for 32
+    (0.03 s and 0.05 s once their instantiations in the first lookup serve the others)."""
+    s = 'package Lib\n  function f0 input Real x; output Real y; algorithm y := x + 1; end f0;\n'
+    for i in range(1, 13):
+        s += ('  function f%d input Real x; output Real y; algorithm y := f%d(x) + f%d(2 * x); end f%d;\n'
+              % (i, i - 1, i - 1, i))
+    s += ('  partial function part input Real x; output Real y; algorithm y := x; end part;\nend Lib;\n'
+          'package Base constant Real a; constant Real b; constant Real p_default = 1; type T = Real; end Base;\n'
+          'package Med extends Base(a = Lib.f12(1), b = Lib.part(2)); end Med;\n'
+          'model Vol replaceable package Medium = Base; parameter Medium.T p_start = Medium.p_default; end Vol;\n'
+          'model Test replaceable package Medium = Base;\n')
+    s += ''.join('  Vol v%d(redeclare package Medium = Medium, p_start = Medium.p_default);\n' % i
+                 for i in range(n))
+    return s + 'end Test;\nmodel F extends Test(redeclare package Medium = Med); end F;\n'
+
+
 # Library examples whose flattening once took far longer than the others:
 # (example, bound in seconds).
 LIBRARY_CASES = [
@@ -334,6 +354,7 @@ LIBRARY_CASES = [
 
 CASES = {
     'failing_constant_readers': (failing_constant_readers, 100, 400),
+    'failing_medium_lookups': (failing_medium_lookups, 8, 32),
     'medium_package': (medium_package, 4, 80),
     'modified_package': (modified_package, 8, 16),
     'plain_package': (plain_package, 6, 12),

@@ -272,3 +272,77 @@ TEST(InstModifiedInstance, PlainPackageResultsNotTakenWhereValuesDiffer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A medium package whose constants are bound, through its base's modifier,
+// to a call of a library function of depth levels (each calling the one
+// below twice) and to a call of a partial function: every lookup of a class
+// or constant in it instantiates it and fails. The components read it
+// through replaceable packages redeclared in the model.
+std::string failingMedium(int depth, int components) {
+  std::string s = "package Lib\n  function f0 input Real x; output Real y; algorithm y := x + 1; end f0;\n";
+  for (int i = 1; i <= depth; ++i) {
+    const std::string n = std::to_string(i), p = std::to_string(i - 1);
+    s += "  function f" + n + " input Real x; output Real y; algorithm y := f" + p + "(x) + f" + p +
+         "(2 * x); end f" + n + ";\n";
+  }
+  s += "  partial function part input Real x; output Real y; algorithm y := x; end part;\nend Lib;\n"
+       "package Base constant Real a; constant Real b; constant Real p_default = 1; type T = Real; end Base;\n"
+       "package Med extends Base(a = Lib.f" + std::to_string(depth) + "(1), b = Lib.part(2)); end Med;\n"
+       "model Vol replaceable package Medium = Base; parameter Medium.T p_start = Medium.p_default; end Vol;\n"
+       "model Test replaceable package Medium = Base;\n";
+  for (int i = 1; i <= components; ++i)
+    s += "  Vol v" + std::to_string(i) + "(redeclare package Medium = Medium, p_start = Medium.p_default);\n";
+  return s + "end Test;\nmodel F extends Test(redeclare package Medium = Med); end F;\n";
+}
+
+}  // namespace
+
+// Each failing lookup instantiated the medium, and with it the library's
+// functions, anew (about 1000 instantiations a component, 8000 here, as
+// under +d=insttr, which keeps nothing); the functions' instantiations in
+// the first attempt now serve the later ones. The messages stay those of
+// +d=insttr.
+TEST(InstModifiedInstance, FailingPackageInstantiatesItsFunctionsOnce) {
+  constexpr int depth = 12;
+  instroad::resetCompiler();
+  long before = Inst::functionInstantiations();
+  const instroad::Outcome kept = instroad::flatten(failingMedium(depth, 8));
+  const long keptCount = Inst::functionInstantiations() - before;
+  instroad::resetCompiler({"+d=insttr"});
+  before = Inst::functionInstantiations();
+  const instroad::Outcome alone = instroad::flatten(failingMedium(depth, 8));
+  const long aloneCount = Inst::functionInstantiations() - before;
+  instroad::resetCompiler();
+  EXPECT_FALSE(kept.ok);
+  EXPECT_EQ(kept.messages, alone.messages);
+  ASSERT_FALSE(kept.messages.empty());
+  EXPECT_EQ(kept.messages.front(),
+            "Error: Error, Function Lib.part is partial (declared partial function, with an algorithm) and cannot be called");
+  EXPECT_LE(keptCount, 40 * depth);
+  EXPECT_GE(aloneCount, 400 * depth);
+}
+
+// The functions a lookup's instantiation of the package made (its flat model
+// dropped) are given again to the model's own call, with every function
+// they call: the flat model is that of +d=insttr.
+TEST(InstModifiedInstance, FunctionsOfALookupReachTheFlatModel) {
+  const std::string source =
+      "package Lib\n"
+      "  function f0 input Real x; output Real y; algorithm y := x + 1; end f0;\n"
+      "  function f1 input Real x; output Real y; algorithm y := f0(x) + f0(2 * x); end f1;\n"
+      "  function f2 input Real x; output Real y; algorithm y := f1(x) * f0(x); end f2;\n"
+      "end Lib;\n"
+      "package Base constant Real a; type T = Real; end Base;\n"
+      "package Med extends Base(a = Lib.f2(1)); end Med;\n"
+      "model F Med.T x = Med.a * time; Real z = Lib.f2(time); end F;\n";
+  const auto [shared, alone] = instroad::flattenSharedAndAlone(source);
+  EXPECT_TRUE(shared.ok);
+  EXPECT_EQ(shared.flat, alone.flat) << firstDifference(shared.flat, alone.flat);
+  EXPECT_EQ(shared.messages, alone.messages);
+  for (const char* f : {"function Lib.f0\n", "function Lib.f1\n", "function Lib.f2\n"})
+    EXPECT_NE(shared.flat.find(f), std::string::npos) << shared.flat;
+  // a = f2(1) = f1(1) * f0(1) = (2 + 3) * 2
+  EXPECT_NE(shared.flat.find("Real x = 10.0 * time;\n"), std::string::npos) << shared.flat;
+}
