@@ -87,7 +87,9 @@ namespace {
 // functions each time. Only where none of the bindings whose cycle guard
 // the instantiation asked about is under way; a repeat asks them again,
 // sets the current component the instantiation left and records what it
-// recorded.
+// recorded. A tree is complete when no function it calls was met under way
+// (a recursion, whose caller is not entered again) and no incomplete tree
+// was taken into it: only a complete tree is kept.
 struct KeptInstantiation {
   long instantiation;
   std::string scope;
@@ -100,8 +102,15 @@ struct KeptInstantiation {
 struct InstantiatedFunction {
   SCode::Class cls;  // keeps the class alive, so that its address names it
   DAE::DAElist functions;
+  bool complete = true;
   std::optional<KeptInstantiation> kept = std::nullopt;
 };
+
+// The number of function trees given without all their functions so far.
+long& incompleteTrees() {
+  static long n = 0;
+  return n;
+}
 
 constexpr std::size_t maxInstantiatedFunctions = 20000;
 
@@ -173,6 +182,7 @@ std::pair<Env::Cache, DAE::DAElist> instantiateFunction(const Env::Cache& cache,
     const Lookup::ClassResult r = Lookup::lookupClass(cache, env, fn, false);
     auto [c, fq] = Inst::makeFullyQualified(r.cache, r.env, fn);
     c = Env::addCachedInstFunc(c, fq);
+    const long incompleteBefore = incompleteTrees();
     const std::optional<std::string> scope = plainScope(r.env);
     std::optional<Inst::FunctionWatch> watch;
     if (scope) watch.emplace();
@@ -180,8 +190,8 @@ std::pair<Env::Cache, DAE::DAElist> instantiateFunction(const Env::Cache& cache,
         c, r.env, InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{}, noPrefix,
         Connect::emptySet, r.cls, {});
     DAE::DAElist functions = DAEUtil::addDaeFunction(ir.dae);
-    InstantiatedFunction entry{r.cls, functions};
-    if (watch) {
+    InstantiatedFunction entry{r.cls, functions, incompleteTrees() == incompleteBefore};
+    if (watch && entry.complete) {
       if (std::optional<Inst::FunctionWatch::Reads> reads = watch->succeededForRepeat()) {
         std::vector<Absyn::ComponentRef> recorded;
         for (const Absyn::ComponentRef& f : HashTable5::hashTableKeyList(ir.cache->instantiatedFunctions))
@@ -229,8 +239,11 @@ std::pair<Env::Cache, DAE::DAElist> instantiateDaeFunction(const Env::Cache& cac
     auto [c, fq] = Inst::makeFullyQualified(r.cache, r.env, fn);
     Env::getCachedInstFunc(c, fq);
     ErrorQueue::deleteCheckpoint();
-    if (auto it = instantiatedFunctions().find(instantiatedKey(r.cls, fq)); it != instantiatedFunctions().end())
+    if (auto it = instantiatedFunctions().find(instantiatedKey(r.cls, fq)); it != instantiatedFunctions().end()) {
+      if (!it->second.complete) ++incompleteTrees();
       return {std::move(c), it->second.functions};
+    }
+    ++incompleteTrees();
     return {std::move(c), DAEUtil::emptyDae};
   } catch (const Failure&) {
     lookedUp = ErrorQueue::takeSinceCheckpoint();

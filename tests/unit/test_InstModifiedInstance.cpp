@@ -346,3 +346,34 @@ TEST(InstModifiedInstance, FunctionsOfALookupReachTheFlatModel) {
   // a = f2(1) = f1(1) * f0(1) = (2 + 3) * 2
   EXPECT_NE(shared.flat.find("Real x = 10.0 * time;\n"), std::string::npos) << shared.flat;
 }
+
+// Two functions calling each other, instantiated first in a lookup's
+// attempt that fails (Med) and in another package's lookup (Good): the
+// tree of one made while the other was under way lacks the other, and is
+// not given again; the model's call of ev still brings od.
+TEST(InstModifiedInstance, RecursiveFunctionsOfALookupReachTheFlatModel) {
+  const std::string source =
+      "package Lib\n"
+      "  function fact input Integer n; output Integer y; algorithm y := if n <= 1 then 1 else n*fact(n-1); end fact;\n"
+      "  function ev input Integer n; output Boolean b; algorithm b := if n == 0 then true else od(n-1); end ev;\n"
+      "  function od input Integer n; output Boolean b; algorithm b := if n == 0 then false else ev(n-1); end od;\n"
+      "  partial function part input Real x; output Real y; algorithm y := x; end part;\n"
+      "end Lib;\n"
+      "package Base constant Real a; constant Boolean e; constant Real b; constant Real p = 3; type T = Real; end Base;\n"
+      "package Med extends Base(a = Lib.fact(4), e = Lib.ev(3), b = Lib.part(1)); end Med;\n"
+      "package Good extends Base(a = Lib.fact(5), e = Lib.od(3), b = 2); end Good;\n"
+      "model V replaceable package Medium = Base; parameter Medium.T q = Medium.p; end V;\n"
+      "model T\n"
+      "  V v1(redeclare package Medium = Good);\n"
+      "  Real z = Lib.fact(3) * time;\n"
+      "  Boolean w = Lib.ev(integer(time));\n"
+      "  Real r = Good.a;\n"
+      "end T;\n";
+  const auto [shared, alone] = instroad::flattenSharedAndAlone(source);
+  EXPECT_TRUE(shared.ok);
+  EXPECT_EQ(shared.flat, alone.flat) << firstDifference(shared.flat, alone.flat);
+  EXPECT_EQ(shared.messages, alone.messages);
+  for (const char* f : {"function Lib.fact\n", "function Lib.ev\n", "function Lib.od\n"})
+    EXPECT_NE(shared.flat.find(f), std::string::npos) << shared.flat;
+  EXPECT_NE(shared.flat.find("Real r = 120.0;\n"), std::string::npos) << shared.flat;
+}
