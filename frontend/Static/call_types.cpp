@@ -77,11 +77,12 @@ namespace {
 // every function it calls.
 //
 // A function of a plain scope (one in no modified instance and no
-// component's scope, which its path names whatever frames it was built in)
-// whose instantiation wrote, queued and read nothing is also given from
-// here, not instantiated again, while the instantiation it was made in runs:
-// a function reads only the classes and constants of its scope, which an
-// attempt whose flat model was dropped sees as the next one does, so a
+// component's scope) whose instantiation wrote, queued and read nothing is
+// also given from here, not instantiated again, while the instantiation it
+// was made in runs, where it is found in the same frames (equal field for
+// field where they are not the very same): a function reads only the
+// classes and constants of its scope, which an attempt whose flat model was
+// dropped sees as the next one does, so a
 // package whose constants call a library's functions, instantiated to look
 // a class up in it once for every such lookup, does not instantiate those
 // functions each time. Only where none of the bindings whose cycle guard
@@ -92,7 +93,7 @@ namespace {
 // was taken into it: only a complete tree is kept.
 struct KeptInstantiation {
   long instantiation;
-  std::string scope;
+  Env::Env scope;
   Inst::FunctionWatch::Reads reads;
   ErrorQueue::CurrentComponent left;
   std::vector<Absyn::ComponentRef> recorded;
@@ -123,14 +124,22 @@ std::string instantiatedKey(const SCode::Class& cls, const Absyn::Path& fq) {
   return std::to_string(reinterpret_cast<std::uintptr_t>(cls.identity())) + " " + Absyn::pathString(fq);
 }
 
-// What names the scope a function was found in, where it is plain and an
-// instantiation may be kept; none elsewhere, and nothing under the traces.
-std::optional<std::string> plainScope(const Env::Env& env) {
-  if (env.empty() || env.node()->inModifiedInstance || env.node()->inComponentScope) return std::nullopt;
-  if (!Inst::instantiationUnderWay() || ZubOptions::debugFlag("noCache") ||
-      ZubOptions::debugFlag("failtrace") || ZubOptions::debugFlag("insttr"))
-    return std::nullopt;
-  return Env::printEnvPathStr(env);
+// Whether a function found in env may be kept: env is a plain scope, and
+// nothing is traced.
+bool keepable(const Env::Env& env) {
+  return !env.empty() && !env.node()->inModifiedInstance && !env.node()->inComponentScope &&
+         Inst::instantiationUnderWay() && !ZubOptions::debugFlag("noCache") &&
+         !ZubOptions::debugFlag("failtrace") && !ZubOptions::debugFlag("insttr");
+}
+
+// Whether two environments hold the same frames: the very same ones, or
+// frames equal field for field.
+bool sameFrames(const Env::Env& a, const Env::Env& b) {
+  if (a.size() != b.size()) return false;
+  auto j = b.begin();
+  for (auto i = a.begin(); i != a.end(); ++i, ++j)
+    if (i->identity() != j->identity()) return Env::sameEnv(a, b);
+  return true;
 }
 
 // The kept instantiation of the function that fn names from env, with the
@@ -147,10 +156,9 @@ std::optional<std::pair<Env::Cache, DAE::DAElist>> keptInstantiation(const Env::
     const Lookup::ClassResult r = Lookup::lookupClass(cache, env, fn, false);
     auto [c, fq] = Inst::makeFullyQualified(r.cache, r.env, fn);
     const auto it = instantiatedFunctions().find(instantiatedKey(r.cls, fq));
-    const std::optional<std::string> scope = plainScope(r.env);
-    if (it == instantiatedFunctions().end() || !it->second.kept || !scope) fail();
+    if (it == instantiatedFunctions().end() || !it->second.kept || !keepable(r.env)) fail();
     const KeptInstantiation& kept = *it->second.kept;
-    if (kept.instantiation != *now || kept.scope != *scope || !Ceval::bindingReadsHold(kept.reads.bindings) ||
+    if (kept.instantiation != *now || !sameFrames(kept.scope, r.env) || !Ceval::bindingReadsHold(kept.reads.bindings) ||
         !ErrorQueue::readsHold(kept.reads.messages))
       fail();
     const ErrorQueue::QueueMark end = ErrorQueue::queueEnd();
@@ -183,9 +191,8 @@ std::pair<Env::Cache, DAE::DAElist> instantiateFunction(const Env::Cache& cache,
     auto [c, fq] = Inst::makeFullyQualified(r.cache, r.env, fn);
     c = Env::addCachedInstFunc(c, fq);
     const long incompleteBefore = incompleteTrees();
-    const std::optional<std::string> scope = plainScope(r.env);
     std::optional<Inst::FunctionWatch> watch;
-    if (scope) watch.emplace();
+    if (keepable(r.env)) watch.emplace();
     Inst::EnvDaeResult ir = Inst::implicitFunctionInstantiation(
         c, r.env, InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{}, noPrefix,
         Connect::emptySet, r.cls, {});
@@ -196,7 +203,7 @@ std::pair<Env::Cache, DAE::DAElist> instantiateFunction(const Env::Cache& cache,
         std::vector<Absyn::ComponentRef> recorded;
         for (const Absyn::ComponentRef& f : HashTable5::hashTableKeyList(ir.cache->instantiatedFunctions))
           if (!HashTable5::Ops::find(f, c->instantiatedFunctions)) recorded.push_back(f);
-        entry.kept = KeptInstantiation{*Inst::instantiationUnderWay(), *scope, std::move(*reads),
+        entry.kept = KeptInstantiation{*Inst::instantiationUnderWay(), r.env, std::move(*reads),
                                        ErrorQueue::currentComponent(), std::move(recorded), ir.cache->initialEnv};
       }
     }
