@@ -326,54 +326,50 @@ TEST(InstModifiedInstance, FailingPackageInstantiatesItsFunctionsOnce) {
 
 // The functions a lookup's instantiation of the package made (its flat model
 // dropped) are given again to the model's own call, with every function
-// they call: the flat model is that of +d=insttr.
+// they call; two functions calling each other, instantiated first in a
+// lookup's attempt that fails (Med) and in another package's lookup (Good),
+// make a tree of one, while the other was under way, that lacks the other
+// and is not given again, so the model's call of ev still brings od. The
+// flat model is that of +d=insttr.
 TEST(InstModifiedInstance, FunctionsOfALookupReachTheFlatModel) {
-  const std::string source =
-      "package Lib\n"
-      "  function f0 input Real x; output Real y; algorithm y := x + 1; end f0;\n"
-      "  function f1 input Real x; output Real y; algorithm y := f0(x) + f0(2 * x); end f1;\n"
-      "  function f2 input Real x; output Real y; algorithm y := f1(x) * f0(x); end f2;\n"
-      "end Lib;\n"
-      "package Base constant Real a; type T = Real; end Base;\n"
-      "package Med extends Base(a = Lib.f2(1)); end Med;\n"
-      "model F Med.T x = Med.a * time; Real z = Lib.f2(time); end F;\n";
-  const auto [shared, alone] = instroad::flattenSharedAndAlone(source);
-  EXPECT_TRUE(shared.ok);
-  EXPECT_EQ(shared.flat, alone.flat) << firstDifference(shared.flat, alone.flat);
-  EXPECT_EQ(shared.messages, alone.messages);
-  for (const char* f : {"function Lib.f0\n", "function Lib.f1\n", "function Lib.f2\n"})
-    EXPECT_NE(shared.flat.find(f), std::string::npos) << shared.flat;
-  // a = f2(1) = f1(1) * f0(1) = (2 + 3) * 2
-  EXPECT_NE(shared.flat.find("Real x = 10.0 * time;\n"), std::string::npos) << shared.flat;
-}
-
-// Two functions calling each other, instantiated first in a lookup's
-// attempt that fails (Med) and in another package's lookup (Good): the
-// tree of one made while the other was under way lacks the other, and is
-// not given again; the model's call of ev still brings od.
-TEST(InstModifiedInstance, RecursiveFunctionsOfALookupReachTheFlatModel) {
-  const std::string source =
-      "package Lib\n"
-      "  function fact input Integer n; output Integer y; algorithm y := if n <= 1 then 1 else n*fact(n-1); end fact;\n"
-      "  function ev input Integer n; output Boolean b; algorithm b := if n == 0 then true else od(n-1); end ev;\n"
-      "  function od input Integer n; output Boolean b; algorithm b := if n == 0 then false else ev(n-1); end od;\n"
-      "  partial function part input Real x; output Real y; algorithm y := x; end part;\n"
-      "end Lib;\n"
-      "package Base constant Real a; constant Boolean e; constant Real b; constant Real p = 3; type T = Real; end Base;\n"
-      "package Med extends Base(a = Lib.fact(4), e = Lib.ev(3), b = Lib.part(1)); end Med;\n"
-      "package Good extends Base(a = Lib.fact(5), e = Lib.od(3), b = 2); end Good;\n"
-      "model V replaceable package Medium = Base; parameter Medium.T q = Medium.p; end V;\n"
-      "model T\n"
-      "  V v1(redeclare package Medium = Good);\n"
-      "  Real z = Lib.fact(3) * time;\n"
-      "  Boolean w = Lib.ev(integer(time));\n"
-      "  Real r = Good.a;\n"
-      "end T;\n";
-  const auto [shared, alone] = instroad::flattenSharedAndAlone(source);
-  EXPECT_TRUE(shared.ok);
-  EXPECT_EQ(shared.flat, alone.flat) << firstDifference(shared.flat, alone.flat);
-  EXPECT_EQ(shared.messages, alone.messages);
-  for (const char* f : {"function Lib.fact\n", "function Lib.ev\n", "function Lib.od\n"})
-    EXPECT_NE(shared.flat.find(f), std::string::npos) << shared.flat;
-  EXPECT_NE(shared.flat.find("Real r = 120.0;\n"), std::string::npos) << shared.flat;
+  const std::vector<Row> rows = {
+      {"chain",
+       "package Lib\n"
+       "  function f0 input Real x; output Real y; algorithm y := x + 1; end f0;\n"
+       "  function f1 input Real x; output Real y; algorithm y := f0(x) + f0(2 * x); end f1;\n"
+       "  function f2 input Real x; output Real y; algorithm y := f1(x) * f0(x); end f2;\n"
+       "end Lib;\n"
+       "package Base constant Real a; type T = Real; end Base;\n"
+       "package Med extends Base(a = Lib.f2(1)); end Med;\n"
+       "model F Med.T x = Med.a * time; Real z = Lib.f2(time); end F;\n",
+       // a = f2(1) = f1(1) * f0(1) = (2 + 3) * 2
+       {"function Lib.f0", "function Lib.f1", "function Lib.f2", "Real x = 10.0 * time;"}},
+      {"recursive",
+       "package Lib\n"
+       "  function fact input Integer n; output Integer y; algorithm y := if n <= 1 then 1 else n*fact(n-1); end fact;\n"
+       "  function ev input Integer n; output Boolean b; algorithm b := if n == 0 then true else od(n-1); end ev;\n"
+       "  function od input Integer n; output Boolean b; algorithm b := if n == 0 then false else ev(n-1); end od;\n"
+       "  partial function part input Real x; output Real y; algorithm y := x; end part;\n"
+       "end Lib;\n"
+       "package Base constant Real a; constant Boolean e; constant Real b; constant Real p = 3; type T = Real; end Base;\n"
+       "package Med extends Base(a = Lib.fact(4), e = Lib.ev(3), b = Lib.part(1)); end Med;\n"
+       "package Good extends Base(a = Lib.fact(5), e = Lib.od(3), b = 2); end Good;\n"
+       "model V replaceable package Medium = Base; parameter Medium.T q = Medium.p; end V;\n"
+       "model T\n"
+       "  V v1(redeclare package Medium = Good);\n"
+       "  Real z = Lib.fact(3) * time;\n"
+       "  Boolean w = Lib.ev(integer(time));\n"
+       "  Real r = Good.a;\n"
+       "end T;\n",
+       {"function Lib.fact", "function Lib.ev", "function Lib.od", "Real r = 120.0;"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto [shared, alone] = instroad::flattenSharedAndAlone(row.source);
+    EXPECT_TRUE(shared.ok);
+    EXPECT_EQ(shared.flat, alone.flat) << firstDifference(shared.flat, alone.flat);
+    EXPECT_EQ(shared.messages, alone.messages);
+    for (const std::string& line : row.present)
+      EXPECT_NE(shared.flat.find(line + "\n"), std::string::npos) << shared.flat;
+  }
 }
