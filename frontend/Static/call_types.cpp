@@ -132,49 +132,34 @@ bool keepable(const Env::Env& env) {
          !ZubOptions::debugFlag("failtrace") && !ZubOptions::debugFlag("insttr");
 }
 
-// Whether two environments hold the same frames: the very same ones, or
-// frames equal field for field.
-bool sameFrames(const Env::Env& a, const Env::Env& b) {
-  if (a.size() != b.size()) return false;
-  auto j = b.begin();
-  for (auto i = a.begin(); i != a.end(); ++i, ++j)
-    if (i->identity() != j->identity()) return Env::sameEnv(a, b);
-  return true;
+using FunctionTree = std::pair<Env::Cache, DAE::DAElist>;
+
+// The kept tree of the function f, found in env and named fq, with the
+// cache c of its lookup as instantiating it would leave it; none where
+// there is none or it does not hold now.
+std::optional<FunctionTree> keptTree(const InstantiatedFunction& f, const Env::Env& env, const Env::Cache& c,
+                                     const Absyn::Path& fq) {
+  if (!f.kept || !keepable(env)) return std::nullopt;
+  const KeptInstantiation& kept = *f.kept;
+  if (kept.instantiation != *Inst::instantiationUnderWay() || !Env::sameEnv(kept.scope, env) ||
+      !Ceval::bindingReadsHold(kept.reads.bindings) || !ErrorQueue::readsHold(kept.reads.messages))
+    return std::nullopt;
+  Ceval::replayBindingReads(kept.reads.bindings);
+  ErrorQueue::restoreCurrentComponent(kept.left);
+  HashTable5::HashTable functions = Env::addCachedInstFunc(c, fq)->instantiatedFunctions;
+  for (const Absyn::ComponentRef& r : kept.recorded) functions = HashTable5::add({r, 0}, functions);
+  std::optional<Env::Env> initialEnv = c->initialEnv ? c->initialEnv : kept.initialEnv;
+  return FunctionTree{Env::CACHE{c->scopeTree, std::move(initialEnv), std::move(functions)}, f.functions};
 }
 
-// The kept instantiation of the function that fn names from env, with the
-// cache as instantiating it would leave it; none where there is none or it
-// does not hold now.
-std::optional<std::pair<Env::Cache, DAE::DAElist>> keptInstantiation(const Env::Cache& cache,
-                                                                     const Env::Env& env,
-                                                                     const Absyn::Path& fn) {
-  const std::optional<long> now = Inst::instantiationUnderWay();
-  if (!now) return std::nullopt;
-  ErrorQueue::setCheckpoint();
-  const ErrorQueue::QueueMark mark = ErrorQueue::queueEnd();
+// Whether the cache records the function as instantiated.
+bool recorded(const Env::Cache& cache, const Absyn::Path& fq) {
   try {
-    const Lookup::ClassResult r = Lookup::lookupClass(cache, env, fn, false);
-    auto [c, fq] = Inst::makeFullyQualified(r.cache, r.env, fn);
-    const auto it = instantiatedFunctions().find(instantiatedKey(r.cls, fq));
-    if (it == instantiatedFunctions().end() || !it->second.kept || !keepable(r.env)) fail();
-    const KeptInstantiation& kept = *it->second.kept;
-    if (kept.instantiation != *now || !sameFrames(kept.scope, r.env) || !Ceval::bindingReadsHold(kept.reads.bindings) ||
-        !ErrorQueue::readsHold(kept.reads.messages))
-      fail();
-    const ErrorQueue::QueueMark end = ErrorQueue::queueEnd();
-    if (end.messages != mark.messages || end.dropped != mark.dropped) fail();
-    ErrorQueue::deleteCheckpoint();
-    Ceval::replayBindingReads(kept.reads.bindings);
-    ErrorQueue::restoreCurrentComponent(kept.left);
-    HashTable5::HashTable functions = Env::addCachedInstFunc(c, fq)->instantiatedFunctions;
-    for (const Absyn::ComponentRef& f : kept.recorded) functions = HashTable5::add({f, 0}, functions);
-    std::optional<Env::Env> initialEnv = c->initialEnv ? c->initialEnv : kept.initialEnv;
-    return std::pair<Env::Cache, DAE::DAElist>{Env::CACHE{c->scopeTree, std::move(initialEnv), std::move(functions)},
-                                               it->second.functions};
+    Env::getCachedInstFunc(cache, fq);
+    return true;
   } catch (const Failure&) {
+    return false;
   }
-  ErrorQueue::rollBack();
-  return std::nullopt;
 }
 
 // Instantiates the class of the function and enters its function elements
@@ -237,16 +222,27 @@ std::pair<Env::Cache, DAE::DAElist> instantiateDaeFunction(const Env::Cache& cac
     } catch (const Failure&) {
     }
   }
-  // The function instantiated before; what finding it out said is replaced
-  // when the function is instantiated now.
+  // The function instantiated before, or kept; what finding it out said is
+  // replaced when the function is instantiated now.
   std::vector<ErrorQueue::ErrorMessage> lookedUp;
   ErrorQueue::setCheckpoint();
+  const ErrorQueue::QueueMark mark = ErrorQueue::queueEnd();
   try {
     Lookup::ClassResult r = Lookup::lookupClass(cache, env, fn, false);
     auto [c, fq] = Inst::makeFullyQualified(r.cache, r.env, fn);
-    Env::getCachedInstFunc(c, fq);
+    const auto it = instantiatedFunctions().find(instantiatedKey(r.cls, fq));
+    if (!recorded(c, fq)) {
+      // A tree kept where the lookup said nothing.
+      const ErrorQueue::QueueMark end = ErrorQueue::queueEnd();
+      std::optional<FunctionTree> kept;
+      if (!cls && it != instantiatedFunctions().end() && end.messages == mark.messages && end.dropped == mark.dropped)
+        kept = keptTree(it->second, r.env, c, fq);
+      if (!kept) fail();
+      ErrorQueue::deleteCheckpoint();
+      return std::move(*kept);
+    }
     ErrorQueue::deleteCheckpoint();
-    if (auto it = instantiatedFunctions().find(instantiatedKey(r.cls, fq)); it != instantiatedFunctions().end()) {
+    if (it != instantiatedFunctions().end()) {
       if (!it->second.complete) ++incompleteTrees();
       return {std::move(c), it->second.functions};
     }
@@ -256,8 +252,6 @@ std::pair<Env::Cache, DAE::DAElist> instantiateDaeFunction(const Env::Cache& cac
     lookedUp = ErrorQueue::takeSinceCheckpoint();
     ErrorQueue::putBack(lookedUp);
   }
-  if (!cls && lookedUp.empty())
-    if (std::optional<std::pair<Env::Cache, DAE::DAElist>> kept = keptInstantiation(cache, env, fn)) return *kept;
   try {
     std::pair<Env::Cache, DAE::DAElist> r = instantiateFunction(cache, env, fn, cls);
     Error::markReplaced(lookedUp);
