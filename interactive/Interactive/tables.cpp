@@ -298,6 +298,7 @@ Reply addNewModel(const std::string& name, const std::optional<Absyn::Path>& pac
 Reply loadFileInteractive(const Call& c, const Symboltable& st) {
   const std::string& file = c.str(0);
   const long syntaxErrorsBefore = ErrorQueue::syntaxErrorCount();
+  const ErrorQueue::QueueMark mark = ErrorQueue::queueEnd();
   try {
     const ClassLoader::ReadRecord record;
     const Absyn::Program loaded = ClassLoader::loadFile(file, &st.program);
@@ -309,6 +310,9 @@ Reply loadFileInteractive(const Call& c, const Symboltable& st) {
   }
   if (ErrorQueue::syntaxErrorCount() != syntaxErrorsBefore) return {"error", st};
   if (System::regularFileExists(file) != 0) return {"error", st};
+  // A package that cannot be placed where its within clause says (message
+  // queued by the loader).
+  if (ErrorQueue::queuedSince(mark, Error::LOOKUP_ERROR)) return {"error", st};
   try {
     Parser::parseFile(file);
   } catch (const Failure&) {

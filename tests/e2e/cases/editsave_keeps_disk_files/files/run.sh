@@ -144,11 +144,13 @@ printf '%s\n' 'loadModel(Plant);' 'createModel(Plant.N);' 'addComponent(fromB, R
 session w 'loadModel(Plant);' "system(\"KESTOVALIBRARY=\$PWD/libs '$zub' b.mos > b.out\");" 'createModel(Plant.N);' \
   'addComponent(fromA, Real, Plant.N, binding = 1);' 'save(Plant);' 'getErrorString();'
 cat w/b.out w/libs/Plant/N.mo
-# loadFile of a sub-package's package.mo: refused where Plant is not
-# stored; with Plant stored, it reads Plant.Parts anew.
+# loadFile (and the editor's loadFileInteractive) of a sub-package's
+# package.mo: refused where Plant is not stored; with Plant stored, it reads
+# Plant.Parts anew.
 echo "== loadFile of a sub-package's package.mo"
 rm -rf w && plant w
-session w 'loadFile("libs/Plant/Parts/package.mo");' 'getErrorString();' 'getClassNames();'
+session w 'loadFile("libs/Plant/Parts/package.mo");' 'getErrorString();' 'getClassNames();' \
+  'loadFileInteractive("libs/Plant/Parts/package.mo");' 'getErrorString();' 'getClassNames();'
 session w 'loadModel(Plant);' "system(\"sed -i 's/L = 3/L = 5/' libs/Plant/Parts/Pipe.mo\");" \
   'loadFile("libs/Plant/Parts/package.mo");' 'getErrorString();' 'getParameterValue(Plant.Parts.Pipe, L);' \
   'getClassNames(Plant.Parts);'
