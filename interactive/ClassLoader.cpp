@@ -8,8 +8,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
+#include <tuple>
 
 #include "frontend/SCodeUtil.hpp"
 #include "interactive/Interactive.hpp"
@@ -17,6 +19,7 @@
 #include "parser/Parser.hpp"
 #include "base/Builtin.hpp"
 #include "base/ErrorQueue.hpp"
+#include "model/Error.hpp"
 #include "base/PrintBuffer.hpp"
 #include "base/RuntimeOptions.hpp"
 #include "platform/System.hpp"
@@ -340,10 +343,36 @@ void ReadRecord::parsed(const Absyn::Program& program) {
   lastFile_.clear();
 }
 
+Absyn::Program noteParsed(Absyn::Program program) { return recorded(std::move(program)); }
+
 Session::Symboltable withReadFiles(Session::Symboltable st, const ReadRecord& record) {
   if (record.files().empty()) return st;
   Session::SourceFiles files = st.sourceFiles ? *st.sourceFiles : Session::SourceFiles{};
   for (const auto& [name, file] : record.files()) files[name] = file;
+  st.sourceFiles = std::make_shared<const Session::SourceFiles>(std::move(files));
+  return st;
+}
+
+namespace {
+
+void collectFiles(const Absyn::Class& cls, std::set<std::string>& files) {
+  files.insert(Absyn::classFileOnDisk(cls));
+  if (const std::vector<Absyn::ClassPart>* parts = Session::classParts(cls))
+    for (const Absyn::ELEMENT* el : Session::sectionElements(*parts))
+      if (const auto* cd = el->specification.is<Absyn::CLASSDEF>()) collectFiles(cd->class_, files);
+}
+
+}  // namespace
+
+Session::Symboltable forgetUnheldFiles(Session::Symboltable st) {
+  if (!st.sourceFiles || st.sourceFiles->empty()) return st;
+  std::set<std::string> held;
+  for (const Absyn::Class& cls : prog(st.program).classes) collectFiles(cls, held);
+  for (const Session::DeletedClass& d : st.deletedClasses) held.insert(d.fileName);
+  Session::SourceFiles files;
+  for (const auto& [name, file] : *st.sourceFiles)
+    if (held.count(name)) files.emplace(name, file);
+  if (files.size() == st.sourceFiles->size()) return st;
   st.sourceFiles = std::make_shared<const Session::SourceFiles>(std::move(files));
   return st;
 }
@@ -494,15 +523,51 @@ Absyn::Program loadSubpackageFiles(const std::vector<std::string>& files, const 
   return Absyn::PROGRAM{r.classes, r.within_, r.globalBuildTimes};
 }
 
-Absyn::Program loadFile(const std::string& fileName) {
+namespace {
+
+// The package of a package.mo whose within clause places it in the stored
+// package `within`: loaded (with its folder) into that package, and given as
+// a program of the class with that within clause.
+Absyn::Program loadSubPackage(const Absyn::Program& parsed, const Absyn::Path& within, const std::string& parentDir,
+                              const Absyn::Program* stored) {
+  try {
+    require(stored != nullptr);
+    Interactive::getPathedClassInProgram(within, *stored);
+  } catch (const Failure&) {
+    Error::addMessage(Error::LOOKUP_ERROR, {Absyn::pathString(within), "global"});
+    throw;
+  }
+  const auto& p = prog(parsed);
+  std::vector<Absyn::Class> classes;
+  for (const Absyn::Class& cls : p.classes) {
+    const Absyn::Program whole = loadCompletePackageFromMp(cls->name, parentDir, Absyn::WITHIN{within}, *stored);
+    classes.push_back(Interactive::getPathedClassInProgram(Absyn::joinPaths(within, Absyn::IDENT{cls->name}), whole));
+  }
+  return Absyn::PROGRAM{std::move(classes), Absyn::WITHIN{within}, p.globalBuildTimes};
+}
+
+}  // namespace
+
+Absyn::Program loadFile(const std::string& fileName, const Absyn::Program* stored) {
   RuntimeOptions::enter("ClassLoader.loadFile");
+  std::optional<Absyn::Program> parsed;
+  std::string dir;
   try {
     existRegularFile(fileName);
-    auto [dir, file] = Util::getAbsoluteDirectoryAndFile(fileName);
+    std::string file;
+    std::tie(dir, file) = Util::getAbsoluteDirectoryAndFile(fileName);
     require(file == "package.mo");
-    Absyn::Program parsed = recorded(Main::steps::parseFile(fileName));
-    return loadModelFromEachClass(parsed, dir + System::pathDelimiter() + "..");
+    parsed = recorded(Main::steps::parseFile(fileName));
   } catch (const Failure&) {
+  }
+  if (parsed) {
+    const std::string parentDir = dir + System::pathDelimiter() + "..";
+    if (const auto* within = prog(*parsed).within_.is<Absyn::WITHIN>())
+      return loadSubPackage(*parsed, within->path, parentDir, stored);
+    try {
+      return loadModelFromEachClass(*parsed, parentDir);
+    } catch (const Failure&) {
+    }
   }
   try {
     existRegularFile(fileName);

@@ -15,8 +15,12 @@ namespace ClassLoader {
 // from the library path, whose entries ";" (and ":") separate.
 Absyn::Program loadClass(const Absyn::Path& path, const std::string& libraryPath);
 // Reads one Modelica file; a package.mo loads its package through the library
-// search from the directory that holds the package directory.
-Absyn::Program loadFile(const std::string& fileName);
+// search from the directory that holds the package directory. The package of
+// a package.mo whose within clause places it in another package is loaded
+// into that package of `stored` and given with that within clause; where
+// the package is not stored (or no program is given), the load fails with a
+// message naming it.
+Absyn::Program loadFile(const std::string& fileName, const Absyn::Program* stored = nullptr);
 
 Absyn::Program loadClassFromMps(const std::string& name, const std::vector<std::string>& entries);
 Absyn::Program loadClassFromMp(const std::string& name, const std::string& entry);
@@ -66,9 +70,20 @@ class ReadRecord {
   Session::SourceFiles files_;
 };
 
+// Shows the classes of the file just parsed to the innermost record kept
+// (for a caller that parses a file itself and stores its classes); returns
+// them.
+Absyn::Program noteParsed(Absyn::Program program);
+
 // The table with the files of the record added (replacing those of the same
 // names).
 Session::Symboltable withReadFiles(Session::Symboltable st, const ReadRecord& record);
+
+// The table without the records of the files that no stored class is read
+// from and no deleted class awaiting its save names (a file gone from a
+// package that was loaded again, a file whose classes were replaced): a save
+// then treats such a file as one the session never read.
+Session::Symboltable forgetUnheldFiles(Session::Symboltable st);
 
 // Succeed when the name is an existing directory / a regular file.
 void existDirectoryFile(const std::string& name);

@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 
 #include <exception>
@@ -55,9 +56,19 @@ void showRead(const std::string& absolute, const std::string& text) {
   if (observer) observer(context, absolute, text);
 }
 
-// The name with the working directory in front when it is relative.
+// The real name of the file: absolute, with no "." or ".." parts, repeated
+// slashes or links in it, so that two spellings of one file give one name
+// (a library path entry with a trailing slash, a name through ".."). A file
+// that does not resolve keeps its name with the working directory in front
+// when it is relative.
 std::string absoluteName(const std::string& name) {
-  if (name.empty() || name.front() == '/') return name;
+  if (name.empty()) return name;
+  if (char* real = ::realpath(name.c_str(), nullptr)) {
+    std::string resolved(real);
+    std::free(real);
+    return resolved;
+  }
+  if (name.front() == '/') return name;
   std::string dir(4096, '\0');
   while (::getcwd(dir.data(), dir.size()) == nullptr) {
     if (errno != ERANGE) return name;
@@ -244,6 +255,7 @@ Absyn::Program walkProgramFileReporting(RefMyAST tree, antlr::ASTFactory& factor
 void initModule() {}
 
 const std::string& current_file_name() { return detached != nullptr ? detached->fileName : state().fileName; }
+std::string absoluteFileName(const std::string& name) { return absoluteName(name); }
 const std::string& current_file_absolute() { return detached != nullptr ? detached->absolute : state().absolute; }
 
 std::pair<ReadObserver, void*> setReadObserver(ReadObserver observer, void* context) {

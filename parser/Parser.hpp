@@ -43,9 +43,14 @@ std::pair<Absyn::InteractiveStmts, std::string> parseExpString(const std::string
 // it returns.
 const std::string& current_file_name();
 // The absolute name of the file being parsed as it was when the file was
-// read (the working directory then before a relative name); empty while a
-// text is parsed. The walker keeps it in the source records beside the name.
+// read (its real name then, see absoluteFileName); empty while a text is
+// parsed. The walker keeps it in the source records beside the name.
 const std::string& current_file_absolute();
+// The real name of a file now (absolute, without ".", "..", repeated slashes
+// or links), so that every spelling of one file gives the same name; a name
+// that does not resolve is given with the working directory in front when
+// it is relative.
+std::string absoluteFileName(const std::string& name);
 // Whether the file being parsed cannot be opened for writing.
 bool current_file_read_only();
 void set_current_file_name(const std::string& name);

@@ -55,7 +55,8 @@ Answer loadModel(const Command& c) {
     // The classes instantiated before may name replaced classes: forgotten.
     Interactive::Symboltable st = ClassLoader::withReadFiles(Interactive::withInstantiatedClasses(c.st, {}), record);
     st.program = Interactive::updateProgram(loaded, c.st.program);
-    return c.answer(Values::BOOL{ErrorQueue::syntaxErrorCount() == syntaxErrorsBefore}, st);
+    return c.answer(Values::BOOL{ErrorQueue::syntaxErrorCount() == syntaxErrorsBefore},
+                    ClassLoader::forgetUnheldFiles(std::move(st)));
   } catch (const Failure&) {
   }
   try {
@@ -92,16 +93,32 @@ Answer loadFile(const Command& c) {
   try {
     const long syntaxErrorsBefore = ErrorQueue::syntaxErrorCount();
     const ClassLoader::ReadRecord record;
-    const Absyn::Program loaded = ClassLoader::loadFile(file);
+    const Absyn::Program loaded = ClassLoader::loadFile(file, &c.st.program);
     require(ErrorQueue::syntaxErrorCount() == syntaxErrorsBefore);
     Interactive::Symboltable st = ClassLoader::withReadFiles(c.st, record);
     const auto& p = loaded.as<Absyn::PROGRAM>();
     st.program = p.within_.is<Absyn::WITHIN>() ? insertWithin(p, c.st.program)
                                                 : Interactive::updateProgram(loaded, c.st.program);
-    return c.answer(Values::BOOL{true}, Interactive::forgetInstantiatedIfReplaced(c.st.program, std::move(st)));
+    return c.answer(Values::BOOL{true}, Interactive::forgetInstantiatedIfReplaced(
+                                            c.st.program, ClassLoader::forgetUnheldFiles(std::move(st))));
   } catch (const Failure&) {
   }
   return c.answer(Values::BOOL{false});
+}
+
+// The table after the session wrote `text`, the classes of `written`, to the
+// file: where it keeps a record of the file (by its real name), the record
+// names what the file holds now, so that the next save finds no change on
+// disk but the session's own.
+Interactive::Symboltable afterWrite(Interactive::Symboltable st, const std::string& file, const std::string& text,
+                                    const Absyn::Program& written) {
+  if (!st.sourceFiles) return st;
+  const std::string name = Parser::absoluteFileName(file);
+  if (st.sourceFiles->find(name) == st.sourceFiles->end()) return st;
+  Session::SourceFiles files = *st.sourceFiles;
+  files[name] = Session::SourceFile{Session::textDigest(text), written};
+  st.sourceFiles = std::make_shared<const Session::SourceFiles>(std::move(files));
+  return st;
 }
 
 Answer saveModel(const Command& c) {
@@ -110,8 +127,10 @@ Answer saveModel(const Command& c) {
   const Absyn::Path& path = classArg(c, 1);
   try {
     const Absyn::Class cls = storedClass(path, c.st);
-    System::writeFile(file, Dump::unparseStr(oneClassProgram(cls)));
-    return c.answer(Values::BOOL{true});
+    const Absyn::Program written = oneClassProgram(cls);
+    const std::string text = Dump::unparseStr(written);
+    System::writeFile(file, text);
+    return c.answer(Values::BOOL{true}, afterWrite(c.st, file, text, written));
   } catch (const Failure&) {
   }
   Error::addMessage(Error::LOOKUP_ERROR, {Absyn::pathString(path), "global"});
@@ -647,6 +666,19 @@ bool saveOwnFile(const Absyn::Path& path, const OwnFile& own, Absyn::Program& pr
     Error::addMessage(Error::WRITING_FILE_ERROR, {own.file});
     return false;
   }
+  // The file of a class made or renamed in the session replaces no file that
+  // came there since the session read the folder (another session's save):
+  // refused as a file changed on disk.
+  if (own.fresh || !own.previous.empty()) {
+    const SaveRun& run = *activeRun();
+    std::error_code ec;
+    if (run.files.find(own.file) == run.files.end() &&
+        std::find(run.written.begin(), run.written.end(), own.file) == run.written.end() &&
+        std::filesystem::exists(std::filesystem::symlink_status(own.file, ec))) {
+      refuse(own.file);
+      return false;
+    }
+  }
   // Every class of the package read from the same file is written with it.
   const Absyn::Program contents =
       withFileSiblings(containedClassAndFile(path, program).first, own.file, program);
@@ -873,7 +905,15 @@ bool saveFolderClasses(const Absyn::Path& package, const std::string& packageFil
       continue;
     }
     std::string file = Absyn::classFileOnDisk(Interactive::getPathedClassInProgram(path, program));
-    if (baseOf(file) != "package.mo" || folderOf(folderOf(file)) != folder) continue;
+    if (file.empty()) continue;
+    if (baseOf(file) != "package.mo" || folderOf(folderOf(file)) != folder) {
+      // A class placed in the package from a file elsewhere keeps that file,
+      // written as a save of the class writes it.
+      if (folderOf(file) == folder) continue;
+      const Absyn::Program contents = containedClassAndFile(path, program).first;
+      ok = writeClasses(file, withFileSiblings(contents, file, program), all) && ok;
+      continue;
+    }
     const std::optional<bool> moved = moveRenamedFolder(path, st);
     if (moved && !*moved) {
       ok = false;
@@ -1034,8 +1074,10 @@ Answer save(const Command& c) {
 
 Answer saveAll(const Command& c) {
   requireArity(c, 1);
-  System::writeFile(stringArg(c, 0), Dump::unparseStr(c.st.program));
-  return c.answer(Values::BOOL{true});
+  const std::string& file = stringArg(c, 0);
+  const std::string text = Dump::unparseStr(c.st.program);
+  System::writeFile(file, text);
+  return c.answer(Values::BOOL{true}, afterWrite(c.st, file, text, c.st.program));
 }
 
 Answer saveTotalModel(const Command& c) {
@@ -1043,8 +1085,10 @@ Answer saveTotalModel(const Command& c) {
   const std::string& file = stringArg(c, 0);
   const Absyn::Path& path = classArg(c, 1);
   storedClass(path, c.st);
-  System::writeFile(file, Dump::unparseStr(Interactive::getTotalProgram(path, c.st.program)));
-  return c.answer(Values::BOOL{true});
+  const Absyn::Program written = Interactive::getTotalProgram(path, c.st.program);
+  const std::string text = Dump::unparseStr(written);
+  System::writeFile(file, text);
+  return c.answer(Values::BOOL{true}, afterWrite(c.st, file, text, written));
 }
 
 Answer list(const Command& c) {

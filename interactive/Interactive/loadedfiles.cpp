@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "interactive/ClassLoader.hpp"
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/dependencies.hpp"
 #include "interactive/Interactive/edit.hpp"
@@ -50,6 +51,8 @@ std::tuple<std::string, std::vector<LoadedFile>, Absyn::Program> checkLoadedFile
     return {"error", files, program};
   }
   if (ErrorQueue::syntaxErrorCount() != syntaxErrorsBefore) return {"error", files, program};
+  // Classes the session stores: the load's record keeps what the file held.
+  if (qualifyAndUpdate) ClassLoader::noteParsed(*parsed);
   const Absyn::Program expanded = expandUnionTypes(*parsed);
   const Absyn::Program merged = qualifyAndUpdate ? updateProgram(expanded, program) : program;
   const std::string text = getTopQualifiedClassnames(expanded);
@@ -61,11 +64,13 @@ namespace {
 std::pair<std::string, Symboltable> loadedFileCommand(const std::string& fileName, const Symboltable& st,
                                                       bool qualifyAndUpdate) {
   if (System::regularFileExists(fileName) != 0) return {"error", st};
+  const ClassLoader::ReadRecord record;
   auto [reply, files, program] = checkLoadedFiles(fileName, st.loadedFiles, st.program, qualifyAndUpdate);
   // The session's list stays as it was: a stored record would let a later
   // load of the unchanged file answer without merging its classes.
   Symboltable next = st;
   next.program = program;
+  if (qualifyAndUpdate) next = ClassLoader::forgetUnheldFiles(ClassLoader::withReadFiles(std::move(next), record));
   return {reply, forgetInstantiatedIfReplaced(st.program, std::move(next))};
 }
 

@@ -298,16 +298,21 @@ Reply addNewModel(const std::string& name, const std::optional<Absyn::Path>& pac
 Reply loadFileInteractive(const Call& c, const Symboltable& st) {
   const std::string& file = c.str(0);
   const long syntaxErrorsBefore = ErrorQueue::syntaxErrorCount();
+  const ErrorQueue::QueueMark mark = ErrorQueue::queueEnd();
   try {
     const ClassLoader::ReadRecord record;
-    const Absyn::Program loaded = ClassLoader::loadFile(file);
+    const Absyn::Program loaded = ClassLoader::loadFile(file, &st.program);
     require(ErrorQueue::syntaxErrorCount() == syntaxErrorsBefore);
     const Absyn::Program merged = updateProgram(loaded, st.program);
-    return {getTopClassnames(loaded), ClassLoader::withReadFiles(withProgram(st, merged), record)};
+    return {getTopClassnames(loaded),
+            ClassLoader::forgetUnheldFiles(ClassLoader::withReadFiles(withProgram(st, merged), record))};
   } catch (const Failure&) {
   }
   if (ErrorQueue::syntaxErrorCount() != syntaxErrorsBefore) return {"error", st};
   if (System::regularFileExists(file) != 0) return {"error", st};
+  // A package that cannot be placed where its within clause says (message
+  // queued by the loader).
+  if (ErrorQueue::queuedSince(mark, Error::LOOKUP_ERROR)) return {"error", st};
   try {
     Parser::parseFile(file);
   } catch (const Failure&) {
@@ -682,9 +687,12 @@ const std::vector<Command>& firstTable() {
 Reply loadFile(const Call& c, const Symboltable& st, bool qualified) {
   const std::string& file = c.str(0);
   if (System::regularFileExists(file) != 0) return {"error", st};
+  const ClassLoader::ReadRecord record;
   auto [reply, files, program] = checkLoadedFiles(file, st.loadedFiles, st.program, qualified);
-  // The session's list of loaded files is left as it was.
-  return {reply, withProgram(st, program)};
+  // The session's list of loaded files is left as it was; the record of what
+  // the file held is kept as the other loads keep it.
+  if (!qualified) return {reply, withProgram(st, program)};
+  return {reply, ClassLoader::forgetUnheldFiles(ClassLoader::withReadFiles(withProgram(st, program), record))};
 }
 
 Reply getAstAsCorbaString(const Call& c, const Symboltable& st) {

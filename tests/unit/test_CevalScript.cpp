@@ -975,17 +975,21 @@ TEST_F(SessionCommandTest, SaveOfAFolderPackageWritesEveryClass) {
   EXPECT_EQ(System::readFile(L + "/package.order"), "Inline\nA\nC\n");
   EXPECT_FALSE(std::filesystem::exists(L + "/B.mo"));
   EXPECT_EQ(System::readFile(L + "/C.mo"), "within Lib;\nmodel C\n  Real y;\nend C;\n\n");
-  // A renamed class whose new file cannot be written keeps its old one.
+  // A renamed class whose new file is taken by a file that came there after
+  // the load replaces nothing and keeps its old one.
   fresh(ordered);
   edit("renameClass(Lib.B, C)");
   System::writeFile(L + "/C.mo", "kept");
-  ASSERT_EQ(::chmod((L + "/C.mo").c_str(), 0444), 0);
   instroad::takeMessages();
   EXPECT_EQ(command("save(Lib)"), Values::Value(Values::BOOL{false}));
-  EXPECT_EQ(instroad::takeMessages(), (std::vector<std::string>{"Error: Error writing to file " + L + "/C.mo."}));
+  EXPECT_EQ(instroad::takeMessages(),
+            (std::vector<std::string>{"Error: Nothing was saved: the file " + L +
+                                      "/C.mo was changed on disk since it was loaded, and the session changed its "
+                                      "classes."}));
   EXPECT_EQ(System::readFile(L + "/B.mo"), b);
+  EXPECT_EQ(System::readFile(L + "/C.mo"), "kept");
   EXPECT_EQ(System::readFile(L + "/package.order"), "Inline\nA\nB\n");
-  ASSERT_EQ(::chmod((L + "/C.mo").c_str(), 0644), 0);
+  std::filesystem::remove(L + "/C.mo");
   EXPECT_EQ(command("save(Lib)"), Values::Value(Values::BOOL{true}));
   EXPECT_FALSE(std::filesystem::exists(L + "/B.mo"));
   EXPECT_EQ(System::readFile(L + "/package.order"), "Inline\nA\nC\n");
