@@ -118,6 +118,44 @@ std::optional<Default> defaultBinding(Env::Cache& cache, const std::string& name
   return std::nullopt;
 }
 
+// The default of a record constructor's input that is itself a record
+// declared without a binding (Rb i(a = 3)): the record the declaration makes,
+// the call of its constructor with the declaration's modifiers as named
+// arguments (Rb(a = 3)), its other fields taking their own defaults. None
+// when the input is no record, is an array, or has a modifier that is not
+// a plain value of a field.
+std::optional<Default> recordComponentDefault(Env::Cache& cache, const std::string& name, const SCode::Class& cls,
+                                              const Env::Env& env) {
+  const SCode::COMPONENT* comp = nullptr;
+  try {
+    comp = SCode::getElementNamed(name, cls).is<SCode::COMPONENT>();
+  } catch (const Failure&) {
+  }
+  if (!comp) return std::nullopt;
+  const auto* tp = comp->typeSpec.is<Absyn::TPATH>();
+  if (!tp || tp->arrayDim || !comp->attributes.arrayDims.empty()) return std::nullopt;
+  std::vector<Absyn::NamedArg> fields;
+  if (const auto* mod = comp->modifications.is<SCode::MOD>()) {
+    if (mod->binding) return std::nullopt;
+    for (const SCode::SubMod& sub : mod->subModLst) {
+      const auto* named = sub.is<SCode::NAMEMOD>();
+      const auto* given = named ? named->modification.is<SCode::MOD>() : nullptr;
+      if (!given || !given->binding || !given->subModLst.empty()) return std::nullopt;
+      fields.push_back(Absyn::NAMEDARG{named->ident, given->binding->first});
+    }
+  } else if (!comp->modifications.is<SCode::NOMOD>()) {
+    return std::nullopt;
+  }
+  try {
+    Lookup::ClassResult type = Lookup::lookupClass(cache, env, tp->path, false);
+    cache = type.cache;
+    if (!type.cls->restriction.is<SCode::RECORD>()) return std::nullopt;
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+  return Default{Absyn::CALL{Absyn::pathToCref(tp->path), Absyn::FUNCTIONARGS{{}, std::move(fields)}}, env};
+}
+
 }  // namespace
 
 namespace {
@@ -360,6 +398,7 @@ std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cach
     if (s.filled) continue;
     s.filled = true;
     defaults[i] = defaultBinding(c, s.argument.first, cls, env);
+    if (!defaults[i] && everySlot) defaults[i] = recordComponentDefault(c, s.argument.first, cls, env);
     if (!defaults[i] || !inputsNamed(defaults[i]->exp, slots).empty()) continue;
     try {
       auto [c2, e, props, st, dae] = elabExp(c, defaults[i]->env, defaults[i]->exp, impl, std::nullopt, true);
