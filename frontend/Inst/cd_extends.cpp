@@ -304,18 +304,28 @@ SCode::Mod qualifyEnclosingNames(const SCode::Mod& mod, const Env::Env& env,
       return p;
     };
     Absyn::traverseExp(out.binding->first, iterators, 0);
-    auto qualify = [&](const std::pair<Absyn::Exp, int>& p) -> std::pair<Absyn::Exp, int> {
-      const Absyn::CREF* c = p.first.is<Absyn::CREF>();
-      if (c == nullptr) return p;
-      const Absyn::ComponentRef& r = c->componentRef;
+    // A reference, or the name of a called function (a = Lib.f(10), Lib a
+    // package around the class).
+    auto written = [&](const Absyn::ComponentRef& r) -> std::optional<Absyn::ComponentRef> {
       const Absyn::CREF_QUAL* q = r.is<Absyn::CREF_QUAL>();
       const Absyn::CREF_IDENT* i = r.is<Absyn::CREF_IDENT>();
       const std::string* first = q ? &q->name : i ? &i->name : nullptr;
-      if (first == nullptr) return p;
-      if (bound.count(*first) > 0) return p;
+      if (first == nullptr) return std::nullopt;
+      if (bound.count(*first) > 0) return std::nullopt;
       std::optional<Absyn::Path> scope = enclosingScope(env, *first, names);
-      if (!scope) return p;
-      return {Absyn::CREF{Absyn::joinCrefs(Absyn::pathToCref(*scope), r)}, p.second};
+      if (!scope) return std::nullopt;
+      return Absyn::joinCrefs(Absyn::pathToCref(*scope), r);
+    };
+    auto qualify = [&](const std::pair<Absyn::Exp, int>& p) -> std::pair<Absyn::Exp, int> {
+      if (const Absyn::CREF* c = p.first.is<Absyn::CREF>()) {
+        if (std::optional<Absyn::ComponentRef> r = written(c->componentRef)) return {Absyn::CREF{std::move(*r)}, p.second};
+        return p;
+      }
+      if (const Absyn::CALL* call = p.first.is<Absyn::CALL>()) {
+        if (std::optional<Absyn::ComponentRef> r = written(call->function_))
+          return {Absyn::CALL{std::move(*r), call->functionArgs}, p.second};
+      }
+      return p;
     };
     out.binding->first = Absyn::traverseExp(out.binding->first, qualify, 0).first;
   }
@@ -415,7 +425,8 @@ std::pair<std::vector<ElementMod>, Types::Mod> distributeModifier(std::vector<El
 }
 
 // Whether an extends modifier has names that qualifyEnclosingNames may
-// write out: a binding, at any depth, that holds a component reference.
+// write out: a binding, at any depth, that holds a component reference or
+// a call.
 // Literal values alone (extends Base(x(start = 1))) name nothing.
 bool namesSomething(const SCode::Mod& mod) {
   const SCode::MOD* m = mod.is<SCode::MOD>();
@@ -423,7 +434,7 @@ bool namesSomething(const SCode::Mod& mod) {
   if (m->binding) {
     bool refers = false;
     auto find = [&](const std::pair<Absyn::Exp, int>& p) {
-      if (p.first.is<Absyn::CREF>()) refers = true;
+      if (p.first.is<Absyn::CREF>() || p.first.is<Absyn::CALL>()) refers = true;
       return p;
     };
     Absyn::traverseExp(m->binding->first, find, 0);
