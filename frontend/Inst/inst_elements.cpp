@@ -173,6 +173,44 @@ const Absyn::Info*& declarationUnderWay() {
 
 namespace {
 
+bool hasUntypedBinding(const Types::Mod& mod) {
+  const Types::MOD* m = mod.is<Types::MOD>();
+  if (m == nullptr) return false;
+  if (m->eqModOption && m->eqModOption->is<Types::UNTYPED>()) return true;
+  for (const Types::SubMod& sub : m->subModLst) {
+    if (const Types::NAMEMOD* n = sub.is<Types::NAMEMOD>()) {
+      if (hasUntypedBinding(n->modification)) return true;
+    } else if (hasUntypedBinding(sub.as<Types::IDXMOD>().modification)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The modifier of a component's instance with its untyped bindings typed.
+// Those come from the extends clause that brought the component (a =
+// Lib.f(10) in package MedA extends Base(...)), written in the class being
+// instantiated or a class it extends: they are typed in that class's scope,
+// where what they name is declared (a function of a package around it, a
+// constant of its own), not in the scope where the component's type is
+// found. Only a modifier that cannot be typed there is typed in the type's
+// scope, as it always was.
+std::tuple<Env::Cache, Types::Mod, DAE::DAElist> updateWrittenMod(const Env::Cache& cache, const Env::Env& written,
+                                                                  const Env::Env& typeScope, const Prefix::Prefix& pre,
+                                                                  const Types::Mod& mod, bool impl) {
+  if (hasUntypedBinding(mod)) {
+    ErrorQueue::setCheckpoint();
+    try {
+      auto r = Mod::updateMod(cache, written, pre, mod, impl);
+      ErrorQueue::deleteCheckpoint();
+      return r;
+    } catch (const Failure&) {
+      ErrorQueue::rollBack();
+    }
+  }
+  return Mod::updateMod(cache, typeScope, pre, mod, impl);
+}
+
 // A component whose type is a class path.
 InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
                                 const InstanceHierarchy::InstanceHierarchy& ih,
@@ -295,7 +333,7 @@ InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
                    defaultOnly ? std::nullopt : eq, impl, std::nullopt, true);
   InstDims instDims2 = instDims;
   instDims2.emplace_back();
-  auto [cacheU, mod3, d8] = Mod::updateMod(dims.cache, cls.env, pre, red.mod, impl);
+  auto [cacheU, mod3, d8] = updateWrittenMod(dims.cache, e3, cls.env, pre, red.mod, impl);
   Mod::internal::checkUnevaluatedSubscripts(cacheU, e3, n, mod3, impl);
   // An inner component's modifier, elaborated here in the scope where it was
   // written, is what its outer components take on; they get no syntax to

@@ -21,6 +21,7 @@
 #include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "model/Error.hpp"
+#include "base/ErrorQueue.hpp"
 
 namespace Inst {
 
@@ -92,6 +93,71 @@ void refuseVaryingBindings(const DAE::DAElist& dae) {
   }
 }
 
+// The paths of the functions that the expressions call (not the builtin
+// operators), each once.
+void calledPaths(const std::vector<DAE::Exp>& exps, std::vector<Absyn::Path>& out,
+                 std::unordered_set<std::string>& seen) {
+  auto visit = [&](const std::pair<DAE::Exp, int>& in) {
+    if (const auto* c = in.first.is<DAE::CALL>(); c && !c->builtin)
+      if (seen.insert(Absyn::pathString(c->path)).second) out.push_back(c->path);
+    return in;
+  };
+  for (const DAE::Exp& e : exps) Exp::traverseExp(e, visit, 0);
+}
+
+// The flat model with the constructor of every record it calls and does
+// not define. A record constant folded into an expression (into a function
+// body, g(d, x) with d a package constant) stands as its constructor's call,
+// and the elaboration that folded it brings no function along. The
+// constructors are instantiated where the records are declared (the paths
+// are full names), until the functions they bring call nothing undefined.
+DAE::DAElist withCalledRecordConstructors(const Env::Cache& cache, const Env::Env& env, const DAE::DAElist& dae) {
+  DAE::DAElist out = dae;
+  std::unordered_set<std::string> tried;
+  for (int round = 0; round < 16; ++round) {
+    std::unordered_set<std::string> defined;
+    std::vector<DAE::Element> functions;
+    for (const DAEUtil::AvlEntry& f : DAEUtil::avlTreeToList(DAEUtil::daeFunctionTree(out))) {
+      defined.insert(Absyn::pathString(f.first));
+      functions.push_back(f.second);
+    }
+    std::vector<DAE::Exp> exps;
+    const std::vector<DAE::Element>& elements = DAEUtil::daeElements(out);
+    for (const std::vector<DAE::Element>* list : {&elements, static_cast<const std::vector<DAE::Element>*>(&functions)})
+      for (const DAE::Element& e : *list)
+        if (std::optional<std::vector<DAE::Exp>> more = tryCall([&] { return DAEUtil::getAllExpsElement(e); }))
+          exps.insert(exps.end(), more->begin(), more->end());
+    std::vector<Absyn::Path> called;
+    std::unordered_set<std::string> seen;
+    calledPaths(exps, called, seen);
+    std::vector<DAE::DAElist> added;
+    for (const Absyn::Path& path : called) {
+      const std::string name = Absyn::pathString(path);
+      if (defined.count(name) > 0 || !tried.insert(name).second) continue;
+      // A name that is no class, or none the lookup can find from the top,
+      // is left as it is, with nothing said.
+      ErrorQueue::setCheckpoint();
+      try {
+        const Absyn::Path full = path.is<Absyn::FULLYQUALIFIED>() ? path : Absyn::Path(Absyn::FULLYQUALIFIED{path});
+        const Lookup::ClassResult r = Lookup::lookupClass(cache, env, full, false);
+        if (!r.cls->restriction.is<SCode::RECORD>()) fail();
+        EnvDaeResult ir = implicitFunctionInstantiation(r.cache, r.env, InstanceHierarchy::emptyInstHierarchy,
+                                                        Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet, r.cls, {});
+        added.push_back(DAEUtil::addDaeFunction(ir.dae));
+        ErrorQueue::deleteCheckpoint();
+      } catch (const Failure&) {
+        ErrorQueue::rollBack();
+      }
+    }
+    if (added.empty()) break;
+    // Only the functions: the model's elements stay as they are.
+    for (const DAE::DAElist& a : added)
+      out = DAE::DAElist{DAEUtil::daeElements(out),
+                         DAEUtil::joinAvlTrees(DAEUtil::daeFunctionTree(out), DAEUtil::daeFunctionTree(a))};
+  }
+  return out;
+}
+
 struct InstantiationCount {
   long number = 0;
   long depth = 0;
@@ -161,7 +227,8 @@ EnvDaeResult instantiateClass(const Env::Cache& cache,
       EnvDaeResult r = instClassInProgram(decls.cache, decls.env, decls.ih, program, path);
       if (Mod::failingReportQueued()) fail();
       refuseVaryingBindings(r.dae);
-      return EnvDaeResult{r.cache, r.env, r.ih, asComponent(id->name, env, r.dae)};
+      const DAE::DAElist complete = withCalledRecordConstructors(r.cache, decls.env, r.dae);
+      return EnvDaeResult{r.cache, r.env, r.ih, asComponent(id->name, env, complete)};
     }
     if (path.is<Absyn::QUALIFIED>()) {
       auto [cache1, env] = Builtin::initialEnv(cache);
@@ -173,7 +240,8 @@ EnvDaeResult instantiateClass(const Env::Cache& cache,
           ConnectionGraph::EMPTY);
       if (Mod::failingReportQueued()) fail();
       refuseVaryingBindings(r.dae);
-      DAE::DAElist handled = ConnectionGraph::handleOverconstrainedConnections(r.graph, r.dae);
+      DAE::DAElist handled = withCalledRecordConstructors(
+          r.cache, decls.env, ConnectionGraph::handleOverconstrainedConnections(r.graph, r.dae));
       return EnvDaeResult{r.cache, r.env, r.ih, asComponent(Absyn::pathString(path), env, handled)};
     }
   } catch (const Failure&) {

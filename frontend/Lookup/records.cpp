@@ -2,6 +2,8 @@
 // "result", then one input per component, inherited ones first), its
 // function type, and the records of the uniontypes a set of records refers to.
 #include <deque>
+#include <string>
+#include <unordered_set>
 
 #include "model/ClassInf.hpp"
 #include "frontend/Inst.hpp"
@@ -10,6 +12,7 @@
 #include "frontend/Prefix.hpp"
 #include "model/Types.hpp"
 #include "util/Debug.hpp"
+#include "base/ErrorQueue.hpp"
 
 namespace Lookup {
 
@@ -31,6 +34,52 @@ SCode::Element resultComponent(const Ident& recordName) {
                           std::nullopt,
                           std::nullopt,
                           std::nullopt};
+}
+
+// Whether a modifier's bindings, at any depth, read a field of one of the
+// named components (i.b, with i a component of the record).
+bool readsFieldOf(const SCode::Mod& mod, const std::unordered_set<std::string>& components) {
+  const SCode::MOD* m = mod.is<SCode::MOD>();
+  if (m == nullptr) return false;
+  bool reads = false;
+  if (m->binding) {
+    auto find = [&](const std::pair<Absyn::Exp, int>& p) {
+      if (const Absyn::CREF* c = p.first.is<Absyn::CREF>())
+        if (const Absyn::CREF_QUAL* q = c->componentRef.is<Absyn::CREF_QUAL>())
+          if (components.count(q->name) > 0) reads = true;
+      return p;
+    };
+    Absyn::traverseExp(m->binding->first, find, 0);
+  }
+  for (const SCode::SubMod& sub : m->subModLst) {
+    if (reads) break;
+    if (const SCode::NAMEMOD* n = sub.is<SCode::NAMEMOD>()) reads = readsFieldOf(n->modification, components);
+    else if (const SCode::IDXMOD* i = sub.is<SCode::IDXMOD>()) reads = readsFieldOf(i->modification, components);
+  }
+  return reads;
+}
+
+// A component's own modifier, elaborated in the record's scope. A default
+// that reads a field of another component (Real c = i.b + 1, i a record)
+// finds nothing there, where the components are not instantiated: when its
+// elaboration fails it is kept as written, for the constructor function to
+// elaborate where its inputs are, and for a call to fill in from its
+// arguments.
+Types::Mod declaredModifier(const SCode::COMPONENT& c, const Env::Env& env,
+                            const std::unordered_set<std::string>& components) {
+  auto typed = [&] {
+    return std::get<1>(Mod::elabMod(Env::emptyCache(), env, Prefix::NOPRE{}, c.modifications, false));
+  };
+  if (!readsFieldOf(c.modifications, components)) return typed();
+  ErrorQueue::setCheckpoint();
+  try {
+    Types::Mod m = typed();
+    ErrorQueue::deleteCheckpoint();
+    return m;
+  } catch (const Failure&) {
+    ErrorQueue::rollBack();
+  }
+  return Mod::elabUntypedMod(c.modifications, env, Prefix::NOPRE{});
 }
 
 }  // namespace
@@ -85,11 +134,13 @@ std::vector<SCode::Element> buildRecordConstructorElts(
     const Env::Env& env) {
   std::vector<SCode::Element> inputs;
   inputs.reserve(pairs.size());
+  std::unordered_set<std::string> components;
+  for (const auto& p : pairs)
+    if (const SCode::COMPONENT* c = p.first.is<SCode::COMPONENT>()) components.insert(c->name);
   for (size_t k = 0; k < pairs.size(); ++k) {
     try {
       const SCode::COMPONENT& c = pairs[k].first.as<SCode::COMPONENT>();
-      const Types::Mod m1 = std::get<1>(
-          Mod::elabMod(Env::emptyCache(), env, Prefix::NOPRE{}, c.modifications, false));
+      const Types::Mod m1 = declaredModifier(c, env, components);
       const Types::Mod m2 = Mod::merge(outerMod, m1, env, Prefix::NOPRE{});
       const Types::Mod part = Mod::lookupModificationP(m2, Absyn::IDENT{c.name});
       const Types::Mod& selected = part.is<Types::NOMOD>() ? m2 : part;

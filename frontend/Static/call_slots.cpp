@@ -53,6 +53,10 @@ namespace {
 struct Default {
   Absyn::Exp exp;
   Env::Env env;
+  // Not written in the class but implied by a record field's declaration:
+  // when it cannot be worked out it says nothing, and the slot is reported
+  // as one without a default.
+  bool implied = false;
 };
 
 // The default binding of the input of that name: the class's own, or for an
@@ -116,6 +120,44 @@ std::optional<Default> defaultBinding(Env::Cache& cache, const std::string& name
     }
   }
   return std::nullopt;
+}
+
+// The default of a record constructor's input that is itself a record
+// declared without a binding (Rb i(a = 3)): the record the declaration makes,
+// the call of its constructor with the declaration's modifiers as named
+// arguments (Rb(a = 3)), its other fields taking their own defaults. None
+// when the input is no record, is an array, or has a modifier that is not
+// a plain value of a field.
+std::optional<Default> recordComponentDefault(Env::Cache& cache, const std::string& name, const SCode::Class& cls,
+                                              const Env::Env& env) {
+  const SCode::COMPONENT* comp = nullptr;
+  try {
+    comp = SCode::getElementNamed(name, cls).is<SCode::COMPONENT>();
+  } catch (const Failure&) {
+  }
+  if (!comp) return std::nullopt;
+  const auto* tp = comp->typeSpec.is<Absyn::TPATH>();
+  if (!tp || tp->arrayDim || !comp->attributes.arrayDims.empty()) return std::nullopt;
+  std::vector<Absyn::NamedArg> fields;
+  if (const auto* mod = comp->modifications.is<SCode::MOD>()) {
+    if (mod->binding) return std::nullopt;
+    for (const SCode::SubMod& sub : mod->subModLst) {
+      const auto* named = sub.is<SCode::NAMEMOD>();
+      const auto* given = named ? named->modification.is<SCode::MOD>() : nullptr;
+      if (!given || !given->binding || !given->subModLst.empty()) return std::nullopt;
+      fields.push_back(Absyn::NAMEDARG{named->ident, given->binding->first});
+    }
+  } else if (!comp->modifications.is<SCode::NOMOD>()) {
+    return std::nullopt;
+  }
+  try {
+    Lookup::ClassResult type = Lookup::lookupClass(cache, env, tp->path, false);
+    cache = type.cache;
+    if (!type.cls->restriction.is<SCode::RECORD>()) return std::nullopt;
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+  return Default{Absyn::CALL{Absyn::pathToCref(tp->path), Absyn::FUNCTIONARGS{{}, std::move(fields)}}, env, true};
 }
 
 }  // namespace
@@ -360,7 +402,10 @@ std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cach
     if (s.filled) continue;
     s.filled = true;
     defaults[i] = defaultBinding(c, s.argument.first, cls, env);
+    if (!defaults[i] && everySlot) defaults[i] = recordComponentDefault(c, s.argument.first, cls, env);
     if (!defaults[i] || !inputsNamed(defaults[i]->exp, slots).empty()) continue;
+    const bool implied = defaults[i]->implied;
+    if (implied) ErrorQueue::setCheckpoint();
     try {
       auto [c2, e, props, st, dae] = elabExp(c, defaults[i]->env, defaults[i]->exp, impl, std::nullopt, true);
       if (const auto* p = props.is<Types::PROP>()) {
@@ -368,7 +413,9 @@ std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cach
         s.value = std::move(e2);
         c = std::move(c2);
       }
+      if (implied) ErrorQueue::deleteCheckpoint();
     } catch (const Failure&) {
+      if (implied) ErrorQueue::rollBack();
     }
   }
   // The call's values stand in parameter order. A slot without a value in
@@ -403,9 +450,11 @@ std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cach
     for (size_t i = 0; i < worked; ++i) {
       if (!missing(i) || !defaults[i]) continue;
       // A default behind the last argument that cannot be worked out here
-      // is left to the function without a word.
+      // is left to the function without a word; an implied one that cannot
+      // be leaves its slot to the report of a missing value.
       const bool behind = !anyGiven || i > lastGiven;
-      if (behind) ErrorQueue::setCheckpoint();
+      const bool quiet = behind || defaults[i]->implied;
+      if (quiet) ErrorQueue::setCheckpoint();
       try {
         std::vector<Types::ArrayDim> dims;
         auto [c2, e] = defaultOfSlot(c, out, i, defaults[i]->exp, defaults[i]->env, impl, elementwise, dims);
@@ -413,9 +462,9 @@ std::pair<Env::Cache, std::vector<Slot>> fillDefaultSlots(const Env::Cache& cach
         out[i].vectorDims = std::move(dims);
         c = std::move(c2);
         progress = true;
-        if (behind) ErrorQueue::deleteCheckpoint();
+        if (quiet) ErrorQueue::deleteCheckpoint();
       } catch (const Failure&) {
-        if (behind) ErrorQueue::rollBack();
+        if (quiet) ErrorQueue::rollBack();
       }
     }
   }
