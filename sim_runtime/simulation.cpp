@@ -1406,10 +1406,18 @@ void eventAfterInitialisation(DATA* d, Results& out, double t0) {
       happens = a != b && !(std::isnan(a) && std::isnan(b));
     }
     happens = happens || before.texts != after.texts;
+    // The conditions that only turn false take their values after the
+    // initialisation all the same (n > pre(n), true there against the
+    // start's pre(n), becomes true again at n's next rise).
+    const std::vector<double> conditions(d->helpVars, d->helpVars + (d->helpVars ? d->nHelpVars : 0));
     takeEvents();
     for (long e : queued) AddEvent(e);
     saved.restore();
-    if (!happens) return;
+    if (!happens) {
+      std::copy(conditions.begin(), conditions.end(), d->helpVars);
+      savePre();
+      return;
+    }
   }
   out.add(d);
   if (tick) setSampleInstant(t0);
