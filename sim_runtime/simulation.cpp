@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
 
 #include "modelica.h"
 #include "sim_internal.hpp"
@@ -618,8 +619,10 @@ void anchorStepCrossings(DATA* d) {
 
 // The event iteration at the record's time, with the events already queued;
 // preSaved when the pre values of its first round are saved already (those
-// before a root).
-void eventIteration(DATA* d, std::vector<long> pending, bool preSaved) {
+// before a root). In the initialisation (oneRound) the pre values are those
+// of the start throughout: its clauses run once, against them, and what
+// they change is the iteration's after it.
+void eventIteration(DATA* d, std::vector<long> pending, bool preSaved, bool oneRound = false) {
   for (int round = 0;; ++round) {
     if (round >= maxEventRounds)
       error("the event iteration at time %.15g did not settle after %d rounds", d->timeValue,
@@ -687,9 +690,16 @@ void eventIteration(DATA* d, std::vector<long> pending, bool preSaved) {
     // equations of the default road have it: the conditions are evaluated
     // again after the clauses, and the clauses run again from the start
     // with the ones that newly fired, until no more fire.
+    // A clause that fires so through what earlier clauses set reads the
+    // states as their reinits left them (when v > 0 after a reinit of v).
     if (sim_clauses_in_function_when && sim_clauses_in_function_when() && !clauses.empty()) {
       const size_t nx = (size_t)d->nStates;
       const std::vector<double> x0(d->states, d->states + nx);
+      // The states each wave of clauses reads: the first the states before
+      // the event, each next one those the waves before it left. The wave
+      // each clause fired in.
+      std::vector<std::vector<double>> waveStates{x0};
+      std::map<long, size_t> waveOf;
       const std::vector<double> a0(d->algebraics, d->algebraics + d->nAlgebraic);
       const std::vector<std::string> t0 = stringValues();
       auto values = [&] {
@@ -744,7 +754,8 @@ void eventIteration(DATA* d, std::vector<long> pending, bool preSaved) {
             // simultaneous. The states the clause sets are kept over the
             // others' values.
             const std::vector<double> others(d->states, d->states + nx);
-            std::copy(x0.begin(), x0.end(), d->states);
+            const std::vector<double>& reads = waveStates[waveOf.count(clauses[c]) ? waveOf[clauses[c]] : 0];
+            std::copy(reads.begin(), reads.end(), d->states);
             const std::vector<double> v = values();
             function_when(static_cast<int>(clauses[c] - d->nZeroCrossing));
             checkModelError("function_when");
@@ -770,9 +781,10 @@ void eventIteration(DATA* d, std::vector<long> pending, bool preSaved) {
           std::vector<long>& to = e < d->nZeroCrossing ? crossings : clauses;
           if (std::find(to.begin(), to.end(), e) != to.end()) continue;
           to.push_back(e);
-          if (e >= d->nZeroCrossing) more = true;
+          if (e >= d->nZeroCrossing) more = true, waveOf[e] = waveStates.size();
         }
         if (!more) break;
+        waveStates.emplace_back(d->states, d->states + nx);
       }
       again = 1;
     }
@@ -780,7 +792,7 @@ void eventIteration(DATA* d, std::vector<long> pending, bool preSaved) {
     pending = takeEvents();
     for (long e : crossings)
       if (std::find(pending.begin(), pending.end(), e) == pending.end()) pending.push_back(e);
-    if (!again && pending.empty()) break;
+    if (oneRound || (!again && pending.empty())) break;
   }
   function_storeDelayed();
   outputs();
@@ -788,17 +800,20 @@ void eventIteration(DATA* d, std::vector<long> pending, bool preSaved) {
 
 // An event at a sample instant or a crossing: the iteration of its clauses,
 // then the values after it, with sample conditions back to false once their
-// instant has passed; the pre values are the values after it.
-void eventAtInstant(DATA* d, std::vector<long> pending, bool preSaved = false) {
+// instant has passed; the pre values are the values after it. The
+// initialisation's outputs read the pre values of the start (y = pre(u)
+// with u = 4 stays at u's start there).
+void eventAtInstant(DATA* d, std::vector<long> pending, bool preSaved = false, bool oneRound = false) {
   // At the event the relations and step functions take their values anew.
   const RelationsAsTheyAre computing;
-  eventIteration(d, std::move(pending), preSaved);
+  eventIteration(d, std::move(pending), preSaved, oneRound);
   setSampleInstant(std::numeric_limits<double>::quiet_NaN());
   function_updateDependents();
   checkModelError("function_updateDependents");
+  if (oneRound) outputs();
   savePre();
   takeEvents();
-  outputs();
+  if (!oneRound) outputs();
   // integer() and its kin keep, until the next event, the values they have
   // after this one: their crossings watch for a change from those.
   anchorStepCrossings(d);
@@ -1248,27 +1263,22 @@ void setUnfixedValues(DATA* d, const DiscreteValues& v) {
 
 // The initial event, from the values of the record as they are (the
 // solution of the initial system) with the discrete variables at their
-// start values, which are thus their pre values.
-void initialEvent(DATA* d, double t0, const DiscreteValues& start) {
+// start values, which are thus their pre values. Only the clauses of
+// initial() act in it: a sample clock ticking at the start ticks in the
+// event right after the initialisation, as do the clauses that wait for a
+// change the initialisation made.
+void initialEvent(DATA* d, const DiscreteValues& start) {
   setDiscreteValues(d, start);
   savePre();
   function_storeDelayed();
   std::vector<long> initialEvents = takeEvents();
   conditionsBeforeStart(d);
-  // Sample instants at the start time belong to the initial event: a clock
-  // sample(0, dt) ticks at 0, dt, 2 dt, ... (the integrator's next sample
-  // time is the one after the start).
-  setSampleInstant(t0);
-  for (const SampleClock& c : sampleClocks())
-    if (c.zeroCrossing >= 0 && atInstant(c, t0) &&
-        std::find(initialEvents.begin(), initialEvents.end(), c.zeroCrossing) == initialEvents.end())
-      initialEvents.push_back(c.zeroCrossing);
-  eventAtInstant(d, initialEvents);
+  eventAtInstant(d, initialEvents, false, true);
 }
 
 // The discrete values at the start before the initial system is solved:
-// the sorted equations with initial() true, a sample instant at the start
-// and the pre values the start values, run on the start values. Only the
+// the sorted equations with initial() true and the pre values the start
+// values, run on the start values. Only the
 // discrete variables whose start value is not fixed keep what they give;
 // every other value is put back (states a reinit set included), and all
 // of them where the model's code ends in an error there (a division by a
@@ -1276,12 +1286,10 @@ void initialEvent(DATA* d, double t0, const DiscreteValues& start) {
 // the start values of the discrete variables. A clause that this pass runs
 // and the initial event does not (when time >= 0) gives values that the
 // event then changes, and the system is solved again.
-void discreteValuesFromStart(DATA* d, double t0) {
+void discreteValuesFromStart(DATA* d) {
   const RecordValues saved(d, true);
   savePre();
-  setSampleInstant(t0);
   const bool ran = guarded(part<function_updateDependents>);
-  setSampleInstant(std::numeric_limits<double>::quiet_NaN());
   takeEvents();
   const DiscreteValues found = discreteValues(d);
   saved.restore();
@@ -1312,18 +1320,18 @@ void solveInitialSystem(DATA* d) {
 // maxInitialSolutions times. The start has settled when the event gives
 // the values the system was solved with, or the same values as the event
 // after the solution before: a when-clause that fires in the initial event
-// (a sample clock ticking at the start) changes the values it sets and the
+// (when initial() then n = pre(n) + 1) changes the values it sets and the
 // ones computed from them there every time, and solving again with them
 // changes nothing the event gives.
 const int maxInitialSolutions = 20;
 
-void initialise(DATA* d, double t0) {
+void initialise(DATA* d) {
   // The pre values at the start are the start values (those the initial
   // equations gave through pre(v) = e among them): the initial system reads
   // them so from its first solution on.
   savePre();
   const DiscreteValues start = discreteValues(d);
-  if (!discreteSlots(true).empty()) discreteValuesFromStart(d, t0);
+  if (!discreteSlots(true).empty()) discreteValuesFromStart(d);
   const std::vector<size_t>& slots = discreteSlots();
   const size_t nx = (size_t)d->nStates;
   auto differing = [&](const std::vector<double>& from, const std::vector<double>& to) {
@@ -1342,7 +1350,7 @@ void initialise(DATA* d, double t0) {
     const DiscreteValues used = discreteValues(d);
     const std::vector<double> states(d->states, d->states + nx);
     const std::vector<double> derivatives(d->statesDerivatives, d->statesDerivatives + nx);
-    initialEvent(d, t0, start);
+    initialEvent(d, start);
     const DiscreteValues given = discreteValues(d);
     const std::string changed = differing(used.values, given.values);
     if (changed.empty()) return;
@@ -1364,25 +1372,56 @@ void initialise(DATA* d, double t0) {
   }
 }
 
-// initial() is true in the initialisation only: a clause whose condition
-// becomes true as it turns false (when not initial()) fires at the start, in
-// an event right after the initial one, which adds the row of the values
-// before it. The conditions are looked at first with every value kept, so
-// that a run without such a clause stays as it was.
-void eventAfterInitialisation(DATA* d, Results& out) {
-  if (d->nHelpVars <= 0 || !d->helpVars) return;
-  const RecordValues saved(d, true);
-  const std::vector<long> queued = takeEvents();
-  function_updateDependents();
-  checkModelError("function_updateDependents");
-  bool rises = false;
-  for (long i = 0; i < d->nHelpVars && !rises; ++i) rises = d->helpVars[i] != 0 && pre(d->helpVars[i]) == 0;
-  takeEvents();
-  for (long e : queued) AddEvent(e);
-  saved.restore();
-  if (!rises) return;
+// Right after the initialisation, at its instant, comes an event as at any
+// other: the sample clocks that tick at the start tick in it (a clock
+// sample(0, dt) ticks at 0, dt, 2 dt, ...; the integrator's next sample time
+// is the one after the start), and the clauses fire whose conditions become
+// true as initial() turns false (when not initial()) or through what the
+// event changes (change(x) of an x computed from pre values, which are now
+// the initialisation's). The result holds the row of the initialisation's
+// values before it. Without a tick, the conditions and discrete values are
+// looked at first with every value kept, so that a run without such an
+// event stays as it was.
+void eventAfterInitialisation(DATA* d, Results& out, double t0) {
+  std::vector<long> ticks;
+  bool tick = false;
+  for (const SampleClock& c : sampleClocks()) {
+    if (!atInstant(c, t0)) continue;
+    tick = true;
+    if (c.zeroCrossing >= 0 && std::find(ticks.begin(), ticks.end(), c.zeroCrossing) == ticks.end())
+      ticks.push_back(c.zeroCrossing);
+  }
+  if (!tick) {
+    const RecordValues saved(d, true);
+    const std::vector<long> queued = takeEvents();
+    const DiscreteValues before = discreteValues(d);
+    function_updateDependents();
+    checkModelError("function_updateDependents");
+    bool happens = false;
+    for (long i = 0; d->helpVars && i < d->nHelpVars && !happens; ++i)
+      happens = d->helpVars[i] != 0 && pre(d->helpVars[i]) == 0;
+    const DiscreteValues after = discreteValues(d);
+    for (size_t k = 0; k < before.values.size() && k < after.values.size() && !happens; ++k) {
+      const double a = before.values[k], b = after.values[k];
+      happens = a != b && !(std::isnan(a) && std::isnan(b));
+    }
+    happens = happens || before.texts != after.texts;
+    // The conditions that only turn false take their values after the
+    // initialisation all the same (n > pre(n), true there against the
+    // start's pre(n), becomes true again at n's next rise).
+    const std::vector<double> conditions(d->helpVars, d->helpVars + (d->helpVars ? d->nHelpVars : 0));
+    takeEvents();
+    for (long e : queued) AddEvent(e);
+    saved.restore();
+    if (!happens) {
+      std::copy(conditions.begin(), conditions.end(), d->helpVars);
+      savePre();
+      return;
+    }
+  }
   out.add(d);
-  eventAtInstant(d, {});
+  if (tick) setSampleInstant(t0);
+  eventAtInstant(d, ticks);
 }
 
 }  // namespace
@@ -1408,9 +1447,9 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
   checkModelError("bound_parameters");
   initial_function();
   checkModelError("initial_function");
-  initialise(d, t0);
+  initialise(d);
   setInitial(false);
-  eventAfterInitialisation(d, out);
+  eventAfterInitialisation(d, out, t0);
   out.add(d);
 
   Solver s;

@@ -397,7 +397,9 @@ TEST_F(SimRuntime, FailureRoads) {
       {"NoRoot", "Error: nonlinear system 5", true, noRows},
       {"ModelError", "Error: the model signalled error 3 in functionODE at time 0", true, noRows},
       {"RangeError", "Error: range with step 0", true, noRows},
-      {"EndlessEvents", "did not settle after 100 rounds", true, noRows},
+      // The initialisation runs its clauses once: the clock's first tick,
+      // at 0.1, never settles, and the rows up to it are kept.
+      {"EndlessEvents", "did not settle after 100 rounds", true, 0.1},
       {"Inconsistent", "Error: mixed system of 1 discrete variables: no consistent combination of discrete values at time 0", true, noRows},
       {"BlowUp", "Error: the integrator failed at time 0.4", true, 0.498},
   };

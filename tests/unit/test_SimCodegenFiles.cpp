@@ -905,10 +905,12 @@ TEST_F(Road, RuntimeTableModels) {
     EXPECT_EQ(run(m.name, m.source), 0) << m.name << ":\n" << file(m.name, ".log") << slurp(work / m.name / "zub.out");
   }
   for (const Value& v : values) EXPECT_NEAR(last(v.model, v.set), v.expected, v.tolerance) << v.model << "." << v.set;
-  // The row at the start shows the values after the clocks' first tick.
+  // Two rows at the start: the initialisation's values (n at its start),
+  // then those after the clocks' first tick.
   const std::vector<double> ns = series("SampleAtStart", "SampleAtStart", "n");
-  ASSERT_FALSE(ns.empty());
-  EXPECT_EQ(ns.front(), 1.0);
+  ASSERT_GE(ns.size(), 2u);
+  EXPECT_EQ(ns[0], 0.0);
+  EXPECT_EQ(ns[1], 1.0);
   // w starts as "p" and changes once, at 0.55.
   const std::vector<double> nw = series("Strings", "Strings", "nw");
   ASSERT_FALSE(nw.empty());
