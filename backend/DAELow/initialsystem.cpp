@@ -330,8 +330,10 @@ class StartClasses {
   }
 
   // An equation a = b between nodes, or between a node and a parameter
-  // expression.
-  void equate(const DAE::Exp& a, const DAE::Exp& b) {
+  // expression. With `solvable`, an equation between a node and an
+  // expression of other nodes (pre(d) = not pre(e)) is kept until the
+  // classes of those nodes have values (solve()).
+  void equate(const DAE::Exp& a, const DAE::Exp& b, bool solvable = false) {
     const std::optional<std::string> na = node(a), nb = node(b);
     if (na && nb) {
       join(*na, *nb);
@@ -339,12 +341,40 @@ class StartClasses {
       give(*na, b);
     } else if (nb && isParameterExp(a, dlow_.orderedVars, dlow_.knownVars)) {
       give(*nb, a);
+    } else if (solvable && na) {
+      pending_.emplace_back(*na, b);
+    } else if (solvable && nb) {
+      pending_.emplace_back(*nb, a);
     }
   }
 
-  void equation(const Equation& eq) {
-    if (const auto* s = eq.is<SOLVED_EQUATION>()) equate(DAE::CREF{s->componentRef, DAE::ET_OTHER{}}, s->exp);
-    if (const auto* e = eq.is<EQUATION>()) equate(e->exp, e->scalar);
+  void equation(const Equation& eq, bool solvable = false) {
+    if (const auto* s = eq.is<SOLVED_EQUATION>())
+      equate(DAE::CREF{s->componentRef, DAE::ET_OTHER{}}, s->exp, solvable);
+    if (const auto* e = eq.is<EQUATION>()) equate(e->exp, e->scalar, solvable);
+  }
+
+  // The values at the start are unknowns solved together: a kept equation
+  // node = e gives the node's class e with the values of the classes of
+  // the nodes e reads, once each of them has one, until no more classes
+  // get values (an equation whose nodes never do, or that reads what
+  // varies, gives nothing; a node that reads itself never has its value).
+  void solve() {
+    for (bool changed = true; changed && !pending_.empty();) {
+      changed = false;
+      for (size_t k = 0; k < pending_.size(); ++k) {
+        const std::string root = find(pending_[k].first);
+        if (blocked_.count(root) || values_.count(root)) {
+          pending_.erase(pending_.begin() + static_cast<long>(k--));
+          continue;
+        }
+        const std::optional<DAE::Exp> value = withNodeValues(pending_[k].second);
+        if (!value) continue;
+        give(root, *value);
+        pending_.erase(pending_.begin() + static_cast<long>(k--));
+        changed = true;
+      }
+    }
   }
 
   void join(const std::string& a, const std::string& b) {
@@ -366,6 +396,38 @@ class StartClasses {
       values_.emplace(r, value);
     else if (!Exp::expEqual(it->second, value))
       blocked_.insert(r);
+  }
+
+  // e with each node it reads replaced by its class's value (the pre()
+  // calls first, then the values of discrete variables); nothing while a
+  // node read has none, or where the result still varies.
+  std::optional<DAE::Exp> withNodeValues(const DAE::Exp& e) {
+    std::vector<DAE::Exp> calls, refs;
+    auto collect = [&](const std::pair<DAE::Exp, bool>& p) -> std::pair<DAE::Exp, bool> {
+      if (const auto* c = p.first.is<DAE::CALL>()) {
+        const auto* id = c->path.is<Absyn::IDENT>();
+        if (id && id->name == "pre") calls.push_back(p.first);
+      } else if (p.first.is<DAE::CREF>()) {
+        refs.push_back(p.first);
+      }
+      return p;
+    };
+    Exp::traverseExp(e, collect, false);
+    DAE::Exp out = e;
+    for (const std::vector<DAE::Exp>* group : {&calls, &refs})
+      for (const DAE::Exp& x : *group) {
+        const std::optional<std::string> n = node(x);
+        if (!n) continue;
+        const std::string r = find(*n);
+        auto it = values_.find(r);
+        if (blocked_.count(r) || it == values_.end()) {
+          if (group == &calls || Exp::replaceExp(out, x, x).second > 0) return std::nullopt;
+          continue;
+        }
+        out = Exp::replaceExp(out, x, it->second).first;
+      }
+    if (!isParameterExp(out, dlow_.orderedVars, dlow_.knownVars)) return std::nullopt;
+    return Exp::simplify(out);
   }
 
   // The pre values not fixed that their class gives a value, with it.
@@ -393,6 +455,8 @@ class StartClasses {
   std::unordered_set<std::string> blocked_;
   // The pre values met, by node, in a stable order.
   std::map<std::string, Var> vars_;
+  // Equations of a node and an expression of other nodes, by node.
+  std::vector<std::pair<std::string, DAE::Exp>> pending_;
 };
 
 // Occurrences of x in the expressions.
@@ -500,7 +564,7 @@ DAELow discreteStartsFromInitialEquations(const DAELow& in) {
   const std::vector<Equation> initial = equationList(dlow.initialEqs);
   if (initial.empty()) return dlow;
   StartClasses classes(dlow);
-  for (const Equation& eq : initial) classes.equation(eq);
+  for (const Equation& eq : initial) classes.equation(eq, true);
   for (const Equation& eq : equationList(dlow.orderedEqs)) classes.equation(eq);
   for (const Var& v : varList(dlow.orderedVars)) {
     if (!startIsPreValue(v) || !definedByWhenOnly(dlow, v.varName) || setInInitialEvent(dlow, v.varName)) continue;
@@ -508,6 +572,7 @@ DAELow discreteStartsFromInitialEquations(const DAELow& in) {
     classes.join(*classes.node(x), *classes.node(DAE::CALL{Absyn::IDENT{"pre"}, {x}, false, true, DAE::ET_OTHER{},
                                                             DAE::InlineType::NO_INLINE}));
   }
+  classes.solve();
   DAELow out = dlow;
   bool changed = false;
   for (const auto& start : classes.starts()) {

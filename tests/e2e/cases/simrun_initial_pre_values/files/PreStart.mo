@@ -81,3 +81,44 @@ equation
     z = pre(z) + 1;
   end when;
 end AlgOnce;
+// pre() values that the initial equations give through other pre()
+// values: pre(d) = not pre(e) = true, no edge at the start; n steps at 0.5.
+model PreOfPre
+  Boolean e = time > 0.5;
+  Boolean d = not e;
+  Integer n(start=0, fixed=true);
+initial equation
+  pre(e) = false;
+  pre(d) = not pre(e);
+equation
+  when edge(d) or edge(e) then
+    n = pre(n) + 1;
+  end when;
+end PreOfPre;
+// The same for Integers: pre(b) = 2 = b at the start; c steps at 0.5.
+model PreOfPreInt
+  Integer a = if time > 0.5 then 2 else 1;
+  Integer b = a + 1;
+  Integer c(start=0, fixed=true);
+initial equation
+  pre(a) = 1;
+  pre(b) = pre(a) + 1;
+equation
+  when change(b) then
+    c = pre(c) + 1;
+  end when;
+end PreOfPreInt;
+// The library's ZeroCrossing (pre(disable) = not pre(enable)): 2 sin(3 pi t)
+// crosses 0 at k/3; enabled from 0.3, which is no crossing.
+model Crossings
+  Modelica.Blocks.Logical.ZeroCrossing zc;
+  Modelica.Blocks.Sources.Sine sine(amplitude=2, freqHz=1.5);
+  Modelica.Blocks.Sources.BooleanStep go(startTime=0.3);
+  Integer crossings(start=0, fixed=true);
+equation
+  connect(sine.y, zc.u);
+  connect(go.y, zc.enable);
+  when zc.y then
+    crossings = pre(crossings) + 1;
+  end when;
+end Crossings;
