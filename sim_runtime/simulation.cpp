@@ -998,6 +998,14 @@ void outputsAtGuess() {
   outputs();
 }
 
+// What is bound to the parameters the initialisation solves for, computed
+// from their values at each guess of the initial system, before the
+// equations that read it.
+int boundToInitialParameters() {
+  if (initial_bound_parameters) initial_bound_parameters();
+  return 0;
+}
+
 // Least squares on the initial residuals over the free states and
 // parameters, the other variables computed from them by the sorted
 // equations.
@@ -1006,6 +1014,8 @@ void initialLeastSquares(DATA* d) {
   long nr = d->nInitialResiduals;
   if (free.empty() || nr <= 0) return;
   auto eval = [&](std::vector<double>& r) {
+    boundToInitialParameters();
+    checkModelError("initial_bound_parameters");
     outputsAtGuess();
     initial_residual();
     checkModelError("initial_residual");
@@ -1142,7 +1152,8 @@ void initialGuessFromWholeSystem(DATA* d) {
   std::vector<double> before;
   for (double* p : free) before.push_back(*p);
   auto eval = [&](std::vector<double>& r) {
-    if (!guarded(part<initial_residual>)) return std::numeric_limits<double>::quiet_NaN();
+    if (!guarded(part<boundToInitialParameters>) || !guarded(part<initial_residual>))
+      return std::numeric_limits<double>::quiet_NaN();
     r.assign(d->initialResiduals, d->initialResiduals + nr);
     double s = 0;
     for (double v : r) s += v * v;
@@ -1385,6 +1396,46 @@ void eventAfterInitialisation(DATA* d, Results& out) {
   eventAtInstant(d, {});
 }
 
+// The parameters the initialisation solves for, and what is bound to them:
+// the initial system is solved once for their values, from which what is
+// bound to them is computed (the start values of discrete variables among
+// it, their pre values in the initialisation); every other value is put
+// back, and the initialisation starts so. Gives their values, none for a
+// model without such parameters.
+std::vector<double> solveForInitialParameters(DATA* d) {
+  std::vector<double> values;
+  if (!initial_bound_parameters) return values;
+  {
+    const RecordValues saved(d, true);
+    savePre();
+    solveInitialSystem(d);
+    saved.restore();
+  }
+  boundToInitialParameters();
+  checkModelError("initial_bound_parameters");
+  for (long i = 0; d->initFixed && i < d->nParameters; ++i)
+    if (!d->initFixed[2 * d->nStates + d->nAlgebraic + i]) values.push_back(d->parameters[i]);
+  return values;
+}
+
+// What is bound to the parameters the initialisation solves for was
+// computed from their values before it: where the initialisation then
+// gives one of them another value (the values bound to it change what the
+// initial system gives it), the run stops naming it.
+void checkInitialParameters(DATA* d, const std::vector<double>& values) {
+  if (values.empty()) return;
+  size_t k = 0;
+  for (long i = 0; d->initFixed && i < d->nParameters && k < values.size(); ++i) {
+    if (d->initFixed[2 * d->nStates + d->nAlgebraic + i]) continue;
+    const double before = values[k++], after = d->parameters[i];
+    if (std::fabs(after - before) <= 1e-6 * std::fmax(1.0, std::fabs(before))) continue;
+    const char* name = d->parametersNames ? d->parametersNames[i] : nullptr;
+    error("the parameter %s that the initialisation solves for is %.15g there, but what is bound to it was "
+          "computed from %.15g: the values bound to it change its own",
+          name ? name : ("parameter" + std::to_string(i)).c_str(), after, before);
+  }
+}
+
 }  // namespace
 
 void simulate(DATA* d, const InitFile& settings, Results& out) {
@@ -1408,7 +1459,9 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
   checkModelError("bound_parameters");
   initial_function();
   checkModelError("initial_function");
+  const std::vector<double> initialParameters = solveForInitialParameters(d);
   initialise(d, t0);
+  checkInitialParameters(d, initialParameters);
   setInitial(false);
   eventAfterInitialisation(d, out);
   out.add(d);

@@ -557,10 +557,90 @@ DAELow continuousPreStarts(const DAELow& dlow) {
   return out;
 }
 
+bool isInitialParameter(const Var& v) { return isParam(v) && !varFixed(v); }
+
+// The names of the parameters computed in the initialisation.
+std::unordered_set<std::string> initialParameterNames(const Variables& known) {
+  std::unordered_set<std::string> out;
+  for (const Var& v : varList(known))
+    if (isInitialParameter(v)) out.insert(Exp::printComponentRefStr(v.varName));
+  return out;
+}
+
+bool readsAny(const DAE::Exp& e, const std::unordered_set<std::string>& names) {
+  if (names.empty()) return false;
+  for (const DAE::ComponentRef& c : Exp::getCrefFromExp(e))
+    if (names.count(Exp::printComponentRefStr(c))) return true;
+  return false;
+}
+
+// A parameter computed in the initialisation (fixed = false) that an
+// initial equation p = e gives a parameter expression e reading no such
+// parameter is bound to e, computed before what reads it like any bound
+// parameter; the equation is met so and dropped. A parameter so bound may
+// be read by the e of another: each is taken in turn until none is left.
+DAELow parametersFromInitialEquations(const DAELow& dlow) {
+  std::unordered_set<std::string> free = initialParameterNames(dlow.knownVars);
+  if (free.empty()) return dlow;
+  std::vector<Equation> initial = equationList(dlow.initialEqs);
+  DAELow out = dlow;
+  bool changed = false;
+  for (bool found = true; found;) {
+    found = false;
+    for (size_t i = 0; i < initial.size(); ++i) {
+      const auto* eq = initial[i].is<EQUATION>();
+      if (!eq) continue;
+      for (const auto& [lhs, rhs] : {std::pair{eq->exp, eq->scalar}, std::pair{eq->scalar, eq->exp}}) {
+        const auto* c = lhs.is<DAE::CREF>();
+        if (!c) continue;
+        const std::string name = Exp::printComponentRefStr(c->componentRef);
+        if (!free.count(name)) continue;
+        const auto p = getVarOpt(c->componentRef, out.knownVars);
+        if (!p || p->first.size() != 1 || !isInitialParameter(p->first.front())) continue;
+        if (readsAny(rhs, free) || !isParameterExp(rhs, out.orderedVars, out.knownVars)) continue;
+        Var v = setVarFixed(p->first.front(), true);
+        v.bindExp = asDeclaredType(v, rhs);
+        out.knownVars = addVar(v, out.knownVars);
+        free.erase(name);
+        initial.erase(initial.begin() + static_cast<long>(i--));
+        found = changed = true;
+        break;
+      }
+    }
+  }
+  if (!changed) return dlow;
+  out.initialEqs = listEquation(initial);
+  return out;
+}
+
 }  // namespace
 
+std::vector<std::pair<Var, DAE::Exp>> boundToInitialParameters(const DAELow& dlow) {
+  std::unordered_set<std::string> reached = initialParameterNames(dlow.knownVars);
+  if (reached.empty()) return {};
+  const std::vector<Var> known = varList(dlow.knownVars);
+  std::vector<std::pair<Var, DAE::Exp>> out;
+  // The parameters whose bindings read them, directly or through others,
+  // each after what it reads; a start value of one of them is only its
+  // first guess.
+  for (const StartAssignment& a : orderedByReads(startAssignments(known, true))) {
+    if (isInitialParameter(*a.var) || !readsAny(a.exp, reached)) continue;
+    reached.insert(Exp::printComponentRefStr(a.var->varName));
+    out.emplace_back(*a.var, a.exp);
+  }
+  // The fixed start values of the discrete variables that read them: their
+  // pre values at the start.
+  for (const Var& v : varList(dlow.orderedVars)) {
+    if (!startIsPreValue(v) || !fixedAttribute(v.values).value_or(false)) continue;
+    const DAE::Exp start = varStartValue(v);
+    if (Exp::isConst(start) || !readsAny(start, reached)) continue;
+    out.emplace_back(v, asDeclaredType(v, start));
+  }
+  return out;
+}
+
 DAELow discreteStartsFromInitialEquations(const DAELow& in) {
-  const DAELow dlow = continuousPreStarts(in);
+  const DAELow dlow = continuousPreStarts(parametersFromInitialEquations(in));
   const std::vector<Equation> initial = equationList(dlow.initialEqs);
   if (initial.empty()) return dlow;
   StartClasses classes(dlow);

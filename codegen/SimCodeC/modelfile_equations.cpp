@@ -135,6 +135,11 @@ Text functionBoundParameters(const Text& txt, const Eqs& parameterEquations) {
   return odeFrame(txt, "int bound_parameters()", false, decls, body);
 }
 
+Text functionBoundToInitialParameters(const Text& txt, const Eqs& equations) {
+  auto [body, decls] = equationBody(equations, SimCode::contextOther, empty(), Keep::assigns);
+  return odeFrame(txt, "int initial_bound_parameters()", false, decls, body);
+}
+
 Text functionInitialResidual(const Text& txt, const Eqs& residualEquations) {
   auto [body, decls] =
       bodyOf(residualEquations, empty(), newLineSep(), [](const Text& t, const SimEqSystem& eq, const Text& d) {
