@@ -1400,28 +1400,44 @@ void eventAfterInitialisation(DATA* d, Results& out) {
 // the initial system is solved once for their values, from which what is
 // bound to them is computed (the start values of discrete variables among
 // it, their pre values in the initialisation); every other value is put
-// back, and the initialisation starts so. Gives their values, none for a
-// model without such parameters.
-std::vector<double> solveForInitialParameters(DATA* d) {
+// back, and the initialisation starts so. Gives their values when start
+// values of discrete variables are bound to them, none otherwise (what else
+// is bound to them is computed again at every guess of the initial
+// system).
+std::vector<double> solveForInitialParameters(DATA* d, double t0) {
   std::vector<double> values;
   if (!initial_bound_parameters) return values;
   {
+    // As the initialisation's first solution is found.
     const RecordValues saved(d, true);
     savePre();
+    if (!discreteSlots(true).empty()) discreteValuesFromStart(d, t0);
     solveInitialSystem(d);
+    saved.restore();
+  }
+  // Whether it sets start values: the algebraic slots it writes.
+  bool setsStarts = false;
+  {
+    const RecordValues saved(d, true);
+    std::fill(d->algebraics, d->algebraics + d->nAlgebraic, std::numeric_limits<double>::quiet_NaN());
+    boundToInitialParameters();
+    checkModelError("initial_bound_parameters");
+    for (long i = 0; i < d->nAlgebraic && !setsStarts; ++i) setsStarts = !std::isnan(d->algebraics[i]);
     saved.restore();
   }
   boundToInitialParameters();
   checkModelError("initial_bound_parameters");
+  if (!setsStarts) return values;
   for (long i = 0; d->initFixed && i < d->nParameters; ++i)
     if (!d->initFixed[2 * d->nStates + d->nAlgebraic + i]) values.push_back(d->parameters[i]);
   return values;
 }
 
-// What is bound to the parameters the initialisation solves for was
-// computed from their values before it: where the initialisation then
-// gives one of them another value (the values bound to it change what the
-// initial system gives it), the run stops naming it.
+// The start values of discrete variables bound to the parameters the
+// initialisation solves for were computed from their values before it (the
+// initialisation starts from them): where it then gives one of those
+// parameters another value (the values bound to it change what the initial
+// system gives it), the run stops naming it.
 void checkInitialParameters(DATA* d, const std::vector<double>& values) {
   if (values.empty()) return;
   size_t k = 0;
@@ -1430,8 +1446,8 @@ void checkInitialParameters(DATA* d, const std::vector<double>& values) {
     const double before = values[k++], after = d->parameters[i];
     if (std::fabs(after - before) <= 1e-6 * std::fmax(1.0, std::fabs(before))) continue;
     const char* name = d->parametersNames ? d->parametersNames[i] : nullptr;
-    error("the parameter %s that the initialisation solves for is %.15g there, but what is bound to it was "
-          "computed from %.15g: the values bound to it change its own",
+    error("the parameter %s that the initialisation solves for is %.15g after it, but the start values bound to "
+          "it were computed from its value %.15g before it",
           name ? name : ("parameter" + std::to_string(i)).c_str(), after, before);
   }
 }
@@ -1459,7 +1475,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
   checkModelError("bound_parameters");
   initial_function();
   checkModelError("initial_function");
-  const std::vector<double> initialParameters = solveForInitialParameters(d);
+  const std::vector<double> initialParameters = solveForInitialParameters(d, t0);
   initialise(d, t0);
   checkInitialParameters(d, initialParameters);
   setInitial(false);

@@ -628,10 +628,10 @@ std::vector<std::pair<Var, DAE::Exp>> boundToInitialParameters(const DAELow& dlo
     reached.insert(Exp::printComponentRefStr(a.var->varName));
     out.emplace_back(*a.var, a.exp);
   }
-  // The fixed start values of the discrete variables that read them: their
-  // pre values at the start.
+  // The start values of the discrete variables that read them: their pre
+  // values at the start.
   for (const Var& v : varList(dlow.orderedVars)) {
-    if (!startIsPreValue(v) || !fixedAttribute(v.values).value_or(false)) continue;
+    if (!startIsPreValue(v)) continue;
     const DAE::Exp start = varStartValue(v);
     if (Exp::isConst(start) || !readsAny(start, reached)) continue;
     out.emplace_back(v, asDeclaredType(v, start));

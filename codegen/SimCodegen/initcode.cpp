@@ -204,8 +204,11 @@ std::string generateBoundToInitialParametersCode(const DAELow::DAELow& dae) {
   for (const auto& [v, e] : items) {
     try {
       auto [fn, value, next] = Codegen::generateExpression(e, cgId, Codegen::simContext);
+      // A discrete variable's start is its pre value in the initialisation
+      // (a parameter's pre value is the parameter).
+      const std::string name = Exp::printComponentRefStr(v.varName);
       parts.push_back(Codegen::cAddStatements(
-          fn, {Codegen::simulationAssignment(Exp::printComponentRefStr(v.varName), value, Exp::typeof(e))}));
+          fn, {Codegen::simulationAssignment(name, value, Exp::typeof(e)), "save(" + name + ");"}));
       cgId = next;
     } catch (const Failure&) {
       filetext::internalError("generateBoundToInitialParametersCode failed");

@@ -122,3 +122,17 @@ equation
     crossings = pre(crossings) + 1;
   end when;
 end Crossings;
+// A discrete start bound to a parameter that the initial system solves
+// for: 0 = 6 - y0 x at x = 3 gives y0 = 2, ud.y = 2 until the first tick at
+// 0.05, then the ramp's 0.05.
+model ParamStart
+  parameter Real y0(fixed=false);
+  Modelica.Blocks.Discrete.UnitDelay ud(y_start=y0, samplePeriod=0.1, startTime=0.05);
+  Modelica.Blocks.Sources.Ramp ramp(height=1, duration=1);
+  Real x(start=3, fixed=true);
+initial equation
+  der(x) = 0;
+equation
+  der(x) = 6 - y0*x;
+  connect(ramp.y, ud.u);
+end ParamStart;
