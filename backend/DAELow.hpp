@@ -1205,7 +1205,18 @@ std::vector<Equation> removedFixedStarts(const DAELow& dlow);
 // runtime holds), and leaves the initial equations. A variable that a clause
 // may set in the initial event (its condition reads initial()) keeps the
 // equation, which the initialisation then checks.
+// Before that, a parameter computed in the initialisation (fixed = false)
+// that an initial equation p = e gives a parameter expression e is bound to
+// e (fixed, the equation dropped), so that what reads it is computed after
+// it like after any bound parameter.
 DAELow discreteStartsFromInitialEquations(const DAELow& dlow);
+// What is bound to the parameters the initialisation solves for (fixed =
+// false, found by the initial system): the parameters whose bindings read
+// them, directly or through one another, each after what it reads, then the
+// discrete variables whose start values (their pre values at the start)
+// read them or those parameters; each with the expression of its value.
+// Empty without such parameters.
+std::vector<std::pair<Var, DAE::Exp>> boundToInitialParameters(const DAELow& dlow);
 MatchingResult matchingAlgorithm(const DAELow& dlow, const IncidenceMatrix& m, const IncidenceMatrixT& mt,
                                  const MatchingOptions& opts);
 // The blocks of the matched system in evaluation order: strongComponents

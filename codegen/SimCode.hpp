@@ -323,6 +323,9 @@ struct SIMULATION_CODE {
   // The texts of the equations of the residualEquations, in their order,
   // for the messages of the runtime.
   std::vector<std::string> residualNames = {};
+  // What is bound to the parameters the initialisation solves for, in the
+  // order of computation (initial_bound_parameters; none without them).
+  std::vector<SimEqSystem> boundToInitialParameterEquations = {};
   bool operator==(const SIMULATION_CODE&) const = default;
 };
 using SimCode = SIMULATION_CODE;
@@ -676,6 +679,8 @@ SimEqSystem dlowEqToSimEqSystem(const DAELow::Equation& eq);
 std::vector<SimEqSystem> createInitialEquations(const DAELow::DAELow& dlow);
 std::vector<DAELow::Equation> createInitialAssignmentsFromStart(const std::vector<DAELow::Var>& vars);
 std::vector<SimEqSystem> createParameterEquations(const DAELow::DAELow& dlow);
+// The assignments of DAELow::boundToInitialParameters.
+std::vector<SimEqSystem> createBoundToInitialParameterEquations(const DAELow::DAELow& dlow);
 // The non-constant bindings and the non-constant start values of unbound
 // parameters, each after the values it reads.
 std::vector<DAELow::Equation> createInitialParamAssignments(const std::vector<DAELow::Var>& vars);

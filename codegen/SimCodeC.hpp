@@ -252,6 +252,9 @@ Text functionInitialResidual(const Text& txt, const std::vector<SimCode::SimEqSy
 // mark that the when-clauses run through function_when.
 Text functionInitialResidualName(const Text& txt, const std::vector<std::string>& residualNames);
 Text functionBoundParameters(const Text& txt, const std::vector<SimCode::SimEqSystem>& parameterEquations);
+// initial_bound_parameters(), written for a model with parameters that the
+// initialisation solves for.
+Text functionBoundToInitialParameters(const Text& txt, const std::vector<SimCode::SimEqSystem>& equations);
 Text functionDaeOutput(const Text& txt, const std::vector<SimCode::SimEqSystem>& outputContEquations,
                        const std::vector<SimCode::SimEqSystem>& removedEquations);
 // The discrete blocks, the removed equations and last the asserts: the

@@ -247,6 +247,11 @@ std::string initialResidualNameFunction(const std::vector<std::string>& texts);
 std::pair<std::string, long> generateInitialValueCode2(const DAELow::DAELow& dae, const std::vector<long>& eqnToVar,
                                                        const DAELow::DAELow& daeWithHelpVars);
 std::string generateInitialBoundParameterCode(const DAELow::DAELow& dae);
+// initial_bound_parameters: what is bound to the parameters the
+// initialisation solves for (DAELow::boundToInitialParameters), which the
+// runtime computes from their values inside the initialisation; no text
+// for a model without such parameters.
+std::string generateBoundToInitialParametersCode(const DAELow::DAELow& dae);
 std::string generateInitialValueCode(const DAELow::DAELow& dae);
 std::vector<DAELow::Equation> generateInitialEquationsFromStart(const std::vector<DAELow::Var>& vars);
 std::pair<Codegen::CFunction, long> generateInitialResidualEqn(const std::vector<DAELow::Equation>& eqs, long cgId);

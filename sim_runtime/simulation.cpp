@@ -1013,6 +1013,14 @@ void outputsAtGuess() {
   outputs();
 }
 
+// What is bound to the parameters the initialisation solves for, computed
+// from their values at each guess of the initial system, before the
+// equations that read it.
+int boundToInitialParameters() {
+  if (initial_bound_parameters) initial_bound_parameters();
+  return 0;
+}
+
 // Least squares on the initial residuals over the free states and
 // parameters, the other variables computed from them by the sorted
 // equations.
@@ -1021,6 +1029,8 @@ void initialLeastSquares(DATA* d) {
   long nr = d->nInitialResiduals;
   if (free.empty() || nr <= 0) return;
   auto eval = [&](std::vector<double>& r) {
+    boundToInitialParameters();
+    checkModelError("initial_bound_parameters");
     outputsAtGuess();
     initial_residual();
     checkModelError("initial_residual");
@@ -1157,7 +1167,8 @@ void initialGuessFromWholeSystem(DATA* d) {
   std::vector<double> before;
   for (double* p : free) before.push_back(*p);
   auto eval = [&](std::vector<double>& r) {
-    if (!guarded(part<initial_residual>)) return std::numeric_limits<double>::quiet_NaN();
+    if (!guarded(part<boundToInitialParameters>) || !guarded(part<initial_residual>))
+      return std::numeric_limits<double>::quiet_NaN();
     r.assign(d->initialResiduals, d->initialResiduals + nr);
     double s = 0;
     for (double v : r) s += v * v;
@@ -1424,6 +1435,62 @@ void eventAfterInitialisation(DATA* d, Results& out, double t0) {
   eventAtInstant(d, ticks);
 }
 
+// The parameters the initialisation solves for, and what is bound to them:
+// the initial system is solved once for their values, from which what is
+// bound to them is computed (the start values of discrete variables among
+// it, their pre values in the initialisation); every other value is put
+// back, and the initialisation starts so. Gives their values when start
+// values of discrete variables are bound to them, none otherwise (what else
+// is bound to them is computed again at every guess of the initial
+// system).
+std::vector<double> solveForInitialParameters(DATA* d) {
+  std::vector<double> values;
+  if (!initial_bound_parameters) return values;
+  {
+    // As the initialisation's first solution is found.
+    const RecordValues saved(d, true);
+    savePre();
+    if (!discreteSlots(true).empty()) discreteValuesFromStart(d);
+    solveInitialSystem(d);
+    saved.restore();
+  }
+  // Whether it sets start values: the algebraic slots it writes.
+  bool setsStarts = false;
+  {
+    const RecordValues saved(d, true);
+    std::fill(d->algebraics, d->algebraics + d->nAlgebraic, std::numeric_limits<double>::quiet_NaN());
+    boundToInitialParameters();
+    checkModelError("initial_bound_parameters");
+    for (long i = 0; i < d->nAlgebraic && !setsStarts; ++i) setsStarts = !std::isnan(d->algebraics[i]);
+    saved.restore();
+  }
+  boundToInitialParameters();
+  checkModelError("initial_bound_parameters");
+  if (!setsStarts) return values;
+  for (long i = 0; d->initFixed && i < d->nParameters; ++i)
+    if (!d->initFixed[2 * d->nStates + d->nAlgebraic + i]) values.push_back(d->parameters[i]);
+  return values;
+}
+
+// The start values of discrete variables bound to the parameters the
+// initialisation solves for were computed from their values before it (the
+// initialisation starts from them): where it then gives one of those
+// parameters another value (the values bound to it change what the initial
+// system gives it), the run stops naming it.
+void checkInitialParameters(DATA* d, const std::vector<double>& values) {
+  if (values.empty()) return;
+  size_t k = 0;
+  for (long i = 0; d->initFixed && i < d->nParameters && k < values.size(); ++i) {
+    if (d->initFixed[2 * d->nStates + d->nAlgebraic + i]) continue;
+    const double before = values[k++], after = d->parameters[i];
+    if (std::fabs(after - before) <= 1e-6 * std::fmax(1.0, std::fabs(before))) continue;
+    const char* name = d->parametersNames ? d->parametersNames[i] : nullptr;
+    error("the parameter %s that the initialisation solves for is %.15g after it, but the start values bound to "
+          "it were computed from its value %.15g before it",
+          name ? name : ("parameter" + std::to_string(i)).c_str(), after, before);
+  }
+}
+
 }  // namespace
 
 void simulate(DATA* d, const InitFile& settings, Results& out) {
@@ -1447,7 +1514,9 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
   checkModelError("bound_parameters");
   initial_function();
   checkModelError("initial_function");
+  const std::vector<double> initialParameters = solveForInitialParameters(d);
   initialise(d);
+  checkInitialParameters(d, initialParameters);
   setInitial(false);
   eventAfterInitialisation(d, out, t0);
   out.add(d);

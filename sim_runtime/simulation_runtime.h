@@ -369,6 +369,10 @@ const char* initial_residual_name(long i) __attribute__((weak));
  * when-equations and reinitialisations to function_when. */
 int sim_clauses_in_function_when() __attribute__((weak));
 int bound_parameters();
+/* Defined by a model file with parameters that the initialisation solves
+ * for (fixed = false): computes what is bound to them (parameters, the
+ * start values of discrete variables) from their values. */
+int initial_bound_parameters() __attribute__((weak));
 int input_function();
 int output_function();
 int checkForDiscreteVarChanges();

@@ -330,8 +330,10 @@ class StartClasses {
   }
 
   // An equation a = b between nodes, or between a node and a parameter
-  // expression.
-  void equate(const DAE::Exp& a, const DAE::Exp& b) {
+  // expression. With `solvable`, an equation between a node and an
+  // expression of other nodes (pre(d) = not pre(e)) is kept until the
+  // classes of those nodes have values (solve()).
+  void equate(const DAE::Exp& a, const DAE::Exp& b, bool solvable = false) {
     const std::optional<std::string> na = node(a), nb = node(b);
     if (na && nb) {
       join(*na, *nb);
@@ -339,12 +341,40 @@ class StartClasses {
       give(*na, b);
     } else if (nb && isParameterExp(a, dlow_.orderedVars, dlow_.knownVars)) {
       give(*nb, a);
+    } else if (solvable && na) {
+      pending_.emplace_back(*na, b);
+    } else if (solvable && nb) {
+      pending_.emplace_back(*nb, a);
     }
   }
 
-  void equation(const Equation& eq) {
-    if (const auto* s = eq.is<SOLVED_EQUATION>()) equate(DAE::CREF{s->componentRef, DAE::ET_OTHER{}}, s->exp);
-    if (const auto* e = eq.is<EQUATION>()) equate(e->exp, e->scalar);
+  void equation(const Equation& eq, bool solvable = false) {
+    if (const auto* s = eq.is<SOLVED_EQUATION>())
+      equate(DAE::CREF{s->componentRef, DAE::ET_OTHER{}}, s->exp, solvable);
+    if (const auto* e = eq.is<EQUATION>()) equate(e->exp, e->scalar, solvable);
+  }
+
+  // The values at the start are unknowns solved together: a kept equation
+  // node = e gives the node's class e with the values of the classes of
+  // the nodes e reads, once each of them has one, until no more classes
+  // get values (an equation whose nodes never do, or that reads what
+  // varies, gives nothing; a node that reads itself never has its value).
+  void solve() {
+    for (bool changed = true; changed && !pending_.empty();) {
+      changed = false;
+      for (size_t k = 0; k < pending_.size(); ++k) {
+        const std::string root = find(pending_[k].first);
+        if (blocked_.count(root) || values_.count(root)) {
+          pending_.erase(pending_.begin() + static_cast<long>(k--));
+          continue;
+        }
+        const std::optional<DAE::Exp> value = withNodeValues(pending_[k].second);
+        if (!value) continue;
+        give(root, *value);
+        pending_.erase(pending_.begin() + static_cast<long>(k--));
+        changed = true;
+      }
+    }
   }
 
   void join(const std::string& a, const std::string& b) {
@@ -366,6 +396,38 @@ class StartClasses {
       values_.emplace(r, value);
     else if (!Exp::expEqual(it->second, value))
       blocked_.insert(r);
+  }
+
+  // e with each node it reads replaced by its class's value (the pre()
+  // calls first, then the values of discrete variables); nothing while a
+  // node read has none, or where the result still varies.
+  std::optional<DAE::Exp> withNodeValues(const DAE::Exp& e) {
+    std::vector<DAE::Exp> calls, refs;
+    auto collect = [&](const std::pair<DAE::Exp, bool>& p) -> std::pair<DAE::Exp, bool> {
+      if (const auto* c = p.first.is<DAE::CALL>()) {
+        const auto* id = c->path.is<Absyn::IDENT>();
+        if (id && id->name == "pre") calls.push_back(p.first);
+      } else if (p.first.is<DAE::CREF>()) {
+        refs.push_back(p.first);
+      }
+      return p;
+    };
+    Exp::traverseExp(e, collect, false);
+    DAE::Exp out = e;
+    for (const std::vector<DAE::Exp>* group : {&calls, &refs})
+      for (const DAE::Exp& x : *group) {
+        const std::optional<std::string> n = node(x);
+        if (!n) continue;
+        const std::string r = find(*n);
+        auto it = values_.find(r);
+        if (blocked_.count(r) || it == values_.end()) {
+          if (group == &calls || Exp::replaceExp(out, x, x).second > 0) return std::nullopt;
+          continue;
+        }
+        out = Exp::replaceExp(out, x, it->second).first;
+      }
+    if (!isParameterExp(out, dlow_.orderedVars, dlow_.knownVars)) return std::nullopt;
+    return Exp::simplify(out);
   }
 
   // The pre values not fixed that their class gives a value, with it.
@@ -393,6 +455,8 @@ class StartClasses {
   std::unordered_set<std::string> blocked_;
   // The pre values met, by node, in a stable order.
   std::map<std::string, Var> vars_;
+  // Equations of a node and an expression of other nodes, by node.
+  std::vector<std::pair<std::string, DAE::Exp>> pending_;
 };
 
 // Occurrences of x in the expressions.
@@ -493,14 +557,94 @@ DAELow continuousPreStarts(const DAELow& dlow) {
   return out;
 }
 
+bool isInitialParameter(const Var& v) { return isParam(v) && !varFixed(v); }
+
+// The names of the parameters computed in the initialisation.
+std::unordered_set<std::string> initialParameterNames(const Variables& known) {
+  std::unordered_set<std::string> out;
+  for (const Var& v : varList(known))
+    if (isInitialParameter(v)) out.insert(Exp::printComponentRefStr(v.varName));
+  return out;
+}
+
+bool readsAny(const DAE::Exp& e, const std::unordered_set<std::string>& names) {
+  if (names.empty()) return false;
+  for (const DAE::ComponentRef& c : Exp::getCrefFromExp(e))
+    if (names.count(Exp::printComponentRefStr(c))) return true;
+  return false;
+}
+
+// A parameter computed in the initialisation (fixed = false) that an
+// initial equation p = e gives a parameter expression e reading no such
+// parameter is bound to e, computed before what reads it like any bound
+// parameter; the equation is met so and dropped. A parameter so bound may
+// be read by the e of another: each is taken in turn until none is left.
+DAELow parametersFromInitialEquations(const DAELow& dlow) {
+  std::unordered_set<std::string> free = initialParameterNames(dlow.knownVars);
+  if (free.empty()) return dlow;
+  std::vector<Equation> initial = equationList(dlow.initialEqs);
+  DAELow out = dlow;
+  bool changed = false;
+  for (bool found = true; found;) {
+    found = false;
+    for (size_t i = 0; i < initial.size(); ++i) {
+      const auto* eq = initial[i].is<EQUATION>();
+      if (!eq) continue;
+      for (const auto& [lhs, rhs] : {std::pair{eq->exp, eq->scalar}, std::pair{eq->scalar, eq->exp}}) {
+        const auto* c = lhs.is<DAE::CREF>();
+        if (!c) continue;
+        const std::string name = Exp::printComponentRefStr(c->componentRef);
+        if (!free.count(name)) continue;
+        const auto p = getVarOpt(c->componentRef, out.knownVars);
+        if (!p || p->first.size() != 1 || !isInitialParameter(p->first.front())) continue;
+        if (readsAny(rhs, free) || !isParameterExp(rhs, out.orderedVars, out.knownVars)) continue;
+        Var v = setVarFixed(p->first.front(), true);
+        v.bindExp = asDeclaredType(v, rhs);
+        out.knownVars = addVar(v, out.knownVars);
+        free.erase(name);
+        initial.erase(initial.begin() + static_cast<long>(i--));
+        found = changed = true;
+        break;
+      }
+    }
+  }
+  if (!changed) return dlow;
+  out.initialEqs = listEquation(initial);
+  return out;
+}
+
 }  // namespace
 
+std::vector<std::pair<Var, DAE::Exp>> boundToInitialParameters(const DAELow& dlow) {
+  std::unordered_set<std::string> reached = initialParameterNames(dlow.knownVars);
+  if (reached.empty()) return {};
+  const std::vector<Var> known = varList(dlow.knownVars);
+  std::vector<std::pair<Var, DAE::Exp>> out;
+  // The parameters whose bindings read them, directly or through others,
+  // each after what it reads; a start value of one of them is only its
+  // first guess.
+  for (const StartAssignment& a : orderedByReads(startAssignments(known, true))) {
+    if (isInitialParameter(*a.var) || !readsAny(a.exp, reached)) continue;
+    reached.insert(Exp::printComponentRefStr(a.var->varName));
+    out.emplace_back(*a.var, a.exp);
+  }
+  // The start values of the discrete variables that read them: their pre
+  // values at the start.
+  for (const Var& v : varList(dlow.orderedVars)) {
+    if (!startIsPreValue(v)) continue;
+    const DAE::Exp start = varStartValue(v);
+    if (Exp::isConst(start) || !readsAny(start, reached)) continue;
+    out.emplace_back(v, asDeclaredType(v, start));
+  }
+  return out;
+}
+
 DAELow discreteStartsFromInitialEquations(const DAELow& in) {
-  const DAELow dlow = continuousPreStarts(in);
+  const DAELow dlow = continuousPreStarts(parametersFromInitialEquations(in));
   const std::vector<Equation> initial = equationList(dlow.initialEqs);
   if (initial.empty()) return dlow;
   StartClasses classes(dlow);
-  for (const Equation& eq : initial) classes.equation(eq);
+  for (const Equation& eq : initial) classes.equation(eq, true);
   for (const Equation& eq : equationList(dlow.orderedEqs)) classes.equation(eq);
   for (const Var& v : varList(dlow.orderedVars)) {
     if (!startIsPreValue(v) || !definedByWhenOnly(dlow, v.varName) || setInInitialEvent(dlow, v.varName)) continue;
@@ -508,6 +652,7 @@ DAELow discreteStartsFromInitialEquations(const DAELow& in) {
     classes.join(*classes.node(x), *classes.node(DAE::CALL{Absyn::IDENT{"pre"}, {x}, false, true, DAE::ET_OTHER{},
                                                             DAE::InlineType::NO_INLINE}));
   }
+  classes.solve();
   DAELow out = dlow;
   bool changed = false;
   for (const auto& start : classes.starts()) {

@@ -162,6 +162,12 @@ std::vector<DAELow::Equation> createInitialParamAssignments(const std::vector<DA
   return out;
 }
 
+std::vector<SimEqSystem> createBoundToInitialParameterEquations(const DAELow::DAELow& dlow) {
+  std::vector<SimEqSystem> out;
+  for (const auto& [v, e] : DAELow::boundToInitialParameters(dlow)) out.push_back(SIMEQ_ASSIGN{v.varName, e});
+  return out;
+}
+
 std::vector<SimEqSystem> createRemovedEquations(const DAELow::DAELow& dlow) {
   return toSimEqSystems(DAELow::equationList(dlow.removedEqs));
 }

@@ -106,7 +106,8 @@ SimCode createSimCode(const DAE::DAElist& flatModel, const DAELow::DAELow& dlow,
                            std::move(extObjInfo),
                            std::move(makefileParams),
                            std::move(delayedExps),
-                           createResidualNames(dlow2, ass2)};
+                           createResidualNames(dlow2, ass2),
+                           createBoundToInitialParameterEquations(dlow2)};
   } catch (const Failure&) {
     Error::addMessage(Error::INTERNAL_ERROR, {"Generation of simulation using code using templates failed"});
     fail();

@@ -82,6 +82,8 @@ Text simulationFile(const Text& txt, const SimCode::SimCode& s, const std::strin
     t = functionInitialResidual(next(t), s.residualEquations);
     t = functionInitialResidualName(next(t), s.residualNames);
     t = functionBoundParameters(next(t), s.parameterEquations);
+    if (!s.boundToInitialParameterEquations.empty())
+      t = functionBoundToInitialParameters(next(t), s.boundToInitialParameterEquations);
     return functionCheckForDiscreteVarChanges(next(t), s.helpVarInfo, s.discreteModelVars);
   } catch (const Failure&) {
     return txt;

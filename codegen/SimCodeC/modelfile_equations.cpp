@@ -135,6 +135,19 @@ Text functionBoundParameters(const Text& txt, const Eqs& parameterEquations) {
   return odeFrame(txt, "int bound_parameters()", false, decls, body);
 }
 
+Text functionBoundToInitialParameters(const Text& txt, const Eqs& equations) {
+  auto [body, decls] = equationBody(equations, SimCode::contextOther, empty(), Keep::assigns);
+  // A discrete variable's start is its pre value in the initialisation (a
+  // parameter's pre value is the parameter).
+  Text saves = Tpl::pushIter(empty(), newLineSep());
+  for (const SimEqSystem& eq : equations)
+    if (const auto* a = eq.is<SimCode::SIMEQ_ASSIGN>())
+      saves = Tpl::nextIter(str(saves, "save(" + render(cref(empty(), a->cref)) + ");"));
+  body = nl(body);
+  body = Tpl::writeText(body, Tpl::popIter(saves));
+  return odeFrame(txt, "int initial_bound_parameters()", false, decls, body);
+}
+
 Text functionInitialResidual(const Text& txt, const Eqs& residualEquations) {
   auto [body, decls] =
       bodyOf(residualEquations, empty(), newLineSep(), [](const Text& t, const SimEqSystem& eq, const Text& d) {

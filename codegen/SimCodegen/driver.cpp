@@ -51,6 +51,7 @@ void generateSimulationCode(const DAE::DAElist& flatModel, const DAELow::DAELow&
     const std::string residualNames =
         generateInitialResidualNames(initialResidualEquations(daeHelp, eqnToVar, daeHelp), daeHelp);
     const std::string boundParameters = generateInitialBoundParameterCode(daeHelp);
+    const std::string boundToInitialParameters = generateBoundToInitialParametersCode(daeHelp);
     const auto [nx, ny, np, ng, next, nystr, npstr] = DAELow::calculateSizes(daeHelp);
     ModelSizes sizes{nx, ny, np, ng, next, nystr, npstr, static_cast<long>(helpVars.size()), no, ni, nr};
     const std::string globalData = generateGlobalData(sizes, modelName, fileDir, daeHelp);
@@ -86,7 +87,8 @@ void generateSimulationCode(const DAE::DAElist& flatModel, const DAELow::DAELow&
     text += "extern \"C\" {\n" + includes + "\n}\n";
     for (const std::string* piece :
          {&globalData, &computeOutput, &inputFunction, &outputFunction, &residual, &zeroCrossing, &updateDepended,
-          &storeDelayed, &when, &ode, &initialValues, &initialResidual, &residualNames, &boundParameters, &eventChecks})
+          &storeDelayed, &when, &ode, &initialValues, &initialResidual, &residualNames, &boundParameters,
+          &boundToInitialParameters, &eventChecks})
       text += *piece;
     System::writeFile(fileName, text);
     return;

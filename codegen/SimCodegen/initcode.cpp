@@ -196,6 +196,31 @@ std::string generateInitialBoundParameterCode(const DAELow::DAELow& dae) {
   return Codegen::cPrintFunctionsStr({Codegen::cMergeFns({head, fn})});
 }
 
+std::string generateBoundToInitialParametersCode(const DAELow::DAELow& dae) {
+  const std::vector<std::pair<DAELow::Var, DAE::Exp>> items = DAELow::boundToInitialParameters(dae);
+  if (items.empty()) return "";
+  std::vector<Codegen::CFunction> parts;
+  long cgId = 0;
+  for (const auto& [v, e] : items) {
+    try {
+      auto [fn, value, next] = Codegen::generateExpression(e, cgId, Codegen::simContext);
+      // A discrete variable's start is its pre value in the initialisation
+      // (a parameter's pre value is the parameter).
+      const std::string name = Exp::printComponentRefStr(v.varName);
+      parts.push_back(Codegen::cAddStatements(
+          fn, {Codegen::simulationAssignment(name, value, Exp::typeof(e)), "save(" + name + ");"}));
+      cgId = next;
+    } catch (const Failure&) {
+      filetext::internalError("generateBoundToInitialParametersCode failed");
+      fail();
+    }
+  }
+  const Codegen::CFunction head = Codegen::cMakeFunction("int", "initial_bound_parameters", {}, {""});
+  Codegen::CFunction fn = addMemoryManagement(Codegen::cMergeFns(parts));
+  fn = Codegen::cAddCleanups(fn, {"return 0;"});
+  return Codegen::cPrintFunctionsStr({Codegen::cMergeFns({head, fn})});
+}
+
 std::string generateInitialValueCode(const DAELow::DAELow& dae) {
   // A start value or binding whose code fails makes the step fail (the
   // generators queue their error), not an initial_function without it.

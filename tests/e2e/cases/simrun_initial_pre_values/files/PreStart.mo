@@ -81,3 +81,58 @@ equation
     z = pre(z) + 1;
   end when;
 end AlgOnce;
+// pre() values that the initial equations give through other pre()
+// values: pre(d) = not pre(e) = true, no edge at the start; n steps at 0.5.
+model PreOfPre
+  Boolean e = time > 0.5;
+  Boolean d = not e;
+  Integer n(start=0, fixed=true);
+initial equation
+  pre(e) = false;
+  pre(d) = not pre(e);
+equation
+  when edge(d) or edge(e) then
+    n = pre(n) + 1;
+  end when;
+end PreOfPre;
+// The same for Integers: pre(b) = 2 = b at the start; c steps at 0.5.
+model PreOfPreInt
+  Integer a = if time > 0.5 then 2 else 1;
+  Integer b = a + 1;
+  Integer c(start=0, fixed=true);
+initial equation
+  pre(a) = 1;
+  pre(b) = pre(a) + 1;
+equation
+  when change(b) then
+    c = pre(c) + 1;
+  end when;
+end PreOfPreInt;
+// The library's ZeroCrossing (pre(disable) = not pre(enable)): 2 sin(3 pi t)
+// crosses 0 at k/3; enabled from 0.3, which is no crossing.
+model Crossings
+  Modelica.Blocks.Logical.ZeroCrossing zc;
+  Modelica.Blocks.Sources.Sine sine(amplitude=2, freqHz=1.5);
+  Modelica.Blocks.Sources.BooleanStep go(startTime=0.3);
+  Integer crossings(start=0, fixed=true);
+equation
+  connect(sine.y, zc.u);
+  connect(go.y, zc.enable);
+  when zc.y then
+    crossings = pre(crossings) + 1;
+  end when;
+end Crossings;
+// A discrete start bound to a parameter that the initial system solves
+// for: 0 = 6 - y0 x at x = 3 gives y0 = 2, ud.y = 2 until the first tick at
+// 0.05, then the ramp's 0.05.
+model ParamStart
+  parameter Real y0(fixed=false);
+  Modelica.Blocks.Discrete.UnitDelay ud(y_start=y0, samplePeriod=0.1, startTime=0.05);
+  Modelica.Blocks.Sources.Ramp ramp(height=1, duration=1);
+  Real x(start=3, fixed=true);
+initial equation
+  der(x) = 0;
+equation
+  der(x) = 6 - y0*x;
+  connect(ramp.y, ud.u);
+end ParamStart;
