@@ -432,6 +432,11 @@ std::optional<std::string> statementCrossingsBegin(const std::vector<Algorithm::
 // crossing at its statement: the value the section's code left for it.
 std::optional<std::string> statementCrossingFunction(const DAE::Exp& e, const std::string& k);
 
+// The type String() converts its operand from: Boolean for a relation or a
+// logical operation (whose operator holds the type of its operands), else
+// the operand's own type.
+DAE::ExpType stringOperandType(const DAE::Exp& operand);
+
 // Whether model data holds the elements of an array of this element type
 // as Reals that the code converts: Integers and enumeration values.
 bool integerValuedElement(const DAE::ExpType& elementType);
