@@ -1415,10 +1415,12 @@ void addVarPairs(const Var& v, std::optional<bool> option, VarPairs& pairs, Rena
   // then without reading the option (whatever is read here is read again
   // the same way there).
   const bool targetOnUse = pairs.targetsOnUse && option.has_value();
+  size_t own = 0;
   auto pair = tryCall([&] {
     DAE::ComponentRef a = Exp::crefStripLastSubs(v.varName);
     std::vector<std::optional<long>> dims;
     for (long d : ownArrayDims(v.varName, v.arryDim)) dims.push_back(d);
+    own = dims.size();
     const DAE::ExpType atp = makeExpType(v.varType);
     std::string name = cName(a, option);
     if (targetOnUse) return std::make_pair(DAE::Exp(DAE::CREF{a, atp}), DAE::Exp());
@@ -1429,8 +1431,7 @@ void addVarPairs(const Var& v, std::optional<bool> option, VarPairs& pairs, Rena
   pairs.arraySources.push_back(std::move(pair->first));
   pairs.arrayTargets.push_back(std::move(pair->second));
   if (pairs.targetsOnUse)
-    pairs.arraysOnUse.push_back(VarPairs::ArrayOnUse{targetOnUse ? &v.arryDim : nullptr, option.value_or(true),
-                                                     ownArrayDims(v.varName, v.arryDim).size()});
+    pairs.arraysOnUse.push_back(VarPairs::ArrayOnUse{targetOnUse ? &v.arryDim : nullptr, option.value_or(true), own});
 }
 
 namespace {
