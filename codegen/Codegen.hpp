@@ -432,6 +432,17 @@ std::optional<std::string> statementCrossingsBegin(const std::vector<Algorithm::
 // crossing at its statement: the value the section's code left for it.
 std::optional<std::string> statementCrossingFunction(const DAE::Exp& e, const std::string& k);
 
+// A function's elements with each protected constant that its body still
+// reads by name (an array read at a run-time position, n[i] in a loop) made
+// a local variable bound to the constant's value, so that the body finds
+// it; the other elements as they are.
+std::vector<DAE::Element> readConstantsAsLocals(const std::vector<DAE::Element>& elements);
+
+// The type String() converts its operand from: Boolean for a relation or a
+// logical operation (whose operator holds the type of its operands), else
+// the operand's own type.
+DAE::ExpType stringOperandType(const DAE::Exp& operand);
+
 // Whether model data holds the elements of an array of this element type
 // as Reals that the code converts: Integers and enumeration values.
 bool integerValuedElement(const DAE::ExpType& elementType);

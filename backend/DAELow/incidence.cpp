@@ -364,6 +364,12 @@ void scanSubscriptReads(const DAE::Exp& e, const Variables& vars, std::vector<lo
 // What one subscript expression reads: its variables, and what it reads in
 // subscripts of its own.
 void scanSubscriptExp(const DAE::Exp& s, const Variables& vars, std::vector<long>& out) {
+  // A range (a slice i:i + 1) reads what its bounds and step read.
+  if (const auto* r = s.is<DAE::RANGE>()) {
+    scanSubscriptExp(r->start, vars, out);
+    if (r->step) scanSubscriptExp(*r->step, vars, out);
+    return scanSubscriptExp(r->stop, vars, out);
+  }
   scanExp(s, vars, out);
   scanSubscriptReads(s, vars, out);
 }
@@ -475,9 +481,11 @@ void scanSubscriptReads(const DAE::Exp& e, const Variables& vars, std::vector<lo
       return;
     }
     case ctorIndex<DAE::Exp, DAE::REDUCTION>(): {
+      // The range decides which elements the body reads, as a subscript
+      // does (sum(x[j] for j in i:i + 1), what sum(x[i:i + 1]) becomes).
       const auto& r = e.as<DAE::REDUCTION>();
       scanSubscriptReads(r.body, vars, out);
-      return scanSubscriptReads(r.range, vars, out);
+      return scanSubscriptExp(r.range, vars, out);
     }
     default:
       return;

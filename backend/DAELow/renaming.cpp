@@ -1353,6 +1353,17 @@ void startVarPairs(VarPairs& pairs, RenamedVars& seen, size_t count) {
   pairs.keys.reserve(count);
 }
 
+// The sizes of a variable's own array: its trailing dims, as many as its
+// name's last subscripts. An element of an array of components (b[1].gain[1]
+// of Amp b[2]) holds the components' dimensions before its own.
+std::vector<long> ownArrayDims(const DAE::ComponentRef& name, const std::vector<DAE::Subscript>& arryDim) {
+  std::vector<long> all = Exp::subscriptsInt(arryDim);
+  const std::optional<std::vector<DAE::Subscript>> last = tryCall([&] { return Exp::crefLastSubs(name); });
+  const size_t own = last ? last->size() : 0;
+  if (own > 0 && own < all.size()) all.erase(all.begin(), all.end() - static_cast<long>(own));
+  return all;
+}
+
 void addVarPairs(const Var& v, std::optional<bool> option, VarPairs& pairs, RenamedVars& seen) {
   // makeExpType of the base types without fields, made once each.
   auto typeOf = [&](const Type& b) -> DAE::ExpType {
@@ -1404,10 +1415,12 @@ void addVarPairs(const Var& v, std::optional<bool> option, VarPairs& pairs, Rena
   // then without reading the option (whatever is read here is read again
   // the same way there).
   const bool targetOnUse = pairs.targetsOnUse && option.has_value();
+  size_t own = 0;
   auto pair = tryCall([&] {
     DAE::ComponentRef a = Exp::crefStripLastSubs(v.varName);
     std::vector<std::optional<long>> dims;
-    for (long d : Exp::subscriptsInt(v.arryDim)) dims.push_back(d);
+    for (long d : ownArrayDims(v.varName, v.arryDim)) dims.push_back(d);
+    own = dims.size();
     const DAE::ExpType atp = makeExpType(v.varType);
     std::string name = cName(a, option);
     if (targetOnUse) return std::make_pair(DAE::Exp(DAE::CREF{a, atp}), DAE::Exp());
@@ -1418,7 +1431,7 @@ void addVarPairs(const Var& v, std::optional<bool> option, VarPairs& pairs, Rena
   pairs.arraySources.push_back(std::move(pair->first));
   pairs.arrayTargets.push_back(std::move(pair->second));
   if (pairs.targetsOnUse)
-    pairs.arraysOnUse.push_back(VarPairs::ArrayOnUse{targetOnUse ? &v.arryDim : nullptr, option.value_or(true)});
+    pairs.arraysOnUse.push_back(VarPairs::ArrayOnUse{targetOnUse ? &v.arryDim : nullptr, option.value_or(true), own});
 }
 
 namespace {
@@ -1837,7 +1850,9 @@ const DAE::Exp& Renaming::target(size_t k) const {
     const DAE::CREF* c = a.dims ? sources[k].is<DAE::CREF>() : nullptr;
     if (!c) return t;
     std::vector<std::optional<long>> dims;
-    for (long d : Exp::subscriptsInt(*a.dims)) dims.push_back(d);
+    const std::vector<long> all = Exp::subscriptsInt(*a.dims);
+    const size_t from = a.own > 0 && a.own < all.size() ? all.size() - a.own : 0;
+    for (size_t j = from; j < all.size(); ++j) dims.push_back(all[j]);
     std::string name;
     appendCName(name, c->componentRef, a.translate);
     t = DAE::CREF{DAE::CREF_IDENT{std::move(name), c->type, {}}, DAE::ET_ARRAY{c->type, dims}};

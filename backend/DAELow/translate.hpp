@@ -110,6 +110,10 @@ struct VarPairs {
   struct ArrayOnUse {
     const std::vector<DAE::Subscript>* dims;
     bool translate;
+    // How many of the trailing dims are the array's own (the element's
+    // last subscripts); those before are the dimensions of the components
+    // around it (b[1].gain of Amp b[2] with gain[3] is a vector of 3).
+    size_t own = 0;
   };
   std::vector<ArrayOnUse> arraysOnUse;
 };

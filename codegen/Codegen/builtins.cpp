@@ -189,7 +189,7 @@ long genBuiltin(const DAE::Exp& whole, long t, const Context& context, Code& cod
     }
     if (n == "String") {
       if (a.size() != 4) fail();
-      const ExpType ty = ::Exp::typeof(a[0]);
+      const ExpType ty = stringOperandType(a[0]);
       const std::string S = expTypeStr(ty, false);
       const std::string r = tempName(t++);
       std::vector<std::string> x;

@@ -2,6 +2,7 @@
 // read-call-write wrappers, external functions with their declarations and
 // wrappers, record constructors and the wrappers of function references.
 #include <algorithm>
+#include <set>
 #include "model/DAEUtil.hpp"
 #include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
@@ -144,9 +145,10 @@ std::vector<CFunction> functionReferenceWrapperBody(const Absyn::Path& path, con
   fail();
 }
 
-CFunction functionBody(const Absyn::Path& path, const std::vector<Element>& elements,
+CFunction functionBody(const Absyn::Path& path, const std::vector<Element>& givenElements,
                        const std::vector<std::string>& funRefStructs) {
   Debug::fprintln("cgtr", "generate_function_body");
+  const std::vector<Element> elements = readConstantsAsLocals(givenElements);
   const std::string returnType = generateReturnType(path);
   const std::string returnVar = detail::tempName(1);
   const std::string returnDecl = returnType + " " + returnVar + ";";
@@ -456,6 +458,65 @@ std::pair<std::vector<CFunction>, std::vector<std::string>> recordConstructor(co
 }
 
 }  // namespace
+
+namespace {
+
+// The first identifiers of the references an expression holds, in its
+// subscripts too.
+void readNames(const DAE::Exp& e, std::set<std::string>& names) {
+  auto visit = [&names](const std::pair<DAE::Exp, int>& in) {
+    if (const auto* c = in.first.is<CREF>()) {
+      const ComponentRef* r = &c->componentRef;
+      if (const auto* q = r->is<CREF_QUAL>()) names.insert(q->ident);
+      if (const auto* i = r->is<CREF_IDENT>()) names.insert(i->ident);
+      for (;;) {
+        const std::vector<Subscript>* subs = nullptr;
+        if (const auto* q = r->is<CREF_QUAL>()) subs = &q->subscripts;
+        if (const auto* i = r->is<CREF_IDENT>()) subs = &i->subscripts;
+        if (subs)
+          for (const Subscript& s : *subs)
+            for (const DAE::Exp& x : DAEUtil::getAllExpsSubscript(s)) readNames(x, names);
+        const auto* q = r->is<CREF_QUAL>();
+        if (!q) break;
+        r = &q->rest;
+      }
+    }
+    return in;
+  };
+  ::Exp::traverseExp(e, visit, 0);
+}
+
+}  // namespace
+
+std::vector<DAE::Element> readConstantsAsLocals(const std::vector<DAE::Element>& elements) {
+  auto constant = [](const Element& e) -> const VAR* {
+    const auto* v = e.is<VAR>();
+    if (!v || v->kind != VarKind::CONST || v->direction != VarDirection::BIDIR || !v->binding) return nullptr;
+    if (!v->componentRef.is<CREF_IDENT>()) return nullptr;
+    return v;
+  };
+  if (std::none_of(elements.begin(), elements.end(), [&](const Element& e) { return constant(e) != nullptr; }))
+    return elements;
+  std::set<std::string> names;
+  try {
+    for (const DAE::Exp& x : DAEUtil::getAllExps(elements)) readNames(x, names);
+  } catch (const Failure&) {
+    return elements;
+  }
+  std::vector<Element> out;
+  out.reserve(elements.size());
+  for (const Element& e : elements) {
+    const VAR* v = constant(e);
+    if (v && names.count(v->componentRef.as<CREF_IDENT>().ident) != 0) {
+      VAR local = *v;
+      local.kind = VarKind::VARIABLE;
+      out.push_back(std::move(local));
+    } else {
+      out.push_back(e);
+    }
+  }
+  return out;
+}
 
 bool isBuiltinFunction(const Absyn::Path& path) {
   const auto* id = path.is<Absyn::IDENT>();

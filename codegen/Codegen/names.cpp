@@ -109,6 +109,11 @@ std::pair<std::string, std::vector<Subscript>> compRefCstr(const ComponentRef& c
   }
 }
 
+DAE::ExpType stringOperandType(const DAE::Exp& operand) {
+  if (operand.is<RELATION>() || operand.is<LBINARY>() || operand.is<LUNARY>()) return ET_BOOL{};
+  return ::Exp::typeof(operand);
+}
+
 bool integerValuedElement(const DAE::ExpType& elementType) {
   return elementType.is<ET_INT>() || elementType.is<ET_ENUM>();
 }

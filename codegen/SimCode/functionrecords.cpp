@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "codegen/SimCode.hpp"
+#include "codegen/Codegen.hpp"
 #include "model/Algorithm.hpp"
 #include "model/DAEUtil.hpp"
 #include "model/Error.hpp"
@@ -77,7 +78,8 @@ std::vector<Variable> functionArguments(const Types::Type& type) {
   return out;
 }
 
-Function elaborateOrdinary(const DAE::FUNCTION& f, const std::vector<DAE::Element>& body, Strings& declared) {
+Function elaborateOrdinary(const DAE::FUNCTION& f, const std::vector<DAE::Element>& givenBody, Strings& declared) {
+  const std::vector<DAE::Element> body = Codegen::readConstantsAsLocals(givenBody);
   std::vector<Variable> outputs = simVars(DAEUtil::getOutputVars(body));
   std::vector<Variable> inputs = simVars(DAEUtil::getInputVars(body));
   std::vector<Variable> args = functionArguments(f.type);

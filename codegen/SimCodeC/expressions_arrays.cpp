@@ -320,9 +320,18 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
       auto [a2, p2, d2] = expr(args[1], context, p1, d1);
       auto [a3, p3, d3] = expr(args[2], context, p2, d2);
       auto [a4, p4, d4] = expr(args[3], context, p3, d3);
-      Text p = lit(text(lit(str(p4, typeWord(args[0], 2)), "_to_modelica_string(&"), t), ", ");
-      p = lit(text(lit(text(lit(text(lit(text(p, x), ", "), a2), ", "), a3), ", "), a4), ");");
-      return {text(txt, t), nl(p), d4};
+      const DAE::ExpType ty = Codegen::stringOperandType(args[0]);
+      Text p = lit(text(lit(str(p4, render(expTypeFlag(empty(), ty, 2))), "_to_modelica_string(&"), t), ", ");
+      p = text(p, x);
+      Text d = d4;
+      // An enumeration value is written by the names of its literals.
+      if (auto [names, isEnum] = ::Exp::printEnumLiteralArray(ty); isEnum) {
+        const std::string n = "tmp" + intString(System::tmpTick());
+        d = nl(str(d, "modelica_string " + n + "[] = " + names + ";"));
+        p = str(p, ", " + n);
+      }
+      p = lit(text(lit(text(lit(text(lit(p, ", "), a2), ", "), a3), ", "), a4), ");");
+      return {text(txt, t), nl(p), d};
     }
     if (isIdent(*c, "abs", 1)) {
       auto [t, d0] = tempDecl(empty(), render(expTypeFromExpModelica(empty(), args[0])), varDecls);

@@ -28,13 +28,32 @@ std::string dimsText(const DAE::ExpType& type) {
   return out + "]";
 }
 
+// The line that keeps the texts of a String result (or of each element of
+// a String array result) past the restore of the function's memory state
+// that follows the copy; none for other results.
+std::string keptStrings(const DAE::ExpType& type, const std::string& target) {
+  const DAE::ExpType* t = &type;
+  bool array = false;
+  while (const auto* a = t->is<DAE::ET_ARRAY>()) {
+    array = true;
+    t = &a->elementType;
+  }
+  if (!t->is<DAE::ET_STRING>()) return "";
+  return std::string(array ? "keep_string_array(&" : "keep_modelica_string(&") + target + ");";
+}
+
 }  // namespace
 
 Text3 varOutput(const Text& txt, const SimCode::Variable& var, const std::string& dest, long index,
                 const Text& varDecls, const Text& varInits) {
   try {
     const std::string target = dest + ".targ" + intString(index);
-    if (var.dims.empty()) return {lit(cref(str(txt, target + " = "), var.name), ";"), varDecls, varInits};
+    const std::string keep = keptStrings(var.type, target);
+    if (var.dims.empty()) {
+      Text t = lit(cref(str(txt, target + " = "), var.name), ";");
+      if (!keep.empty()) t = str(nl(t), keep);
+      return {t, varDecls, varInits};
+    }
     Text dims = Tpl::pushIter(empty(), stringSep(", "));
     Text d = varDecls, inits = varInits;
     for (const DAE::Exp& e : var.dims) {
@@ -52,6 +71,7 @@ Text3 varOutput(const Text& txt, const SimCode::Variable& var, const std::string
     inits = nl(lit(Tpl::writeText(inits, dims), ");"));
     Text t = lit(expTypeShort(lit(txt, "copy_"), var.type), "_array_data(&");
     t = lit(str(lit(cref(t, var.name), ", &"), target), ");");
+    if (!keep.empty()) t = str(nl(t), keep);
     return {t, d, inits};
   } catch (const Failure&) {
     return {txt, varDecls, varInits};
