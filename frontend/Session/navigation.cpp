@@ -147,6 +147,10 @@ std::vector<std::string> pathNames(const Absyn::Path& path) {
 }
 
 constexpr int maxInheritanceDepth = 24;
+// The classes one search may look into: bases that lead back to each other,
+// or a deep chain of them, end it.
+constexpr long maxSearchSteps = 20000;
+thread_local long searchSteps = 0;
 
 // A class found with the names of the class that declares it, from the top.
 struct Declared {
@@ -186,7 +190,7 @@ Declared baseClass(const Absyn::Path& base, const Declared& scope, const Absyn::
 // one it inherits (through its extends clauses in order, or as a short
 // definition of another class).
 Declared memberClass(const Declared& in, const std::string& name, const Absyn::Program& program, int depth) {
-  if (depth > maxInheritanceDepth) return {};
+  if (depth > maxInheritanceDepth || ++searchSteps > maxSearchSteps) return {};
   const Absyn::Class& cls = *in.cls;
   try {
     if (const Absyn::Class* local = findLocalClass(cls, name)) {
@@ -227,6 +231,7 @@ Declared definingClass(const std::vector<std::string>& names, const Absyn::Progr
 }  // namespace
 
 Absyn::Class definingClassInProgram(const Absyn::Path& path, const Absyn::Program& program) {
+  searchSteps = 0;
   const Declared d = definingClass(pathNames(path), program, 0);
   if (!d.cls) fail();
   return *d.cls;
