@@ -361,6 +361,17 @@ Result buildAndRun(const Env::Cache& cache, const Env::Env& env, const Absyn::Pa
       fail();
     }
   }
+  // A name that is no function (a scripting command tried here first) gets
+  // no folder.
+  {
+    bool function = false;
+    try {
+      const SCode::Restriction& r = Lookup::lookupClass(cache, env, path, false).cls->restriction;
+      function = r.is<SCode::FUNCTION>() || r.is<SCode::EXTFUNCTION>();
+    } catch (const Failure&) {
+    }
+    if (!function) fail();
+  }
   std::vector<Session::CompiledCFunction> list;
   if (st) list = Session::removeCf(path, Session::compiledFunctionsOf(*st));
   const std::string directory = libraryDirectory(path);
