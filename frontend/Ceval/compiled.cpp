@@ -114,12 +114,10 @@ std::vector<BuiltFrom> builtFrom(const std::vector<Absyn::Path>& functions, cons
     std::optional<Absyn::Path> p = function;
     while (p) {
       if (!seen.insert(Absyn::pathString(*p)).second) break;
-      std::string file;
-      try {
-        file = Session::definingClassInProgram(*p, program)->info.fileName;
-      } catch (const Failure&) {
-      }
-      out.push_back(BuiltFrom{*p, std::move(file)});
+      // A name no class of the program stands for (a function of the
+      // compiler's own) has nothing to compare.
+      if (std::optional<Absyn::Class> cls = tryCall([&] { return Session::definingClassInProgram(*p, program); }))
+        out.push_back(BuiltFrom{*p, (*cls)->info.fileName});
       p = tryCall([&] { return Absyn::stripLast(*p); });
     }
   }
@@ -360,17 +358,6 @@ Result buildAndRun(const Env::Cache& cache, const Env::Env& env, const Absyn::Pa
       Error::addMessage(Error::INSTALLATION_VARIABLE_NOT_SET, {"VORAZAZOVAV", Absyn::pathString(path)});
       fail();
     }
-  }
-  // A name that is no function (a scripting command tried here first) gets
-  // no folder.
-  {
-    bool function = false;
-    try {
-      const SCode::Restriction& r = Lookup::lookupClass(cache, env, path, false).cls->restriction;
-      function = r.is<SCode::FUNCTION>() || r.is<SCode::EXTFUNCTION>();
-    } catch (const Failure&) {
-    }
-    if (!function) fail();
   }
   std::vector<Session::CompiledCFunction> list;
   if (st) list = Session::removeCf(path, Session::compiledFunctionsOf(*st));
