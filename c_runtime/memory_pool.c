@@ -3,7 +3,10 @@
  * Each pool reserves address space for its limit at first use and commits
  * it as the position grows (starting with the classic sizes), so what was
  * handed out never moves and a large temporary does not stop the program.
- * Past the limit the error exit names the pool's condition.
+ * Past the limit the error exit names the pool's condition. Under a limit
+ * of the process's address space (ulimit -v) a pool reserves a share of
+ * that limit, and less where even that is not to be had, down to its
+ * starting size; its limit is then what it reserved.
  *
  * In a process with AddressSanitizer the elements of a pool that are not in
  * use are poisoned: a read of a released area (a dangling String, an array
@@ -12,6 +15,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "runtime_internal.h"
@@ -91,15 +95,55 @@ static size_t page_size(void) {
   return page;
 }
 
+/* Under a limit of the address space each pool asks for at most this part
+ * of it: the seven together leave most of the space to the process. */
+#define POOL_SHARE_OF_ADDRESS_LIMIT 64
+
+/* Reserves the pool's address space: for its limit, or under a limit of the
+ * address space for its share of that, halved while the reservation fails,
+ * but never for fewer than need elements nor than its starting size. The
+ * pool's limit becomes what was reserved. 0 on success, -1 when not even
+ * the smallest reservation could be made. */
+static int pool_reserve(pool_t* p, long need) {
+  if (p->base) return 0;
+  long want = p->limit;
+  struct rlimit rl;
+  if (getrlimit(RLIMIT_AS, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) {
+    unsigned long long share = (unsigned long long)rl.rlim_cur / POOL_SHARE_OF_ADDRESS_LIMIT / p->element;
+    if (share < (unsigned long long)want) want = (long)share;
+  }
+  long least = need > p->start ? need : p->start;
+  if (least > p->limit) least = p->limit;
+  if (want < least) want = least;
+  for (;;) {
+    void* base = mmap(NULL, (size_t)want * p->element, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                      -1, 0);
+    if (base != MAP_FAILED) {
+      p->base = (char*)base;
+      p->committed = 0;
+      p->limit = want;
+      return 0;
+    }
+    if (want <= least) return -1;
+    want = want / 2 < least ? least : want / 2;
+  }
+}
+
+int memory_pool_reserve(const char** error_text) {
+  pool_t* pools[] = {&real_pool, &integer_pool, &string_pool, &boolean_pool, &size_pool, &index_pool, &char_pool};
+  for (size_t k = 0; k < sizeof pools / sizeof pools[0]; ++k) {
+    if (pool_reserve(pools[k], 0) != 0) {
+      if (error_text) *error_text = "memory pool: no address space for the compiled call's pools";
+      return -1;
+    }
+  }
+  return 0;
+}
+
 /* Commits room for at least need elements (need <= limit). */
 static void pool_commit(pool_t* p, long need) {
-  if (!p->base) {
-    void* base = mmap(NULL, (size_t)p->limit * p->element, PROT_NONE,
-                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (base == MAP_FAILED) rt_error("memory pool: no address space for %s", p->limit_condition);
-    p->base = (char*)base;
-    p->committed = 0;
-  }
+  if (!p->base && pool_reserve(p, need) != 0)
+    rt_error("memory pool: no address space for %s", p->limit_condition);
   long grown = p->committed ? p->committed * 2 : p->start;
   if (grown < need) grown = need;
   if (grown > p->limit) grown = p->limit;

@@ -195,6 +195,11 @@ void char_free(int n);
 
 state get_memory_state(void);
 void restore_memory_state(state restore_state);
+/* Reserves the address space of every pool not yet in use, as its first
+ * use would (a smaller reservation under a limit of the address space), but
+ * without the error exit: 0 on success, -1 with a text in *error_text when
+ * a pool could not be had. */
+int memory_pool_reserve(const char** error_text);
 /* Texts that outlive the next restore_memory_state: the restore moves each
  * text that a kept reference points to inside the area it gives back down to
  * the restored position, points the reference at the moved text and leaves

@@ -255,6 +255,14 @@ Absyn::Modification getModificationValue(const std::vector<Absyn::ElementArg>& a
 // ignored, the within clause never applies); the local classes of a class are
 // searched from its last section to its first. Fails when there is none.
 Absyn::Class getPathedClassInProgram(const Absyn::Path& path, const Absyn::Program& program);
+// The class at the path where some class on the way inherits it: as
+// getPathedClassInProgram finds it, and where a class on the way holds no
+// local class of the next name, the one it inherits through its extends
+// clauses (in order) or as a short definition of another class, that base
+// looked for from the class's scope outward, then from the top. The class
+// that declares it, with the information of the file it is written in.
+// Fails when there is none.
+Absyn::Class definingClassInProgram(const Absyn::Path& path, const Absyn::Program& program);
 // The local classes of one class by name, as getPathedClassInProgram finds
 // the class at a path one name below it, for all names at once. The class
 // must outlive the table. Fails, as that lookup does, for a class that has

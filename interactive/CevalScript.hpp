@@ -76,11 +76,13 @@ std::pair<Env::Cache, Values::Value> cevalValArray(const Env::Cache& cache, cons
 // include directories and those folders are searched for libraries too. The
 // process is back in its directory on every exit. Fails under the flag
 // nogen, for the constructor or destructor of an external object, and when a
-// step fails.
+// step fails. With functions given, it receives the paths of the function
+// and of every function it calls that the library holds.
 std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache& cache, const Env::Env& env,
                                                          const Absyn::Path& path, const std::string& directory,
                                                          const std::vector<std::string>& includeDirectories = {},
-                                                         const Absyn::Program* program = nullptr);
+                                                         const Absyn::Program* program = nullptr,
+                                                         std::vector<Absyn::Path>* functions = nullptr);
 // As cevalGenerateFunction, for an evaluation without a session: a call
 // that repeats one made since the last command (the same function,
 // directory, settings and an equal environment, in the same state of the

@@ -160,12 +160,13 @@ std::vector<Absyn::Path> externalFunctionPaths(const std::vector<DAE::Element>& 
   return out;
 }
 
+// A class a package inherits is in the file of the class that declares it.
 std::vector<std::string> classFileDirectories(const std::vector<Absyn::Path>& paths, const Absyn::Program& program,
                                               const std::string& base) {
   std::vector<std::string> out;
   for (const Absyn::Path& path : paths) {
     std::optional<std::string> file =
-        tryCall([&] { return std::string(Session::getPathedClassInProgram(path, program)->info.fileName); });
+        tryCall([&] { return std::string(Session::definingClassInProgram(path, program)->info.fileName); });
     if (!file) continue;
     const size_t last = file->rfind('/');
     if (last == std::string::npos) continue;

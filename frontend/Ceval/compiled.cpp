@@ -1,10 +1,14 @@
 // The last way of evaluating a call: the function generated as C, built
 // into a shared library, loaded and run. Inside the session the loaded
 // function stays in the symbol table's list and runs again while its class
-// is unchanged. Files are written and built in the private temporary
-// directory, never in the user's current directory.
+// is unchanged. Files are written and built in the session's own folder in
+// the private temporary directory, never in the user's current directory.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <unordered_set>
 
 #include "frontend/Ceval.hpp"
 #include "frontend/Ceval/compiled.hpp"
@@ -20,6 +24,7 @@
 #include "base/Builtin.hpp"
 #include "base/Settings.hpp"
 #include "platform/System.hpp"
+#include "platform/System/directories.hpp"
 #include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "model/ModUtil.hpp"
@@ -33,9 +38,20 @@ namespace {
 constexpr int indexBits = 20;
 constexpr long indexMask = (1L << indexBits) - 1;
 
+// A class a compiled function was built from: the function, a function it
+// calls, or a class that holds one of them, with the file it came from at
+// the build ("" for a class defined in the session).
+struct BuiltFrom {
+  Absyn::Path path;
+  std::string file;
+};
+
 struct Held {
   long generation = 0;
   bool live = false;
+  // What the handle's library was built from, besides the function's own
+  // class.
+  std::vector<BuiltFrom> builtFrom;
 };
 
 std::vector<Held>& held() {
@@ -50,6 +66,7 @@ long holdCompiledFunction(long functionIndex) {
   Held& h = held()[static_cast<size_t>(functionIndex)];
   ++h.generation;
   h.live = true;
+  h.builtFrom.clear();
   return (h.generation << indexBits) | functionIndex;
 }
 
@@ -64,7 +81,9 @@ std::optional<long> liveCompiledFunction(long handle) {
 void releaseCompiledFunction(long handle) {
   const std::optional<long> index = liveCompiledFunction(handle);
   if (!index) fail();
-  held()[static_cast<size_t>(*index)].live = false;
+  Held& h = held()[static_cast<size_t>(*index)];
+  h.live = false;
+  h.builtFrom.clear();
   System::freeFunction(*index);
 }
 
@@ -83,13 +102,55 @@ std::string compiledFunctionName(const Absyn::Path& path) {
   return name;
 }
 
+namespace {
+
+// The classes a library was built from, each once: for every function it
+// holds, the function's class and the classes that hold it (a package's
+// constants and modifiers), with their files.
+std::vector<BuiltFrom> builtFrom(const std::vector<Absyn::Path>& functions, const Absyn::Program& program) {
+  std::vector<BuiltFrom> out;
+  std::unordered_set<std::string> seen;
+  for (const Absyn::Path& function : functions) {
+    std::optional<Absyn::Path> p = function;
+    while (p) {
+      if (!seen.insert(Absyn::pathString(*p)).second) break;
+      // A name no class of the program stands for (a function of the
+      // compiler's own) has nothing to compare.
+      if (std::optional<Absyn::Class> cls = tryCall([&] { return Session::definingClassInProgram(*p, program); }))
+        out.push_back(BuiltFrom{*p, (*cls)->info.fileName});
+      p = tryCall([&] { return Absyn::stripLast(*p); });
+    }
+  }
+  return out;
+}
+
+// Whether the classes the library was built from are as they were then: a
+// class from a file is still read from that file, which is older than the
+// build; a class defined in the session still is, and the program was not
+// edited since.
+bool builtFromUnchanged(const std::vector<BuiltFrom>& from, const Absyn::Program& program, double buildTime) {
+  for (const BuiltFrom& b : from) {
+    std::optional<Absyn::Class> cls = tryCall([&] { return Session::definingClassInProgram(b.path, program); });
+    if (!cls) return false;
+    const std::string& file = (*cls)->info.fileName;
+    if (file.empty() != b.file.empty()) return false;
+    if (file.empty() ? !realGt(buildTime, program->globalBuildTimes.lastEditTime)
+                     : Static::needToRebuild(file, b.file, buildTime))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::optional<long> reusableCompiledFunction(const std::vector<Session::CompiledCFunction>& functions,
                                              const Absyn::Program& program, const Absyn::Path& path) {
   const auto [found, handle, buildTime, file] = Static::isFunctionInCflist(functions, path);
   if (!found) return std::nullopt;
+  // A function a package inherits is judged by the class that declares it.
   std::optional<Absyn::Class> cls;
   try {
-    cls = Session::getPathedClassInProgram(path, program);
+    cls = Session::definingClassInProgram(path, program);
   } catch (const Failure&) {
     return std::nullopt;
   }
@@ -101,7 +162,11 @@ std::optional<long> reusableCompiledFunction(const std::vector<Session::Compiled
                 realGt(buildTime, program->globalBuildTimes.lastEditTime)
           : !Static::needToRebuild(info.fileName, file, buildTime);
   if (!unchanged) return std::nullopt;
-  return liveCompiledFunction(handle);
+  const std::optional<long> index = liveCompiledFunction(handle);
+  // The functions it calls, and the classes that hold them, unchanged too.
+  if (!index || !builtFromUnchanged(held()[static_cast<size_t>(*index)].builtFrom, program, buildTime))
+    return std::nullopt;
+  return index;
 }
 
 namespace {
@@ -121,7 +186,18 @@ Result reuse(const Env::Cache& cache, const Absyn::Path& path, const std::vector
 // entry in front.
 Session::Symboltable recordBuild(const Session::Symboltable& st, std::vector<Session::CompiledCFunction> list,
                                      const Absyn::Path& path, long handle, double buildTime) {
-  const Absyn::Class cls = Session::getPathedClassInProgram(path, st.program);
+  std::optional<Absyn::Class> own = tryCall([&] { return Session::getPathedClassInProgram(path, st.program); });
+  if (!own) {
+    // A function a package inherits (package P3 extends P0, or P2 =
+    // P0(c = 2)) has no class of its own at the path to stamp: the entry
+    // bears the file of the class that declares it.
+    const Absyn::Class declared = Session::definingClassInProgram(path, st.program);
+    if (!declared->restriction.is<Absyn::R_FUNCTION>()) fail();
+    list.insert(list.begin(), Session::CompiledCFunction{path, Types::Type{Types::T_NOTYPE{}, path}, handle, buildTime,
+                                                         Absyn::getFileNameFromInfo(declared->info)});
+    return Session::withCompiledFunctions(st, std::move(list));
+  }
+  const Absyn::Class& cls = *own;
   if (!cls->restriction.is<Absyn::R_FUNCTION>()) fail();
   const Absyn::Info info = Absyn::setBuildTimeInInfo(buildTime, cls->info);
   const Absyn::TimeStamp times = Absyn::setTimeStampBuild(st.program->globalBuildTimes, buildTime);
@@ -162,15 +238,58 @@ class QuietFailure {
   bool succeeded_ = false;
 };
 
-// The folder of the function's library inside the private temporary
-// directory: one of its own, so that a file its C code includes by a name
-// relative to the model ("f.c") is never taken from what other builds left
-// in the temporary directory (the C file of a compiled function f), which
-// the compiler would search first.
+// The session's own build folder inside the temporary directory (the user's
+// private one unless the user named another): made at the first compiled
+// call with a name no other session has or gets, only the user may enter
+// it, and it is removed with everything in it when the session ends. Sessions
+// side by side (runs in parallel, a server beside a script) thus never
+// write, build or load each other's libraries. A temporary directory the
+// user sets later gets a folder of its own.
+class SessionFolders {
+ public:
+  static SessionFolders& folders();
+  std::string in(const std::string& temp) {
+    for (const auto& [parent, folder] : folders_)
+      if (parent == temp) return folder;
+    const std::string folder = System::makeUniqueDirectory(temp + "/session-");
+    if (folder.empty()) fail();
+    if (folders_.empty()) {
+      owner_ = ::getpid();
+      std::atexit([] { folders().removeAll(); });
+    }
+    folders_.emplace_back(temp, folder);
+    return folder;
+  }
+
+ private:
+  // At the end of the process that made them (not of a child it forked).
+  void removeAll() {
+    if (::getpid() != owner_) return;
+    for (const auto& entry : folders_) System::removeDirectoryTree(entry.second);
+    folders_.clear();
+  }
+
+  std::vector<std::pair<std::string, std::string>> folders_;
+  pid_t owner_ = 0;
+};
+
+SessionFolders& SessionFolders::folders() {
+  // Never destroyed: the removal at exit runs after static destructors may
+  // have run.
+  static auto* f = new SessionFolders;
+  return *f;
+}
+
+std::string sessionFolder(const std::string& temp) { return SessionFolders::folders().in(temp); }
+
+// The folder of the function's library inside the session's build folder:
+// one of its own, so that a file its C code includes by a name relative to
+// the model ("f.c") is never taken from what other builds left there (the
+// C file of a compiled function f), which the compiler would search first.
 std::string libraryDirectory(const Absyn::Path& path) {
-  std::string directory = Settings::getTempDirectoryPath();
-  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
-  directory += "/" + compiledFunctionName(path) + ".call";
+  std::string temp = Settings::getTempDirectoryPath();
+  while (temp.size() > 1 && temp.back() == '/') temp.pop_back();
+  const std::string directory = sessionFolder(temp) + "/" + compiledFunctionName(path) + ".call";
   if (System::makePrivateDirectory(directory) != 0) fail();
   return directory;
 }
@@ -183,7 +302,7 @@ std::vector<std::string> includeDirectories(const Absyn::Path& path, const Symbo
   std::vector<std::string> dirs{System::pwd()};
   if (!st) return dirs;
   try {
-    const std::string& file = Session::getPathedClassInProgram(path, st->program)->info.fileName;
+    const std::string file = Session::definingClassInProgram(path, st->program)->info.fileName;
     const size_t last = file.rfind('/');
     if (last != std::string::npos && last > 0) {
       std::string dir = file.substr(0, last);
@@ -247,6 +366,7 @@ Result buildAndRun(const Env::Cache& cache, const Env::Env& env, const Absyn::Pa
   std::optional<Env::Cache> cache1;
   std::string name;
   long library = 0, function = 0;
+  std::vector<Absyn::Path> functions;
   {
     // Without a session the call is evaluated for the model's sake (while
     // it is flattened): a function that cannot be built or loaded leaves
@@ -254,7 +374,7 @@ Result buildAndRun(const Env::Cache& cache, const Env::Env& env, const Absyn::Pa
     // the model's own code, which reports it. A session's call reports it.
     std::optional<QuietFailure> quiet;
     if (!st) quiet.emplace();
-    std::tie(cache1, name) = st ? later::cevalGenerateFunction(cache, env, path, directory, includes, &st->program)
+    std::tie(cache1, name) = st ? later::cevalGenerateFunction(cache, env, path, directory, includes, &st->program, &functions)
                                 : later::cevalGenerateFunctionOnce(cache, env, path, directory, includes);
     Debug::fprintln("dynload", "cevalCallFunction: about to execute " + name);
     try {
@@ -274,7 +394,18 @@ Result buildAndRun(const Env::Cache& cache, const Env::Env& env, const Absyn::Pa
   }
   System::freeLibrary(library);
   const long handle = holdCompiledFunction(function);
-  return {*cache1, value, recordBuild(*st, std::move(list), path, handle, System::getCurrentTime())};
+  const double buildTime = System::getCurrentTime();
+  std::optional<Session::Symboltable> recorded =
+      tryCall([&] { return recordBuild(*st, list, path, handle, buildTime); });
+  if (!recorded) {
+    // The call ran: it answers its value even where the session cannot keep
+    // the function (no class of the program stands for the path), which is
+    // then built again at its next call.
+    releaseCompiledFunction(handle);
+    return {*cache1, value, Session::withCompiledFunctions(*st, std::move(list))};
+  }
+  held()[static_cast<size_t>(function)].builtFrom = builtFrom(functions, recorded->program);
+  return {*cache1, value, std::move(*recorded)};
 }
 
 // Whether compiled code's value holds an Integer: the only form in which

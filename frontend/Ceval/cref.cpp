@@ -377,8 +377,68 @@ bool crefEqualValue(const DAE::ComponentRef& cref, const Types::Binding& binding
   return c && Exp::crefEqual(cref, c->componentRef);
 }
 
+namespace {
+
+// The sizes of an array value, outermost first.
+std::vector<long> valueSizes(const Value& v) {
+  std::vector<long> sizes;
+  for (const Value* e = &v; const auto* a = e->is<Values::ARRAY>();) {
+    sizes.push_back(static_cast<long>(a->elements.size()));
+    if (a->elements.empty()) break;
+    e = &a->elements.front();
+  }
+  return sizes;
+}
+
+// The part of a value that the rest of a reference names: a field of a
+// record, its elements, a field of those.
+CacheValue selectPart(const Env::Cache& cache, const Env::Env& env, const Value& v, const DAE::ComponentRef& ref,
+                      bool impl, ReportMode mode) {
+  const std::string* ident = nullptr;
+  const std::vector<DAE::Subscript>* subs = nullptr;
+  const DAE::ComponentRef* rest = nullptr;
+  if (const auto* q = ref.is<DAE::CREF_QUAL>()) {
+    ident = &q->ident;
+    subs = &q->subscripts;
+    rest = &q->rest;
+  } else {
+    const auto& id = ref.as<DAE::CREF_IDENT>();
+    ident = &id.ident;
+    subs = &id.subscripts;
+  }
+  const auto& record = v.as<Values::RECORD>();
+  size_t k = 0;
+  while (k < record.names.size() && record.names[k] != *ident) ++k;
+  if (k == record.names.size() || k >= record.values.size()) fail();
+  CacheValue field{cache, record.values[k]};
+  if (!subs->empty()) field = cevalSubscriptValue(cache, env, *subs, record.values[k], valueSizes(record.values[k]), impl, mode);
+  if (!rest) return field;
+  return selectPart(field.first, env, field.second, *rest, impl, mode);
+}
+
+// An element's field of an array of records that an interpreted call holds
+// (ps[i].a, ps[i].r.x[j]): read from the variable's value. The lookup
+// would find the field in the environment of the element's fields, which
+// holds no values.
+std::optional<CacheValue> interpretedRecordElement(const Env::Cache& cache, const Env::Env& env,
+                                                   const DAE::ComponentRef& cref, bool impl, ReportMode mode) {
+  const auto* q = cref.is<DAE::CREF_QUAL>();
+  if (!q || q->subscripts.empty() || !detail::insideInterpretedCall()) return std::nullopt;
+  const Types::Var* local = Cevalfunc::interpreterVariable(env, q->ident);
+  if (!local) return std::nullopt;
+  const auto* bound = local->binding.is<Types::VALBOUND>();
+  if (!bound || !bound->value.is<Values::ARRAY>()) return std::nullopt;
+  const auto [c1, element] = cevalSubscriptValue(cache, env, q->subscripts, bound->value, valueSizes(bound->value), impl, mode);
+  // A slice of the array (ps[1:2].a) goes the ordinary way.
+  if (!element.is<Values::RECORD>()) return std::nullopt;
+  return selectPart(c1, env, element, q->rest, impl, mode);
+}
+
+}  // namespace
+
 CacheValue cevalCref(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref,
                      bool impl, ReportMode mode) {
+  if (std::optional<CacheValue> element = interpretedRecordElement(cache, env, cref, impl, mode)) return *element;
   // An enumeration literal is its own value.
   try {
     const DAE::ExpType t = Exp::getEnumTypefromCref(cref);

@@ -51,9 +51,10 @@ std::pair<Env::Cache, Absyn::Element> cevalAstElt(const Env::Cache& cache, const
 std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache& cache, const Env::Env& env,
                                                          const Absyn::Path& path, const std::string& directory,
                                                          const std::vector<std::string>& includeDirectories,
-                                                         const Absyn::Program* program) {
+                                                         const Absyn::Program* program,
+                                                         std::vector<Absyn::Path>* functions) {
   return require(installed().generateFunction, "cevalGenerateFunction")(cache, env, path, directory,
-                                                                         includeDirectories, program);
+                                                                         includeDirectories, program, functions);
 }
 
 std::pair<Env::Cache, std::string> cevalGenerateFunctionOnce(const Env::Cache& cache, const Env::Env& env,

@@ -30,13 +30,15 @@ std::pair<Env::Cache, Absyn::Element> cevalAstElt(const Env::Cache& cache, const
 // C file reading included files from the include directories too (and, with
 // the program given, from the folders of the files of the external functions
 // it calls, which are searched for libraries as well); returns the cache and
-// the library's name.
+// the library's name; functions receives the paths of the functions the
+// library holds.
 std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache& cache,
                                                          const Env::Env& env,
                                                          const Absyn::Path& path,
                                                          const std::string& directory,
                                                          const std::vector<std::string>& includeDirectories,
-                                                         const Absyn::Program* program);
+                                                         const Absyn::Program* program,
+                                                         std::vector<Absyn::Path>* functions);
 // The same for an evaluation without a session: a repeat of a generation
 // made since the last command gives its outcome again without building.
 std::pair<Env::Cache, std::string> cevalGenerateFunctionOnce(const Env::Cache& cache, const Env::Env& env,

@@ -2,9 +2,14 @@
 // into some of its elements, into a whole record (whose record environment
 // is rebuilt) or into a field of a record. No variable is created by an
 // assignment; the innermost frame that declares the name is changed.
+#include <functional>
+
 #include "frontend/Cevalfunc.hpp"
 #include "frontend/Cevalfunc/internal.hpp"
+#include "frontend/Ceval.hpp"
 #include "frontend/Lookup.hpp"
+#include "frontend/Static.hpp"
+#include "model/Types.hpp"
 #include "util/Debug.hpp"
 
 namespace Cevalfunc {
@@ -48,12 +53,80 @@ Env::Env setRecord(const Value& value, const Env::Env& env, const std::string& n
   return store(env, name, found.type, value, recordEnv);
 }
 
+// The environment of the fields of the variable's records, as the innermost
+// frame that declares it holds it: an array of records keeps the one of its
+// element's fields.
+Env::Env componentEnvOf(const Env::Env& env, const std::string& name) {
+  for (size_t k = 0; k < env.size(); ++k)
+    if (const Env::Item* item = Env::avlTreeFind(env[k]->classesAndVars, name))
+      if (const auto* var = item->is<Env::VAR>()) return var->componentEnv;
+  return {};
+}
+
+// The index an array subscript of an assignment's target gives.
+long subscriptIndex(const Absyn::Subscript& s, const Env::Env& env) {
+  const auto& sub = s.as<Absyn::SUBSCRIPT>();
+  auto [c, typed, props, st, dae] = Static::elabExp(detail::StepCache(), env, sub.subScript, true, std::nullopt, false);
+  auto [c1, index, st1] =
+      Ceval::ceval(detail::StepCache(), env, typed, true, std::nullopt, std::nullopt, Ceval::ReportMode::REPORT);
+  return index.as<Values::INTEGER>().integer;
+}
+
+// The record value with the part the reference names below it (a field,
+// elements of an array field, a field of a record field) assigned, the
+// record's type giving each field's.
+Value assignedInRecord(const Value& whole, const Types::Type& type, const Absyn::ComponentRef& ref,
+                       const Value& value, const Env::Env& env) {
+  Values::RECORD record = whole.as<Values::RECORD>();
+  const auto& complex = type.kind.as<Types::T_COMPLEX>();
+  const std::string name = Absyn::crefFirstIdent(ref);
+  const Types::Var* field = nullptr;
+  for (const Types::Var& f : complex.components)
+    if (f.name == name) field = &f;
+  if (!field) fail();
+  size_t k = 0;
+  while (k < record.names.size() && record.names[k] != name) ++k;
+  if (k == record.names.size() || k >= record.values.size()) fail();
+  if (const auto* id = ref.is<Absyn::CREF_IDENT>()) {
+    record.values[k] = mergeValues(record.values[k], value, id->subscripts, env, field->type);
+  } else {
+    const auto& q = ref.as<Absyn::CREF_QUAL>();
+    if (!q.subScripts.empty() || !Types::isRecord(field->type)) fail();
+    record.values[k] = assignedInRecord(record.values[k], field->type, q.componentRef, value, env);
+  }
+  return Value(std::move(record));
+}
+
+// An assignment to a field of an element of an array of records
+// (ps[i].a := v, ps[i].r.x := v): the element is given the field's new
+// value; the variable keeps the environment of its element's fields.
+Env::Env setElementField(const Env::Env& env, const Value& value, const Absyn::CREF_QUAL& q) {
+  const Found found = lookup(env, q.name);
+  const Value& current = found.binding.as<Types::VALBOUND>().value;
+  if (!current.is<Values::ARRAY>()) fail();
+  const Types::Type element = Types::flattenArrayType(found.type).first;
+  if (!Types::isRecord(element)) fail();
+  std::vector<long> indices;
+  for (const Absyn::Subscript& s : q.subScripts) indices.push_back(subscriptIndex(s, env));
+  std::function<Value(const Value&, size_t)> at = [&](const Value& v, size_t d) -> Value {
+    if (d == indices.size()) return assignedInRecord(v, element, q.componentRef, value, env);
+    std::vector<Value> elements = v.as<Values::ARRAY>().elements;
+    const long i = indices[d];
+    if (i < 1 || i > static_cast<long>(elements.size())) fail();
+    elements[static_cast<size_t>(i - 1)] = at(elements[static_cast<size_t>(i - 1)], d + 1);
+    return Values::ARRAY{std::move(elements)};
+  };
+  return store(env, q.name, found.type, at(current, 0), componentEnvOf(env, q.name));
+}
+
 Env::Env setPlain(const Value& value, const Env::Env& env, const Absyn::CREF_IDENT& ref) {
   const Found found = lookup(env, ref.name);
   const Value& current = found.binding.as<Types::VALBOUND>().value;
   const Value merged = mergeValues(current, value, ref.subscripts, env, found.type);
   try {
-    return store(env, ref.name, found.type, merged, {});
+    // An array of records keeps the environment of its element's fields.
+    const bool records = found.type.kind.is<Types::T_ARRAY>() && Types::isRecord(Types::flattenArrayType(found.type).first);
+    return store(env, ref.name, found.type, merged, records ? componentEnvOf(env, ref.name) : Env::Env{});
   } catch (const Failure&) {
     Debug::fprint("failtrace", "- Cevalfunc.updateVarinEnv failed\n");
     throw;
@@ -92,6 +165,14 @@ Env::Env setValue(const Value& value, const Env::Env& env, const Absyn::Exp& tar
     } catch (const Failure&) {
     }
   } else if (const auto* q = cref.is<Absyn::CREF_QUAL>()) {
+    if (!q->subScripts.empty()) {
+      try {
+        return setElementField(env, value, *q);
+      } catch (const Failure&) {
+      }
+      Debug::fprint("failtrace", "- Cevalfunc.setValue failed for " + q->name + "\n");
+      fail();
+    }
     try {
       lookup(env, q->name).binding.as<Types::VALBOUND>();
       return setQualValue(env, value, cref);

@@ -295,6 +295,48 @@ Types::Type typeNamed(const Absyn::Path& path, Declarations& decls) {
 
 }  // namespace
 
+namespace {
+
+// Whether the value is an array of records.
+bool holdsRecords(const Value& v) {
+  const Value* e = &v;
+  bool array = false;
+  while (const auto* a = e->is<Values::ARRAY>()) {
+    if (a->elements.empty()) return false;
+    e = &a->elements.front();
+    array = true;
+  }
+  return array && e->is<Values::RECORD>() != nullptr;
+}
+
+// The sizes of an array value, outermost first.
+std::vector<long> arraySizes(const Value& v) {
+  std::vector<long> sizes;
+  for (const Value* e = &v; const auto* a = e->is<Values::ARRAY>();) {
+    sizes.push_back(static_cast<long>(a->elements.size()));
+    if (a->elements.empty()) break;
+    e = &a->elements.front();
+  }
+  return sizes;
+}
+
+// An input array of records: of the record type declared, sized as the
+// argument, its fields' values of their declared kinds, with the
+// environment of the element's fields.
+Env::Env declareRecordArray(const Env::Env& env, const std::string& name, const Absyn::Path& typePath,
+                            const Value& v) {
+  const Types::Type element = getTypeFromName(typePath, env);
+  if (!Types::isRecord(element)) fail();
+  // Each size is added innermost: the outermost first.
+  Types::Type type = element;
+  for (long s : arraySizes(v)) type = Types::liftArrayRight(type, s);
+  const Value value = checkValueTypes(v, element);
+  return detail::declare(env, name, type, Types::VALBOUND{value},
+                         makeComplexEnv({Env::newFrame(false)}, element.kind.as<Types::T_COMPLEX>().components));
+}
+
+}  // namespace
+
 Env::Env extendEnvWithInputArgs(const Env::Env& env0, const std::vector<SCode::Element>& elements,
                                 const std::vector<Value>& argValues,
                                 const std::vector<DAE::Exp>& argExps, const Table& table) {
@@ -336,6 +378,14 @@ Env::Env extendEnvWithInputArgs(const Env::Env& env0, const std::vector<SCode::E
           } catch (const Failure&) {
           }
         }
+        if (holdsRecords(argValues[next])) {
+          try {
+            decls.set(declareRecordArray(decls.env(), comp->name, tpath->path, argValues[next]));
+            ++next;
+            continue;
+          } catch (const Failure&) {
+          }
+        }
         try {
           decls.declare(comp->name, variableTypeOfValue(argValues[next]), Types::VALBOUND{argValues[next]});
           ++next;
@@ -364,7 +414,7 @@ Env::Env extendEnvWithInputArgs(const Env::Env& env0, const std::vector<SCode::E
         }
       }
     }
-    if (dir == Absyn::Direction::BIDIR && (named || !lookedUp)) {
+    if (dir == Absyn::Direction::BIDIR && comp->attributes.arrayDims.empty() && (named || !lookedUp)) {
       try {
         const Types::Type type = named ? *named : typeNamed(tpath->path, decls);
         if (!type.kind.is<Types::T_COMPLEX>()) fail();
@@ -387,6 +437,13 @@ Env::Env extendEnvWithInputArgs(const Env::Env& env0, const std::vector<SCode::E
                                        ? makeBinding(comp->modifications, decls.env(), sized, table)
                                        : makeBinding(comp->modifications, Env::emptyEnv, sized, table);
     if (!binding.is<Types::VALBOUND>()) fail();
+    // An array of records gets the environment of its element's fields, by
+    // which its elements' fields are read and assigned.
+    if (!comp->attributes.arrayDims.empty() && Types::isRecord(type)) {
+      decls.set(detail::declare(decls.env(), comp->name, sized, binding,
+                                makeComplexEnv({Env::newFrame(false)}, type.kind.as<Types::T_COMPLEX>().components)));
+      continue;
+    }
     decls.declare(comp->name, sized, binding);
   }
   return decls.take();
@@ -492,7 +549,12 @@ Value instFunctionArray(const Types::Type& type, const std::optional<Value>& val
   // An array type holds its element's class path; an enumeration element
   // needs it for its first literal.
   if (!element.path && element.kind.is<Types::T_ENUM>()) element.path = type.path;
-  return instFunctionArray2(std::vector<long>(sizes.rbegin(), sizes.rend()), element, value);
+  // An element of a record type starts with its fields at their start
+  // values.
+  std::optional<Value> start = value;
+  if (!start && Types::isRecord(element) && !element.kind.as<Types::T_COMPLEX>().components.empty())
+    start = recordStart(element);
+  return instFunctionArray2(std::vector<long>(sizes.rbegin(), sizes.rend()), element, start);
 }
 
 Value instFunctionArray2(const std::vector<long>& dims, const Types::Type& elementType,

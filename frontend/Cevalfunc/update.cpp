@@ -48,11 +48,25 @@ Value checkValueTypes(const Value& value, const Types::Type& type) {
     const bool toReal = type.kind.is<Types::T_REAL>();
     if (const auto* r = value.is<Values::REAL>(); r && toInteger) return Values::INTEGER{realInt(r->real)};
     if (const auto* i = value.is<Values::INTEGER>(); i && toReal) return Values::REAL{intReal(i->integer)};
-    if (const auto* a = value.is<Values::ARRAY>(); a && (toInteger || toReal)) {
+    // A record (or an array of them, a record field) of a record type
+    // takes each field as its field's type does.
+    const auto* record = type.kind.is<Types::T_COMPLEX>();
+    if (record && !record->state.is<ClassInf::RECORD>()) record = nullptr;
+    if (const auto* a = value.is<Values::ARRAY>(); a && (toInteger || toReal || record)) {
       std::vector<Value> out;
       out.reserve(a->elements.size());
       for (const Value& e : a->elements) out.push_back(checkValueTypes(e, type));
       return Values::ARRAY{std::move(out)};
+    }
+    if (const auto* r = value.is<Values::RECORD>(); r && record && r->index == -1) {
+      Values::RECORD out = *r;
+      for (size_t k = 0; k < out.names.size() && k < out.values.size(); ++k)
+        for (const Types::Var& field : record->components)
+          if (field.name == out.names[k]) {
+            out.values[k] = checkValueTypes(out.values[k], Types::flattenArrayType(field.type).first);
+            break;
+          }
+      return Value(std::move(out));
     }
   } catch (const Failure&) {
   }

@@ -25,6 +25,13 @@ Values::Value executeFunction(long handle, const std::vector<Values::Value>& arg
   auto fn = reinterpret_cast<modelica_wrapper_fn>(entry->handle);
   if (!fn) fail();
   const bool debug = ZubOptions::debugFlag("dynload");
+  // The arguments are written into the pools before the guarded call: where
+  // their address space cannot be had, the call fails with the reason and
+  // the session goes on.
+  if (const char* reserveError = nullptr; memory_pool_reserve(&reserveError) != 0) {
+    c_add_message(-1, "RUNTIME", "ERROR", reserveError, nullptr, 0);
+    fail();
+  }
   const state saved = get_memory_state();
 
   debugText(debug, "input parameters:\n");

@@ -124,6 +124,119 @@ Absyn::Class getPathedClassInProgram(const Absyn::Path& path, const Absyn::Progr
   return *c;
 }
 
+namespace {
+
+// The names of a path from the top, a leading dot dropped; empty when a
+// part below the top is fully qualified.
+std::vector<std::string> pathNames(const Absyn::Path& path) {
+  const Absyn::Path* p = &path;
+  while (const auto* fq = p->is<Absyn::FULLYQUALIFIED>()) p = &fq->path;
+  std::vector<std::string> names;
+  while (true) {
+    if (const auto* q = p->is<Absyn::QUALIFIED>()) {
+      names.push_back(q->name);
+      p = &q->path;
+      continue;
+    }
+    if (const auto* id = p->is<Absyn::IDENT>()) {
+      names.push_back(id->name);
+      return names;
+    }
+    return {};
+  }
+}
+
+constexpr int maxInheritanceDepth = 24;
+// The classes one search may look into: bases that lead back to each other,
+// or a deep chain of them, end it.
+constexpr long maxSearchSteps = 20000;
+thread_local long searchSteps = 0;
+
+// A class found with the names of the class that declares it, from the top.
+struct Declared {
+  const Absyn::Class* cls = nullptr;
+  std::vector<std::string> names;
+};
+
+Declared definingClass(const std::vector<std::string>& names, const Absyn::Program& program, int depth);
+
+// The class a base name written in the class declared at scope denotes:
+// a local class of that class first (its inherited ones are not searched
+// there: they come from the bases), then looked for from the scope around
+// it outward, then from the top.
+Declared baseClass(const Absyn::Path& base, const Declared& scope, const Absyn::Program& program, int depth) {
+  const std::vector<std::string> written = pathNames(base);
+  if (written.empty()) return {};
+  if (!base.is<Absyn::FULLYQUALIFIED>()) {
+    std::vector<std::string> outer = scope.names;
+    const Absyn::Class* local = nullptr;
+    try {
+      local = findLocalClass(*scope.cls, written.front());
+    } catch (const Failure&) {
+    }
+    if (!local && !outer.empty()) outer.pop_back();
+    while (!outer.empty()) {
+      std::vector<std::string> names = outer;
+      names.insert(names.end(), written.begin(), written.end());
+      Declared d = definingClass(names, program, depth + 1);
+      if (d.cls) return d;
+      outer.pop_back();
+    }
+  }
+  return definingClass(written, program, depth + 1);
+}
+
+// The class of that name in the class declared at names: a local one, or
+// one it inherits (through its extends clauses in order, or as a short
+// definition of another class).
+Declared memberClass(const Declared& in, const std::string& name, const Absyn::Program& program, int depth) {
+  if (depth > maxInheritanceDepth || ++searchSteps > maxSearchSteps) return {};
+  const Absyn::Class& cls = *in.cls;
+  try {
+    if (const Absyn::Class* local = findLocalClass(cls, name)) {
+      std::vector<std::string> names = in.names;
+      names.push_back(name);
+      return {local, std::move(names)};
+    }
+  } catch (const Failure&) {
+    return {};
+  }
+  // A base name is written inside the class: it is looked for from there.
+  if (const auto* d = cls->body.is<Absyn::DERIVED>()) {
+    const auto* t = d->typeSpec.is<Absyn::TPATH>();
+    if (!t) return {};
+    const Declared base = baseClass(t->path, in, program, depth);
+    return base.cls ? memberClass(base, name, program, depth + 1) : Declared{};
+  }
+  const auto* parts = classParts(cls);
+  if (!parts) return {};
+  for (const Absyn::ELEMENT* el : sectionElements(*parts)) {
+    const auto* e = el->specification.is<Absyn::EXTENDS>();
+    if (!e) continue;
+    const Declared base = baseClass(e->path, in, program, depth);
+    if (!base.cls) continue;
+    Declared found = memberClass(base, name, program, depth + 1);
+    if (found.cls) return found;
+  }
+  return {};
+}
+
+Declared definingClass(const std::vector<std::string>& names, const Absyn::Program& program, int depth) {
+  if (names.empty() || depth > maxInheritanceDepth) return {};
+  Declared d{findTopClass(names.front(), program), {names.front()}};
+  for (size_t k = 1; d.cls && k < names.size(); ++k) d = memberClass(d, names[k], program, depth);
+  return d;
+}
+
+}  // namespace
+
+Absyn::Class definingClassInProgram(const Absyn::Path& path, const Absyn::Program& program) {
+  searchSteps = 0;
+  const Declared d = definingClass(pathNames(path), program, 0);
+  if (!d.cls) fail();
+  return *d.cls;
+}
+
 LocalClasses::LocalClasses(const Absyn::Class& cls) {
   const auto* parts = classParts(cls);
   if (!parts) {

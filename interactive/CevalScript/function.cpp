@@ -212,11 +212,13 @@ std::pair<Env::Cache, std::string> generateFunctionLibrary(const Env::Cache& cac
                                                            const std::string& name, int& clears,
                                                            GenerationReads* reads,
                                                            const std::vector<std::string>& includeDirectories,
-                                                           const Absyn::Program* program) {
+                                                           const Absyn::Program* program,
+                                                           std::vector<Absyn::Path>* functions) {
   const std::string base = program ? System::pwd() : "";
   InDirectory in(directory);
   Debug::fprintln("ceval", "/*- CevalScript.cevalGenerateFunction starting " + name + " */");
   auto [cache2, dae, visited] = generateFunctionDAEs(cache, path, env, {}, reads);
+  if (functions) *functions = visited;
   const std::vector<Absyn::Path> uniontypes = Codegen::getUniontypePaths(DAEUtil::daeElements(dae));
   if (reads && !uniontypes.empty()) reads->otherReads = true;
   auto [cache3, recordTypes] = Lookup::lookupMetarecordsRecursive(cache2, env, uniontypes, {});
@@ -268,7 +270,8 @@ void externalObjectCheck(Env::Cache& cache, const Env::Env& env, const Absyn::Pa
 std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache& cache, const Env::Env& env,
                                                          const Absyn::Path& path, const std::string& directory,
                                                          const std::vector<std::string>& includeDirectories,
-                                                         const Absyn::Program* program) {
+                                                         const Absyn::Program* program,
+                                                         std::vector<Absyn::Path>* functions) {
   Env::Cache cache1 = cache;
   detail::externalObjectCheck(cache1, env, path);
   const std::string name = Ceval::compiledFunctionName(path);
@@ -276,7 +279,7 @@ std::pair<Env::Cache, std::string> cevalGenerateFunction(const Env::Cache& cache
   int clears = 0;
   try {
     return detail::generateFunctionLibrary(cache1, env, path, directory, name, clears, nullptr, includeDirectories,
-                                           program);
+                                           program, functions);
   } catch (const Failure&) {
   }
   Debug::fprint("failtrace", "/*- CevalScript.cevalGenerateFunction failed(" + name + ")*/\n");

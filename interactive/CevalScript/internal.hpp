@@ -163,7 +163,8 @@ std::pair<Env::Cache, std::string> generateFunctionLibrary(const Env::Cache& cac
                                                            const std::string& name, int& clears,
                                                            GenerationReads* reads,
                                                            const std::vector<std::string>& includeDirectories,
-                                                           const Absyn::Program* program = nullptr);
+                                                           const Absyn::Program* program = nullptr,
+                                                           std::vector<Absyn::Path>* functions = nullptr);
 // Notes that the library of the function is about to be generated in the
 // directory ("" for the current one): a library kept for another function
 // of the same C name no longer stands.

@@ -14,6 +14,7 @@
 
 #include "base/ErrorQueue.hpp"
 #include "platform/System.hpp"
+#include "platform/System/directories.hpp"
 #include "base/Union.hpp"
 
 namespace System {
@@ -319,6 +320,20 @@ long makePrivateDirectory(const std::string& path) {
   if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return -1;
   if ((st.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) return -1;
   return 0;
+}
+
+std::string makeUniqueDirectory(const std::string& prefix) {
+  std::string name = prefix + "XXXXXX";
+  // mkdtemp makes the directory with mode 0700 and fails rather than take
+  // one that exists.
+  if (name.find('\0') != std::string::npos || ::mkdtemp(name.data()) == nullptr) return "";
+  return name;
+}
+
+long removeDirectoryTree(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+  return ec ? -1 : 0;
 }
 
 long regularFileExists(const std::string& path) {

@@ -178,6 +178,53 @@ TEST_F(Navigation, LookupClassdefWalksScopesOutward) {
             "Error: Class Nowhere not found in scope A.\nError: Class Nowhere not found in scope A.B.\n");
 }
 
+TEST_F(Navigation, DefiningClassFollowsExtendsAndShortDefinitions) {
+  // The class found is told by its first line.
+  auto [prog, status] = Parser::parseString(
+      "package K\n"
+      "  package P0\n"
+      "    function f end f;\n"
+      "    package In function g end g; end In;\n"
+      "  end P0;\n"
+      "  package P2 = P0(c = 2);\n"
+      "  package P3 extends P0; end P3;\n"
+      "  package P4 extends P3;\n"
+      "    function f end f;\n"
+      "  end P4;\n"
+      "  package Loop extends Loop; end Loop;\n"
+      "  package A extends B; end A;\n"
+      "  package B extends A; end B;\n"
+      "  package Q extends Sub.Base; package Sub package Base function h end h; end Base; end Sub; end Q;\n"
+      "end K;\n"
+      "package Top extends K.P2; end Top;\n");
+  ASSERT_EQ(status, "Ok");
+  struct Case {
+    const char* path;
+    long line;  // 0: none found
+  };
+  const std::vector<Case> cases{
+      {"K.P0.f", 3},     // its own
+      {"K.P2.f", 3},     // through a modified short definition
+      {"K.P3.f", 3},     // through extends
+      {"K.P3.In.g", 4},  // and a class below the inherited one
+      {"K.P4.f", 9},     // a class of its own before an inherited one
+      {"Top.f", 3},      // a base named from the top, itself a short definition
+      {"K.Q.h", 14},     // a base that is a local class of the class
+      {"K.P3.x", 0},
+      {"K.Loop.f", 0},   // bases that lead back end the search
+      {"K.A.f", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (c.line == 0) {
+      EXPECT_THROW(Session::definingClassInProgram(path(c.path), prog), Failure);
+    } else {
+      EXPECT_EQ(Session::definingClassInProgram(path(c.path), prog)->info.lineNumberStart, c.line);
+    }
+  }
+  EXPECT_EQ(Error::printMessagesStr(), "");
+}
+
 TEST_F(Navigation, SectionListsAndComponents) {
   const std::vector<ClassPart> parts{PUBLIC{{component("Real", {"x", "y"})}}, EQUATIONS{{equation("first")}},
                                      PROTECTED{{component("Real", {"p"})}}, EQUATIONS{{equation("second")}},

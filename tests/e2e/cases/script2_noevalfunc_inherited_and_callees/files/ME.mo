@@ -1,0 +1,3 @@
+model ME
+  Real y = E1.fd(time);
+end ME;

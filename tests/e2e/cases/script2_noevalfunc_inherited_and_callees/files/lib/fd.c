@@ -1,0 +1,1 @@
+double fd(double x) { return 7 * x; }
