@@ -33,6 +33,14 @@ std::optional<long> knownDim(const Types::Type& t) {
   return std::nullopt;
 }
 
+// Two variables of one enumeration type: the same literals in the same
+// order.
+bool sameEnumeration(const Types::Type& t1, const Types::Type& t2) {
+  const auto* e1 = t1.kind.is<Types::T_ENUM>();
+  const auto* e2 = t2.kind.is<Types::T_ENUM>();
+  return e1 && e2 && !e1->index && !e2->index && e1->names == e2->names;
+}
+
 bool elementIs(const Types::Type& arrayType, bool complex) {
   const Types::Type elt = Types::arrayElementType(arrayType.kind.as<Types::T_ARRAY>().elementType);
   return complex ? elt.kind.is<Types::T_COMPLEX>() != nullptr : elt.kind.is<Types::T_REAL>() != nullptr;
@@ -135,7 +143,7 @@ ConnectResult connectComponents(const Env::Cache& cache, const Env::Env& env,
     try {
       auto [p1, p2] = prefixed();
       bool kept = !sets.deletedComponents.covers(p1) && !sets.deletedComponents.covers(p2);
-      if (kept && Types::basicType(t1) && Types::basicType(t2)) {
+      if (kept && ((Types::basicType(t1) && Types::basicType(t2)) || sameEnumeration(t1, t2))) {
         DAE::ElementSource source = connectSource(env, pre, p1, p2);
         DAE::Exp cond = DAE::RELATION{DAE::CREF{p1, DAE::ET_REAL{}}, DAE::EQUAL{DAE::ET_BOOL{}},
                                       DAE::CREF{p2, DAE::ET_REAL{}}};
@@ -147,13 +155,14 @@ ConnectResult connectComponents(const Env::Cache& cache, const Env::Env& env,
     }
     // One of them lies in a removed conditional component.
     try {
-      if (Types::basicType(t1) && Types::basicType(t2)) return withSets(cache, env, ih, sets, graph);
+      if ((Types::basicType(t1) && Types::basicType(t2)) || sameEnumeration(t1, t2))
+        return withSets(cache, env, ih, sets, graph);
     } catch (const Failure&) {
     }
   }
-  // Equal non-flow scalars of one kind.
+  // Equal non-flow scalars of one kind (an enumeration: of one type).
   if (!flow && (both<Types::T_REAL>(t1, t2) || both<Types::T_INTEGER>(t1, t2) ||
-                both<Types::T_BOOL>(t1, t2) || both<Types::T_STRING>(t1, t2))) {
+                both<Types::T_BOOL>(t1, t2) || both<Types::T_STRING>(t1, t2) || sameEnumeration(t1, t2))) {
     try {
       auto [p1, p2] = prefixed();
       DAE::ElementSource source = connectSource(env, pre, p1, p2);

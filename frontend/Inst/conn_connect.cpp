@@ -129,6 +129,41 @@ bool removedConnector(const Connect::DeletedList& deleted, const DAE::ComponentR
   return true;
 }
 
+// The first stream variable of a connector type, by its path inside the
+// connector (h, or sub.h in a nested connector).
+std::optional<std::string> streamVariable(const Types::Type& type) {
+  const Types::Type element = Types::flattenArrayTypeOpt(type).first;
+  const auto* complex = element.kind.is<Types::T_COMPLEX>();
+  if (complex == nullptr) return std::nullopt;
+  for (const Types::Var& v : complex->components) {
+    if (v.attributes.streamPrefix) return v.name;
+    if (std::optional<std::string> inner = streamVariable(v.type)) return v.name + "." + *inner;
+  }
+  if (complex->baseType) return streamVariable(*complex->baseType);
+  return std::nullopt;
+}
+
+// Stream variables have no connection of their own yet (neither the sets
+// that mix them nor inStream and actualStream): a connection that holds
+// one is refused rather than equating them as potentials.
+void refuseStreamConnection(const Env::Env& env, const DAE::ComponentRef& k1, const Types::Type& t1,
+                            const Absyn::ComponentRef& c1, const Absyn::ComponentRef& c2) {
+  std::optional<std::string> h = streamVariable(t1);
+  if (!h) return;
+  std::string where;
+  try {
+    if (std::optional<Absyn::Path> path = Env::getEnvPath(env)) where = " of " + Absyn::pathString(*path);
+  } catch (const Failure&) {
+  }
+  Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE,
+                    {"a connection of stream variables (" + Exp::printComponentRefStr(k1) + "." + *h + " in connect(" +
+                         Dump::printComponentRefStr(c1) + ", " + Dump::printComponentRefStr(c2) + ")" + where +
+                         "; stream connectors and their operators inStream and actualStream are not built)",
+                     "keep the stream variable out of the connector and write its balance as equations of the "
+                     "model"});
+  fail();
+}
+
 }  // namespace
 
 void checkConstantVariability(const std::vector<Absyn::ComponentRef>& crefs, const Env::Cache& cache,
@@ -184,6 +219,7 @@ ConnectResult instConnect(const Env::Cache& cache, const Connect::Sets& sets, co
     // without the connection (no set, no outer connection, no edge of the
     // connection graph).
     if (removed1 || removed2) return ConnectResult{v2.cache, env, ih, sets, DAEUtil::emptyDae, graph};
+    refuseStreamConnection(env, k1, v1.type, c1, c2);
     return connectComponents(v2.cache, env, ih, sets1, pre, k1, f1, v1.type, v1.attributes.variability, k2, f2,
                              v2.type, v2.attributes.variability, v1.attributes.flowPrefix, io1, io2, graph,
                              checked);

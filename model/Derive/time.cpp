@@ -94,7 +94,9 @@ struct TimeDerivative {
           return bin(du, DIV{real}, bin(RCONST{1.0}, ADD{real}, bin(u, MUL{real}, u)));
         }))
       return r;
-    if (auto r = rule("exp", "exp", [&](const DAE::Exp& du) { return bin(du, MUL{real}, plainBuiltin(c.path, {u})); }))
+    // The library's exp is the built-in one: its derivative calls that,
+    // which every road's generated code knows by its own name.
+    if (auto r = rule("exp", "exp", [&](const DAE::Exp& du) { return bin(du, MUL{real}, plainBuiltin("exp", {u})); }))
       return r;
     return rule("log", "log", [&](const DAE::Exp& du) { return bin(du, DIV{real}, u); });
   }

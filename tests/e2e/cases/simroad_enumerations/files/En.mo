@@ -95,4 +95,32 @@ package En
       (a, b) = two(time);
     end when;
   end Refused;
+  // Connectors with components of one enumeration type: a scalar, an array
+  // and a parameter, connected as potentials of one set.
+  connector CE
+    E s;
+    E v[2];
+    parameter E q;
+  end CE;
+
+  block Src
+    output CE y(q = E.c);
+  equation
+    y.s = if time < 0.5 then E.a else E.b;
+    y.v = {E.c, y.s};
+  end Src;
+
+  block Snk
+    input CE u(q = E.c);
+    Integer k = Integer(u.s);
+    Integer kv = 10 * Integer(u.v[1]) + Integer(u.v[2]);
+    Boolean isB = u.s == E.b;
+  end Snk;
+
+  model Connected
+    Src src;
+    Snk snk;
+  equation
+    connect(src.y, snk.u);
+  end Connected;
 end En;
