@@ -317,6 +317,9 @@ struct CLASSDEF {
   Class class_;
   BaseClassPath baseClassPath;
   std::optional<Absyn::ConstrainClass> constrainClass;
+  // Written with redeclare as an element of a class's body: the class
+  // replaces the one of the same name that the class inherits.
+  bool redeclarePrefix = false;
   bool operator==(const CLASSDEF&) const = default;
 };
 struct IMPORT {

@@ -167,6 +167,30 @@ void refuseBaseThroughReplaceable(const std::vector<SCode::Element>& extendsClau
   }
 }
 
+// A class written with redeclare among a class's own elements replaces the
+// inherited class of its name, as the same redeclaration in the extends
+// modifier would: the inherited one leaves the inherited elements, so that
+// the class's own stands for it in the scope where the inherited
+// components are instantiated. A class that is not replaceable, or final,
+// is not replaced: the redeclaration is refused.
+void replaceInheritedClasses(std::vector<ElementMod>& inherited,
+                             const std::vector<SCode::Element>& classDefs, const std::string& className) {
+  for (const SCode::Element& e : classDefs) {
+    const SCode::CLASSDEF* own = e.is<SCode::CLASSDEF>();
+    if (own == nullptr || !own->redeclarePrefix || own->class_->classDef.is<SCode::CLASS_EXTENDS>()) continue;
+    for (auto it = inherited.begin(); it != inherited.end(); ++it) {
+      const SCode::CLASSDEF* cd = it->first.is<SCode::CLASSDEF>();
+      if (cd == nullptr || cd->name != own->name) continue;
+      if (!cd->replaceablePrefix || cd->finalPrefix) {
+        Error::addMessage(Error::REDECLARE_NON_REPLACEABLE, {className + "." + own->name});
+        fail();
+      }
+      inherited.erase(it);
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 InstClassResult instParts(const Env::Cache& cache, const Env::Env& env,
@@ -188,6 +212,7 @@ InstClassResult instParts(const Env::Cache& cache, const Env::Env& env,
   ExtendsResult ext = instExtendsAndClassExtendsList(cache, env1, ih1, mod, split.extendsClauses,
                                                      split.classExtends, state, className,
                                                      implicit, &pre);
+  replaceInheritedClasses(ext.inherited, split.classDefs, className);
   std::vector<ElementMod> compPairs = addNomod(split.components);
   std::vector<ElementMod> defPairs = addNomod(split.classDefs);
   std::vector<ElementMod> all1 = ext.inherited;

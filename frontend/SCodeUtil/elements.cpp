@@ -117,8 +117,10 @@ std::vector<SCode::Element> translateElementspec(
       return SCode::CLASS{cls->name, cls->partialPrefix, cls->encapsulatedPrefix,
                           std::move(restriction), std::move(body)};
     });
+    const bool redeclared = redeclareKeywords == Absyn::RedeclareKeywords::REDECLARE ||
+                            redeclareKeywords == Absyn::RedeclareKeywords::REDECLARE_REPLACEABLE;
     return {SCode::CLASSDEF{cls->name, finalPrefix, cd->replaceable_, std::move(scls),
-                            std::nullopt, constrainClass}};
+                            std::nullopt, constrainClass, redeclared}};
   }
   if (auto ext = spec.is<Absyn::EXTENDS>()) {
     if (tracing()) debugLine("translating extends: " + Absyn::pathString(ext->path));
