@@ -97,7 +97,9 @@ std::vector<SCode::Element> translateComponents(
         std::move(comment),
         item.condition,
         info,
-        cc};
+        cc,
+        redecl == Absyn::RedeclareKeywords::REDECLARE ||
+            redecl == Absyn::RedeclareKeywords::REDECLARE_REPLACEABLE};
   }
   return result;
 }

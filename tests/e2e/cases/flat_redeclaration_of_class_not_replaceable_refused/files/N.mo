@@ -39,4 +39,16 @@ package N
   model U7
     extends U3(redeclare package P = PC(c = 9));
   end U7;
+  // A component redeclared by an element, over one not replaceable.
+  model Sub
+    parameter Real k = 1;
+    Real y = k*time;
+  end Sub;
+  model HoldC
+    Sub m;
+  end HoldC;
+  model FC
+    extends HoldC;
+    redeclare Sub m(k = 4);
+  end FC;
 end N;

@@ -37,11 +37,20 @@ package CE
     extends Hold;
     redeclare replaceable model M = Sub4;
   end F2;
+  // A component redeclared by an element of the extending class.
+  model HoldC
+    replaceable Sub m;
+  end HoldC;
+  model FC
+    extends HoldC;
+    redeclare Sub4 m;
+  end FC;
   model G
     E e;
     F f;
     F2 f2(redeclare model M = Sub(k = 7));
     F2 f3;
+    FC fc;
   end G;
 end CE;
 
