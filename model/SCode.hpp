@@ -317,6 +317,9 @@ struct CLASSDEF {
   Class class_;
   BaseClassPath baseClassPath;
   std::optional<Absyn::ConstrainClass> constrainClass;
+  // Written with redeclare as an element of a class's body: the class
+  // replaces the one of the same name that the class inherits.
+  bool redeclarePrefix = false;
   bool operator==(const CLASSDEF&) const = default;
 };
 struct IMPORT {
@@ -337,6 +340,9 @@ struct COMPONENT {
   std::optional<Absyn::Exp> condition;
   std::optional<Absyn::Info> info;
   std::optional<Absyn::ConstrainClass> constrainClass;
+  // Written with redeclare as an element of a class's body: the component
+  // stands for the one of the same name that the class inherits.
+  bool redeclarePrefix = false;
   bool operator==(const COMPONENT&) const = default;
 };
 struct DEFINEUNIT {

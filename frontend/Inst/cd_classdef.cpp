@@ -20,6 +20,7 @@
 #include "base/OptionsMap.hpp"
 #include "util/Util.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -167,6 +168,72 @@ void refuseBaseThroughReplaceable(const std::vector<SCode::Element>& extendsClau
   }
 }
 
+// A class written with redeclare among a class's own elements replaces the
+// inherited class of its name, as the same redeclaration in the extends
+// modifier would: the inherited one leaves the inherited elements, so that
+// the class's own stands for it in the scope where the inherited
+// components are instantiated. A class that is not replaceable, or final,
+// is not replaced: the redeclaration is refused.
+void replaceInheritedClasses(std::vector<ElementMod>& inherited,
+                             const std::vector<SCode::Element>& classDefs, const std::string& className) {
+  for (const SCode::Element& e : classDefs) {
+    const SCode::CLASSDEF* own = e.is<SCode::CLASSDEF>();
+    if (own == nullptr || !own->redeclarePrefix || own->class_->classDef.is<SCode::CLASS_EXTENDS>()) continue;
+    for (auto it = inherited.begin(); it != inherited.end(); ++it) {
+      const SCode::CLASSDEF* cd = it->first.is<SCode::CLASSDEF>();
+      if (cd == nullptr || cd->name != own->name) continue;
+      if (!cd->replaceablePrefix || cd->finalPrefix) {
+        Error::addMessage(Error::REDECLARE_NON_REPLACEABLE, {className + "." + own->name});
+        fail();
+      }
+      inherited.erase(it);
+      break;
+    }
+  }
+}
+
+// The components written with redeclare among a class's own elements that
+// stand for inherited components, as the modifier that means the same
+// (extends B; redeclare Sub4 m; means extends B(redeclare Sub4 m)): each
+// leaves the class's own components, and the inherited one takes the
+// redeclaration where the class's modifier reaches it, beneath the
+// modifier the class itself is given. A component that is not
+// replaceable, or final, is not redeclared: the redeclaration is refused.
+// One that names no inherited component stays the class's own. Nothing
+// where the class redeclares no inherited component.
+std::optional<Types::Mod> redeclaredComponents(const Env::Env& env,
+                                               const std::vector<ElementMod>& inherited,
+                                               std::vector<SCode::Element>& components) {
+  std::vector<SCode::SubMod> subs;
+  for (auto own = components.begin(); own != components.end();) {
+    const SCode::COMPONENT* c = own->is<SCode::COMPONENT>();
+    auto it = c == nullptr || !c->redeclarePrefix
+                  ? inherited.end()
+                  : std::find_if(inherited.begin(), inherited.end(), [&](const ElementMod& p) {
+                      const SCode::COMPONENT* old = p.first.is<SCode::COMPONENT>();
+                      return old != nullptr && old->name == c->name;
+                    });
+    if (it == inherited.end()) {
+      ++own;
+      continue;
+    }
+    const SCode::COMPONENT& old = it->first.as<SCode::COMPONENT>();
+    if (!old.replaceablePrefix || old.finalPrefix) {
+      Error::addMessage(Error::GENERIC_TRANSLATION_ERROR,
+                        {"the component " + c->name + " is redeclared, but the inherited component " +
+                         c->name + " is not replaceable"});
+      fail();
+    }
+    SCode::COMPONENT redeclared = *c;
+    redeclared.redeclarePrefix = false;
+    subs.push_back(SCode::NAMEMOD{c->name, SCode::REDECL{false, {SCode::Element(std::move(redeclared))}}});
+    own = components.erase(own);
+  }
+  if (subs.empty()) return std::nullopt;
+  return Mod::elabUntypedMod(SCode::MOD{false, Absyn::Each::NON_EACH, std::move(subs), std::nullopt}, env,
+                             Prefix::NOPRE{});
+}
+
 }  // namespace
 
 InstClassResult instParts(const Env::Cache& cache, const Env::Env& env,
@@ -188,6 +255,13 @@ InstClassResult instParts(const Env::Cache& cache, const Env::Env& env,
   ExtendsResult ext = instExtendsAndClassExtendsList(cache, env1, ih1, mod, split.extendsClauses,
                                                      split.classExtends, state, className,
                                                      implicit, &pre);
+  replaceInheritedClasses(ext.inherited, split.classDefs, className);
+  if (std::optional<Types::Mod> redeclared = redeclaredComponents(env1, ext.inherited, split.components)) {
+    ext = instExtendsAndClassExtendsList(cache, env1, ih1, Mod::merge(mod, *redeclared, env1, Prefix::NOPRE{}),
+                                         split.extendsClauses, split.classExtends, state, className,
+                                         implicit, &pre);
+    replaceInheritedClasses(ext.inherited, split.classDefs, className);
+  }
   std::vector<ElementMod> compPairs = addNomod(split.components);
   std::vector<ElementMod> defPairs = addNomod(split.classDefs);
   std::vector<ElementMod> all1 = ext.inherited;

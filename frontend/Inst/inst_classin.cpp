@@ -196,6 +196,13 @@ struct IncompleteTag {
 };
 std::optional<IncompleteTag> incompleteScopeTagOf(const Env::Env& env);
 
+// Whether a modifier changes nothing of the class it applies to.
+bool setsNothing(const Types::Mod& mod) {
+  if (mod.is<Types::NOMOD>()) return true;
+  const Types::MOD* m = mod.is<Types::MOD>();
+  return m != nullptr && m->subModLst.empty() && !m->eqModOption;
+}
+
 // Stores env in the environment cache unless it is an incomplete scope.
 Env::Cache cacheCompleteEnv(const Env::Cache& cache, const std::string& name,
                             const Env::Env& env) {
@@ -835,7 +842,11 @@ PartialInstResult partialInstClassIn_dispatch(const Env::Cache& cache, const Env
   if (isBuiltInClass(cls->name)) return PartialInstResult{cache, env, ih, state};
   PartialInstResult r =
       partialInstClassdef(cache, env, ih, mod, pre, sets, state, cls, flag, instDims);
-  r.cache = cacheCompleteEnv(r.cache, cls->name, r.env);
+  // A class instantiated under a modifier (the base of extends Base(c = 2),
+  // seen from the class that extends it) is not the class as declared: its
+  // scope is not stored under the class's path, where every plain use of
+  // the class, and the functions found in it, would take its values.
+  if (setsNothing(mod)) r.cache = cacheCompleteEnv(r.cache, cls->name, r.env);
   return r;
 }
 

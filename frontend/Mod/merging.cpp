@@ -34,6 +34,18 @@ bool firstIsClass(const Types::REDECL& r) {
   return !r.elements.empty() && r.elements.front().first.is<SCode::CLASSDEF>();
 }
 
+// Whether the outer redeclaration of a class replaces the inner one: both
+// redeclare the same one class, and the inner one declares it replaceable
+// and not final.
+bool replacesRedeclaredClass(const Types::REDECL& outer, const Types::REDECL& inner) {
+  if (outer.elements.size() != 1 || inner.elements.size() != 1 || outer.finalPrefix || inner.finalPrefix)
+    return false;
+  const SCode::CLASSDEF* c1 = outer.elements.front().first.is<SCode::CLASSDEF>();
+  const SCode::CLASSDEF* c2 = inner.elements.front().first.is<SCode::CLASSDEF>();
+  return c1 != nullptr && c2 != nullptr && c1->name == c2->name && c2->replaceablePrefix &&
+         !c2->finalPrefix;
+}
+
 // Two redeclarations of the same component: their own modifiers merged
 // untyped, the element's own modifier emptied and its last field taken from
 // the inner one.
@@ -352,6 +364,18 @@ Types::Mod doMerge(const Types::Mod& outer, const Types::Mod& inner, const Env::
       const auto& [element, m1] = r1.elements.front();
       return Types::REDECL{false, {{element, merge(m1, inner, env, pre)}}};
     }
+    // A class redeclared again: an inner redeclaration that left the class
+    // replaceable (redeclare replaceable model M = ...) gives way to the
+    // outer one.
+    const Types::REDECL& r2 = inner.as<Types::REDECL>();
+    if (replacesRedeclaredClass(r1, r2)) return outer;
+    // One that left it not replaceable, or final, is not redeclared again.
+    if (outer != inner && r1.elements.size() == 1 && r2.elements.size() == 1)
+      if (const SCode::CLASSDEF* c2 = r2.elements.front().first.is<SCode::CLASSDEF>();
+          c2 != nullptr && c2->name == r1.elements.front().first.as<SCode::CLASSDEF>().name) {
+        Error::addMessage(Error::REDECLARE_NON_REPLACEABLE, {c2->name});
+        fail();
+      }
     return equalOrFail(outer, inner);
   }
   if (const SCode::COMPONENT* c1 = singleComponent(r1)) {

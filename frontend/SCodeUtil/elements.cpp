@@ -97,7 +97,9 @@ std::vector<SCode::Element> translateComponents(
         std::move(comment),
         item.condition,
         info,
-        cc};
+        cc,
+        redecl == Absyn::RedeclareKeywords::REDECLARE ||
+            redecl == Absyn::RedeclareKeywords::REDECLARE_REPLACEABLE};
   }
   return result;
 }
@@ -117,8 +119,10 @@ std::vector<SCode::Element> translateElementspec(
       return SCode::CLASS{cls->name, cls->partialPrefix, cls->encapsulatedPrefix,
                           std::move(restriction), std::move(body)};
     });
+    const bool redeclared = redeclareKeywords == Absyn::RedeclareKeywords::REDECLARE ||
+                            redeclareKeywords == Absyn::RedeclareKeywords::REDECLARE_REPLACEABLE;
     return {SCode::CLASSDEF{cls->name, finalPrefix, cd->replaceable_, std::move(scls),
-                            std::nullopt, constrainClass}};
+                            std::nullopt, constrainClass, redeclared}};
   }
   if (auto ext = spec.is<Absyn::EXTENDS>()) {
     if (tracing()) debugLine("translating extends: " + Absyn::pathString(ext->path));

@@ -153,6 +153,29 @@ TEST_F(ModTest, MergeOuterWinsFinalInnerGuards) {
   EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
 }
 
+// A class redeclared twice: the outer redeclaration replaces an inner one
+// that left the class replaceable; over one that left it not replaceable,
+// or final, the merge is refused with a message naming the class.
+TEST_F(ModTest, MergeClassRedeclarations) {
+  auto redecl = [](bool packageClass, bool replaceable, bool final) -> Types::Mod {
+    SCode::Restriction r = packageClass ? SCode::Restriction(SCode::PACKAGE{}) : SCode::Restriction(SCode::MODEL{});
+    SCode::Class cls = SCode::CLASS{"P", false, false, r,
+                                    SCode::PARTS{{}, {}, {}, {}, {}, std::nullopt, {}, std::nullopt}};
+    return REDECL{false, {{SCode::CLASSDEF{"P", final, replaceable, cls, std::nullopt, std::nullopt}, NOMOD{}}}};
+  };
+  const Types::Mod outer = redecl(true, false, false);
+  EXPECT_EQ(Mod::merge(outer, redecl(false, true, false), top, nopre), outer);
+  EXPECT_EQ(ErrorQueue::getNumMessages(), 0);
+  for (const Types::Mod& inner : {redecl(false, false, false), redecl(false, true, true)}) {
+    ErrorQueue::resetState();
+    EXPECT_FALSE(succeeds([&] { Mod::merge(outer, inner, top, nopre); }));
+    EXPECT_EQ(ErrorQueue::printMessagesStr(),
+              "Error: Trying to redeclare class P but class not declared as repleacable\n");
+  }
+  // The same redeclaration twice is one redeclaration.
+  EXPECT_EQ(Mod::merge(outer, outer, top, nopre), outer);
+}
+
 TEST_F(ModTest, MergeSubmodifierLists) {
   auto m = [](long v) { return bind(typedInt(v)); };
   SubMods merged = Mod::mergeSubs({named("b", m(1)), named("a", m(2))}, {named("a", m(3)), named("c", m(4))}, top, nopre);

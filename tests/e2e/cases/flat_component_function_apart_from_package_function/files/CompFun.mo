@@ -25,3 +25,34 @@ model NM
   LK b(k = 5);
   Other o;
 end NM;
+// The functions of package Base, called by the component that keeps its
+// default, beside those of A, which extends Base with another constant.
+package FG
+  package Base
+    constant Real c = 1;
+    function f
+      input Real u;
+      output Real y;
+    algorithm
+      y := c*u;
+    end f;
+    function g
+      input Real u;
+      output Real y;
+    algorithm
+      y := f(u) + c;
+    end g;
+  end Base;
+  package A
+    extends Base(c = 2);
+  end A;
+  model Vol
+    replaceable package Medium = Base;
+    Real z = Medium.f(time);
+    Real w = Medium.g(time);
+  end Vol;
+  model G1
+    Vol v1(redeclare package Medium = A);
+    Vol v3;
+  end G1;
+end FG;

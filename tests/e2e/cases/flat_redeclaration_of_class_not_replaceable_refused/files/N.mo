@@ -1,0 +1,54 @@
+package N
+  package PC
+    constant Real c = 1;
+  end PC;
+  package PC5
+    extends PC(c = 5);
+  end PC5;
+  model UsesC
+    replaceable package P = PC;
+    Real y = P.c*time;
+  end UsesC;
+  // The element form on a class that is not replaceable.
+  model Fixed
+    package P = PC;
+    Real y = P.c*time;
+  end Fixed;
+  model E
+    extends Fixed;
+    redeclare package P = PC5;
+  end E;
+  // Redeclared by an extends modifier without replaceable, or final: no
+  // component redeclares it again.
+  model U4
+    extends UsesC(redeclare package P = PC5);
+  end U4;
+  model A1
+    U4 u(redeclare package P = PC);
+  end A1;
+  model U5
+    extends UsesC(redeclare final replaceable package P = PC5);
+  end U5;
+  model A2
+    U5 u(redeclare package P = PC);
+  end A2;
+  // Left replaceable, redeclared further out by an extends modifier.
+  model U3
+    extends UsesC(redeclare replaceable package P = PC5);
+  end U3;
+  model U7
+    extends U3(redeclare package P = PC(c = 9));
+  end U7;
+  // A component redeclared by an element, over one not replaceable.
+  model Sub
+    parameter Real k = 1;
+    Real y = k*time;
+  end Sub;
+  model HoldC
+    Sub m;
+  end HoldC;
+  model FC
+    extends HoldC;
+    redeclare Sub m(k = 4);
+  end FC;
+end N;
