@@ -29,6 +29,9 @@ Values::Value makeReal(double r);
 const std::vector<Values::Value>& arrayValues(const Values::Value& v);
 // An ARRAY of INTEGER values in the same order.
 Values::Value intlistToValue(const std::vector<long>& ints);
+// The sizes of an array value's dimensions, outermost first, along its first
+// elements (an empty array ends them); none for a scalar.
+std::vector<long> arraySizes(const Values::Value& v);
 // The literal at position (from 1) of the enumeration at path with these
 // literal names (the literal holds that list); none for a position out of
 // range.

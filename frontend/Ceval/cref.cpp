@@ -18,6 +18,7 @@
 #include "util/Debug.hpp"
 #include "util/ScopedValue.hpp"
 #include "model/Error.hpp"
+#include "model/ValuesUtil.hpp"
 
 namespace Ceval {
 
@@ -379,17 +380,6 @@ bool crefEqualValue(const DAE::ComponentRef& cref, const Types::Binding& binding
 
 namespace {
 
-// The sizes of an array value, outermost first.
-std::vector<long> valueSizes(const Value& v) {
-  std::vector<long> sizes;
-  for (const Value* e = &v; const auto* a = e->is<Values::ARRAY>();) {
-    sizes.push_back(static_cast<long>(a->elements.size()));
-    if (a->elements.empty()) break;
-    e = &a->elements.front();
-  }
-  return sizes;
-}
-
 // The part of a value that the rest of a reference names: a field of a
 // record, its elements, a field of those.
 CacheValue selectPart(const Env::Cache& cache, const Env::Env& env, const Value& v, const DAE::ComponentRef& ref,
@@ -411,7 +401,7 @@ CacheValue selectPart(const Env::Cache& cache, const Env::Env& env, const Value&
   while (k < record.names.size() && record.names[k] != *ident) ++k;
   if (k == record.names.size() || k >= record.values.size()) fail();
   CacheValue field{cache, record.values[k]};
-  if (!subs->empty()) field = cevalSubscriptValue(cache, env, *subs, record.values[k], valueSizes(record.values[k]), impl, mode);
+  if (!subs->empty()) field = cevalSubscriptValue(cache, env, *subs, record.values[k], ValuesUtil::arraySizes(record.values[k]), impl, mode);
   if (!rest) return field;
   return selectPart(field.first, env, field.second, *rest, impl, mode);
 }
@@ -428,7 +418,7 @@ std::optional<CacheValue> interpretedRecordElement(const Env::Cache& cache, cons
   if (!local) return std::nullopt;
   const auto* bound = local->binding.is<Types::VALBOUND>();
   if (!bound || !bound->value.is<Values::ARRAY>()) return std::nullopt;
-  const auto [c1, element] = cevalSubscriptValue(cache, env, q->subscripts, bound->value, valueSizes(bound->value), impl, mode);
+  const auto [c1, element] = cevalSubscriptValue(cache, env, q->subscripts, bound->value, ValuesUtil::arraySizes(bound->value), impl, mode);
   // A slice of the array (ps[1:2].a) goes the ordinary way.
   if (!element.is<Values::RECORD>()) return std::nullopt;
   return selectPart(c1, env, element, q->rest, impl, mode);

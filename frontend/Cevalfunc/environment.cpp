@@ -309,17 +309,6 @@ bool holdsRecords(const Value& v) {
   return array && e->is<Values::RECORD>() != nullptr;
 }
 
-// The sizes of an array value, outermost first.
-std::vector<long> arraySizes(const Value& v) {
-  std::vector<long> sizes;
-  for (const Value* e = &v; const auto* a = e->is<Values::ARRAY>();) {
-    sizes.push_back(static_cast<long>(a->elements.size()));
-    if (a->elements.empty()) break;
-    e = &a->elements.front();
-  }
-  return sizes;
-}
-
 // An input array of records: of the record type declared, sized as the
 // argument, its fields' values of their declared kinds, with the
 // environment of the element's fields.
@@ -329,7 +318,7 @@ Env::Env declareRecordArray(const Env::Env& env, const std::string& name, const 
   if (!Types::isRecord(element)) fail();
   // Each size is added innermost: the outermost first.
   Types::Type type = element;
-  for (long s : arraySizes(v)) type = Types::liftArrayRight(type, s);
+  for (long s : ValuesUtil::arraySizes(v)) type = Types::liftArrayRight(type, s);
   const Value value = checkValueTypes(v, element);
   return detail::declare(env, name, type, Types::VALBOUND{value},
                          makeComplexEnv({Env::newFrame(false)}, element.kind.as<Types::T_COMPLEX>().components));

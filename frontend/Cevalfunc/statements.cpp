@@ -13,6 +13,7 @@
 #include "model/Types.hpp"
 #include "util/Debug.hpp"
 #include "model/Error.hpp"
+#include "model/ValuesUtil.hpp"
 
 namespace Cevalfunc {
 
@@ -76,17 +77,6 @@ DAE::Exp wantedAsReal(const Env::Env& env, const Absyn::Exp& target, DAE::Exp ty
   return DAE::CAST{DAE::ET_REAL{}, std::move(typed)};
 }
 
-// The sizes of the dimensions of a value, along its first elements.
-std::vector<long> valueSizes(const Value& value) {
-  std::vector<long> sizes;
-  for (const Value* v = &value; const auto* a = v->is<Values::ARRAY>();) {
-    sizes.push_back(static_cast<long>(a->elements.size()));
-    if (a->elements.empty()) break;
-    v = &a->elements.front();
-  }
-  return sizes;
-}
-
 // A value assigned to a whole variable has the sizes the variable was
 // declared with, as compiled code requires: a value of other sizes stops the
 // call with the message, where storing it would hand it back as the result.
@@ -103,7 +93,7 @@ void requireDeclaredSizes(const Env::Env& env, const Absyn::Exp& target, const V
   std::reverse(declared.begin(), declared.end());
   for (long d : declared)
     if (d < 0) return;
-  const std::vector<long> given = valueSizes(value);
+  const std::vector<long> given = ValuesUtil::arraySizes(value);
   if (given == declared) return;
   // An empty array tells no sizes below its first dimension.
   if (!given.empty() && given.back() == 0 && given.size() < declared.size() &&

@@ -21,6 +21,16 @@ Value intlistToValue(const std::vector<long>& ints) {
   return ARRAY{std::move(elements)};
 }
 
+std::vector<long> arraySizes(const Value& v) {
+  std::vector<long> sizes;
+  for (const Value* e = &v; const auto* a = e->is<Values::ARRAY>();) {
+    sizes.push_back(static_cast<long>(a->elements.size()));
+    if (a->elements.empty()) break;
+    e = &a->elements.front();
+  }
+  return sizes;
+}
+
 std::optional<Value> enumerationLiteral(const Absyn::Path& enumeration, const EnumNames& names, long position) {
   if (position < 1 || static_cast<size_t>(position) > names.size()) return std::nullopt;
   return ENUM{position, Absyn::joinPaths(enumeration, Absyn::IDENT{names[static_cast<size_t>(position) - 1]}), names};
