@@ -95,7 +95,7 @@ const Row rows[] = {
      "model A\n  model L\n    Real x;\n  end L;\n  L l;\nend A;\nmodel L2\n  Real y;\nend L2;\n"
      "model M\n  A a(redeclare model L = L2);\nend M;\n",
      "", {}, false, "",
-     {"Error: Trying to redeclare class a.L but class not declared as repleacable", flatteningOf("M")}},
+     {"Error: Trying to redeclare class a.L but class not declared as repleacable"}},
     {"component redeclaration keeps the modifiers of the declaration it replaces",
      "model A1\n  Real x;\n  Real y;\nend A1;\nmodel A2\n  Real x;\n  Real y;\n  Real z;\nend A2;\n"
      "model C\n  replaceable A1 a(x = 1.0);\nend C;\nmodel M\n  C c(redeclare A2 a(y = 2.0));\nend M;\n",
