@@ -100,15 +100,17 @@ InstElementResult instClassdefElement(const Env::Cache& cache, const Env::Env& e
   };
   if (const SCode::CLASSDEF* redeclared = singleRedeclaredClass(m)) {
     refuseConstrainingModifier(redeclared->constrainClass, componentPathText(n, pre));
-    if (cd.replaceablePrefix) {
-      try {
-        Types::Mod rest = Types::removeMod(mod, n);
-        return result(
-            instClassDecl(cache, env, ih, rest, pre, sets, redeclared->class_, instDims));
-      } catch (const Failure&) {
-      }
-    } else {
-      Error::addMessage(Error::REDECLARE_NON_REPLACEABLE, {n});
+    // A class that is not replaceable, or final, is not redeclared: the
+    // redeclaration is refused, never left for the class as declared.
+    if (!cd.replaceablePrefix || cd.finalPrefix) {
+      Error::addMessage(Error::REDECLARE_NON_REPLACEABLE, {componentPathText(n, pre)});
+      fail();
+    }
+    try {
+      Types::Mod rest = Types::removeMod(mod, n);
+      return result(
+          instClassDecl(cache, env, ih, rest, pre, sets, redeclared->class_, instDims));
+    } catch (const Failure&) {
     }
   }
   if (!cd.baseClassPath)
@@ -313,6 +315,19 @@ InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
     for (const auto& [element, m] : r->elements)
       if (const SCode::COMPONENT* rc = element.is<SCode::COMPONENT>(); rc && rc->name == n)
         refuseConstrainingModifier(rc->constrainClass, componentPathText(n, pre));
+  // A final component is not redeclared: the redeclaration is refused,
+  // never dropped. Nor is one that is not replaceable, by the modifier of a
+  // component of the enclosing class.
+  const Types::Mod& refused = comp.finalPrefix ? merged : mm;
+  if (const Types::REDECL* r = refused.is<Types::REDECL>(); r && (!comp.replaceablePrefix || comp.finalPrefix))
+    for (const auto& [element, m] : r->elements)
+      if (const SCode::COMPONENT* rc = element.is<SCode::COMPONENT>(); rc && rc->name == n) {
+        const std::string path = componentPathText(n, pre);
+        Error::addMessage(Error::GENERIC_TRANSLATION_ERROR,
+                          {"the component " + path + " is redeclared, but the component " + path +
+                           (comp.finalPrefix ? " is final" : " is not replaceable")});
+        fail();
+      }
   RedeclareResult red =
       redeclareType(cacheO, e3, upd.ih, merged, comp1, pre, s1, upd.sets, impl, Types::NOMOD{});
   const SCode::COMPONENT& comp2 = red.element.as<SCode::COMPONENT>();

@@ -89,13 +89,13 @@ const Row rows[] = {
     {"local class named like a variable of the same scope",
      "model M\n  Real C;\n  model C\n    Real z;\n  end C;\nend M;\n", "", {}, true,
      "fclass M\nReal C;\nend M;\n", {"Error: Trying to redeclare the class C as a variable"}},
-    // The class definition keeps its declaration, while the scope that
-    // components look their classes up in holds the redeclaring class.
+    // A class that is not replaceable is not redeclared: the model is
+    // refused, not flattened with either class.
     {"redeclared class that is not replaceable",
      "model A\n  model L\n    Real x;\n  end L;\n  L l;\nend A;\nmodel L2\n  Real y;\nend L2;\n"
      "model M\n  A a(redeclare model L = L2);\nend M;\n",
-     "", {}, true, "fclass M\nReal a.l.y;\nend M;\n",
-     {"Error: Trying to redeclare class L but class not declared as repleacable"}},
+     "", {}, false, "",
+     {"Error: Trying to redeclare class a.L but class not declared as repleacable"}},
     {"component redeclaration keeps the modifiers of the declaration it replaces",
      "model A1\n  Real x;\n  Real y;\nend A1;\nmodel A2\n  Real x;\n  Real y;\n  Real z;\nend A2;\n"
      "model C\n  replaceable A1 a(x = 1.0);\nend C;\nmodel M\n  C c(redeclare A2 a(y = 2.0));\nend M;\n",

@@ -51,4 +51,45 @@ package N
     extends HoldC;
     redeclare Sub m(k = 4);
   end FC;
+  // Components redeclared by a component modifier: a final one, or one
+  // that is not replaceable, is refused; a replaceable one is redeclared.
+  model Sub4
+    extends Sub(k = 4);
+  end Sub4;
+  model HoldF
+    final replaceable Sub m;
+  end HoldF;
+  model HoldF2
+    final Sub m;
+  end HoldF2;
+  model HoldR
+    replaceable Sub m;
+  end HoldR;
+  model MF
+    HoldF h(redeclare Sub4 m);
+  end MF;
+  model MF2
+    HoldF2 h(redeclare Sub4 m);
+  end MF2;
+  model MN
+    HoldC h(redeclare Sub4 m);
+  end MN;
+  model MR
+    HoldR h(redeclare Sub4 m);
+  end MR;
+  // Classes redeclared by a component modifier: one that is not
+  // replaceable, or final, is refused; a replaceable one is redeclared.
+  model FixedF
+    final replaceable package P = PC;
+    Real y = P.c*time;
+  end FixedF;
+  model MC
+    Fixed n(redeclare package P = PC5);
+  end MC;
+  model MCF
+    FixedF n(redeclare package P = PC5);
+  end MCF;
+  model MCR
+    UsesC n(redeclare package P = PC5);
+  end MCR;
 end N;
