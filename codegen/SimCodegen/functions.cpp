@@ -66,7 +66,9 @@ std::string pathsText(const std::vector<Absyn::Path>& paths) {
 
 std::vector<DAE::Element> functionElementsList(const DAE::Element& e) {
   if (e.is<DAE::RECORD_CONSTRUCTOR>()) return {};
-  if (const auto* f = e.is<DAE::FUNCTION>(); f && f->definitions.size() == 1) {
+  // A function with a derivative annotation holds its mappings after its
+  // body.
+  if (const auto* f = e.is<DAE::FUNCTION>(); f && !f->definitions.empty()) {
     if (const auto* d = f->definitions.front().is<DAE::FUNCTION_DEF>()) return d->body;
     if (const auto* d = f->definitions.front().is<DAE::FUNCTION_EXT>()) return d->body;
   }

@@ -374,8 +374,29 @@ Result buildAndRun(const Env::Cache& cache, const Env::Env& env, const Absyn::Pa
     // the model's own code, which reports it. A session's call reports it.
     std::optional<QuietFailure> quiet;
     if (!st) quiet.emplace();
-    std::tie(cache1, name) = st ? later::cevalGenerateFunction(cache, env, path, directory, includes, &st->program, &functions)
-                                : later::cevalGenerateFunctionOnce(cache, env, path, directory, includes);
+    if (st) {
+      // A function whose code could not be made fails its call with its
+      // name where nothing said why, never as an empty reply; a name that
+      // is no function fails as before.
+      const ErrorQueue::QueueMark mark = ErrorQueue::queueEnd();
+      try {
+        std::tie(cache1, name) =
+            later::cevalGenerateFunction(cache, env, path, directory, includes, &st->program, &functions);
+      } catch (const Failure&) {
+        if (!ErrorQueue::errorQueuedSince(mark)) {
+          bool function = false;
+          try {
+            const SCode::Restriction& r = Lookup::lookupClass(cache, env, path, false).cls->restriction;
+            function = r.is<SCode::FUNCTION>() || r.is<SCode::EXTFUNCTION>();
+          } catch (const Failure&) {
+          }
+          if (function) Error::addMessage(Error::FUNCTION_CODE_NOT_GENERATED, {Absyn::pathString(path)});
+        }
+        throw;
+      }
+    } else {
+      std::tie(cache1, name) = later::cevalGenerateFunctionOnce(cache, env, path, directory, includes);
+    }
     Debug::fprintln("dynload", "cevalCallFunction: about to execute " + name);
     try {
       library = System::loadLibraryFrom(directory, name);

@@ -40,3 +40,9 @@ model Eig
 equation
   (ev, V) = Modelica.Math.Matrices.eigenValues([2, 1; 1, 2 + time]);
 end Eig;
+// Water's heat capacity at 3 MPa from 300 K (region 1 functions with
+// protected constant tables).
+model WC
+  package Medium = Modelica.Media.Water.StandardWater;
+  Real cp = Medium.specificHeatCapacityCp(Medium.setState_pTX(3e6, 300 + 200*time, Medium.reference_X));
+end WC;
