@@ -9,9 +9,12 @@
 # a call whose argument is an array answers 14.0, interpreted and compiled,
 # and the session answers the next command.
 #
-# Usage: compiled_call_sessions.sh BIN_DIR (the build's bin folder, whose
-# parent serves as the installation)
+# Usage: compiled_call_sessions.sh BIN_DIR [SANITIZED] (the build's bin
+# folder, whose parent serves as the installation; SANITIZED 1 for a build
+# under the address sanitizer, whose shadow memory no address-space limit
+# admits: the calls under a limit are left out there)
 bin=$1
+sanitized=${2:-0}
 case $bin in /*) ;; *) bin=$(pwd)/$bin ;; esac
 zub=$bin/zub
 inst=$(cd "$bin/.." && pwd)
@@ -68,6 +71,10 @@ if [ "$left" -ne 0 ]; then
 fi
 [ $failed -eq 0 ] && echo "ok   twelve sessions side by side"
 
+if [ "$sanitized" = 1 ]; then
+  echo "skip ulimit -v: the address sanitizer's shadow memory needs more address space than any limit here"
+  exit $failed
+fi
 mkdir "$work/limit"
 printf 'loadFile("../Ap.mo");\nAp.f({1.0, 2.0, 3.0});\ngetErrorString();\n1 + 2;\n' > "$work/limit/call.mos"
 for limit in 8000000 2000000; do
