@@ -59,17 +59,56 @@ bool readsFieldOf(const SCode::Mod& mod, const std::unordered_set<std::string>& 
   return reads;
 }
 
+// Whether a modifier's bindings, at any depth, read one of the named
+// components (v or v[1] or v.x, with v a component of the record).
+bool readsAnyOf(const SCode::Mod& mod, const std::unordered_set<std::string>& components) {
+  const SCode::MOD* m = mod.is<SCode::MOD>();
+  if (m == nullptr || components.empty()) return false;
+  bool reads = false;
+  if (m->binding) {
+    auto find = [&](const std::pair<Absyn::Exp, int>& p) {
+      if (const Absyn::CREF* c = p.first.is<Absyn::CREF>()) {
+        const Absyn::ComponentRef& r = c->componentRef;
+        if (const Absyn::CREF_QUAL* q = r.is<Absyn::CREF_QUAL>(); q && components.count(q->name) > 0)
+          reads = true;
+        if (const Absyn::CREF_IDENT* i = r.is<Absyn::CREF_IDENT>(); i && components.count(i->name) > 0)
+          reads = true;
+      }
+      return p;
+    };
+    Absyn::traverseExp(m->binding->first, find, 0);
+  }
+  for (const SCode::SubMod& sub : m->subModLst) {
+    if (reads) break;
+    if (const SCode::NAMEMOD* n = sub.is<SCode::NAMEMOD>()) reads = readsAnyOf(n->modification, components);
+    else if (const SCode::IDXMOD* i = sub.is<SCode::IDXMOD>()) reads = readsAnyOf(i->modification, components);
+  }
+  return reads;
+}
+
+// Whether a component is declared with array dimensions (Real v[3], or a
+// type written with them).
+bool declaredArray(const SCode::COMPONENT& c) {
+  if (!c.attributes.arrayDims.empty()) return true;
+  if (const Absyn::TPATH* t = c.typeSpec.is<Absyn::TPATH>()) return t->arrayDim && !t->arrayDim->empty();
+  return false;
+}
+
 // A component's own modifier, elaborated in the record's scope. A default
 // that reads a field of another component (Real c = i.b + 1, i a record)
 // finds nothing there, where the components are not instantiated: when its
 // elaboration fails it is kept as written, for the constructor function to
 // elaborate where its inputs are, and for a call to fill in from its
-// arguments.
+// arguments. One that reads an array component (Real w = sum(v), or
+// v[1] + v[3]) would be typed there with the component taken for a scalar,
+// and so is kept as written at once.
 Types::Mod declaredModifier(const SCode::COMPONENT& c, const Env::Env& env,
-                            const std::unordered_set<std::string>& components) {
+                            const std::unordered_set<std::string>& components,
+                            const std::unordered_set<std::string>& arrays) {
   auto typed = [&] {
     return std::get<1>(Mod::elabMod(Env::emptyCache(), env, Prefix::NOPRE{}, c.modifications, false));
   };
+  if (readsAnyOf(c.modifications, arrays)) return Mod::elabUntypedMod(c.modifications, env, Prefix::NOPRE{});
   if (!readsFieldOf(c.modifications, components)) return typed();
   ErrorQueue::setCheckpoint();
   try {
@@ -135,12 +174,16 @@ std::vector<SCode::Element> buildRecordConstructorElts(
   std::vector<SCode::Element> inputs;
   inputs.reserve(pairs.size());
   std::unordered_set<std::string> components;
+  std::unordered_set<std::string> arrays;
   for (const auto& p : pairs)
-    if (const SCode::COMPONENT* c = p.first.is<SCode::COMPONENT>()) components.insert(c->name);
+    if (const SCode::COMPONENT* c = p.first.is<SCode::COMPONENT>()) {
+      components.insert(c->name);
+      if (declaredArray(*c)) arrays.insert(c->name);
+    }
   for (size_t k = 0; k < pairs.size(); ++k) {
     try {
       const SCode::COMPONENT& c = pairs[k].first.as<SCode::COMPONENT>();
-      const Types::Mod m1 = declaredModifier(c, env, components);
+      const Types::Mod m1 = declaredModifier(c, env, components, arrays);
       const Types::Mod m2 = Mod::merge(outerMod, m1, env, Prefix::NOPRE{});
       const Types::Mod part = Mod::lookupModificationP(m2, Absyn::IDENT{c.name});
       const Types::Mod& selected = part.is<Types::NOMOD>() ? m2 : part;
