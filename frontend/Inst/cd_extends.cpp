@@ -235,12 +235,27 @@ bool frameDeclares(const Env::Env& env, size_t k, const std::string& name) {
   return false;
 }
 
+// Whether the package that the import path names (from the top scope)
+// declares name among its own elements (its inherited ones are not looked
+// at).
+bool packageDeclares(const Env::Env& env, const Absyn::Path& path, const std::string& name) {
+  std::optional<Lookup::ClassResult> found = tryCall(
+      [&] { return Lookup::lookupClass(Env::emptyCache(), Env::Env{Env::topFrame(env)}, path, false); });
+  const SCode::PARTS* parts = found ? found->cls->classDef.is<SCode::PARTS>() : nullptr;
+  if (parts == nullptr) return false;
+  for (const SCode::Element& e : parts->elements)
+    if ((e.is<SCode::COMPONENT>() || e.is<SCode::CLASSDEF>()) && SCode::elementName(e) == name) return true;
+  return false;
+}
+
 // What an import of frame k of env does for name: none when no import may
-// supply it; the path it stands for when a named or qualified import
-// supplies it (import C = A.B gives A.B for C, import A.B.f gives A.B.f
-// for f); the empty path when an unqualified import may supply it.
+// supply it; the path it stands for when an import supplies it (import C =
+// A.B gives A.B for C, import A.B.f gives A.B.f for f, import A.B.* gives
+// A.B.f for f when A.B declares f); the empty path when an unqualified
+// import may supply it otherwise.
 std::optional<std::optional<Absyn::Path>> frameImports(const Env::Env& env, size_t k,
                                                        const std::string& name) {
+  bool unqualified = false;
   for (const Env::Item& item : env[k]->imports) {
     const Env::IMPORT* i = item.is<Env::IMPORT>();
     if (i == nullptr) continue;
@@ -249,10 +264,15 @@ std::optional<std::optional<Absyn::Path>> frameImports(const Env::Env& env, size
       if (n->name == name) return std::optional<Absyn::Path>(n->path);
     } else if (const Absyn::QUAL_IMPORT* q = clause.is<Absyn::QUAL_IMPORT>()) {
       if (Absyn::pathLastIdent(q->path) == name) return std::optional<Absyn::Path>(q->path);
+    } else if (const Absyn::UNQUAL_IMPORT* u = clause.is<Absyn::UNQUAL_IMPORT>()) {
+      if (packageDeclares(env, u->path, name))
+        return std::optional<Absyn::Path>(Absyn::joinPaths(u->path, Absyn::IDENT{name}));
+      unqualified = true;
     } else {
-      return std::optional<Absyn::Path>();
+      unqualified = true;
     }
   }
+  if (unqualified) return std::optional<Absyn::Path>();
   return std::nullopt;
 }
 
