@@ -23,6 +23,12 @@ package IM
       import K = IM.Lib.Conv;
       package MedO extends Base(Tmin = K.f(-4) + K.off); end MedO;
     end Outer;
+    // A model's parameter likewise.
+    model BaseM parameter Real Tmin = 0; Real y = Tmin*time; end BaseM;
+    model MedM
+      import C = IM.Lib.Conv;
+      extends BaseM(Tmin = C.f(-5));
+    end MedM;
     // A constant whose type only the base's scope sees, read by the base's
     // own extends modifier.
     package Named constant String name = "x"; end Named;
@@ -50,4 +56,6 @@ package IM
     Real yg = MyN2.g(time);
   end T2;
   model TS String s = MyN2.name; end TS;
+  model T3 extends Lib.MedM; end T3;
+  model T4 Lib.MedM m; end T4;
 end IM;
