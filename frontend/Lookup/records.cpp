@@ -36,32 +36,10 @@ SCode::Element resultComponent(const Ident& recordName) {
                           std::nullopt};
 }
 
-// Whether a modifier's bindings, at any depth, read a field of one of the
-// named components (i.b, with i a component of the record).
-bool readsFieldOf(const SCode::Mod& mod, const std::unordered_set<std::string>& components) {
-  const SCode::MOD* m = mod.is<SCode::MOD>();
-  if (m == nullptr) return false;
-  bool reads = false;
-  if (m->binding) {
-    auto find = [&](const std::pair<Absyn::Exp, int>& p) {
-      if (const Absyn::CREF* c = p.first.is<Absyn::CREF>())
-        if (const Absyn::CREF_QUAL* q = c->componentRef.is<Absyn::CREF_QUAL>())
-          if (components.count(q->name) > 0) reads = true;
-      return p;
-    };
-    Absyn::traverseExp(m->binding->first, find, 0);
-  }
-  for (const SCode::SubMod& sub : m->subModLst) {
-    if (reads) break;
-    if (const SCode::NAMEMOD* n = sub.is<SCode::NAMEMOD>()) reads = readsFieldOf(n->modification, components);
-    else if (const SCode::IDXMOD* i = sub.is<SCode::IDXMOD>()) reads = readsFieldOf(i->modification, components);
-  }
-  return reads;
-}
-
 // Whether a modifier's bindings, at any depth, read one of the named
-// components (v or v[1] or v.x, with v a component of the record).
-bool readsAnyOf(const SCode::Mod& mod, const std::unordered_set<std::string>& components) {
+// components: a field of it only (i.b, with i a component of the record),
+// or with wholly also the component itself or an element of it (v, v[1]).
+bool readsOf(const SCode::Mod& mod, const std::unordered_set<std::string>& components, bool wholly) {
   const SCode::MOD* m = mod.is<SCode::MOD>();
   if (m == nullptr || components.empty()) return false;
   bool reads = false;
@@ -71,7 +49,7 @@ bool readsAnyOf(const SCode::Mod& mod, const std::unordered_set<std::string>& co
         const Absyn::ComponentRef& r = c->componentRef;
         if (const Absyn::CREF_QUAL* q = r.is<Absyn::CREF_QUAL>(); q && components.count(q->name) > 0)
           reads = true;
-        if (const Absyn::CREF_IDENT* i = r.is<Absyn::CREF_IDENT>(); i && components.count(i->name) > 0)
+        if (const Absyn::CREF_IDENT* i = r.is<Absyn::CREF_IDENT>(); wholly && i && components.count(i->name) > 0)
           reads = true;
       }
       return p;
@@ -80,8 +58,8 @@ bool readsAnyOf(const SCode::Mod& mod, const std::unordered_set<std::string>& co
   }
   for (const SCode::SubMod& sub : m->subModLst) {
     if (reads) break;
-    if (const SCode::NAMEMOD* n = sub.is<SCode::NAMEMOD>()) reads = readsAnyOf(n->modification, components);
-    else if (const SCode::IDXMOD* i = sub.is<SCode::IDXMOD>()) reads = readsAnyOf(i->modification, components);
+    if (const SCode::NAMEMOD* n = sub.is<SCode::NAMEMOD>()) reads = readsOf(n->modification, components, wholly);
+    else if (const SCode::IDXMOD* i = sub.is<SCode::IDXMOD>()) reads = readsOf(i->modification, components, wholly);
   }
   return reads;
 }
@@ -108,8 +86,8 @@ Types::Mod declaredModifier(const SCode::COMPONENT& c, const Env::Env& env,
   auto typed = [&] {
     return std::get<1>(Mod::elabMod(Env::emptyCache(), env, Prefix::NOPRE{}, c.modifications, false));
   };
-  if (readsAnyOf(c.modifications, arrays)) return Mod::elabUntypedMod(c.modifications, env, Prefix::NOPRE{});
-  if (!readsFieldOf(c.modifications, components)) return typed();
+  if (readsOf(c.modifications, arrays, true)) return Mod::elabUntypedMod(c.modifications, env, Prefix::NOPRE{});
+  if (!readsOf(c.modifications, components, false)) return typed();
   ErrorQueue::setCheckpoint();
   try {
     Types::Mod m = typed();
