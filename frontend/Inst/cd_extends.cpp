@@ -235,37 +235,77 @@ bool frameDeclares(const Env::Env& env, size_t k, const std::string& name) {
   return false;
 }
 
-// Whether an import of frame k of env may supply name.
-bool frameImports(const Env::Env& env, size_t k, const std::string& name) {
+// Whether the package that the import path names (from the top scope)
+// declares name among its own elements (its inherited ones are not looked
+// at).
+bool packageDeclares(const Env::Env& env, const Absyn::Path& path, const std::string& name) {
+  std::optional<Lookup::ClassResult> found = tryCall(
+      [&] { return Lookup::lookupClass(Env::emptyCache(), Env::Env{Env::topFrame(env)}, path, false); });
+  const SCode::PARTS* parts = found ? found->cls->classDef.is<SCode::PARTS>() : nullptr;
+  if (parts == nullptr) return false;
+  for (const SCode::Element& e : parts->elements)
+    if ((e.is<SCode::COMPONENT>() || e.is<SCode::CLASSDEF>()) && SCode::elementName(e) == name) return true;
+  return false;
+}
+
+// What an import of frame k of env does for name: none when no import may
+// supply it; the path it stands for when an import supplies it (import C =
+// A.B gives A.B for C, import A.B.f gives A.B.f for f, import A.B.* gives
+// A.B.f for f when A.B declares f); the empty path when an unqualified
+// import may supply it otherwise.
+std::optional<std::optional<Absyn::Path>> frameImports(const Env::Env& env, size_t k,
+                                                       const std::string& name) {
+  bool unqualified = false;
   for (const Env::Item& item : env[k]->imports) {
     const Env::IMPORT* i = item.is<Env::IMPORT>();
     if (i == nullptr) continue;
     const Absyn::Import& clause = i->importClause;
     if (const Absyn::NAMED_IMPORT* n = clause.is<Absyn::NAMED_IMPORT>()) {
-      if (n->name == name) return true;
+      if (n->name == name) return std::optional<Absyn::Path>(n->path);
     } else if (const Absyn::QUAL_IMPORT* q = clause.is<Absyn::QUAL_IMPORT>()) {
-      if (Absyn::pathLastIdent(q->path) == name) return true;
+      if (Absyn::pathLastIdent(q->path) == name) return std::optional<Absyn::Path>(q->path);
+    } else if (const Absyn::UNQUAL_IMPORT* u = clause.is<Absyn::UNQUAL_IMPORT>()) {
+      if (packageDeclares(env, u->path, name))
+        return std::optional<Absyn::Path>(Absyn::joinPaths(u->path, Absyn::IDENT{name}));
+      unqualified = true;
     } else {
-      return true;
+      unqualified = true;
     }
   }
-  return false;
+  if (unqualified) return std::optional<Absyn::Path>();
+  return std::nullopt;
 }
 
-// The path of the scope whose declaration a name of an extends modifier
-// means when the class holding the clause (env's innermost frame, with the
-// names it declares or inherits) does not hold it and a scope around the
-// class declares it; none when the class holds it, no such scope declares
-// it, or an import may supply it.
-std::optional<Absyn::Path> enclosingScope(const Env::Env& env, const std::string& name,
+// How a name of an extends modifier is written out so that it means, where
+// the inherited elements are instantiated, what it meant where the clause
+// stands: with the path of the scope around the class that declares it in
+// front, or, when an import of the class or of a scope around it supplies
+// it, as the path the import stands for.
+struct WrittenName {
+  Absyn::Path path;
+  // Whether path takes the name's place (an import) or goes in front of it.
+  bool replaces;
+};
+
+// None when the class holding the clause (env's innermost frame, with the
+// names it declares or inherits) holds the name, no scope around it
+// declares it and no named or qualified import supplies it, or an
+// unqualified import may supply it.
+std::optional<WrittenName> enclosingScope(const Env::Env& env, const std::string& name,
                                           const std::unordered_set<std::string>& names) {
   if (names.count(name) > 0) return std::nullopt;
   for (size_t k = 0; k < env.size(); ++k) {
     if (frameDeclares(env, k, name)) {
       if (k == 0) return std::nullopt;
-      return Env::getEnvPath(Env::Env(env.begin() + static_cast<long>(k), env.end()));
+      std::optional<Absyn::Path> scope =
+          Env::getEnvPath(Env::Env(env.begin() + static_cast<long>(k), env.end()));
+      if (!scope) return std::nullopt;
+      return WrittenName{std::move(*scope), false};
     }
-    if (frameImports(env, k, name)) return std::nullopt;
+    if (std::optional<std::optional<Absyn::Path>> imported = frameImports(env, k, name)) {
+      if (!*imported) return std::nullopt;
+      return WrittenName{std::move(**imported), true};
+    }
   }
   return std::nullopt;
 }
@@ -274,9 +314,11 @@ std::optional<Absyn::Path> enclosingScope(const Env::Env& env, const std::string
 // instantiated, which for a clause of a base class is a scope other than the
 // one it was written in. Each name of its expressions that the class holding
 // the clause neither declares nor inherits, and that a scope around that
-// class declares, is written out with that scope's path, so that it means
-// what it meant where it was written (fluidConstants = waterConstants, with
-// waterConstants a constant of the package around the class).
+// class declares, is written out with that scope's path, and one that an
+// import of the class or around it supplies is written as the import's path,
+// so that it means what it meant where it was written (fluidConstants =
+// waterConstants, with waterConstants a constant of the package around the
+// class; T_min = Cv.from_degC(-1), with import Cv = Lib.Conversions).
 SCode::Mod qualifyEnclosingNames(const SCode::Mod& mod, const Env::Env& env,
                                  const std::unordered_set<std::string>& names) {
   const SCode::MOD* m = mod.is<SCode::MOD>();
@@ -312,9 +354,14 @@ SCode::Mod qualifyEnclosingNames(const SCode::Mod& mod, const Env::Env& env,
       const std::string* first = q ? &q->name : i ? &i->name : nullptr;
       if (first == nullptr) return std::nullopt;
       if (bound.count(*first) > 0) return std::nullopt;
-      std::optional<Absyn::Path> scope = enclosingScope(env, *first, names);
-      if (!scope) return std::nullopt;
-      return Absyn::joinCrefs(Absyn::pathToCref(*scope), r);
+      std::optional<WrittenName> w = enclosingScope(env, *first, names);
+      if (!w) return std::nullopt;
+      if (!w->replaces) return Absyn::joinCrefs(Absyn::pathToCref(w->path), r);
+      // An imported name takes the import's path; one with subscripts of
+      // its own (an imported array constant indexed) is left as written.
+      if (q != nullptr && q->subScripts.empty()) return Absyn::joinCrefs(Absyn::pathToCref(w->path), q->componentRef);
+      if (i != nullptr && i->subscripts.empty()) return Absyn::pathToCref(w->path);
+      return std::nullopt;
     };
     auto qualify = [&](const std::pair<Absyn::Exp, int>& p) -> std::pair<Absyn::Exp, int> {
       if (const Absyn::CREF* c = p.first.is<Absyn::CREF>()) {

@@ -204,6 +204,29 @@ UpdateComponentsInEnv2Result fullUpdateWith(const Lookup::ClassResult& cls, cons
   }
 }
 
+// The class of a component that an update instantiates. An inherited
+// component's type names what the base that declares it sees (constant
+// Common.DataRecord data, Common a package around the base only): where the
+// scope holding the component finds no class of that name, it is looked up
+// with the scope of that base inherited, as the component's own turn does.
+Lookup::ClassResult updatedComponentClass(const Env::Cache& cache, const Env::Env& env,
+                                          const InstanceHierarchy::InstanceHierarchy& ih,
+                                          const SCode::COMPONENT& comp, const Absyn::Path& path) {
+  if (!comp.baseClassPath) return Lookup::lookupClass(cache, env, path, false);
+  if (auto here = tryCall([&] { return Lookup::lookupClass(cache, env, path, false); })) return *here;
+  ErrorQueue::setCheckpoint();
+  auto inBase = tryCall([&] {
+    EnvResult derived = getDerivedEnv(cache, env, ih, comp.baseClassPath);
+    return Lookup::lookupClass(derived.cache, derived.env, path, false);
+  });
+  if (!inBase) {
+    ErrorQueue::rollBack();
+    fail();
+  }
+  ErrorQueue::deleteCheckpoint();
+  return *inBase;
+}
+
 // The full update of the component that ref names; qualified is true for a
 // reference with more parts (only its first part is updated).
 UpdateComponentsInEnv2Result fullUpdate(const Lookup::IdentResult& found, const Env::Env& env,
@@ -217,7 +240,7 @@ UpdateComponentsInEnv2Result fullUpdate(const Lookup::IdentResult& found, const 
   const auto* tpath = comp->typeSpec.is<Absyn::TPATH>();
   if (!tpath) fail();
   OnPath onPath(path, ref);
-  Lookup::ClassResult cls = Lookup::lookupClass(found.cache, env, tpath->path, false);
+  Lookup::ClassResult cls = updatedComponentClass(found.cache, env, ih, *comp, tpath->path);
   auto [outerMod, entryMod0, elementMod0] =
       noModForUpdatedComponents(pending, ref, mod, found.declaration->second, comp->modifications);
   PendingTable added = HashTable5::add({ref, 0}, pending);

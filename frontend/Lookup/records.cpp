@@ -36,27 +36,40 @@ SCode::Element resultComponent(const Ident& recordName) {
                           std::nullopt};
 }
 
-// Whether a modifier's bindings, at any depth, read a field of one of the
-// named components (i.b, with i a component of the record).
-bool readsFieldOf(const SCode::Mod& mod, const std::unordered_set<std::string>& components) {
+// Whether a modifier's bindings, at any depth, read one of the named
+// components: a field of it only (i.b, with i a component of the record),
+// or with wholly also the component itself or an element of it (v, v[1]).
+bool readsOf(const SCode::Mod& mod, const std::unordered_set<std::string>& components, bool wholly) {
   const SCode::MOD* m = mod.is<SCode::MOD>();
-  if (m == nullptr) return false;
+  if (m == nullptr || components.empty()) return false;
   bool reads = false;
   if (m->binding) {
     auto find = [&](const std::pair<Absyn::Exp, int>& p) {
-      if (const Absyn::CREF* c = p.first.is<Absyn::CREF>())
-        if (const Absyn::CREF_QUAL* q = c->componentRef.is<Absyn::CREF_QUAL>())
-          if (components.count(q->name) > 0) reads = true;
+      if (const Absyn::CREF* c = p.first.is<Absyn::CREF>()) {
+        const Absyn::ComponentRef& r = c->componentRef;
+        if (const Absyn::CREF_QUAL* q = r.is<Absyn::CREF_QUAL>(); q && components.count(q->name) > 0)
+          reads = true;
+        if (const Absyn::CREF_IDENT* i = r.is<Absyn::CREF_IDENT>(); wholly && i && components.count(i->name) > 0)
+          reads = true;
+      }
       return p;
     };
     Absyn::traverseExp(m->binding->first, find, 0);
   }
   for (const SCode::SubMod& sub : m->subModLst) {
     if (reads) break;
-    if (const SCode::NAMEMOD* n = sub.is<SCode::NAMEMOD>()) reads = readsFieldOf(n->modification, components);
-    else if (const SCode::IDXMOD* i = sub.is<SCode::IDXMOD>()) reads = readsFieldOf(i->modification, components);
+    if (const SCode::NAMEMOD* n = sub.is<SCode::NAMEMOD>()) reads = readsOf(n->modification, components, wholly);
+    else if (const SCode::IDXMOD* i = sub.is<SCode::IDXMOD>()) reads = readsOf(i->modification, components, wholly);
   }
   return reads;
+}
+
+// Whether a component is declared with array dimensions (Real v[3], or a
+// type written with them).
+bool declaredArray(const SCode::COMPONENT& c) {
+  if (!c.attributes.arrayDims.empty()) return true;
+  if (const Absyn::TPATH* t = c.typeSpec.is<Absyn::TPATH>()) return t->arrayDim && !t->arrayDim->empty();
+  return false;
 }
 
 // A component's own modifier, elaborated in the record's scope. A default
@@ -64,13 +77,17 @@ bool readsFieldOf(const SCode::Mod& mod, const std::unordered_set<std::string>& 
 // finds nothing there, where the components are not instantiated: when its
 // elaboration fails it is kept as written, for the constructor function to
 // elaborate where its inputs are, and for a call to fill in from its
-// arguments.
+// arguments. One that reads an array component (Real w = sum(v), or
+// v[1] + v[3]) would be typed there with the component taken for a scalar,
+// and so is kept as written at once.
 Types::Mod declaredModifier(const SCode::COMPONENT& c, const Env::Env& env,
-                            const std::unordered_set<std::string>& components) {
+                            const std::unordered_set<std::string>& components,
+                            const std::unordered_set<std::string>& arrays) {
   auto typed = [&] {
     return std::get<1>(Mod::elabMod(Env::emptyCache(), env, Prefix::NOPRE{}, c.modifications, false));
   };
-  if (!readsFieldOf(c.modifications, components)) return typed();
+  if (readsOf(c.modifications, arrays, true)) return Mod::elabUntypedMod(c.modifications, env, Prefix::NOPRE{});
+  if (!readsOf(c.modifications, components, false)) return typed();
   ErrorQueue::setCheckpoint();
   try {
     Types::Mod m = typed();
@@ -135,12 +152,16 @@ std::vector<SCode::Element> buildRecordConstructorElts(
   std::vector<SCode::Element> inputs;
   inputs.reserve(pairs.size());
   std::unordered_set<std::string> components;
+  std::unordered_set<std::string> arrays;
   for (const auto& p : pairs)
-    if (const SCode::COMPONENT* c = p.first.is<SCode::COMPONENT>()) components.insert(c->name);
+    if (const SCode::COMPONENT* c = p.first.is<SCode::COMPONENT>()) {
+      components.insert(c->name);
+      if (declaredArray(*c)) arrays.insert(c->name);
+    }
   for (size_t k = 0; k < pairs.size(); ++k) {
     try {
       const SCode::COMPONENT& c = pairs[k].first.as<SCode::COMPONENT>();
-      const Types::Mod m1 = declaredModifier(c, env, components);
+      const Types::Mod m1 = declaredModifier(c, env, components, arrays);
       const Types::Mod m2 = Mod::merge(outerMod, m1, env, Prefix::NOPRE{});
       const Types::Mod part = Mod::lookupModificationP(m2, Absyn::IDENT{c.name});
       const Types::Mod& selected = part.is<Types::NOMOD>() ? m2 : part;
