@@ -425,7 +425,8 @@ const long maxSteps = 100000;
 // not follow (a delayed sin(10 * time) that nothing reads yet) varies
 // within steps that grow as long as the output interval. The points are
 // computed on the states interpolated in the step; the record is left as
-// it was.
+// it was, with its values computed again where points were taken (a delay
+// shorter than the step reads them at the record's time).
 void storeDelayedInStep(Solver& s) {
   DATA* d = s.d;
   double tn = 0, h = 0;
@@ -453,10 +454,11 @@ void storeDelayedInStep(Solver& s) {
       captureDelayed(nullptr);
       return true;
     };
-    sampleDelayedInside(tb, atEnd, s.tolerance, valuesAt);
+    const bool taken = sampleDelayedInside(tb, atEnd, s.tolerance, valuesAt);
     N_VDestroy(y);
     saved.restore();
     d->timeValue = tb;
+    if (taken) outputsHeldOrAsTheyAre(s);
   }
   function_storeDelayed();
 }
