@@ -426,7 +426,7 @@ const long maxSteps = 100000;
 // within steps that grow as long as the output interval. The points are
 // computed on the states interpolated in the step; the record is left as
 // it was, with its values computed again where points were taken (a delay
-// shorter than the step reads them at the record's time).
+// whose reading at the record's time falls inside the step reads them).
 void storeDelayedInStep(Solver& s) {
   DATA* d = s.d;
   double tn = 0, h = 0;
@@ -705,8 +705,8 @@ void eventIteration(DATA* d, std::vector<long> pending, bool preSaved, bool oneR
       // The states each wave of clauses reads: the first the states before
       // the event, each next one those the waves before it left. The wave
       // each clause fired in. The values each wave's conditions were found
-      // on (none for the first), and the clauses of a wave whose conditions
-      // the reinits of that wave turned false.
+      // on (the first's, the event's own, is not read), and the clauses of a
+      // wave whose conditions the reinits of that wave turned false.
       std::vector<std::vector<double>> waveStates{x0};
       std::map<long, size_t> waveOf;
       std::vector<RecordValues> waveValues{RecordValues(d, true)};
