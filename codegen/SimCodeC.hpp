@@ -272,6 +272,10 @@ Text functionExtraResudials(const Text& txt, const std::vector<SimCode::SimEqSys
 Text functionDaeRes(const Text& txt);
 Text functionCheckForDiscreteVarChanges(const Text& txt, const std::vector<SimCode::HelpVarInfo>& helpVarInfo,
                                         const std::vector<DAE::ComponentRef>& discreteModelVars);
+// sim_clause_condition: for each clause of function_when, the first clause
+// whose condition is the same expression (the equations and reinits of one
+// when-equation are clauses of their own, each with its helper variable).
+Text functionClauseConditions(const Text& txt, const std::vector<SimCode::HelpVarInfo>& helpVarInfo);
 
 // --- event functions: zero crossings and when clauses ---------------------------
 Text functionZeroCrossing(const Text& txt, const std::vector<DAELow::ZeroCrossing>& zeroCrossings);

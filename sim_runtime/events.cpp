@@ -742,8 +742,14 @@ void dropDelayedBefore(double t) {
 }  // namespace sim
 
 namespace {
-// The value at `at` of the polynomial through the n points (ts[i], vs[i]).
+// The value at `at` of the polynomial through the n points (ts[i], vs[i]):
+// the points' value itself where they all agree (a value held over the
+// stretch, which the weights would give back only up to a rounding unit,
+// one less after integer() or floor()).
 double lagrange(const double* ts, const double* vs, size_t n, double at) {
+  bool agree = n > 0;
+  for (size_t i = 1; i < n && agree; ++i) agree = vs[i] == vs[0];
+  if (agree) return vs[0];
   double sum = 0;
   for (size_t i = 0; i < n; ++i) {
     double w = 1;
@@ -797,10 +803,10 @@ double delayImpl(int k, double x, double t, double d) {
 
 namespace sim {
 
-void sampleDelayedInside(double tb, const std::vector<double>& atEnd, double tolerance,
+bool sampleDelayedInside(double tb, const std::vector<double>& atEnd, double tolerance,
                          const std::function<bool(double, std::vector<double>&)>& valuesAt) {
   const double ta = lastDelayedTime();
-  if (!(tb > ta) || !std::isfinite(ta)) return;
+  if (!(tb > ta) || !std::isfinite(ta)) return false;
   // The points taken inside the step, in time order, the step's end last.
   std::vector<double> times{tb};
   std::vector<std::vector<double>> values{atEnd};
@@ -875,21 +881,24 @@ void sampleDelayedInside(double tb, const std::vector<double>& atEnd, double tol
   // signal that varies while the states rest (and the steps grow) is seen.
   std::vector<double> q1, q2, q3;
   const double m1 = ta + length / 4, m2 = ta + length / 2, m3 = ta + 3 * length / 4;
-  if (!(ta < m1 && m1 < m2 && m2 < m3 && m3 < tb)) return;
-  if (!valuesAt(m1, q1) || !valuesAt(m2, q2) || !valuesAt(m3, q3)) return;
-  if (met(m1, q1) && met(m2, q2) && met(m3, q3)) return;
+  if (!(ta < m1 && m1 < m2 && m2 < m3 && m3 < tb)) return false;
+  if (!valuesAt(m1, q1) || !valuesAt(m2, q2) || !valuesAt(m3, q3)) return false;
+  if (met(m1, q1) && met(m2, q2) && met(m3, q3)) return false;
   insert(m2, q2);
   const Known k1{m1, &q1}, k3{m3, &q3};
   refine(ta, m2, &k1, 1);
   refine(m2, tb, &k3, 1);
   // The points taken, before the step's end that the caller stores.
+  bool stored = false;
   for (size_t i = 0; i + 1 < times.size(); ++i)
     for (size_t k = 0; k < delays.size() && k < values[i].size(); ++k) {
       DelayBuffer& b = delays[k];
       if (std::isnan(values[i][k]) || (!b.t.empty() && times[i] <= b.t.back())) continue;
       b.t.push_back(times[i]);
       b.v.push_back(values[i][k]);
+      stored = true;
     }
+  return stored;
 }
 
 }  // namespace sim

@@ -130,8 +130,9 @@ void dropDelayedBefore(double t);
 // the latest point stored to tb (whose values atEnd are stored by the
 // caller after), where the cubic through the points around would miss the
 // values within the tolerance (relative and absolute). valuesAt gives the
-// values at a time inside the step, false where it cannot.
-void sampleDelayedInside(double tb, const std::vector<double>& atEnd, double tolerance,
+// values at a time inside the step, false where it cannot. Gives whether
+// it stored any.
+bool sampleDelayedInside(double tb, const std::vector<double>& atEnd, double tolerance,
                          const std::function<bool(double, std::vector<double>&)>& valuesAt);
 
 // Whether the value of a crossing function stands for a relation whose

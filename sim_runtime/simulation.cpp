@@ -425,7 +425,8 @@ const long maxSteps = 100000;
 // not follow (a delayed sin(10 * time) that nothing reads yet) varies
 // within steps that grow as long as the output interval. The points are
 // computed on the states interpolated in the step; the record is left as
-// it was.
+// it was, with its values computed again where points were taken (a delay
+// whose reading at the record's time falls inside the step reads them).
 void storeDelayedInStep(Solver& s) {
   DATA* d = s.d;
   double tn = 0, h = 0;
@@ -453,10 +454,11 @@ void storeDelayedInStep(Solver& s) {
       captureDelayed(nullptr);
       return true;
     };
-    sampleDelayedInside(tb, atEnd, s.tolerance, valuesAt);
+    const bool taken = sampleDelayedInside(tb, atEnd, s.tolerance, valuesAt);
     N_VDestroy(y);
     saved.restore();
     d->timeValue = tb;
+    if (taken) outputsHeldOrAsTheyAre(s);
   }
   function_storeDelayed();
 }
@@ -692,14 +694,27 @@ void eventIteration(DATA* d, std::vector<long> pending, bool preSaved, bool oneR
     // with the ones that newly fired, until no more fire.
     // A clause that fires so through what earlier clauses set reads the
     // states as their reinits left them (when v > 0 after a reinit of v).
+    // Where a reinit fires in such a wave beside a clause of another
+    // condition that reads the state it sets (both through a phase = 1 of
+    // the wave before), that condition reads the state the reinit leaves,
+    // as at the event's instant: the clause does not fire where it no
+    // longer holds so. A clause of the reinit's own condition fires with it.
     if (sim_clauses_in_function_when && sim_clauses_in_function_when() && !clauses.empty()) {
       const size_t nx = (size_t)d->nStates;
       const std::vector<double> x0(d->states, d->states + nx);
       // The states each wave of clauses reads: the first the states before
       // the event, each next one those the waves before it left. The wave
-      // each clause fired in.
+      // each clause fired in. The values each wave's conditions were found
+      // on (the first's, the event's own, is not read), and the clauses of a
+      // wave whose conditions the reinits of that wave turned false.
       std::vector<std::vector<double>> waveStates{x0};
       std::map<long, size_t> waveOf;
+      std::vector<RecordValues> waveValues{RecordValues(d, true)};
+      std::vector<long> dropped;
+      auto conditionOf = [&](long clause) {
+        const int i = static_cast<int>(clause - d->nZeroCrossing);
+        return sim_clause_condition ? sim_clause_condition(i) : i;
+      };
       const std::vector<double> a0(d->algebraics, d->algebraics + d->nAlgebraic);
       const std::vector<std::string> t0 = stringValues();
       auto values = [&] {
@@ -776,15 +791,55 @@ void eventIteration(DATA* d, std::vector<long> pending, bool preSaved, bool oneR
         }
         dependents();
         checkForDiscreteVarChanges();
+        const std::vector<long> events = takeEvents();
+        // The conditions of the latest wave's clauses, each on the values
+        // they were found on with the states the reinits of that wave's
+        // clauses of other conditions set.
+        const size_t latest = waveStates.size() - 1;
+        bool fell = false;
+        if (latest > 0) {
+          std::map<int, std::vector<size_t>> groups;
+          for (size_t c = 0; c < clauses.size(); ++c)
+            if (waveOf.count(clauses[c]) && waveOf[clauses[c]] == latest) groups[conditionOf(clauses[c])].push_back(c);
+          const RecordValues now(d, true);
+          for (const auto& [condition, members] : groups) {
+            std::vector<size_t> reinitialised;
+            for (size_t c = 0; c < clauses.size(); ++c)
+              if (waveOf.count(clauses[c]) && waveOf[clauses[c]] == latest && conditionOf(clauses[c]) != condition)
+                for (size_t i : sets[c])
+                  if (i < nx) reinitialised.push_back(i);
+            if (reinitialised.empty()) continue;
+            waveValues[latest].restore();
+            for (size_t i : reinitialised) d->states[i] = now.states[i];
+            function_updateDependents();
+            checkModelError("function_updateDependents");
+            outputs();
+            checkForDiscreteVarChanges();
+            const std::vector<long> holding = takeEvents();
+            now.restore();
+            if (std::find(holding.begin(), holding.end(), clauses[members.front()]) != holding.end()) continue;
+            for (size_t c : members) dropped.push_back(clauses[c]);
+            fell = true;
+          }
+        }
+        if (fell) {
+          for (long c : dropped) {
+            waveOf.erase(c);
+            clauses.erase(std::remove(clauses.begin(), clauses.end(), c), clauses.end());
+          }
+          continue;
+        }
         bool more = false;
-        for (long e : takeEvents()) {
+        for (long e : events) {
           std::vector<long>& to = e < d->nZeroCrossing ? crossings : clauses;
           if (std::find(to.begin(), to.end(), e) != to.end()) continue;
+          if (std::find(dropped.begin(), dropped.end(), e) != dropped.end()) continue;
           to.push_back(e);
           if (e >= d->nZeroCrossing) more = true, waveOf[e] = waveStates.size();
         }
         if (!more) break;
         waveStates.emplace_back(d->states, d->states + nx);
+        waveValues.emplace_back(d, true);
       }
       again = 1;
     }

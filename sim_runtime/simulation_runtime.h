@@ -368,6 +368,10 @@ const char* initial_residual_name(long i) __attribute__((weak));
 /* Defined (giving 1) by a model file whose sorted equations leave the
  * when-equations and reinitialisations to function_when. */
 int sim_clauses_in_function_when() __attribute__((weak));
+/* Defined by such a model file: for clause i of function_when, the first
+ * clause whose condition is the same (one when-equation's equations and
+ * reinits are clauses of their own). */
+int sim_clause_condition(int i) __attribute__((weak));
 int bound_parameters();
 /* Defined by a model file with parameters that the initialisation solves
  * for (fixed = false): computes what is bound to them (parameters, the

@@ -84,7 +84,8 @@ Text simulationFile(const Text& txt, const SimCode::SimCode& s, const std::strin
     t = functionBoundParameters(next(t), s.parameterEquations);
     if (!s.boundToInitialParameterEquations.empty())
       t = functionBoundToInitialParameters(next(t), s.boundToInitialParameterEquations);
-    return functionCheckForDiscreteVarChanges(next(t), s.helpVarInfo, s.discreteModelVars);
+    t = functionCheckForDiscreteVarChanges(next(t), s.helpVarInfo, s.discreteModelVars);
+    return functionClauseConditions(next(t), s.helpVarInfo);
   } catch (const Failure&) {
     return txt;
   }

@@ -1,9 +1,11 @@
 // The equation functions of the model file: functionODE, initial_function,
 // initial_residual, bound_parameters, the two output functions, the two
 // update functions, the residual functions of the nonlinear systems,
-// functionDAE_res and checkForDiscreteVarChanges.
+// functionDAE_res, checkForDiscreteVarChanges and the conditions of the
+// clauses (sim_clause_condition).
 #include "codegen/SimCodeC/files_internal.hpp"
 #include "codegen/SimCodegen.hpp"
+#include "util/Util.hpp"
 
 namespace SimCodeC {
 
@@ -335,6 +337,35 @@ Text functionCheckForDiscreteVarChanges(const Text& txt, const std::vector<SimCo
   t = nl(t);
   t = ln(t, "return needToIterate;");
   t = Tpl::popBlock(t);
+  return lit(t, "}");
+}
+
+Text functionClauseConditions(const Text& txt, const std::vector<SimCode::HelpVarInfo>& helpVarInfo) {
+  // The condition of each clause (its first helper variable's).
+  std::vector<const DAE::Exp*> conditions;
+  for (const SimCode::HelpVarInfo& h : helpVarInfo) {
+    if (h.whenClause < 0) continue;
+    const size_t c = static_cast<size_t>(h.whenClause);
+    if (c >= conditions.size()) conditions.resize(c + 1, nullptr);
+    if (!conditions[c]) conditions[c] = &h.condition;
+  }
+  std::vector<std::string> first;
+  for (size_t c = 0; c < conditions.size(); ++c) {
+    size_t f = c;
+    for (size_t e = 0; e < c && conditions[c]; ++e)
+      if (conditions[e] && *conditions[e] == *conditions[c]) {
+        f = e;
+        break;
+      }
+    first.push_back(intString(static_cast<long>(f)));
+  }
+  Text t = ln(ln(txt, "int sim_clause_condition(int i)"), "{");
+  if (first.empty()) {
+    t = ln(t, "  return i;");
+  } else {
+    t = ln(t, "  static const int first[] = {" + Util::stringDelimitList(first, ", ") + "};");
+    t = ln(t, "  return i >= 0 && i < " + intString(static_cast<long>(first.size())) + " ? first[i] : i;");
+  }
   return lit(t, "}");
 }
 
