@@ -41,10 +41,15 @@ void reportRefusedCallEquation(const DAE::NORETCALL& call);
 // never fails.
 void reportRefusedWhenElement(const DAE::Element& refused, const DAE::ElementSource& when);
 
-// Queues error 35 for a when condition, of a when-equation or a when
-// statement of an algorithm section, in which initial() is an operand of an
-// or; never fails.
-void reportInitialJoinedByOr(const DAE::Element& e);
+// Whether a when condition of e, of a when-equation (or one of its
+// else-when branches) or a when statement of an algorithm section, holds
+// initial() as an operand of an or.
+bool holdsInitialJoinedByOr(const DAE::Element& e);
+
+// Queues error 35 for each when condition of e in which initial() is an
+// operand of an or; true when e holds one (holdsInitialJoinedByOr), and the
+// translation must then stop. Never fails.
+bool reportInitialJoinedByOr(const DAE::Element& e);
 
 // Queues error 35 for an equation between records that the translation to
 // simulation code does not take (r = f(x), a record-valued call), naming it
