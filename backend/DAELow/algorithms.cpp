@@ -395,6 +395,17 @@ void reportRefusedRecordEquation(const COMPLEX_EQUATION& eq) {
   }
 }
 
+void reportRefusedParameterRecordEquation(const COMPLEX_EQUATION& eq, const std::string& field) {
+  try {
+    const std::string lhs = Exp::printExpStr(eq.lhs);
+    const std::string feature = "a record parameter bound as a whole to an expression without a value (" + lhs +
+                                " = " + Exp::printExpStr(eq.rhs) + " in " + placeText(eq.source, false) + ")";
+    Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE,
+                      {feature, "bind each field of the record, as in " + lhs + "(" + field + " = ...)"});
+  } catch (const Failure&) {
+  }
+}
+
 void reportRefusedWhenElement(const DAE::Element& refused, const DAE::ElementSource& when) {
   try {
     std::string kind = "an equation";

@@ -56,6 +56,11 @@ bool reportInitialJoinedByOr(const DAE::Element& e);
 // and the instance and class it is in; never fails.
 void reportRefusedRecordEquation(const COMPLEX_EQUATION& eq);
 
+// Queues error 35 for the equation of a record parameter as a whole (r =
+// f(p), bound to what had no value when it was instantiated), whose fields
+// it leaves without values, naming it and a field to bind; never fails.
+void reportRefusedParameterRecordEquation(const COMPLEX_EQUATION& eq, const std::string& field);
+
 // calcPlace's position, or none (without its line) where calcPlace fails.
 std::optional<long> flatPlace(const std::vector<long>& subscripts, const std::vector<long>& dimensions);
 
