@@ -136,12 +136,18 @@ void refuseParameterRecordEquations(const Lowered& l) {
     const auto* lhs = c ? c->lhs.is<DAE::CREF>() : nullptr;
     const auto* t = lhs ? lhs->type.is<DAE::ET_COMPLEX>() : nullptr;
     if (!t) continue;
+    // A field among the variables makes it the equation of a record
+    // variable, whose refusal comes later.
+    const std::string* known = nullptr;
+    bool variable = false;
     for (const DAE::ExpVar& f : t->variables) {
       const DAE::ComponentRef field = Exp::extendCref(lhs->componentRef, f.type, f.name, {});
-      if (existsVar(field, l.knownVars) && !existsVar(field, l.vars)) {
-        reportRefusedParameterRecordEquation(*c, f.name);
-        fail();
-      }
+      if (existsVar(field, l.vars)) variable = true;
+      else if (!known && existsVar(field, l.knownVars)) known = &f.name;
+    }
+    if (known && !variable) {
+      reportRefusedParameterRecordEquation(*c, *known);
+      fail();
     }
   }
 }

@@ -511,8 +511,8 @@ InstVarResult instVarBoundScalar(const Env::Cache& cache, const Env::Env& env,
     // the call's arguments, as the same record with modified fields would.
     // With a field bound by its own modifier too, the record's equation
     // stays, and the field is reported as given twice.
-    if (recordWithoutValue && v == SCode::Variability::PARAM && wholeRecordEquations(cref, eqs).elements.size() == 1 &&
-        !anyOwnFieldBinding(cref, mod, inner))
+    if (recordWithoutValue && v == SCode::Variability::PARAM && eqs.elements.size() == 1 &&
+        wholeRecordEquations(cref, eqs).elements.size() == 1 && !anyOwnFieldBinding(cref, mod, inner))
       if (std::optional<DAE::DAElist> fields = constructorFieldEquations(
               cref, c.type, mod.as<Types::MOD>().eqModOption->as<Types::TYPED>().exp, source))
         eqs = *fields;
