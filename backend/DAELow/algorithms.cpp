@@ -330,6 +330,11 @@ void refuseInitialJoinedByOrIn(const Algorithm::Statement& s, const std::string&
   if (w->elseWhen) refuseInitialJoinedByOrIn(*w->elseWhen, place);
 }
 
+bool initialJoinedByOrIn(const Algorithm::Statement& s) {
+  const auto* w = s.is<Algorithm::STMT_WHEN>();
+  return w && (initialJoinedByOr(w->condition) || (w->elseWhen && initialJoinedByOrIn(*w->elseWhen)));
+}
+
 }  // namespace
 
 // At the start event a when-clause fires where its condition rose, and the
@@ -337,7 +342,21 @@ void refuseInitialJoinedByOrIn(const Algorithm::Statement& s, const std::string&
 // is joined to a condition that already holds there (initial() or c), the
 // clause would not fire at the start, as it must. The vector form {initial(),
 // c} means the same and is exact, so the joined form is refused.
-void reportInitialJoinedByOr(const DAE::Element& e) {
+bool holdsInitialJoinedByOr(const DAE::Element& e) {
+  if (const auto* w = e.is<DAE::WHEN_EQUATION>()) {
+    for (const DAE::WHEN_EQUATION* b = w; b != nullptr;) {
+      if (initialJoinedByOr(b->condition)) return true;
+      b = b->elsewhen ? b->elsewhen->is<DAE::WHEN_EQUATION>() : nullptr;
+    }
+  } else if (const auto* a = e.is<DAE::ALGORITHM>()) {
+    for (const Algorithm::Statement& s : a->algorithm.statementLst)
+      if (initialJoinedByOrIn(s)) return true;
+  }
+  return false;
+}
+
+bool reportInitialJoinedByOr(const DAE::Element& e) {
+  if (!holdsInitialJoinedByOr(e)) return false;
   try {
     if (const auto* w = e.is<DAE::WHEN_EQUATION>()) {
       std::string place = placeText(w->source, false);
@@ -352,6 +371,7 @@ void reportInitialJoinedByOr(const DAE::Element& e) {
     }
   } catch (const Failure&) {
   }
+  return true;
 }
 
 void reportRefusedCallEquation(const DAE::NORETCALL& call) {
@@ -371,6 +391,17 @@ void reportRefusedRecordEquation(const COMPLEX_EQUATION& eq) {
                                 Exp::printExpStr(eq.rhs) + " in " + placeText(eq.source, false) + ")";
     Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE,
                       {feature, "write an equation for each field of the record"});
+  } catch (const Failure&) {
+  }
+}
+
+void reportRefusedParameterRecordEquation(const COMPLEX_EQUATION& eq, const std::string& field) {
+  try {
+    const std::string lhs = Exp::printExpStr(eq.lhs);
+    const std::string feature = "a record parameter bound as a whole to an expression without a value (" + lhs +
+                                " = " + Exp::printExpStr(eq.rhs) + " in " + placeText(eq.source, false) + ")";
+    Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE,
+                      {feature, "bind each field of the record, as in " + lhs + "(" + field + " = ...)"});
   } catch (const Failure&) {
   }
 }

@@ -339,12 +339,12 @@ void lowerElement(const DAE::Element& e, const StateLookup& states, Acc& acc) {
 // What an element does before the elements after it are lowered: an assert
 // checks its condition, an initial algorithm is dropped with error 35, an
 // if-equation fails with error 35. False when nothing remains to be done.
+// (A when condition joining initial() by or is refused by the caller.)
 bool beforeRest(const DAE::Element& e) {
   if (auto a = e.is<DAE::ASSERT>()) {
     checkAssertCondition(a->condition, a->message);
     return true;
   }
-  reportInitialJoinedByOr(e);
   if (e.is<DAE::INITIALALGORITHM>()) {
     Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE,
                       {"initial algorithm", "rewrite initial algorithms to initial equations"});
@@ -381,7 +381,7 @@ struct LeftToThePasses {};
 // to the numbering, found before anything is lowered), and its check
 // before the rest passes without an effect.
 bool quietlyBeforeRest(const DAE::Element& e) {
-  if (!delayWalkOpens(e)) return false;
+  if (!delayWalkOpens(e) || holdsInitialJoinedByOr(e)) return false;
   if (auto a = e.is<DAE::ASSERT>()) return !Exp::isConstFalse(a->condition);
   for (const DAE::WHEN_EQUATION* w = e.is<DAE::WHEN_EQUATION>(); w != nullptr;) {
     for (const DAE::Element& x : w->equations)
@@ -424,6 +424,9 @@ Lowered lowerList(const std::vector<DAE::Element>& elements, const StateLookup& 
   // element: most elements are not COMPs).
   std::vector<Lowered> inner;
   std::vector<bool> pending(elements.size(), false);
+  // Whether a when condition joins initial() to others by or: each such
+  // condition of the list is named before the translation stops.
+  bool joinedByOr = false;
   for (size_t k = 0; k < elements.size(); ++k) {
     const DAE::Element& e = elements[k];
     try {
@@ -442,6 +445,7 @@ Lowered lowerList(const std::vector<DAE::Element>& elements, const StateLookup& 
         if (const auto* v = e.is<DAE::VAR>())
           ++(v->kind == DAE::VarKind::VARIABLE || v->kind == DAE::VarKind::DISCRETE ? ordered : known);
       } else {
+        if (reportInitialJoinedByOr(e)) joinedByOr = true;
         pending[k] = beforeRest(e);
       }
     } catch (const Failure&) {
@@ -449,6 +453,7 @@ Lowered lowerList(const std::vector<DAE::Element>& elements, const StateLookup& 
       throw;
     }
   }
+  if (joinedByOr) fail();
   if (finding) announce();
   // Backward: each element added to what the elements after it gave.
   size_t comps = inner.size();

@@ -4,6 +4,7 @@
 #include "backend/DAELow.hpp"
 #include "backend/DAELow/passes.hpp"
 #include "backend/DAELow/translate.hpp"
+#include "model/Exp.hpp"
 #include "base/Builtin.hpp"
 #include "base/RuntimeOptions.hpp"
 #include "base/ZubOptions.hpp"
@@ -123,6 +124,34 @@ Expanded expandAndFindZeroCrossings(const Variables& vars, const Variables& know
   return x;
 }
 
+// An equation of a record as a whole whose fields are parameters (a record
+// parameter bound to an expression that had no value when it was
+// instantiated, and that could not be split into bindings of its fields)
+// determines no variable and leaves the fields without values: refused,
+// naming it, before the count of equations and variables would report a
+// mismatch the model does not have.
+void refuseParameterRecordEquations(const Lowered& l) {
+  for (const Equation& e : l.eqns) {
+    const auto* c = e.is<COMPLEX_EQUATION>();
+    const auto* lhs = c ? c->lhs.is<DAE::CREF>() : nullptr;
+    const auto* t = lhs ? lhs->type.is<DAE::ET_COMPLEX>() : nullptr;
+    if (!t) continue;
+    // A field among the variables makes it the equation of a record
+    // variable, whose refusal comes later.
+    const std::string* known = nullptr;
+    bool variable = false;
+    for (const DAE::ExpVar& f : t->variables) {
+      const DAE::ComponentRef field = Exp::extendCref(lhs->componentRef, f.type, f.name, {});
+      if (existsVar(field, l.vars)) variable = true;
+      else if (!known && existsVar(field, l.knownVars)) known = &f.name;
+    }
+    if (known && !variable) {
+      reportRefusedParameterRecordEquation(*c, *known);
+      fail();
+    }
+  }
+}
+
 }  // namespace
 
 // The equation lists are moved from pass to pass, not copied.
@@ -149,6 +178,7 @@ DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
     lowered = lower2With(numbered ? *numbered : daeIn, s, empty1, empty2, empty3, {});
   }
   Lowered& l = *lowered;
+  refuseParameterRecordEquations(l);
   const bool noStates = s.empty();
   Variables vars = l.vars;
   std::vector<Equation> eqns;

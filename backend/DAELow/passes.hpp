@@ -41,15 +41,25 @@ void reportRefusedCallEquation(const DAE::NORETCALL& call);
 // never fails.
 void reportRefusedWhenElement(const DAE::Element& refused, const DAE::ElementSource& when);
 
-// Queues error 35 for a when condition, of a when-equation or a when
-// statement of an algorithm section, in which initial() is an operand of an
-// or; never fails.
-void reportInitialJoinedByOr(const DAE::Element& e);
+// Whether a when condition of e, of a when-equation (or one of its
+// else-when branches) or a when statement of an algorithm section, holds
+// initial() as an operand of an or.
+bool holdsInitialJoinedByOr(const DAE::Element& e);
+
+// Queues error 35 for each when condition of e in which initial() is an
+// operand of an or; true when e holds one (holdsInitialJoinedByOr), and the
+// translation must then stop. Never fails.
+bool reportInitialJoinedByOr(const DAE::Element& e);
 
 // Queues error 35 for an equation between records that the translation to
 // simulation code does not take (r = f(x), a record-valued call), naming it
 // and the instance and class it is in; never fails.
 void reportRefusedRecordEquation(const COMPLEX_EQUATION& eq);
+
+// Queues error 35 for the equation of a record parameter as a whole (r =
+// f(p), bound to what had no value when it was instantiated), whose fields
+// it leaves without values, naming it and a field to bind; never fails.
+void reportRefusedParameterRecordEquation(const COMPLEX_EQUATION& eq, const std::string& field);
 
 // calcPlace's position, or none (without its line) where calcPlace fails.
 std::optional<long> flatPlace(const std::vector<long>& subscripts, const std::vector<long>& dimensions);

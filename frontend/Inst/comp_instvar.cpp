@@ -257,6 +257,56 @@ DAE::DAElist withoutCoveredDefaults(const DAE::ComponentRef& cref, const Types::
   return DAE::DAElist{std::move(out), fields.functions};
 }
 
+bool anyOwnFieldBinding(const DAE::ComponentRef& cref, const Types::Mod& mod, const DAE::DAElist& fields) {
+  for (const auto& el : fields.elements)
+    if (const auto* v = el.is<DAE::VAR>(); v && ownFieldBinding(v->componentRef, cref, mod)) return true;
+  return false;
+}
+
+// The equations of each field of the record component cref that a call of
+// the record's own constructor (the call that names the record class its
+// result is, all fields given in order) binds it to: a field of a record
+// type bound by such a call in turn gets those of its own fields. None when
+// the binding is another expression, or a field is given by anything but a
+// scalar or array equation of its own: the record's equation as a whole then
+// stays what carries the binding.
+std::optional<DAE::DAElist> constructorFieldEquations(const DAE::ComponentRef& cref, const Types::Type& type,
+                                                      const DAE::Exp& binding, const DAE::ElementSource& source) {
+  auto named = [](const Absyn::Path& p) {
+    std::string s = Absyn::pathString(p);
+    return s.starts_with(".") ? s.substr(1) : s;
+  };
+  const auto* call = binding.is<DAE::CALL>();
+  const auto* et = call ? call->type.is<DAE::ET_COMPLEX>() : nullptr;
+  const auto* complex = type.kind.is<Types::T_COMPLEX>();
+  if (!et || !complex || !et->state.is<ClassInf::RECORD>() || call->builtin || complex->baseType ||
+      named(call->path) != named(et->path) || et->variables.size() != call->arguments.size() ||
+      complex->components.size() != call->arguments.size())
+    return std::nullopt;
+  DAE::DAElist out = DAEUtil::emptyDae;
+  for (size_t k = 0; k < complex->components.size(); ++k) {
+    const Types::Var& field = complex->components[k];
+    if (et->variables[k].name != field.name) return std::nullopt;
+    const DAE::ExpType fieldType = Types::elabType(field.type);
+    const DAE::ComponentRef fieldCref = Exp::extendCref(cref, fieldType, field.name, {});
+    const DAE::Exp& arg = call->arguments[k];
+    std::optional<DAE::DAElist> eqs;
+    if (Types::isRecord(field.type) && arg.is<DAE::CALL>()) {
+      eqs = constructorFieldEquations(fieldCref, field.type, arg, source);
+    } else {
+      eqs = tryCall([&] {
+        return instEqEquation2(DAE::CREF{fieldCref, fieldType}, arg, field.type, source, SCode::Initial::NON_INITIAL);
+      });
+      if (eqs)
+        for (const DAE::Element& e : eqs->elements)
+          if (!e.is<DAE::EQUATION>() && !e.is<DAE::DEFINE>() && !e.is<DAE::EQUEQUATION>()) return std::nullopt;
+    }
+    if (!eqs) return std::nullopt;
+    out = DAEUtil::joinDaes(out, *eqs);
+  }
+  return out;
+}
+
 bool bindingHasValue(const Types::Mod& mod) {
   const auto* m = mod.is<Types::MOD>();
   const auto* t = m && m->eqModOption ? m->eqModOption->is<Types::TYPED>() : nullptr;
@@ -456,6 +506,16 @@ InstVarResult instVarBoundScalar(const Env::Cache& cache, const Env::Env& env,
   DAE::DAElist whole = DAEUtil::emptyDae;
   if (v == SCode::Variability::PARAM || recordWithoutValue) {
     DAE::DAElist eqs = instModEquation(cref, c.type, mod, source, impl);
+    // A record parameter bound by its own constructor to what has no value
+    // yet (a parameter the initialization computes) binds its fields to
+    // the call's arguments, as the same record with modified fields would.
+    // With a field bound by its own modifier too, the record's equation
+    // stays, and the field is reported as given twice.
+    if (recordWithoutValue && v == SCode::Variability::PARAM && eqs.elements.size() == 1 &&
+        wholeRecordEquations(cref, eqs).elements.size() == 1 && !anyOwnFieldBinding(cref, mod, inner))
+      if (std::optional<DAE::DAElist> fields = constructorFieldEquations(
+              cref, c.type, mod.as<Types::MOD>().eqModOption->as<Types::TYPED>().exp, source))
+        eqs = *fields;
     if (recordWithoutValue) inner = withoutCoveredDefaults(cref, c.type, mod, inner, eqs);
     inner = propagateBinding(inner, eqs);
     if (recordWithoutValue) {
