@@ -503,6 +503,11 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
         o = lit(str(lit(text(lit(nl(o), "copy_real_array_data_mem(&"), r), ", &"), target), ");");
         return {o, d2};
       }
+      // Each String variable keeps its own copy of its text.
+      if (::Exp::arrayEltType(aa->type).is<DAE::ET_STRING>()) {
+        Text o = lit(text(lit(soft(text(txt, p)), "set_string_array_variables(&"), v), ", &");
+        return {lit(str(o, target), ");"), d};
+      }
       Text o = lit(expTypeArray(lit(soft(text(txt, p)), "copy_"), aa->type), "_data_mem(&");
       o = lit(str(lit(text(o, v), ", &"), target), ");");
       return {o, d};

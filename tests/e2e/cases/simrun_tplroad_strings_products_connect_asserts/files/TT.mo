@@ -50,6 +50,25 @@ package TT
       k = pre(k) + 1;
     end when;
   end TS5;
+  // Whole String arrays: from a literal and from a function in an
+  // algorithm, bound to a function's result in an equation.
+  function f
+    input Integer k;
+    output String s[2];
+  algorithm
+    s := {"a" + String(k), "b"};
+  end f;
+  model TS6
+    String lit[2];
+    String fromF[2];
+    String bound[2] = f(2);
+    Integer n;
+  algorithm
+    lit := {"x", "y"};
+    fromF := f(if time < 0.45 then 3 else 4);
+    n := (if lit[2] == "y" then 1 else 0) + (if fromF[1] == "a3" then 10 else 0) +
+      (if fromF[2] == "b" then 100 else 0) + (if bound[1] == "a2" then 1000 else 0);
+  end TS6;
   // Initial equations between Strings are checked by their texts.
   model Agree
     String s;
