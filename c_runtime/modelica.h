@@ -443,6 +443,9 @@ void alloc_string_array(string_array* dest, int ndims, ...);
 void alloc_string_array_data(string_array* a);
 void copy_string_array_data(const string_array* source, string_array* dest);
 void copy_string_array_data_mem(const string_array* source, modelica_string* dest);
+/* Sets the consecutive String variables of the model from dest on to the
+ * elements of source, each with set_string_variable. */
+void set_string_array_variables(const string_array* source, char** dest);
 void copy_alloc_string_array(const string_array* source, string_array* dest);
 int size_of_dimension_string_array(string_array a, int i);
 modelica_string* data_of_string_array(const string_array* a);

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -339,6 +340,8 @@ const char* pre(char*& v) {
 void save(char*& v) {
   if (std::string* p = preText(&v)) *p = v ? v : "";
 }
+
+bool change(char*& v) { return std::strcmp(v ? v : "", pre(v)) != 0; }
 
 void AddEvent(long index) {
   if (std::find(events.begin(), events.end(), index) == events.end()) events.push_back(index);

@@ -134,8 +134,9 @@ bool change(const double& v);
 void save(const double& v);
 /* The same for a String variable (a slot of stringVariables.algebraics):
  * its pre text stays valid until the variable's pre value is saved again; the
- * variable is set to it with set_string_variable. */
+ * variable is set to it with set_string_variable; change compares the texts. */
 const char* pre(char*& v);
+bool change(char*& v);
 void save(char*& v);
 
 /* Queues an event: numbers below nZeroCrossing are zero crossings, the

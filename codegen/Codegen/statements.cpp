@@ -339,6 +339,11 @@ long stmtCases(const Statement& s, long t, const Context& context, Code& code) {
           code.stmts.push_back("copy_real_array_data_mem(&" + v + ", &" + target + ");");
           return t;
         }
+        // Each String variable keeps its own copy of its text.
+        if (::Exp::arrayEltType(a.type).is<DAE::ET_STRING>()) {
+          code.stmts.push_back("set_string_array_variables(&" + v + ", &" + target + ");");
+          return t;
+        }
         code.stmts.push_back("copy_" + at + "_data_mem(&" + v + ", &" + target + ");");
         return t;
       }

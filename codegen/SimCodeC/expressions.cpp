@@ -701,11 +701,23 @@ Text3 daeExpRelation(const Text& txt, const DAE::Exp& exp, const Context& contex
       else fail();
     });
     enum Kind { NUM, BOOL, STR, NONE };
+    // An operator typed Boolean between two Real operands (the front end
+    // types the assertion that two connected parameters agree so) compares
+    // the numbers: the Boolean form would take any two non-zero values as
+    // equal.
+    const auto real = [](const DAE::Exp& x) {
+      try {
+        return ::Exp::typeof(x).is<ET_REAL>() != nullptr;
+      } catch (const Failure&) {
+        return false;
+      }
+    };
+    const bool realOperands = type.is<ET_BOOL>() && real(e->left) && real(e->right);
     // An enumeration value is its ordinal in C, so it compares as a number.
-    const Kind k = (type.is<ET_INT>() || type.is<ET_REAL>() || type.is<ET_ENUM>()) ? NUM
-                   : type.is<ET_BOOL>()                      ? BOOL
-                   : type.is<ET_STRING>()                    ? STR
-                                                             : NONE;
+    const Kind k = (type.is<ET_INT>() || type.is<ET_REAL>() || type.is<ET_ENUM>() || realOperands) ? NUM
+                   : type.is<ET_BOOL>()                                                    ? BOOL
+                   : type.is<ET_STRING>()                                                  ? STR
+                                                                                           : NONE;
     const Text3 err{lit(txt, "daeExpRelation:ERR"), p, d};
     if (k == NONE) return err;
     switch (e->op.ctor()) {

@@ -539,6 +539,22 @@ DAE::ExpType valueArrayType(const DAE::Exp& e) {
       case ctorIndex<DAE::Operator, DAE::SUB_ARRAY_SCALAR>():
       case ctorIndex<DAE::Operator, DAE::DIV_ARRAY_SCALAR>():
       case ctorIndex<DAE::Operator, DAE::POW_ARRAY_SCALAR>(): return valueArrayType(b->left);
+      case ctorIndex<DAE::Operator, DAE::MUL_MATRIX_PRODUCT>(): {
+        // The rows of the left operand and the columns of the right one: a
+        // matrix times a matrix is a matrix, with a vector on either side a
+        // vector.
+        const DAE::ExpType lt = valueArrayType(b->left);
+        const DAE::ExpType rt = valueArrayType(b->right);
+        const auto* l = lt.is<DAE::ET_ARRAY>();
+        const auto* r = rt.is<DAE::ET_ARRAY>();
+        if (!l || !r || l->dimensions.empty() || l->dimensions.size() > 2 || r->dimensions.empty() ||
+            r->dimensions.size() > 2 || (l->dimensions.size() == 1 && r->dimensions.size() == 1))
+          break;
+        std::vector<std::optional<long>> dims;
+        if (l->dimensions.size() == 2) dims.push_back(l->dimensions[0]);
+        if (r->dimensions.size() == 2) dims.push_back(r->dimensions[1]);
+        return DAE::ET_ARRAY{l->elementType, std::move(dims)};
+      }
       default: break;
     }
   }

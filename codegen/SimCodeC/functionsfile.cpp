@@ -30,10 +30,10 @@ std::string dimsText(const DAE::ExpType& type) {
 
 // The line that keeps the texts of a String result (or of each element of
 // a String array result) past the restore of the function's memory state
-// that follows the copy; none for other results.
-std::string keptStrings(const DAE::ExpType& type, const std::string& target) {
+// that follows the copy; none for other results. A variable with
+// dimensions of its own is an array whatever its type says.
+std::string keptStrings(const DAE::ExpType& type, const std::string& target, bool array) {
   const DAE::ExpType* t = &type;
-  bool array = false;
   while (const auto* a = t->is<DAE::ET_ARRAY>()) {
     array = true;
     t = &a->elementType;
@@ -48,7 +48,7 @@ Text3 varOutput(const Text& txt, const SimCode::Variable& var, const std::string
                 const Text& varDecls, const Text& varInits) {
   try {
     const std::string target = dest + ".targ" + intString(index);
-    const std::string keep = keptStrings(var.type, target);
+    const std::string keep = keptStrings(var.type, target, !var.dims.empty());
     if (var.dims.empty()) {
       Text t = lit(cref(str(txt, target + " = "), var.name), ";");
       if (!keep.empty()) t = str(nl(t), keep);

@@ -5,6 +5,7 @@
 // clauses (sim_clause_condition).
 #include "codegen/SimCodeC/files_internal.hpp"
 #include "codegen/SimCodegen.hpp"
+#include "model/Exp.hpp"
 #include "util/Util.hpp"
 
 namespace SimCodeC {
@@ -156,6 +157,16 @@ Text functionInitialResidual(const Text& txt, const Eqs& residualEquations) {
         const auto* r = eq.is<SimCode::SIMEQ_RESIDUAL>();
         if (!r) return Text2{t, d};
         if (r->exp.is<DAE::SCONST>()) return Text2{lit(t, "localData->initialResiduals[i++] = 0;"), d};
+        // An equation between two Strings holds where their texts agree: its
+        // residual is 0 then and 1 where they differ.
+        if (const auto* b = r->exp.is<DAE::BINARY>(); b && b->op.is<DAE::SUB>() &&
+                                                      ::Exp::typeof(r->exp).is<DAE::ET_STRING>()) {
+          auto [x, p1, d1] = daeExp(empty(), b->left, SimCode::contextOther, empty(), d);
+          auto [y, p2, d2] = daeExp(empty(), b->right, SimCode::contextOther, p1, d1);
+          Text out = lit(Tpl::writeText(t, p2), "localData->initialResiduals[i++] = (strcmp(");
+          out = lit(Tpl::writeText(lit(Tpl::writeText(out, x), ", "), y), ") != 0);");
+          return Text2{out, d2};
+        }
         auto [e, pre, d2] = daeExp(empty(), r->exp, SimCode::contextOther, empty(), d);
         Text out = lit(Tpl::writeText(t, pre), "localData->initialResiduals[i++] = ");
         return Text2{lit(Tpl::writeText(out, e), ";"), d2};

@@ -232,7 +232,12 @@ Text2 functionWhenCaseEquation(const Text& txt, const std::optional<DAELow::When
     const std::string x = render(cref(empty(), w.left));
     Text t = nl(nl(str(txt, "save(" + x + ");")));
     t = soft(Tpl::writeText(t, pre));
-    t = lit(Tpl::writeText(str(t, x + " = "), e), ";");
+    // A String variable keeps its own copy of the text: the one built here
+    // is freed with the function's memory state.
+    if (::Exp::typeof(w.right).is<DAE::ET_STRING>())
+      t = lit(Tpl::writeText(str(t, "set_string_variable(&" + x + ", "), e), ");");
+    else
+      t = lit(Tpl::writeText(str(t, x + " = "), e), ";");
     return {t, d};
   } catch (const Failure&) {
     return {txt, varDecls};

@@ -75,7 +75,18 @@ void stringTargets(const Stmts& stmts, std::vector<std::pair<std::string, bool>>
   }
 }
 
-Text keepStrings(const Text& txt, const Stmts& body) {
+// Whether an assignment's target is a String variable of the model, which
+// owns its text (the code of the model file, in any context).
+bool modelStringTarget(const DAE::Exp& lhs, const Context& context) {
+  const auto* c = lhs.is<DAE::CREF>();
+  return c && (isSimulation(context) || writingModelFile()) && !c->componentRef.is<DAE::WILD>() &&
+         ::Exp::typeof(lhs).is<DAE::ET_STRING>();
+}
+
+Text keepStrings(const Text& txt, const Stmts& body, const Context& context) {
+  // The model's String variables own their texts: only the Strings of a
+  // function live in its memory state.
+  if (isSimulation(context) || writingModelFile()) return txt;
   std::vector<std::pair<std::string, bool>> targets;
   stringTargets(body, targets);
   Text o = txt;
@@ -313,7 +324,7 @@ Text2 forRange(const Text& txt, const STMT_FOR& f, const Context& context, const
   crossings.emplace(f.iterator, f.type, f.range, !f.isArray);
   auto [bd, d7] = body(o, f.statements, d6, context, lm_199);
   crossings.reset();
-  o = keepStrings(soft(bd), f.statements);
+  o = keepStrings(soft(bd), f.statements, context);
   o = nl(lit(text(lit(o, "restore_memory_state("), state), ");"));
   o = nl(lit(Tpl::popBlock(o), "}"));
   o = lit(Tpl::popBlock(o), "} /*end for*/");
@@ -350,7 +361,7 @@ Text2 forArray(const Text& txt, const STMT_FOR& f, const Context& context, const
   o = lit(text(lit(text(lit(text(o, at), "("), x), ", 1); ++"), index), ") {");
   o = indent2(nl(o));
   o = nl(lit(text(o, state), " = get_memory_state();"));
-  o = keepStrings(soft(text(soft(text(o, fetch)), bd)), f.statements);
+  o = keepStrings(soft(text(soft(text(o, fetch)), bd)), f.statements, context);
   o = nl(lit(text(lit(o, "restore_memory_state("), state), ");"));
   o = nl(lit(Tpl::popBlock(o), "}"));
   o = lit(Tpl::popBlock(o), "} /* end for*/");
@@ -492,6 +503,11 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
         o = lit(str(lit(text(lit(nl(o), "copy_real_array_data_mem(&"), r), ", &"), target), ");");
         return {o, d2};
       }
+      // Each String variable keeps its own copy of its text.
+      if (::Exp::arrayEltType(aa->type).is<DAE::ET_STRING>()) {
+        Text o = lit(text(lit(soft(text(txt, p)), "set_string_array_variables(&"), v), ", &");
+        return {lit(str(o, target), ");"), d};
+      }
       Text o = lit(expTypeArray(lit(soft(text(txt, p)), "copy_"), aa->type), "_data_mem(&");
       o = lit(str(lit(text(o, v), ", &"), target), ");");
       return {o, d};
@@ -527,7 +543,13 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
         auto [v, p, d] = expr(assign->rhs, context, empty(), varDecls);
         auto [l, p2, d2] = scalarLhsCref(empty(), assign->lhs, context, p, d);
         // The target's own statements (a subscripted target) run before
-        // the assignment, after those of the value.
+        // the assignment, after those of the value. A String variable of
+        // the model keeps its own copy of the text: the one built here is
+        // freed with the function's memory state.
+        if (modelStringTarget(assign->lhs, context)) {
+          Text o = lit(text(lit(text(lit(soft(text(txt, p2)), "set_string_variable(&"), l), ", "), v), ");");
+          return {o, d2};
+        }
         Text o = lit(text(lit(text(soft(text(txt, p2)), l), " = "), v), ";");
         return {o, d2};
       } catch (const Failure&) {

@@ -33,8 +33,19 @@ std::pair<Codegen::CFunction, long> generateInitialResidualEqn(const std::vector
     // A residual whose code cannot be generated fails the step: without it
     // the runtime would drive the other residuals only.
     try {
-      auto [fn, value, next] = Codegen::generateExpression(r->exp, cgId, Codegen::simContext);
       const bool isString = Exp::typeof(r->exp).is<DAE::ET_STRING>() != nullptr;
+      const auto* b = r->exp.is<DAE::BINARY>();
+      if (isString && b && b->op.is<DAE::SUB>()) {
+        // An equation between two Strings holds where their texts agree:
+        // its residual is 0 then and 1 where they differ.
+        auto [f1, x, n1] = Codegen::generateExpression(b->left, cgId, Codegen::simContext);
+        auto [f2, y, n2] = Codegen::generateExpression(b->right, n1, Codegen::simContext);
+        parts.push_back(Codegen::cAddStatements(
+            Codegen::cMergeFn(f1, f2), {"localData->initialResiduals[i++] = (strcmp(" + x + ", " + y + ") != 0);"}));
+        cgId = n2;
+        continue;
+      }
+      auto [fn, value, next] = Codegen::generateExpression(r->exp, cgId, Codegen::simContext);
       const std::string stmt = isString ? "localData->initialResiduals[i++] = 0;//" + value + ";"
                                         : "localData->initialResiduals[i++] = " + value + ";";
       parts.push_back(Codegen::cAddStatements(fn, {stmt}));

@@ -834,7 +834,9 @@ TEST_F(SimCodeCTest, GeneratedCodeCompilesAndSolves) {
     out << "#define MODELICA_TEMPLATE_ROAD\n#include \"modelica.h\"\n#include \"simulation_runtime.h\"\n#include <cstring>\n"
         << "static DATA* localData = 0;\n"
         << "double x = 0, y = 0, z = 0.5, b = 0, s = 0, w = 0, q = 0, zero = 0;\n"
-        << "modelica_integer k = 1, big = 100000, two = 2;\nmodelica_string txt = \"\", kept = \"\";\n"
+        << "modelica_integer k = 1, big = 100000, two = 2;\nmodelica_string kept = \"\";\n"
+        // txt is a String variable of the model, which owns its text.
+        << "char* txt = 0;\n"
         << "real_array v, u, mm, row;\ninteger_array iv;\ndouble a = 1;\ndouble acc = 0, w2 = 0, w3 = 0, n2 = 0, w4 = 0, w5 = 0;\ndouble xsdata[3] = {7, 8, 9};\n#define $xs xsdata[0]\n"
         << code
         << "int main(int argc, char** argv) {\n"
