@@ -41,9 +41,11 @@ std::string forwardSlashes(std::string s) {
   return s;
 }
 
-// A library whose files held syntax errors is stored all the same (the
-// classes around the errors are refused when instantiated) but answers
-// false, as loadFile answers for a file, its messages kept.
+// A library whose files held syntax errors answers false with the parser's
+// messages and leaves the session as it was, as loadFile does for a file:
+// the classes the parser's recovery kept lack the text it skipped, and a
+// save of them would write that loss over the user's files. A library
+// loaded before keeps the classes it had.
 Answer loadModel(const Command& c) {
   requireArity(c, 1);
   const Absyn::Path& path = classArg(c, 0);
@@ -52,11 +54,11 @@ Answer loadModel(const Command& c) {
     const long syntaxErrorsBefore = ErrorQueue::syntaxErrorCount();
     const ClassLoader::ReadRecord record;
     const Absyn::Program loaded = ClassLoader::loadClass(path, libraryPath);
+    if (ErrorQueue::syntaxErrorCount() != syntaxErrorsBefore) return c.answer(Values::BOOL{false});
     // The classes instantiated before may name replaced classes: forgotten.
     Interactive::Symboltable st = ClassLoader::withReadFiles(Interactive::withInstantiatedClasses(c.st, {}), record);
     st.program = Interactive::updateProgram(loaded, c.st.program);
-    return c.answer(Values::BOOL{ErrorQueue::syntaxErrorCount() == syntaxErrorsBefore},
-                    ClassLoader::forgetUnheldFiles(std::move(st)));
+    return c.answer(Values::BOOL{true}, ClassLoader::forgetUnheldFiles(std::move(st)));
   } catch (const Failure&) {
   }
   try {
@@ -620,38 +622,7 @@ bool differsFromFile(const Absyn::Program& contents, const std::string& file) {
 // The class with the file it is read from set to `to`, and so are the
 // classes nested in it that were read from the same file as it.
 Absyn::Class movedToFile(const Absyn::Class& cls, const std::string& to) {
-  const std::string from = Absyn::classFileOnDisk(cls);
-  Absyn::CLASS c = *cls.operator->();
-  c.info.fileName = to;
-  const Absyn::Class moved = c;
-  const std::vector<Absyn::ClassPart>* parts = Session::classParts(moved);
-  if (!parts) return moved;
-  std::vector<Absyn::ClassPart> out = *parts;
-  bool changed = false;
-  for (Absyn::ClassPart& part : out) {
-    const bool isPublic = part.is<Absyn::PUBLIC>() != nullptr;
-    if (!isPublic && !part.is<Absyn::PROTECTED>()) continue;
-    std::vector<Absyn::ElementItem> items =
-        isPublic ? part.as<Absyn::PUBLIC>().contents : part.as<Absyn::PROTECTED>().contents;
-    bool here = false;
-    for (Absyn::ElementItem& item : items) {
-      const auto* ei = item.is<Absyn::ELEMENTITEM>();
-      const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
-      const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
-      if (!cd || Absyn::classFileOnDisk(cd->class_) != from) continue;
-      Absyn::ELEMENT ne = *el;
-      ne.specification = Absyn::CLASSDEF{cd->replaceable_, movedToFile(cd->class_, to)};
-      item = Absyn::ELEMENTITEM{ne};
-      here = true;
-    }
-    if (!here) continue;
-    changed = true;
-    if (isPublic)
-      part = Absyn::PUBLIC{std::move(items)};
-    else
-      part = Absyn::PROTECTED{std::move(items)};
-  }
-  return changed ? Session::withParts(moved, std::move(out)) : moved;
+  return Interactive::movedToFile(cls, Absyn::FileName(to));
 }
 
 // Writes the class at `path` to its own file of the package folder (see
