@@ -951,6 +951,47 @@ std::optional<bool> moveRenamedFile(const Absyn::Path& path, const std::string& 
   return true;
 }
 
+// What a save of the file `file`, which holds the class at `path`, owes the
+// public classes nested in it that are read from files of their own (a class
+// given a file of its own by setSourceFile, a class placed in the package by
+// a file with a within clause): each one written as a save of it writes it,
+// when its classes changed, and so the classes nested in those in turn. A
+// package kept in a folder does the same through saveFolderClasses (a class
+// of a package.mo is left to it). False when a write failed or was refused.
+bool saveClassesElsewhere(const Absyn::Path& path, const std::string& file, Interactive::Symboltable& st) {
+  std::vector<std::pair<std::string, std::string>> nested;  // name, file
+  try {
+    if (const std::vector<Absyn::ClassPart>* parts =
+            Session::classParts(Interactive::getPathedClassInProgram(path, st.program)))
+      for (const Absyn::ClassPart& part : *parts)
+        if (const auto* pub = part.is<Absyn::PUBLIC>())
+          for (const Absyn::ElementItem& item : pub->contents) {
+            const auto* ei = item.is<Absyn::ELEMENTITEM>();
+            const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+            const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
+            if (cd) nested.emplace_back(cd->class_->name, Absyn::classFileOnDisk(cd->class_));
+          }
+  } catch (const Failure&) {
+    return true;
+  }
+  bool ok = true;
+  for (const auto& [name, nestedFile] : nested) {
+    const Absyn::Path inner = Absyn::joinPaths(path, Absyn::IDENT{name});
+    if (nestedFile != file && !nestedFile.empty() && baseOf(nestedFile) != "package.mo") {
+      try {
+        const Absyn::Program contents = containedClassAndFile(inner, st.program).first;
+        ok = writeClasses(nestedFile, withFileSiblings(contents, nestedFile, st.program), false) && ok;
+      } catch (const Failure&) {
+        // A short class definition or the like: its file is written by a
+        // save of it.
+        continue;
+      }
+    }
+    if (!nestedFile.empty()) ok = saveClassesElsewhere(inner, nestedFile, st) && ok;
+  }
+  return ok;
+}
+
 // One run of a save (see SaveRun): false when a write failed or was refused.
 bool saveOnce(const Absyn::Path& named, Interactive::Symboltable& st) {
   const Absyn::Path path = packageToMoveFirst(named, st);
@@ -989,7 +1030,10 @@ bool saveOnce(const Absyn::Path& named, Interactive::Symboltable& st) {
     // written only when its classes changed, and so are the classes the
     // package holds in files of their own.
     ok = writeClasses(file, contents, moved.has_value() || fileMoved.has_value());
-    if (folderPackage) ok = saveFolderClasses(saved, file, st, moved.has_value()) && ok;
+    if (folderPackage)
+      ok = saveFolderClasses(saved, file, st, moved.has_value()) && ok;
+    else if (baseOf(file) != "package.mo" && !ownFile(saved, st))
+      ok = saveClassesElsewhere(saved, file, st) && ok;
   }
   if (!st.deletedClasses.empty()) ok = settleDeletions(saved, file, st) && ok;
   return ok;

@@ -71,6 +71,15 @@ session n 'loadFile("P.mo");' 'setSourceFile(P, "N.mo");' 'addComponent(z, Real,
 keeps n/P.orig n/P.mo
 session n 'loadFile("N.mo");' 'instantiateModel(P.A);'
 
+# A class inside a one-file package given a file of its own: the save of
+# the package writes A to A.mo (placed by its within clause) and P.mo
+# without it.
+echo "== a class inside given a file of its own"
+onefile own
+session own 'loadFile("P.mo");' 'setSourceFile(P.A, "A.mo");' 'save(P);' 'getErrorString();'
+cat own/P.mo own/A.mo
+session own 'loadFile("P.mo");' 'loadFile("A.mo");' 'instantiateModel(P.A);' 'instantiateModel(P.B);'
+
 # A library whose file lacks a ";": loadModel answers false and loads
 # nothing of it, so the edit and the save fail and the file keeps its bytes.
 echo "== loadModel of a library with a syntax error"
