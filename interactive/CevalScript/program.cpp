@@ -976,8 +976,9 @@ bool saveClassesElsewhere(const Absyn::Path& path, const std::string& file, Inte
   }
   bool ok = true;
   for (const auto& [name, nestedFile] : nested) {
+    if (nestedFile.empty() || baseOf(nestedFile) == "package.mo") continue;
     const Absyn::Path inner = Absyn::joinPaths(path, Absyn::IDENT{name});
-    if (nestedFile != file && !nestedFile.empty() && baseOf(nestedFile) != "package.mo") {
+    if (nestedFile != file) {
       try {
         const Absyn::Program contents = containedClassAndFile(inner, st.program).first;
         ok = writeClasses(nestedFile, withFileSiblings(contents, nestedFile, st.program), false) && ok;
@@ -987,7 +988,7 @@ bool saveClassesElsewhere(const Absyn::Path& path, const std::string& file, Inte
         continue;
       }
     }
-    if (!nestedFile.empty()) ok = saveClassesElsewhere(inner, nestedFile, st) && ok;
+    ok = saveClassesElsewhere(inner, nestedFile, st) && ok;
   }
   return ok;
 }
