@@ -288,8 +288,8 @@ const Absyn::Class& predefinedClass(const std::string& name);
 // first) and fails when it is found nowhere.
 std::pair<Absyn::Class, Absyn::Path> lookupClassdef(const Absyn::Path& path, const Absyn::Path& scope,
                                                     const Absyn::Program& program);
-// The outermost class stored in the same file as the class at the path, as a
-// program with the within clause of its package.
+// The outermost class stored in the same file (by real name) as the class at
+// the path, as a program with the within clause of its package.
 Absyn::Program getSurroundingPackage(const Absyn::Path& path, const Absyn::Program& program);
 // The public local class of that name (no constraining clause).
 Absyn::Class getInnerClass(const Absyn::Class& cls, const std::string& name);

@@ -249,9 +249,16 @@ std::vector<LoadedFile> updateLoadedFiles(const std::string& fileName, const std
 // file, without public classes of other files) and the file's name.
 std::pair<Absyn::Program, std::string> getContainedClassAndFile(const Absyn::Path& path,
                                                                 const Absyn::Program& program);
+// The class without the public classes read from another file than its own
+// (files compared by their real names, Absyn::classFileOnDisk).
 Absyn::Class removeInnerDiffFiledClass(const Absyn::Class& cls);
+// The items without the classes whose real file name is not `fileName`.
 std::vector<Absyn::ElementItem> removeClassDiffFiledInElementitemlist(const std::vector<Absyn::ElementItem>& items,
                                                                       const std::string& fileName);
+// The class with the file it is read from set to `to`, and so are the classes
+// nested in it that were read from the same file as it (by real name), so
+// that they go where it goes; other source information stays.
+Absyn::Class movedToFile(const Absyn::Class& cls, const Absyn::FileName& to);
 
 // ---------------------------------------------------------------------------
 // The model editing interface: the editor commands that change the stored
@@ -385,7 +392,9 @@ std::pair<Absyn::Program, std::string> setConnectionComment(const Absyn::Compone
 Absyn::Program addClassAnnotation(const Absyn::ComponentRef& classRef, const std::vector<Absyn::NamedArg>& args,
                                   const Absyn::Program& program);
 Absyn::Class addClassAnnotationToClass(const Absyn::Class& cls, const std::vector<Absyn::NamedArg>& args);
-// setSourceFile: ("Ok", program) or ("Error", the program).
+// setSourceFile: ("Ok", program) or ("Error", the program). The class keeps
+// the file's real name beside the name given, and the classes nested in it
+// that were read from its file before go to the new file with it.
 std::pair<std::string, Absyn::Program> setSourceFile(const Absyn::ComponentRef& classRef, const std::string& fileName,
                                                      const Absyn::Program& program);
 

@@ -343,7 +343,7 @@ Absyn::Program getSurroundingPackage(const Absyn::Path& path, const Absyn::Progr
     } catch (const Failure&) {
       break;
     }
-    if (Absyn::classFilename(outerClass) != Absyn::classFilename(cls)) break;
+    if (Absyn::classFileOnDisk(outerClass) != Absyn::classFileOnDisk(cls)) break;
     current = outer;
     cls = outerClass;
   }

@@ -41,9 +41,11 @@ std::string forwardSlashes(std::string s) {
   return s;
 }
 
-// A library whose files held syntax errors is stored all the same (the
-// classes around the errors are refused when instantiated) but answers
-// false, as loadFile answers for a file, its messages kept.
+// A library whose files held syntax errors answers false with the parser's
+// messages and leaves the session as it was, as loadFile does for a file:
+// the classes the parser's recovery kept lack the text it skipped, and a
+// save of them would write that loss over the user's files. A library
+// loaded before keeps the classes it had.
 Answer loadModel(const Command& c) {
   requireArity(c, 1);
   const Absyn::Path& path = classArg(c, 0);
@@ -52,11 +54,11 @@ Answer loadModel(const Command& c) {
     const long syntaxErrorsBefore = ErrorQueue::syntaxErrorCount();
     const ClassLoader::ReadRecord record;
     const Absyn::Program loaded = ClassLoader::loadClass(path, libraryPath);
+    if (ErrorQueue::syntaxErrorCount() != syntaxErrorsBefore) return c.answer(Values::BOOL{false});
     // The classes instantiated before may name replaced classes: forgotten.
     Interactive::Symboltable st = ClassLoader::withReadFiles(Interactive::withInstantiatedClasses(c.st, {}), record);
     st.program = Interactive::updateProgram(loaded, c.st.program);
-    return c.answer(Values::BOOL{ErrorQueue::syntaxErrorCount() == syntaxErrorsBefore},
-                    ClassLoader::forgetUnheldFiles(std::move(st)));
+    return c.answer(Values::BOOL{true}, ClassLoader::forgetUnheldFiles(std::move(st)));
   } catch (const Failure&) {
   }
   try {
@@ -620,38 +622,7 @@ bool differsFromFile(const Absyn::Program& contents, const std::string& file) {
 // The class with the file it is read from set to `to`, and so are the
 // classes nested in it that were read from the same file as it.
 Absyn::Class movedToFile(const Absyn::Class& cls, const std::string& to) {
-  const std::string from = Absyn::classFileOnDisk(cls);
-  Absyn::CLASS c = *cls.operator->();
-  c.info.fileName = to;
-  const Absyn::Class moved = c;
-  const std::vector<Absyn::ClassPart>* parts = Session::classParts(moved);
-  if (!parts) return moved;
-  std::vector<Absyn::ClassPart> out = *parts;
-  bool changed = false;
-  for (Absyn::ClassPart& part : out) {
-    const bool isPublic = part.is<Absyn::PUBLIC>() != nullptr;
-    if (!isPublic && !part.is<Absyn::PROTECTED>()) continue;
-    std::vector<Absyn::ElementItem> items =
-        isPublic ? part.as<Absyn::PUBLIC>().contents : part.as<Absyn::PROTECTED>().contents;
-    bool here = false;
-    for (Absyn::ElementItem& item : items) {
-      const auto* ei = item.is<Absyn::ELEMENTITEM>();
-      const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
-      const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
-      if (!cd || Absyn::classFileOnDisk(cd->class_) != from) continue;
-      Absyn::ELEMENT ne = *el;
-      ne.specification = Absyn::CLASSDEF{cd->replaceable_, movedToFile(cd->class_, to)};
-      item = Absyn::ELEMENTITEM{ne};
-      here = true;
-    }
-    if (!here) continue;
-    changed = true;
-    if (isPublic)
-      part = Absyn::PUBLIC{std::move(items)};
-    else
-      part = Absyn::PROTECTED{std::move(items)};
-  }
-  return changed ? Session::withParts(moved, std::move(out)) : moved;
+  return Interactive::movedToFile(cls, Absyn::FileName(to));
 }
 
 // Writes the class at `path` to its own file of the package folder (see
@@ -980,6 +951,48 @@ std::optional<bool> moveRenamedFile(const Absyn::Path& path, const std::string& 
   return true;
 }
 
+// What a save of the file `file`, which holds the class at `path`, owes the
+// public classes nested in it that are read from files of their own (a class
+// given a file of its own by setSourceFile, a class placed in the package by
+// a file with a within clause): each one written as a save of it writes it,
+// when its classes changed, and so the classes nested in those in turn. A
+// package kept in a folder does the same through saveFolderClasses (a class
+// of a package.mo is left to it). False when a write failed or was refused.
+bool saveClassesElsewhere(const Absyn::Path& path, const std::string& file, Interactive::Symboltable& st) {
+  std::vector<std::pair<std::string, std::string>> nested;  // name, file
+  try {
+    if (const std::vector<Absyn::ClassPart>* parts =
+            Session::classParts(Interactive::getPathedClassInProgram(path, st.program)))
+      for (const Absyn::ClassPart& part : *parts)
+        if (const auto* pub = part.is<Absyn::PUBLIC>())
+          for (const Absyn::ElementItem& item : pub->contents) {
+            const auto* ei = item.is<Absyn::ELEMENTITEM>();
+            const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+            const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
+            if (cd) nested.emplace_back(cd->class_->name, Absyn::classFileOnDisk(cd->class_));
+          }
+  } catch (const Failure&) {
+    return true;
+  }
+  bool ok = true;
+  for (const auto& [name, nestedFile] : nested) {
+    if (nestedFile.empty() || baseOf(nestedFile) == "package.mo") continue;
+    const Absyn::Path inner = Absyn::joinPaths(path, Absyn::IDENT{name});
+    if (nestedFile != file) {
+      try {
+        const Absyn::Program contents = containedClassAndFile(inner, st.program).first;
+        ok = writeClasses(nestedFile, withFileSiblings(contents, nestedFile, st.program), false) && ok;
+      } catch (const Failure&) {
+        // A short class definition or the like: its file is written by a
+        // save of it.
+        continue;
+      }
+    }
+    ok = saveClassesElsewhere(inner, nestedFile, st) && ok;
+  }
+  return ok;
+}
+
 // One run of a save (see SaveRun): false when a write failed or was refused.
 bool saveOnce(const Absyn::Path& named, Interactive::Symboltable& st) {
   const Absyn::Path path = packageToMoveFirst(named, st);
@@ -1018,7 +1031,10 @@ bool saveOnce(const Absyn::Path& named, Interactive::Symboltable& st) {
     // written only when its classes changed, and so are the classes the
     // package holds in files of their own.
     ok = writeClasses(file, contents, moved.has_value() || fileMoved.has_value());
-    if (folderPackage) ok = saveFolderClasses(saved, file, st, moved.has_value()) && ok;
+    if (folderPackage)
+      ok = saveFolderClasses(saved, file, st, moved.has_value()) && ok;
+    else if (baseOf(file) != "package.mo" && !ownFile(saved, st))
+      ok = saveClassesElsewhere(saved, file, st) && ok;
   }
   if (!st.deletedClasses.empty()) ok = settleDeletions(saved, file, st) && ok;
   return ok;

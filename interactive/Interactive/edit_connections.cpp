@@ -5,6 +5,7 @@
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/edit.hpp"
 #include "model/Error.hpp"
+#include "parser/Parser.hpp"
 
 namespace Interactive {
 
@@ -299,7 +300,10 @@ Absyn::Program addClassAnnotation(const Absyn::ComponentRef& classRef, const std
 std::pair<std::string, Absyn::Program> setSourceFile(const Absyn::ComponentRef& classRef, const std::string& fileName,
                                                      const Absyn::Program& program) {
   auto [p, reply] = editClass(classRef, program, [&](const Absyn::Class& cls) {
-    return Absyn::setClassFilename(cls, fileName, program->globalBuildTimes);
+    const Absyn::FileName file(fileName, Parser::absoluteFileName(fileName));
+    Absyn::CLASS c = *movedToFile(cls, file).operator->();
+    c.info = Absyn::INFO{file, false, 0, 0, 0, 0, program->globalBuildTimes};
+    return Absyn::Class(c);
   });
   return {reply, p};
 }

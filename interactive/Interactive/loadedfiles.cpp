@@ -103,17 +103,19 @@ std::vector<Absyn::ElementItem> removeClassDiffFiledInElementitemlist(const std:
     const auto* ei = item.is<Absyn::ELEMENTITEM>();
     const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
     const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
-    if (cd && Absyn::classFilename(cd->class_) != fileName) continue;
+    if (cd && Absyn::classFileOnDisk(cd->class_) != fileName) continue;
     out.push_back(item);
   }
   return out;
 }
 
 // Each public section is filtered where it stands: a class saved back to its
-// file keeps the order of its sections and elements.
+// file keeps the order of its sections and elements. Files are told apart by
+// their real names, so that a class named with another spelling of its file
+// (by setSourceFile) keeps the classes read from that file.
 Absyn::Class removeInnerDiffFiledClass(const Absyn::Class& cls) {
   const std::vector<Absyn::ClassPart>& parts = edit::requireParts(cls);
-  const std::string fileName = Absyn::classFilename(cls);
+  const std::string fileName = Absyn::classFileOnDisk(cls);
   std::vector<Absyn::ClassPart> filtered;
   filtered.reserve(parts.size());
   for (const Absyn::ClassPart& part : parts) {
@@ -123,6 +125,41 @@ Absyn::Class removeInnerDiffFiledClass(const Absyn::Class& cls) {
       filtered.push_back(part);
   }
   return edit::withParts(cls, std::move(filtered));
+}
+
+Absyn::Class movedToFile(const Absyn::Class& cls, const Absyn::FileName& to) {
+  const std::string from = Absyn::classFileOnDisk(cls);
+  Absyn::CLASS c = *cls.operator->();
+  c.info.fileName = to;
+  const Absyn::Class moved = c;
+  const std::vector<Absyn::ClassPart>* parts = edit::classParts(moved);
+  if (!parts) return moved;
+  std::vector<Absyn::ClassPart> out = *parts;
+  bool changed = false;
+  for (Absyn::ClassPart& part : out) {
+    const bool isPublic = part.is<Absyn::PUBLIC>() != nullptr;
+    if (!isPublic && !part.is<Absyn::PROTECTED>()) continue;
+    std::vector<Absyn::ElementItem> items =
+        isPublic ? part.as<Absyn::PUBLIC>().contents : part.as<Absyn::PROTECTED>().contents;
+    bool here = false;
+    for (Absyn::ElementItem& item : items) {
+      const auto* ei = item.is<Absyn::ELEMENTITEM>();
+      const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+      const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
+      if (!cd || Absyn::classFileOnDisk(cd->class_) != from) continue;
+      Absyn::ELEMENT ne = *el;
+      ne.specification = Absyn::CLASSDEF{cd->replaceable_, movedToFile(cd->class_, to)};
+      item = Absyn::ELEMENTITEM{ne};
+      here = true;
+    }
+    if (!here) continue;
+    changed = true;
+    if (isPublic)
+      part = Absyn::PUBLIC{std::move(items)};
+    else
+      part = Absyn::PROTECTED{std::move(items)};
+  }
+  return changed ? edit::withParts(moved, std::move(out)) : moved;
 }
 
 std::pair<Absyn::Program, std::string> getContainedClassAndFile(const Absyn::Path& path,

@@ -609,6 +609,36 @@ TEST_F(Edit, ClassAnnotationsAndSourceFile) {
   EXPECT_EQ(Interactive::setSourceFile(cr("Z"), "b.mo", loaded).first, "Error");
 }
 
+// A class given a file by setSourceFile takes the classes read from its old
+// file with it, and the program saved for it keeps every class of its file
+// by real name, whatever the spelling of the name given.
+TEST_F(Edit, SourceFileKeepsNestedClasses) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("zub_edit_source_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string file = (dir / "P.mo").string();
+  std::ofstream(file) << "package P model A end A; model B end B; end P;\n";
+  const Program loaded = Parser::parseFile(file);
+  const std::string whole = src(loaded);
+  auto saved = [](const std::string& path, const Program& p) {
+    return src(Interactive::getContainedClassAndFile(instroad::pathOf(path), p).first);
+  };
+  for (const std::string& name : {file, (dir / "." / "P.mo").string(), (dir / "N.mo").string()}) {
+    auto [reply, p] = Interactive::setSourceFile(cr("P"), name, loaded);
+    EXPECT_EQ(reply, "Ok");
+    EXPECT_EQ(saved("P", p), whole) << name;
+    const Class a = Interactive::getPathedClassInProgram(instroad::pathOf("P.A"), p);
+    EXPECT_EQ(Absyn::classFilename(a), name);
+    EXPECT_EQ(Absyn::classFileOnDisk(a), Parser::absoluteFileName(name));
+  }
+  // A class inside given a file of its own leaves the file of the package.
+  auto [reply, p] = Interactive::setSourceFile(cr("P.A"), (dir / "A.mo").string(), loaded);
+  EXPECT_EQ(reply, "Ok");
+  EXPECT_EQ(saved("P", p), src(parse("package P model B end B; end P;")));
+  EXPECT_EQ(saved("P.B", p), src(parse("package P model B end B; end P;")));
+  fs::remove_all(dir);
+}
+
 // ---------------------------------------------------------------------------
 // Classes.
 

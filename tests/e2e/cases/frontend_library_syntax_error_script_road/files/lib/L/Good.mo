@@ -1,0 +1,4 @@
+within L;
+model Good
+  Real z = 2 * time;
+end Good;
