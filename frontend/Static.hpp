@@ -230,6 +230,9 @@ using BuiltinHandler = BuiltinResult (*)(const Env::Cache& cache, const Env::Env
 BuiltinHandler elabBuiltinHandler(const std::string& name);
 // Whether fn is a plain name (no subscripts) that elabBuiltinHandler answers.
 bool namesBuiltinOperator(const Absyn::ComponentRef& fn);
+// Whether a script calls a command of that name as a function with a
+// result: one of the scripting commands that the call entry types.
+bool namesScriptingCommand(const std::string& name);
 // The handler of an operator typed as a whole call: "cardinality" only.
 BuiltinHandler elabBuiltinHandlerGeneric(const std::string& name);
 

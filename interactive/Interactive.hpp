@@ -65,6 +65,10 @@ std::string stringRepresOfExpr(const Absyn::Exp& exp, const Symboltable& st);
 // evaluated as an expression.
 std::pair<std::string, Symboltable> evaluateGraphicalApi(const InteractiveStmts& input, const Symboltable& st);
 std::pair<std::string, Symboltable> evaluateGraphicalApi2(const InteractiveStmts& input, const Symboltable& st);
+// Whether a call of that name is an editor command of the two lists that a
+// script cannot call as a function: it is taken only as a statement of its
+// own, and has no result to assign.
+bool isEditorCommand(const std::string& name);
 
 // The total program of a model: the model and the classes it needs. Without
 // the debug flag usedep, and whenever the dependency analysis fails, that is

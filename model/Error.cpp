@@ -178,6 +178,8 @@ const std::vector<Message>& errorMessages() {
     {META_PATTERN_NO_SUCH_FIELD, MessageType::TRANSLATION, Severity::ERROR, "The pattern %s names the field %s, which the record %s does not have."},
     {SCRIPT_ASSERT_FAILED, MessageType::SCRIPTING, Severity::ERROR, "%s"},
     {SCRIPT_CALL_STATEMENT, MessageType::SCRIPTING, Severity::ERROR, "A call statement in %s body is not evaluated: %s assign its result (r := %s(...))"},
+    {SCRIPT_EDITOR_COMMAND_IN_BODY, MessageType::SCRIPTING, Severity::ERROR, "The editor command %s in %s body is not evaluated: %s an editor command is taken only as a statement of its own at the top level of a script, not inside a loop or an if, and gives no result to assign; write a sweep over a parameter as one such statement and one simulate per value (setParameterValue(M, k, 0.5); simulate(M); setParameterValue(M, k, 2.0); simulate(M);)"},
+    {SCRIPT_ELEMENT_ASSIGNMENT, MessageType::SCRIPTING, Severity::ERROR, "The assignment %s is not evaluated: a script assigns whole variables, not an element of one; build the array whole (%s := {2.0*i for i in 1:3}) or append to it (%s := cat(1, %s, {v}), starting from %s := fill(0.0, 0))"},
     {EDIT_REFUSED, MessageType::SCRIPTING, Severity::ERROR, "%s was not changed: %s."},
     {SAVE_REFUSED, MessageType::SCRIPTING, Severity::ERROR, "Nothing was saved: the file %s was changed on disk since it was loaded, and the session changed its classes."},
     {META_CASE_PATTERN_COUNT, MessageType::TRANSLATION, Severity::ERROR, "The case has %s for %s inputs: %s"},

@@ -192,6 +192,11 @@ inline constexpr ErrorID META_PATTERN_NO_SUCH_FIELD = 5007;
 // body would drop; and a call statement there, which is not run.
 inline constexpr ErrorID SCRIPT_ASSERT_FAILED = 5020;
 inline constexpr ErrorID SCRIPT_CALL_STATEMENT = 5021;
+// An editor command in such a body, which is taken only as a statement of
+// its own at the top level; and an assignment to an element of a script
+// variable, which a script does not take.
+inline constexpr ErrorID SCRIPT_EDITOR_COMMAND_IN_BODY = 5025;
+inline constexpr ErrorID SCRIPT_ELEMENT_ASSIGNMENT = 5026;
 // An editor command that refused its edit: what was left as it was, and why.
 inline constexpr ErrorID EDIT_REFUSED = 5030;
 // A save that would overwrite a file changed on disk since the session read

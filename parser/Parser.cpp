@@ -548,4 +548,6 @@ std::pair<Absyn::InteractiveStmts, std::string> parseExpString(const std::string
   return {result, "Ok"};
 }
 
+void reportUnopenableFile(const std::string& fileName) { reportUnopenable(fileName); }
+
 }  // namespace Parser

@@ -28,6 +28,9 @@ void initModule();
 // file cannot be opened or does not parse. Debug flags: "parsedebug",
 // "parsedump", "parseonly" (the empty program, nothing walked).
 Absyn::Program parseFile(const std::string& fileName);
+// Queues the message parseFile queues for a file it cannot open for
+// reading (no file of that name, or no regular file), naming the file.
+void reportUnopenableFile(const std::string& fileName);
 // A script file of interactive statements. Fails as parseFile does.
 Absyn::InteractiveStmts parseExpFile(const std::string& fileName);
 // A program text. Never fails: the reply is "Ok", or an error text and the

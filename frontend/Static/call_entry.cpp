@@ -506,6 +506,12 @@ bool takesNamedArguments(const std::string& name) {
 
 }  // namespace
 
+bool namesScriptingCommand(const std::string& name) {
+  for (const Command& c : typedCommands())
+    if (name == c.name) return true;
+  return isDelegatedCommand(name);
+}
+
 namespace {
 
 // The calls being elaborated, innermost last: what their text is made of.

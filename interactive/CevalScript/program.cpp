@@ -105,6 +105,9 @@ Answer loadFile(const Command& c) {
                                             c.st.program, ClassLoader::forgetUnheldFiles(std::move(st))));
   } catch (const Failure&) {
   }
+  // The loader reads no file that is not there: named as the parser names
+  // a file it cannot open.
+  if (System::regularFileExists(file) != 0) Parser::reportUnopenableFile(file);
   return c.answer(Values::BOOL{false});
 }
 

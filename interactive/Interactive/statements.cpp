@@ -342,8 +342,13 @@ bool isAssert(const Absyn::ALG_NORETCALL& call) {
 std::pair<std::string, Symboltable> evaluateCallStatement(const Absyn::ALG_NORETCALL& call, const Symboltable& st) {
   if (!isAssert(call)) {
     const std::string name = Dump::printComponentRefStr(call.functionCall);
-    Error::addMessage(Error::SCRIPT_CALL_STATEMENT,
-                      {loopDepth > 0 ? "a loop" : "an if", callStatementText(call), name});
+    const char* body = loopDepth > 0 ? "a loop" : "an if";
+    // An editor command has no result to keep: the hint to assign it would
+    // fail in its turn.
+    if (call.functionCall.is<Absyn::CREF_IDENT>() && isEditorCommand(name))
+      Error::addMessage(Error::SCRIPT_EDITOR_COMMAND_IN_BODY, {name, body, callStatementText(call)});
+    else
+      Error::addMessage(Error::SCRIPT_CALL_STATEMENT, {body, callStatementText(call), name});
     fail();
   }
   const auto* args = call.functionArgs.is<Absyn::FUNCTIONARGS>();
@@ -383,7 +388,13 @@ std::pair<std::string, Symboltable> evaluateStatement(const Absyn::AlgorithmItem
   if (const auto* assign = alg.is<Absyn::ALG_ASSIGN>()) {
     if (const auto* c = assign->assignComponent.is<Absyn::CREF>()) {
       const auto* id = c->componentRef.is<Absyn::CREF_IDENT>();
-      if (!id || !id->subscripts.empty()) fail();
+      if (id && !id->subscripts.empty()) {
+        Error::addMessage(Error::SCRIPT_ELEMENT_ASSIGNMENT,
+                          {Dump::printComponentRefStr(c->componentRef) + " := " + Dump::printExpStr(assign->value) + ";",
+                           id->name, id->name, id->name, id->name});
+        fail();
+      }
+      if (!id) fail();
       // A value that fails without saying why is named with its target.
       const ErrorQueue::QueueMark mark = ErrorQueue::queueEnd();
       try {

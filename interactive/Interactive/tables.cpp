@@ -12,6 +12,7 @@
 #include "interactive/Interactive/edit.hpp"
 #include "interactive/Interactive/query.hpp"
 #include "interactive/Refactor.hpp"
+#include "frontend/Static.hpp"
 #include "parser/Parser.hpp"
 #include "base/ErrorQueue.hpp"
 #include "base/OptionsMap.hpp"
@@ -861,6 +862,14 @@ Reply dispatch(const std::vector<Command>& table, const InteractiveStmts& input,
 }
 
 }  // namespace
+
+bool isEditorCommand(const std::string& name) {
+  if (Static::namesScriptingCommand(name)) return false;
+  for (const auto* table : {&firstTable(), &secondTable()})
+    for (const Command& command : *table)
+      if (command.name == name) return true;
+  return false;
+}
 
 std::pair<std::string, Symboltable> evaluateGraphicalApi(const InteractiveStmts& input, const Symboltable& st) {
   return dispatch(firstTable(), input, st);

@@ -1,0 +1,9 @@
+package P
+  type E = enumeration(a, b);
+  connector CE = E;
+  model M
+    CE c;
+  equation
+    c = E.a;
+  end M;
+end P;
