@@ -498,7 +498,8 @@ TEST_F(SimRuntime, ResultFileReplacedWholeOrNotAtAll) {
 // rows with the number of rows kept, which the result file holds whole
 // (their times on the grid of 1e-8). The sanitizer build is left out: its
 // shadow memory needs more address space than any limit here. The limit
-// grows from one the program cannot start under until it starts.
+// grows from one the program cannot start under until the rows outgrow it
+// (just above the start, the integrator's own memory may be what runs out).
 TEST_F(SimRuntime, RowsPastMemoryKeptWithTheMessage) {
   if (env("MODELICAUSERCFLAGS").find("-fsanitize") != std::string::npos) GTEST_SKIP() << "sanitizer build";
   const Outcome& built = run("ManyRows");
@@ -511,7 +512,7 @@ TEST_F(SimRuntime, RowsPastMemoryKeptWithTheMessage) {
     code = status(std::system(
         ("cd " + q + " && (ulimit -v " + std::to_string(limit) + "; ./ManyRows) 2>ManyRows.err >/dev/null").c_str()));
     err = slurp(dir / "ManyRows.err");
-    if (err.find("error while loading shared libraries") == std::string::npos && code != 127) break;
+    if (err.find("out of memory after") != std::string::npos) break;
   }
   EXPECT_EQ(code, 1) << err;
   const std::string head = "Error: out of memory after ";
