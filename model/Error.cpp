@@ -205,6 +205,8 @@ const std::vector<Message>& errorMessages() {
     {INSTALLATION_VARIABLE_NOT_SET, MessageType::SCRIPTING, Severity::ERROR, "Environment variable %s not set: the call of %s needs compiled code and cannot be evaluated"},
     {FUNCTION_CODE_NOT_GENERATED, MessageType::SCRIPTING, Severity::ERROR, "No code can be generated for the function %s or a function it calls: its call cannot be evaluated"},
     {SIMULATION_RUN_ERROR, MessageType::SIMULATION, Severity::ERROR, "The simulation stopped: %s"},
+    {SIMULATION_INTERVALS_TOO_FEW, MessageType::SCRIPTING, Severity::ERROR, "The number of output intervals is %s: numberOfIntervals must be at least 1"},
+    {FILE_PREFIX_REFUSED, MessageType::SCRIPTING, Severity::ERROR, "The file name prefix \"%s\" is refused: a prefix that names the files of a build holds only letters, digits, \"_\", \".\", \"+\", \"-\" and \"/\" between folder names, and does not start with \"-\""},
   };
   return table;
 }

@@ -240,8 +240,13 @@ inline constexpr ErrorID INSTALLATION_VARIABLE_NOT_SET = 586;
 inline constexpr ErrorID FUNCTION_CODE_NOT_GENERATED = 587;
 // The simulation program ended with an error: its reason.
 inline constexpr ErrorID SIMULATION_RUN_ERROR = 590;
+// A simulation or build asked for no output interval.
+inline constexpr ErrorID SIMULATION_INTERVALS_TOO_FEW = 591;
+// A file name prefix that a build's commands (the build script, the
+// makefile's recipe) could not take as a plain file name.
+inline constexpr ErrorID FILE_PREFIX_REFUSED = 592;
 
-// The 176 rows in table order. Ids repeat: lookup takes the first row.
+// The 182 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
 
 // Runs once, then initialises the modules Error uses (emptying the queue).

@@ -120,6 +120,9 @@ void writeFile(const std::string& file, const std::string& text);
 std::string readFile(const std::string& file);
 std::string readFileNoNumeric(const std::string& file);
 std::optional<double> getFileModificationTime(const std::string& file);
+// A text that changes whenever the regular file is written, replaced or
+// removed (its device, inode, size and times); empty when there is none.
+std::string fileVersion(const std::string& file);
 // Names of the subdirectories ("." and ".." excluded), in reverse name order.
 std::vector<std::string> subDirectories(const std::string& dir);
 // Names ending in ".mo" other than "package.mo", in reverse name order.

@@ -1,5 +1,6 @@
 // The initial-values file the simulation reads and the result file it
 // writes.
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <clocale>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,6 +54,34 @@ struct Reader {
     size_t a = v.find_first_not_of(" \t");
     size_t b = v.find_last_not_of(" \t");
     return a == std::string::npos ? std::string() : v.substr(a, b - a + 1);
+  }
+  // The name a value line carries in its " //" comment (the text after
+  // "//", blanks trimmed), or empty.
+  std::string nameText() {
+    size_t i = 0;
+    while (i < line.size()) {
+      if (line.compare(i, 2, "//") == 0) break;
+      if (line.compare(i, 2, "/*") == 0) {
+        const size_t close = line.find("*/", i + 2);
+        if (close == std::string::npos) return std::string();
+        i = close + 2;
+        continue;
+      }
+      ++i;
+    }
+    if (i >= line.size()) return std::string();
+    const size_t a = line.find_first_not_of(" \t", i + 2);
+    const size_t b = line.find_last_not_of(" \t");
+    return a == std::string::npos ? std::string() : line.substr(a, b - a + 1);
+  }
+  // A value line that names another variable than the one read at its
+  // place: the file and the model disagree (a line copied, one left out).
+  void checkName(const char* expected, const char* what) {
+    if (!expected || !*expected) return;
+    const std::string named = nameText();
+    if (!named.empty() && named != expected)
+      error("%s: line %ld: expected %s of %s, the line is for %s: \"%s\"", path.c_str(), lineNo, what, expected,
+            named.c_str(), line.c_str());
   }
   double real(const char* what) {
     std::string v = valueText();
@@ -133,17 +163,19 @@ InitFile readInitFile(const std::string& path, DATA* d) {
       error("%s: line %ld: %s is %ld, the model has %ld", path.c_str(), r.lineNo, c.what, n,
             c.expected);
   }
-  auto reals = [&](double* to, long n, const char* what) {
+  // A line that names its variable must name the one of its place.
+  auto reals = [&](double* to, long n, const char* const* names, const char* what, const char* expected) {
     for (long i = 0; i < n; ++i) {
       r.next(what);
       double v = r.real(what);
+      r.checkName(names ? names[i] : nullptr, expected);
       if (to) to[i] = v;
     }
   };
-  reals(d->states, d->nStates, "a state's start value");
-  reals(d->statesDerivatives, d->nStates, "a derivative's start value");
-  reals(d->algebraics, d->nAlgebraic, "an algebraic variable's start value");
-  reals(d->parameters, d->nParameters, "a parameter's value");
+  reals(d->states, d->nStates, d->statesNames, "a state's start value", "the start value");
+  reals(d->statesDerivatives, d->nStates, d->stateDerivativesNames, "a derivative's start value", "the start value");
+  reals(d->algebraics, d->nAlgebraic, d->algebraicsNames, "an algebraic variable's start value", "the start value");
+  reals(d->parameters, d->nParameters, d->parametersNames, "a parameter's value", "the value");
   auto strings = [&](char** to, long n, const char* what) {
     for (long i = 0; i < n; ++i) {
       r.next(what);
@@ -160,11 +192,29 @@ InitFile readInitFile(const std::string& path, DATA* d) {
   strings(d->stringVariables.algebraics, d->stringVariables.nAlgebraic, "a string variable's value");
   strings(d->stringVariables.parameters, d->stringVariables.nParameters,
           "a string parameter's value");
+  // The file holds no value the model does not read: blank lines and
+  // comments may follow the last value, nothing else.
+  const long values = 2 * d->nStates + d->nAlgebraic + d->nParameters + d->stringVariables.nAlgebraic +
+                      d->stringVariables.nParameters;
+  while (std::getline(r.in, r.line)) {
+    ++r.lineNo;
+    if (!r.line.empty() && r.line.back() == '\r') r.line.pop_back();
+    if (!r.valueText().empty())
+      error("%s: line %ld: the model reads %ld values, this line is one more: \"%s\"", path.c_str(), r.lineNo,
+            values, r.line.c_str());
+  }
   if (!(f.stop >= f.start) || !std::isfinite(f.start) || !std::isfinite(f.stop))
     error("%s: the stop time %.15g is before the start time %.15g", path.c_str(), f.stop, f.start);
   if (!(f.step > 0) || !std::isfinite(f.step)) error("%s: the step %.15g is not positive", path.c_str(), f.step);
   if (!(f.tolerance > 0) || !std::isfinite(f.tolerance))
     error("%s: the tolerance %.15g is not positive", path.c_str(), f.tolerance);
+  if (f.method != "dassl")
+    error("unknown integration method \"%s\" (only \"dassl\" is supported)", f.method.c_str());
+  // The count is compared before it is rounded: a quotient past the range
+  // of an integer gets the same refusal as any other count past the limit.
+  const double intervals = std::round((f.stop - f.start) / f.step);
+  if (intervals > (double)maxIntervals) error("too many output intervals (%.15g)", intervals);
+  f.intervals = intervals < 1 ? 1 : (long)intervals;
   return f;
 }
 
@@ -181,7 +231,27 @@ std::vector<std::string> resultNames(DATA* d) {
   return names;
 }
 
+void Results::outOfMemory() const {
+  const size_t width = names.empty() ? 1 : names.size();
+  failKeepingRows("out of memory after %zu rows of %zu values", rows.size() / width, names.size());
+}
+
 void Results::add(DATA* d) {
+  // Room for the row first, so that memory running out stops the run
+  // between rows, keeping those before (growing by less where doubling
+  // finds no room).
+  const size_t width = 1 + 2 * (size_t)d->nStates + (size_t)d->nAlgebraic + (size_t)d->nParameters;
+  if (rows.capacity() - rows.size() < width) {
+    try {
+      rows.reserve(std::max(2 * rows.capacity(), rows.size() + width));
+    } catch (const std::bad_alloc&) {
+      try {
+        rows.reserve(rows.size() + std::max(rows.size() / 8, width));
+      } catch (const std::bad_alloc&) {
+        outOfMemory();
+      }
+    }
+  }
   const size_t start = rows.size();
   rows.push_back(d->timeValue);
   for (long i = 0; i < d->nStates; ++i) rows.push_back(d->states[i]);
@@ -296,10 +366,20 @@ bool writeResultsFile(const std::string& path, const Results& r, const std::stri
     return c.ec == std::errc() ? c.ptr : at;
   };
   // "%.15g" of a double needs at most 24 bytes ("-1.23456789012345e-308").
+  // Where memory has run out (the rows of a run stopped so are written)
+  // each line's time is written anew.
   const size_t field = 32;
-  std::vector<char> times(lines * field);
-  std::vector<unsigned char> timeLength(lines);
-  for (size_t i = 0; i < lines; ++i) {
+  std::vector<char> times;
+  std::vector<unsigned char> timeLength;
+  try {
+    times.resize(lines * field);
+    timeLength.resize(lines);
+  } catch (const std::bad_alloc&) {
+    std::vector<char>().swap(times);
+    std::vector<unsigned char>().swap(timeLength);
+  }
+  const bool timesKept = lines == 0 || !timeLength.empty();
+  for (size_t i = 0; i < lines && timesKept; ++i) {
     char* at = times.data() + i * field;
     timeLength[i] = (unsigned char)(number(at, at + field, r.rows[i * width]) - at);
   }
@@ -314,8 +394,12 @@ bool writeResultsFile(const std::string& path, const Results& r, const std::stri
     for (size_t i = 0; i < lines && ok; ++i) {
       if (buffer.size() - used < 2 * field + 4) flush();
       char* at = buffer.data() + used;
-      std::memcpy(at, times.data() + i * field, timeLength[i]);
-      at += timeLength[i];
+      if (timesKept) {
+        std::memcpy(at, times.data() + i * field, timeLength[i]);
+        at += timeLength[i];
+      } else {
+        at = number(at, at + field, r.rows[i * width]);
+      }
       *at++ = ',';
       *at++ = ' ';
       at = number(at, at + field, r.rows[i * width + v]);

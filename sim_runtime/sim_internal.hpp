@@ -143,19 +143,26 @@ bool relationAtZero(double g);
 // Checks modelErrorCode after model code ran outside a residual.
 void checkModelError(const char* where);
 
-// Settings and values of the initial-values file.
+// Settings and values of the initial-values file, with the number of
+// output intervals they give (1 to maxIntervals).
+inline constexpr long maxIntervals = 100000000L;
 struct InitFile {
   double start = 0, stop = 1, step = 0.002, tolerance = 1e-6;
   std::string method;
+  long intervals = 500;
 };
-// Reads the file into the record; errors name the file and the line.
+// Reads the file into the record and refuses settings the run cannot take,
+// before the run writes anything; errors name the file and the line.
 InitFile readInitFile(const std::string& path, DATA* d);
 
 // Writes the result file: `lines` rows of time and values.
 struct Results {
   std::vector<std::string> names;
   std::vector<double> rows;  // row-major, names.size() values per row
+  // Adds the record's row; where memory runs out the run stops with the
+  // rows before it kept.
   void add(DATA* d);
+  [[noreturn]] void outOfMemory() const;
 };
 std::vector<std::string> resultNames(DATA* d);
 // Replaces the file whole (a new file beside it renamed over it) or leaves

@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <new>
 
 #include "modelica.h"
 #include "sim_internal.hpp"
@@ -1549,12 +1550,7 @@ void checkInitialParameters(DATA* d, const std::vector<double>& values) {
 }  // namespace
 
 void simulate(DATA* d, const InitFile& settings, Results& out) {
-  if (settings.method != "dassl")
-    error("unknown integration method \"%s\" (only \"dassl\" is supported)",
-          settings.method.c_str());
-  long n = std::lround((settings.stop - settings.start) / settings.step);
-  if (n < 1) n = 1;
-  if (n > 100000000L) error("too many output intervals (%ld)", n);
+  const long n = settings.intervals;
   const double t0 = settings.start, t1 = settings.stop;
   auto gridTime = [&](long i) { return i == n ? t1 : t0 + (double)i * (t1 - t0) / (double)n; };
   // How close to an output point a time is that point: a rounding step, and
@@ -1782,7 +1778,11 @@ int main(int argc, char** argv) {
   sim::keepRowsOnFailure(&results, prefix + "_res.plt", model);
   modelica_set_error_exit(sim::modelErrorExit);
   sim::openStream(d);
-  sim::simulate(d, settings, results);
+  try {
+    sim::simulate(d, settings, results);
+  } catch (const std::bad_alloc&) {
+    results.outOfMemory();
+  }
   sim::closeStream();
   modelica_set_error_exit(nullptr);
   sim::keepRowsOnFailure(nullptr, "", "");

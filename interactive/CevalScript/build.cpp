@@ -11,6 +11,7 @@
 #include "platform/System.hpp"
 #include "base/Union.hpp"
 #include "util/Debug.hpp"
+#include "model/Error.hpp"
 
 namespace CevalScript {
 
@@ -95,11 +96,17 @@ BuiltModel build(const Command& c, Compile&& compile, bool grivel) {
   ReturnToDirectory back;
   changeToTempDirectory(toTemp->boolean);
   const std::string directory = System::pwd();
+  requireBuildablePrefix(extractFilePrefix(c, c.args[6]).second);
   Translation t = translateModel(c, path, c.args[6], true);
   const Command translated{t.cache, c.env, c.args, t.st, c.mode};
   SimulationSettings s = calculateSimulationSettings(translated);
   const Command settled{s.cache, c.env, c.args, t.st, c.mode};
   auto [cache1, prefix] = extractFilePrefix(settled, c.args[6]);
+  // No output interval: the step of the initial-values file has no value.
+  if (s.numberOfIntervals == 0) {
+    Error::addMessage(Error::SIMULATION_INTERVALS_TOO_FEW, {"0"});
+    fail();
+  }
   generateInitData(t.dlow, path, prefix, s.initFile, s.startTime, s.stopTime, s.numberOfIntervals, s.tolerance,
                    s.method, s.options);
   Debug::fprintln("dynload", "buildModel: about to compile model " + prefix + ", " + t.fileDir);

@@ -100,6 +100,9 @@ struct Translation {
 Translation translateModel(const Command& c, const Absyn::Path& path, const DAE::Exp& prefix, bool addDummy);
 // The prefix the expression evaluates to (a String); fails otherwise.
 std::pair<Env::Cache, std::string> extractFilePrefix(const Command& c, const DAE::Exp& prefix);
+// Fails, queuing a message naming it, for a prefix that is not a plain file
+// name (or path): the prefix of a build reaches its commands.
+void requireBuildablePrefix(const std::string& prefix);
 // The settings of a build call, its arguments evaluated in the order
 // fileNamePrefix, startTime, stopTime, numberOfIntervals, tolerance, method,
 // options; fails (with a line in the error buffer) for a call of another

@@ -12,6 +12,7 @@
 #include "base/ErrorQueue.hpp"
 #include "base/PrintBuffer.hpp"
 #include "base/Settings.hpp"
+#include "base/ZubOptions.hpp"
 #include "platform/System.hpp"
 #include "base/Union.hpp"
 #include "util/Debug.hpp"
@@ -99,9 +100,10 @@ std::vector<std::string> runFailureReasons(const std::string& log, int status) {
 // success. The result file lies beside it: named by the prefix alone when
 // that is the current directory, by its full path otherwise. It becomes the
 // current result, also where the run stopped and kept the rows computed up
-// to its stop, so that no reading after a failed run answers from an earlier
-// run's file (the table goes to `afterFailure`). A failed run queues its
-// reasons.
+// to its stop (the run wrote the file), so that no reading after a failed
+// run answers from an earlier run's file (the table goes to `afterFailure`).
+// A run that refuses its settings leaves the earlier file as it was. A
+// failed run queues its reasons.
 Answer runSimulation(const Command& c, const BuiltModel& built, Interactive::Symboltable& afterFailure) {
   const std::string d = System::pathDelimiter();
   const std::string cwd = System::pwd();
@@ -111,12 +113,13 @@ Answer runSimulation(const Command& c, const BuiltModel& built, Interactive::Sym
   const std::string resultFile =
       dir == cwd ? built.prefix + "_res.plt" : dir + d + built.prefix + "_res.plt";
   const std::string resultPath = dir + d + built.prefix + "_res.plt";
-  if (System::regularFileExists(resultPath) == 0) System::removeFile(resultPath);
+  const std::string before = System::fileVersion(resultPath);
   const int status = System::runProgram({exe}, log);
   if (status != 0) {
     for (const std::string& reason : runFailureReasons(log, status))
       Error::addMessage(Error::SIMULATION_RUN_ERROR, {reason});
-    if (System::regularFileExists(resultPath) == 0)
+    const std::string after = System::fileVersion(resultPath);
+    if (!after.empty() && after != before)
       afterFailure = Interactive::addVarToSymboltable("currentSimulationResult", simulationResult(resultFile),
                                                       simulationResultType(), built.st);
     fail();
@@ -212,6 +215,8 @@ std::optional<Answer> modelCommand(const std::string& name, const Command& c) {
   }
   if (name == "translateModel") {
     requireArity(c, 2);
+    // The makefile of the C roads holds the prefix in its rule and recipe.
+    if (!ZubOptions::debugFlag("CSharp")) requireBuildablePrefix(extractFilePrefix(c, c.args[1]).second);
     Translation t = translateModel(c, classArg(c, 0), c.args[1], true);
     return Answer{t.cache, t.value, t.st};
   }

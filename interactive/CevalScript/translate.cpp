@@ -13,6 +13,7 @@
 #include "base/ErrorQueue.hpp"
 #include "base/Union.hpp"
 #include "base/ZubOptions.hpp"
+#include "model/Error.hpp"
 #include "util/Debug.hpp"
 
 namespace CevalScript {
@@ -32,6 +33,23 @@ namespace CevalScript::detail {
 
 std::pair<Env::Cache, std::string> extractFilePrefix(const Command& c, const DAE::Exp& prefix) {
   return CevalScript::extractFilePrefix(c.cache, c.env, prefix, c.st, c.mode);
+}
+
+// The prefix names the program and stands in the build script's arguments
+// and the makefile's rule and recipe, which a shell runs: only a plain file
+// name (or a path of them) is taken there as it is. Anything else is refused
+// with a message naming it, before a file is written.
+void requireBuildablePrefix(const std::string& prefix) {
+  bool plain = !prefix.empty() && prefix.front() != '-' && prefix.back() != '/';
+  for (const char ch : prefix) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (!plain) break;
+    plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
+            c == '+' || c == '-' || c == '/' || c >= 0x80;
+  }
+  if (plain) return;
+  Error::addMessage(Error::FILE_PREFIX_REFUSED, {prefix});
+  fail();
 }
 
 Translation translateModel(const Command& c, const Absyn::Path& path, const DAE::Exp& prefixExp, bool addDummy) {

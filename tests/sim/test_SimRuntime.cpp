@@ -71,6 +71,7 @@ struct Fixture {
   std::string prefix;
   std::string source;
   std::vector<Edit> edits;
+  bool runWithTheOthers = true;  // else built only, for a test to run
 };
 const std::vector<Fixture> fixtures = {
     {"Decay", "Decay", {}},
@@ -91,6 +92,14 @@ const std::vector<Fixture> fixtures = {
     {"MissingLine", "Decay", {{"_init.txt", "1.0 // u\n0.0", "1.0 // u"}}},
     {"BadCount", "Decay", {{"_init.txt", "1 // n states", "2 // n states"}}},
     {"BadValue", "Decay", {{"_init.txt", "1.0 // u", "one // u"}}},
+    // A line copied in front of the derivative's, which then names the
+    // state; a value past the last; 1e10 / 1e-9 = 1e19 intervals.
+    {"CopiedLine", "Decay", {{"_init.txt", "1.0 // u\n0.0", "1.0 // u\n1.0 // u\n0.0"}}},
+    {"ExtraLine", "Decay", {{"_init.txt", "1.0 // u\n0.0", "1.0 // u\n0.0\n\n// comment\n0.5 // k\n"}}},
+    {"TooManyIntervals", "Decay", {{"_init.txt", "1.0 // stop value\n0.002 // step value",
+                                    "1e10 // stop value\n1e-9 // step value"}}},
+    // 1e8 intervals, more rows than an address-space limit leaves room for.
+    {"ManyRows", "Decay", {{"_init.txt", "0.002 // step value", "1e-8 // step value"}}, false},
     {"Singular", "Algebraic", {{".cpp", "set_matrix_elt(A3,1, 1, 2, -1.0);", "set_matrix_elt(A3,1, 1, 2, 1.0);"}}},
     // The matrix of the linear system changes at t = 0.5 (in each of the
     // three functions that solve it): to another regular one, or to a
@@ -172,7 +181,7 @@ class SimRuntime : public ::testing::Test {
         std::string q = "'" + dir.string() + "'";
         r.compileStatus = status(std::system(("cd " + q + " && '" + compile + "' '" + f.prefix + "'").c_str()));
         r.log = slurp(dir / (f.prefix + ".log"));
-        if (r.compileStatus == 0)
+        if (r.compileStatus == 0 && f.runWithTheOthers)
           r.runStatus = status(std::system(("cd " + q + " && './" + f.prefix + "' 2>'" + f.prefix + ".err' >/dev/null").c_str()));
         r.err = slurp(dir / (f.prefix + ".err"));
       }));
@@ -376,8 +385,9 @@ TEST_F(SimRuntime, ResultText) {
 }
 
 // Every failure: a message on standard error naming the cause and a
-// non-zero status. A failure reading the initial-values file writes no
-// result file; every stop after it writes the rows computed up to it (the
+// non-zero status. A failure reading the initial-values file or refusing
+// its settings writes no result file; every stop after it writes the rows
+// computed up to it (the
 // last at rowsUpTo; none where it stops before the first row, so that no
 // file of an earlier run stands for this one).
 TEST_F(SimRuntime, FailureRoads) {
@@ -388,10 +398,15 @@ TEST_F(SimRuntime, FailureRoads) {
     bool file;
     double rowsUpTo;
   } cases[] = {
-      {"BadMethod", "Error: unknown integration method \"euler\"", true, noRows},
+      {"BadMethod", "Error: unknown integration method \"euler\"", false, noRows},
       {"MissingLine", "MissingLine_init.txt: line 12 (a derivative's start value) is missing", false, noRows},
       {"BadCount", "line 6: the number of states is 2, the model has 1", false, noRows},
       {"BadValue", "line 11: cannot read a state's start value from \"one // u\"", false, noRows},
+      {"CopiedLine", "CopiedLine_init.txt: line 12: expected the start value of der(u), the line is for u: \"1.0 // u\"",
+       false, noRows},
+      {"ExtraLine", "ExtraLine_init.txt: line 15: the model reads 2 values, this line is one more: \"0.5 // k\"", false,
+       noRows},
+      {"TooManyIntervals", "Error: too many output intervals (1e+19)", false, noRows},
       {"Singular", "Error: linear system 3 is singular at time 0", true, noRows},
       {"SingularLater", "Error: linear system 3 is singular at time 0.5", true, 0.498},
       {"NoRoot", "Error: nonlinear system 5", true, noRows},
@@ -477,6 +492,40 @@ TEST_F(SimRuntime, ResultFileReplacedWholeOrNotAtAll) {
   EXPECT_EQ(slurp(dir / "Decay_res.plt"), slurp(result("Decay")));
   EXPECT_EQ(fs::status(dir / "Decay_res.plt").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// Rows past the memory an address-space limit leaves stop the run between
+// rows with the number of rows kept, which the result file holds whole
+// (their times on the grid of 1e-8). The sanitizer build is left out: its
+// shadow memory needs more address space than any limit here. The limit
+// grows from one the program cannot start under until the rows outgrow it
+// (just above the start, the integrator's own memory may be what runs out).
+TEST_F(SimRuntime, RowsPastMemoryKeptWithTheMessage) {
+  if (env("MODELICAUSERCFLAGS").find("-fsanitize") != std::string::npos) GTEST_SKIP() << "sanitizer build";
+  const Outcome& built = run("ManyRows");
+  ASSERT_EQ(built.compileStatus, 0) << built.log;
+  const fs::path dir = work / "ManyRows";
+  const std::string q = "'" + dir.string() + "'";
+  std::string err;
+  int code = -1;
+  for (long limit = 60000; limit <= 400000; limit += 20000) {
+    code = status(std::system(
+        ("cd " + q + " && (ulimit -v " + std::to_string(limit) + "; ./ManyRows) 2>ManyRows.err >/dev/null").c_str()));
+    err = slurp(dir / "ManyRows.err");
+    if (err.find("out of memory after") != std::string::npos) break;
+  }
+  EXPECT_EQ(code, 1) << err;
+  const std::string head = "Error: out of memory after ";
+  ASSERT_EQ(err.compare(0, head.size(), head), 0) << err;
+  const long rows = std::atol(err.c_str() + head.size());
+  EXPECT_NE(err.find(" rows of 3 values\n"), std::string::npos) << err;
+  ASSERT_GT(rows, 1000);
+  EXPECT_EQ(SimulationResults::readPtolemyplotDatasetSize(result("ManyRows").string()),
+            Values::Value(Values::INTEGER{rows}));
+  const std::vector<double> t = sets("ManyRows", {"time"}).at(0);
+  ASSERT_EQ((long)t.size(), rows);
+  EXPECT_NEAR(t.back(), (double)(rows - 1) * 1e-8, 1e-12);
+  fs::remove(result("ManyRows"));
 }
 
 // Where generated code is built with AddressSanitizer (the sanitizer build
