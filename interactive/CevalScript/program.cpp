@@ -850,6 +850,25 @@ Absyn::Path packageToMoveFirst(const Absyn::Path& path, const Interactive::Symbo
   return path;
 }
 
+// The public classes declared in the class at `path`, each with the file it
+// is read from (its name and file, in the order of the class). Fails when no
+// class is at `path`.
+std::vector<std::pair<std::string, std::string>> publicNestedClasses(const Absyn::Path& path,
+                                                                     const Absyn::Program& program) {
+  std::vector<std::pair<std::string, std::string>> nested;
+  if (const std::vector<Absyn::ClassPart>* parts =
+          Session::classParts(Interactive::getPathedClassInProgram(path, program)))
+    for (const Absyn::ClassPart& part : *parts)
+      if (const auto* pub = part.is<Absyn::PUBLIC>())
+        for (const Absyn::ElementItem& item : pub->contents) {
+          const auto* ei = item.is<Absyn::ELEMENTITEM>();
+          const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+          const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
+          if (cd) nested.emplace_back(cd->class_->name, Absyn::classFileOnDisk(cd->class_));
+        }
+  return nested;
+}
+
 // What a save of a package kept in a folder owes the classes it holds in
 // files of their own: each one whose text changed since it was read (or that
 // is new or renamed) written to its own file, and each sub-package kept in a
@@ -860,16 +879,8 @@ bool saveFolderClasses(const Absyn::Path& package, const std::string& packageFil
                        bool all) {
   Absyn::Program& program = st.program;
   std::vector<std::string> names;
-  if (const std::vector<Absyn::ClassPart>* parts =
-          Session::classParts(Interactive::getPathedClassInProgram(package, program)))
-    for (const Absyn::ClassPart& part : *parts)
-      if (const auto* pub = part.is<Absyn::PUBLIC>())
-        for (const Absyn::ElementItem& item : pub->contents) {
-          const auto* ei = item.is<Absyn::ELEMENTITEM>();
-          const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
-          const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
-          if (cd && Absyn::classFileOnDisk(cd->class_) != packageFile) names.push_back(cd->class_->name);
-        }
+  for (const auto& [name, file] : publicNestedClasses(package, program))
+    if (file != packageFile) names.push_back(name);
   const std::string folder = folderOf(packageFile);
   bool ok = true;
   for (const std::string& name : names) {
@@ -964,16 +975,7 @@ std::optional<bool> moveRenamedFile(const Absyn::Path& path, const std::string& 
 bool saveClassesElsewhere(const Absyn::Path& path, const std::string& file, Interactive::Symboltable& st) {
   std::vector<std::pair<std::string, std::string>> nested;  // name, file
   try {
-    if (const std::vector<Absyn::ClassPart>* parts =
-            Session::classParts(Interactive::getPathedClassInProgram(path, st.program)))
-      for (const Absyn::ClassPart& part : *parts)
-        if (const auto* pub = part.is<Absyn::PUBLIC>())
-          for (const Absyn::ElementItem& item : pub->contents) {
-            const auto* ei = item.is<Absyn::ELEMENTITEM>();
-            const auto* el = ei ? ei->element.is<Absyn::ELEMENT>() : nullptr;
-            const auto* cd = el ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
-            if (cd) nested.emplace_back(cd->class_->name, Absyn::classFileOnDisk(cd->class_));
-          }
+    nested = publicNestedClasses(path, st.program);
   } catch (const Failure&) {
     return true;
   }
