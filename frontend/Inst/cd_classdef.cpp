@@ -197,11 +197,11 @@ void replaceInheritedClasses(std::vector<ElementMod>& inherited,
 // (extends B; redeclare Sub4 m; means extends B(redeclare Sub4 m)): each
 // leaves the class's own components, and the inherited one takes the
 // redeclaration where the class's modifier reaches it, beneath the
-// modifier the class itself is given. A component that is not
-// replaceable, or final, is not redeclared: the redeclaration is refused.
-// One that names no inherited component stays the class's own. Nothing
-// where the class redeclares no inherited component.
-std::optional<Types::Mod> redeclaredComponents(const Env::Env& env,
+// modifier the class itself is given; whether the declaration allows it is
+// checked where the component is instantiated. One that names no inherited
+// component stays the class's own. Nothing where the class redeclares no
+// inherited component.
+std::optional<Types::Mod> redeclaredComponents(const Env::Cache& cache, const Env::Env& env,
                                                const std::vector<ElementMod>& inherited,
                                                std::vector<SCode::Element>& components) {
   std::vector<SCode::SubMod> subs;
@@ -217,15 +217,12 @@ std::optional<Types::Mod> redeclaredComponents(const Env::Env& env,
       ++own;
       continue;
     }
-    const SCode::COMPONENT& old = it->first.as<SCode::COMPONENT>();
-    if (!old.replaceablePrefix || old.finalPrefix) {
-      Error::addMessage(Error::GENERIC_TRANSLATION_ERROR,
-                        {"the component " + c->name + " is redeclared, but the inherited component " +
-                         c->name + " is not replaceable"});
-      fail();
-    }
+    // The class it names is written out as seen from where it is written,
+    // as a redeclaration in a modifier is. The redeclaration keeps its
+    // mark, by which the component's instantiation names it as inherited.
     SCode::COMPONENT redeclared = *c;
-    redeclared.redeclarePrefix = false;
+    if (redeclared.typeSpec.is<Absyn::TPATH>())
+      redeclared.typeSpec = Mod::elabModQualifyTypespec(cache, env, redeclared.typeSpec).second;
     subs.push_back(SCode::NAMEMOD{c->name, SCode::REDECL{false, {SCode::Element(std::move(redeclared))}}});
     own = components.erase(own);
   }
@@ -256,7 +253,7 @@ InstClassResult instParts(const Env::Cache& cache, const Env::Env& env,
                                                      split.classExtends, state, className,
                                                      implicit, &pre);
   replaceInheritedClasses(ext.inherited, split.classDefs, className);
-  if (std::optional<Types::Mod> redeclared = redeclaredComponents(env1, ext.inherited, split.components)) {
+  if (std::optional<Types::Mod> redeclared = redeclaredComponents(cache, env1, ext.inherited, split.components)) {
     ext = instExtendsAndClassExtendsList(cache, env1, ih1, Mod::merge(mod, *redeclared, env1, Prefix::NOPRE{}),
                                          split.extendsClauses, split.classExtends, state, className,
                                          implicit, &pre);
