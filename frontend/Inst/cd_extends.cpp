@@ -181,6 +181,13 @@ BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
     (SCode::isNotElementClassExtends(e) ? nested : classExtends).push_back(e);
   ExtendsResult own = instExtendsAndClassExtendsList(cache1, baseEnv1, ih1, outerMod, nested,
                                                      classExtends, state, className, implicit, repeatsAt);
+  // The base's own redeclarations of what it inherits, as where the base
+  // itself is instantiated: the components among them are its extends
+  // modifier's.
+  refuseRedeclarationsOfNothing(own.inherited, nested, c->name);
+  if (std::optional<Types::Mod> redeclared = redeclaredComponents(own.cache, baseEnv1, own.inherited, nested))
+    own = instExtendsAndClassExtendsList(cache1, baseEnv1, ih1, Mod::merge(outerMod, *redeclared, baseEnv1, Prefix::NOPRE{}),
+                                         nested, classExtends, state, className, implicit, repeatsAt);
   cache = std::move(own.cache);
   ih = std::move(own.ih);
   takeBaseRedeclarations(cache, own.inherited, own.mod, baseEnv1);
