@@ -95,8 +95,9 @@ struct BasePart {
 // the redeclared class for whatever extends the base in turn: the part of
 // the modifier left for classes stays at the base's level, so the class
 // itself is replaced. The class it names is written out as seen from the
-// base's scope, where the modifier stands, and it stays replaceable, so
-// that a model further out may still redeclare it.
+// base's scope, where the modifier stands. It is replaceable as the
+// redeclaration declares it: a model further out may redeclare it again
+// only where that says replaceable.
 void takeBaseRedeclarations(Env::Cache& cache, std::vector<ElementMod>& inherited,
                             const Types::Mod& left, const Env::Env& baseEnv) {
   if (!left.is<Types::MOD>()) return;
@@ -116,7 +117,6 @@ void takeBaseRedeclarations(Env::Cache& cache, std::vector<ElementMod>& inherite
                                                   cls.encapsulatedPrefix, cls.restriction,
                                                   std::move(qualified)});
     }
-    replaced.replaceablePrefix = true;
     p.first = SCode::Element(std::move(replaced));
   }
 }
