@@ -192,49 +192,68 @@ void replaceInheritedClasses(std::vector<ElementMod>& inherited,
   }
 }
 
-// The components written with redeclare among a class's own elements that
-// stand for inherited components, as the modifier that means the same
-// (extends B; redeclare Sub4 m; means extends B(redeclare Sub4 m)): each
-// leaves the class's own components, and the inherited one takes the
-// redeclaration where the class's modifier reaches it, beneath the
-// modifier the class itself is given. A component that is not
-// replaceable, or final, is not redeclared: the redeclaration is refused.
-// One that names no inherited component stays the class's own. Nothing
-// where the class redeclares no inherited component.
-std::optional<Types::Mod> redeclaredComponents(const Env::Env& env,
+}  // namespace
+
+}  // namespace
+
+namespace {
+
+// Whether an inherited pair is an element the class inherits, not one of
+// its own that stands among them (a base's own elements stand in its list).
+bool inheritedNamed(const ElementMod& p, const std::string& name, const SCode::Element& own) {
+  return SCode::elementName(p.first) == name && (p.first.is<SCode::COMPONENT>() || p.first.is<SCode::CLASSDEF>()) &&
+         !(p.first == own);
+}
+
+}  // namespace
+
+void refuseRedeclarationsOfNothing(const std::vector<ElementMod>& inherited,
+                                   const std::vector<SCode::Element>& ownElements, const std::string& className) {
+  for (const SCode::Element& e : ownElements) {
+    const SCode::COMPONENT* c = e.is<SCode::COMPONENT>();
+    const SCode::CLASSDEF* cd = e.is<SCode::CLASSDEF>();
+    if (c != nullptr ? !c->redeclarePrefix
+                     : cd == nullptr || !cd->redeclarePrefix || cd->class_->classDef.is<SCode::CLASS_EXTENDS>())
+      continue;
+    const std::string& name = SCode::elementName(e);
+    if (std::any_of(inherited.begin(), inherited.end(),
+                    [&](const ElementMod& p) { return inheritedNamed(p, name, e); }))
+      continue;
+    Error::addMessage(Error::UNUSED_MODIFIER,
+                      {" redeclare(" + name + "), class or component " + name + " not found in <" + className + ">"});
+    fail();
+  }
+}
+
+std::optional<Types::Mod> redeclaredComponents(const Env::Cache& cache, const Env::Env& env,
                                                const std::vector<ElementMod>& inherited,
-                                               std::vector<SCode::Element>& components) {
+                                               std::vector<SCode::Element>& ownElements) {
   std::vector<SCode::SubMod> subs;
-  for (auto own = components.begin(); own != components.end();) {
+  for (auto own = ownElements.begin(); own != ownElements.end();) {
     const SCode::COMPONENT* c = own->is<SCode::COMPONENT>();
-    auto it = c == nullptr || !c->redeclarePrefix
-                  ? inherited.end()
-                  : std::find_if(inherited.begin(), inherited.end(), [&](const ElementMod& p) {
-                      const SCode::COMPONENT* old = p.first.is<SCode::COMPONENT>();
-                      return old != nullptr && old->name == c->name;
-                    });
-    if (it == inherited.end()) {
+    if (c == nullptr || !c->redeclarePrefix ||
+        std::none_of(inherited.begin(), inherited.end(), [&](const ElementMod& p) {
+          return p.first.is<SCode::COMPONENT>() && inheritedNamed(p, c->name, *own);
+        })) {
       ++own;
       continue;
     }
-    const SCode::COMPONENT& old = it->first.as<SCode::COMPONENT>();
-    if (!old.replaceablePrefix || old.finalPrefix) {
-      Error::addMessage(Error::GENERIC_TRANSLATION_ERROR,
-                        {"the component " + c->name + " is redeclared, but the inherited component " +
-                         c->name + " is not replaceable"});
-      fail();
-    }
+    // The class it names is written out as seen from where it is written,
+    // as a redeclaration in a modifier is. The redeclaration keeps its
+    // mark: the component's instantiation checks that the declaration
+    // allows it, and names it as inherited.
     SCode::COMPONENT redeclared = *c;
-    redeclared.redeclarePrefix = false;
+    if (redeclared.typeSpec.is<Absyn::TPATH>())
+      redeclared.typeSpec = Mod::elabModQualifyTypespec(cache, env, redeclared.typeSpec).second;
     subs.push_back(SCode::NAMEMOD{c->name, SCode::REDECL{false, {SCode::Element(std::move(redeclared))}}});
-    own = components.erase(own);
+    own = ownElements.erase(own);
   }
   if (subs.empty()) return std::nullopt;
   return Mod::elabUntypedMod(SCode::MOD{false, Absyn::Each::NON_EACH, std::move(subs), std::nullopt}, env,
                              Prefix::NOPRE{});
 }
 
-}  // namespace
+namespace {
 
 InstClassResult instParts(const Env::Cache& cache, const Env::Env& env,
                           const InstanceHierarchy::InstanceHierarchy& ih,
@@ -255,8 +274,9 @@ InstClassResult instParts(const Env::Cache& cache, const Env::Env& env,
   ExtendsResult ext = instExtendsAndClassExtendsList(cache, env1, ih1, mod, split.extendsClauses,
                                                      split.classExtends, state, className,
                                                      implicit, &pre);
+  refuseRedeclarationsOfNothing(ext.inherited, els, className);
   replaceInheritedClasses(ext.inherited, split.classDefs, className);
-  if (std::optional<Types::Mod> redeclared = redeclaredComponents(env1, ext.inherited, split.components)) {
+  if (std::optional<Types::Mod> redeclared = redeclaredComponents(cache, env1, ext.inherited, split.components)) {
     ext = instExtendsAndClassExtendsList(cache, env1, ih1, Mod::merge(mod, *redeclared, env1, Prefix::NOPRE{}),
                                          split.extendsClauses, split.classExtends, state, className,
                                          implicit, &pre);

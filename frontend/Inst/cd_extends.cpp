@@ -95,8 +95,9 @@ struct BasePart {
 // the redeclared class for whatever extends the base in turn: the part of
 // the modifier left for classes stays at the base's level, so the class
 // itself is replaced. The class it names is written out as seen from the
-// base's scope, where the modifier stands, and it stays replaceable, so
-// that a model further out may still redeclare it.
+// base's scope, where the modifier stands. It is replaceable as the
+// redeclaration declares it: a model further out may redeclare it again
+// only where that says replaceable.
 void takeBaseRedeclarations(Env::Cache& cache, std::vector<ElementMod>& inherited,
                             const Types::Mod& left, const Env::Env& baseEnv) {
   if (!left.is<Types::MOD>()) return;
@@ -116,7 +117,6 @@ void takeBaseRedeclarations(Env::Cache& cache, std::vector<ElementMod>& inherite
                                                   cls.encapsulatedPrefix, cls.restriction,
                                                   std::move(qualified)});
     }
-    replaced.replaceablePrefix = true;
     p.first = SCode::Element(std::move(replaced));
   }
 }
@@ -181,6 +181,13 @@ BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
     (SCode::isNotElementClassExtends(e) ? nested : classExtends).push_back(e);
   ExtendsResult own = instExtendsAndClassExtendsList(cache1, baseEnv1, ih1, outerMod, nested,
                                                      classExtends, state, className, implicit, repeatsAt);
+  // The base's own redeclarations of what it inherits, as where the base
+  // itself is instantiated: the components among them are its extends
+  // modifier's.
+  refuseRedeclarationsOfNothing(own.inherited, nested, c->name);
+  if (std::optional<Types::Mod> redeclared = redeclaredComponents(own.cache, baseEnv1, own.inherited, nested))
+    own = instExtendsAndClassExtendsList(cache1, baseEnv1, ih1, Mod::merge(outerMod, *redeclared, baseEnv1, Prefix::NOPRE{}),
+                                         nested, classExtends, state, className, implicit, repeatsAt);
   cache = std::move(own.cache);
   ih = std::move(own.ih);
   takeBaseRedeclarations(cache, own.inherited, own.mod, baseEnv1);

@@ -104,6 +104,22 @@ struct ExtendsResult {
   std::vector<SCode::Algorithm> algorithms;
   std::vector<SCode::Algorithm> initialAlgorithms;
 };
+// Refuses an element written with redeclare among a class's own elements
+// that names no element the class inherits (the inherited list may hold the
+// class's own elements too), naming it and the class.
+void refuseRedeclarationsOfNothing(const std::vector<ElementMod>& inherited,
+                                   const std::vector<SCode::Element>& ownElements, const std::string& className);
+// The components written with redeclare among a class's own elements that
+// stand for inherited components, as the modifier that means the same
+// (extends B; redeclare Sub4 m; means extends B(redeclare Sub4 m)): each
+// leaves the own elements, and the inherited one takes the redeclaration
+// where the class's modifier reaches it, beneath the modifier the class
+// itself is given; whether the declaration allows it is checked where the
+// component is instantiated. Nothing where the class redeclares no
+// inherited component.
+std::optional<Types::Mod> redeclaredComponents(const Env::Cache& cache, const Env::Env& env,
+                                               const std::vector<ElementMod>& inherited,
+                                               std::vector<SCode::Element>& ownElements);
 ExtendsResult instExtendsAndClassExtendsList(const Env::Cache& cache, const Env::Env& env,
                                              const InstanceHierarchy::InstanceHierarchy& ih,
                                              const Types::Mod& mod,

@@ -165,8 +165,15 @@ UpdateComponentsInEnv2Result fullUpdateWith(const Lookup::ClassResult& cls, cons
     // As in a first instantiation, a function input's default fixes no size.
     if (ciState.is<ClassInf::FUNCTION>() && comp->attributes.direction == Absyn::Direction::INPUT)
       eq = std::nullopt;
+    // The sizes a redeclaration standing in the declaration's place writes
+    // come first (redeclare Real x[2, 3] for Real x[:, :]).
+    const std::vector<Absyn::Subscript>* arrayDims = &comp->attributes.arrayDims;
+    if (const Types::REDECL* r = entryMod.is<Types::REDECL>())
+      for (const auto& [element, m] : r->elements)
+        if (const SCode::COMPONENT* c = element.is<SCode::COMPONENT>(); c && c->name == comp->name)
+          arrayDims = &c->attributes.arrayDims;
     ElabArraydimResult dims =
-        elabArraydim(cache5, env2, dimRef, tpath->path, comp->attributes.arrayDims, eq, impl, std::nullopt, true);
+        elabArraydim(cache5, env2, dimRef, tpath->path, *arrayDims, eq, impl, std::nullopt, true);
     // A component of the class being instantiated (inherited into a class
     // nested in its base) is refused here as where it is declared, before it
     // is instantiated without end.

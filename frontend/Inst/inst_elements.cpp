@@ -5,6 +5,7 @@
 #include "model/DAEUtil.hpp"
 #include "model/Dump.hpp"
 #include "model/Exp.hpp"
+#include "model/ModUtil.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Inst.hpp"
@@ -213,6 +214,18 @@ std::tuple<Env::Cache, Types::Mod, DAE::DAElist> updateWrittenMod(const Env::Cac
   return Mod::updateMod(cache, typeScope, pre, mod, impl);
 }
 
+// Whether a redeclaration keeps the class the component is declared with,
+// its type path named the same way or naming the same class from the
+// component's scope.
+bool keepsDeclaredType(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& declared,
+                       const SCode::COMPONENT& redeclared) {
+  const Absyn::TPATH* tp = redeclared.typeSpec.is<Absyn::TPATH>();
+  if (tp == nullptr) return false;
+  if (ModUtil::pathEqual(declared, tp->path)) return true;
+  auto [cache1, own] = makeFullyQualified(cache, env, declared);
+  return ModUtil::pathEqual(own, makeFullyQualified(cache1, env, tp->path).second);
+}
+
 // A component whose type is a class path.
 InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
                                 const InstanceHierarchy::InstanceHierarchy& ih,
@@ -316,15 +329,16 @@ InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
       if (const SCode::COMPONENT* rc = element.is<SCode::COMPONENT>(); rc && rc->name == n)
         refuseConstrainingModifier(rc->constrainClass, componentPathText(n, pre));
   // A final component is not redeclared: the redeclaration is refused,
-  // never dropped. Nor is one that is not replaceable, by the modifier of a
-  // component of the enclosing class.
-  const Types::Mod& refused = comp.finalPrefix ? merged : mm;
-  if (const Types::REDECL* r = refused.is<Types::REDECL>(); r && (!comp.replaceablePrefix || comp.finalPrefix))
+  // never dropped. One that is not replaceable is redeclared with its own
+  // type only (new sizes, modifiers or prefixes), in every form.
+  if (const Types::REDECL* r = merged.is<Types::REDECL>(); r && (!comp.replaceablePrefix || comp.finalPrefix))
     for (const auto& [element, m] : r->elements)
       if (const SCode::COMPONENT* rc = element.is<SCode::COMPONENT>(); rc && rc->name == n) {
+        if (!comp.finalPrefix && keepsDeclaredType(cacheO, e2, t, *rc)) continue;
         const std::string path = componentPathText(n, pre);
         Error::addMessage(Error::GENERIC_TRANSLATION_ERROR,
-                          {"the component " + path + " is redeclared, but the component " + path +
+                          {"the component " + path + " is redeclared, but the " +
+                           (rc->redeclarePrefix ? "inherited " : "") + "component " + path +
                            (comp.finalPrefix ? " is final" : " is not replaceable")});
         fail();
       }

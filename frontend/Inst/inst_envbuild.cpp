@@ -71,6 +71,23 @@ std::pair<Env::Env, InstanceHierarchy::InstanceHierarchy> addClassdefsToEnv(
   }
 }
 
+namespace {
+
+bool hasOpenSize(const std::vector<Absyn::Subscript>& dims) {
+  return std::any_of(dims.begin(), dims.end(), [](const Absyn::Subscript& d) { return d.is<Absyn::NOSUB>(); });
+}
+
+bool redeclaresComponent(const Types::Mod& mod, const std::string& name) {
+  const Types::REDECL* r = mod.is<Types::REDECL>();
+  if (r == nullptr) return false;
+  return std::any_of(r->elements.begin(), r->elements.end(), [&](const ElementMod& e) {
+    const SCode::COMPONENT* c = e.first.is<SCode::COMPONENT>();
+    return c != nullptr && c->name == name;
+  });
+}
+
+}  // namespace
+
 EnvDaeResult addComponentsToEnv(const Env::Cache& cache, const Env::Env& env,
                                 const InstanceHierarchy::InstanceHierarchy& ih,
                                 const Types::Mod& mod, const Prefix::Prefix& pre,
@@ -103,8 +120,16 @@ EnvDaeResult addComponentsToEnv(const Env::Cache& cache, const Env::Env& env,
         Types::Mod classMod = Mod::lookupModificationP(mod, tp->path);
         RedeclareResult r = redeclareType(c, e, h, classMod, SCode::Element(finalComp), pre,
                                           state, s, impl, pair.second);
+        // A redeclaration that came with an array of open sizes (extends
+        // A(redeclare Real x[2, 3]) over Real x[:, :]) is entered with its
+        // declaration, as one in the class's modifier is: the sizes it gives
+        // are read there.
+        const Types::Mod& entered = r.mod.is<Types::NOMOD>() && hasOpenSize(comp->attributes.arrayDims) &&
+                                            redeclaresComponent(pair.second, comp->name)
+                                        ? pair.second
+                                        : r.mod;
         EnvDaeResult r2 = addComponentsToEnv2(r.cache, r.env, r.ih, mod, pre, r.sets, state,
-                                              {ElementMod{r.element, r.mod}}, instDims, impl);
+                                              {ElementMod{r.element, entered}}, instDims, impl);
         c = r2.cache;
         e = r2.env;
         h = r2.ih;

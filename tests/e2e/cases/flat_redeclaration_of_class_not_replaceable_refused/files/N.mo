@@ -39,7 +39,9 @@ package N
   model U7
     extends U3(redeclare package P = PC(c = 9));
   end U7;
-  // A component redeclared by an element, over one not replaceable.
+  // A component redeclared by an element, over one not replaceable: with
+  // its own type it is taken (FC); with a new type it is refused, as an
+  // element (FN) and in an extends modifier (FE).
   model Sub
     parameter Real k = 1;
     Real y = k*time;
@@ -51,6 +53,13 @@ package N
     extends HoldC;
     redeclare Sub m(k = 4);
   end FC;
+  model FN
+    extends HoldC;
+    redeclare Sub4 m;
+  end FN;
+  model FE
+    extends HoldC(redeclare Sub4 m);
+  end FE;
   // Components redeclared by a component modifier: a final one, or one
   // that is not replaceable, is refused; a replaceable one is redeclared.
   model Sub4

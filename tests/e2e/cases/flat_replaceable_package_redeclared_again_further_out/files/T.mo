@@ -1,6 +1,7 @@
-// A package redeclared by an extends modifier is redeclared once more by
-// a model that extends that one: the outer redeclaration wins, for the
-// model's own arrays and for the component it passes the package on to.
+// A package redeclared by an extends modifier, and left replaceable, is
+// redeclared once more by a model that extends that one: the outer
+// redeclaration wins, for the model's own arrays and for the component it
+// passes the package on to.
 package Lib
   package Base
     constant Integer n = 1;
@@ -19,7 +20,7 @@ model Test
   Sub s(redeclare package Medium = Medium, x = x);
 end Test;
 model Mixed
-  extends Test(redeclare package Medium = Lib.Mix);
+  extends Test(redeclare replaceable package Medium = Lib.Mix);
 end Mixed;
 model Again
   extends Mixed(redeclare package Medium = Lib.Base);

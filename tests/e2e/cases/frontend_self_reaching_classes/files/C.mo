@@ -2,8 +2,8 @@
 // redeclaring a local model, extended in the model that declares both (Rb,
 // and R2 with the local model replaceable); a class inherited through a
 // local package that extends another (M2); sizes given by a redeclaration
-// of a replaceable array that the binding reads (M3), and sizes that only
-// the binding could give, which it reads itself (M4).
+// that the binding reads (M3), and sizes that only the binding could give,
+// which it reads itself (M4).
 model Rb
   package P
     replaceable model A Integer x = 2; end A;
@@ -30,7 +30,7 @@ model M2
   extends S;
 end M2;
 model M3
-  model A replaceable Real x[:, :] = ones(size(x, 1), size(x, 2)); end A;
+  model A Real x[:, :] = ones(size(x, 1), size(x, 2)); end A;
   A a(redeclare Real x[2, 3]);
 end M3;
 model M4
