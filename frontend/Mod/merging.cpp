@@ -64,15 +64,15 @@ Types::Mod mergeComponentRedeclarations(const Types::REDECL& outer, const SCode:
 // Whether an outer redeclaration of a component gives it a new type over an
 // inner one that left it not replaceable (extends HC(redeclare Sub4 m), then
 // redeclare Sub m): only its own type (new sizes, modifiers, prefixes) may be
-// given to it again. A merge may meet one of the two still as written and the
-// other written out from its scope (Sub4 and P.Sub4): a path that ends the
-// other names the same class.
+// given to it again. A merge may meet either of the two still as written in
+// its own scope and the other written out from its scope (Sub4 and P.Sub4,
+// SI.Voltage and Modelica.SIunits.Voltage), so only the class's own name
+// tells them apart.
 bool retypesComponentLeftNotReplaceable(const SCode::COMPONENT& outer, const SCode::COMPONENT& inner) {
   if (inner.replaceablePrefix) return false;
   const Absyn::TPATH* t1 = outer.typeSpec.is<Absyn::TPATH>();
   const Absyn::TPATH* t2 = inner.typeSpec.is<Absyn::TPATH>();
-  return t1 != nullptr && t2 != nullptr && !Absyn::pathSuffixOf(t1->path, t2->path) &&
-         !Absyn::pathSuffixOf(t2->path, t1->path);
+  return t1 != nullptr && t2 != nullptr && Absyn::pathLastIdent(t1->path) != Absyn::pathLastIdent(t2->path);
 }
 
 // The component's name as seen from the instance the merge is made for.

@@ -6,7 +6,8 @@
 // Components left not replaceable by a redeclaration in a modifier (CM) or
 // as an element (CE): a further one with a new type is refused in every form
 // (CM1 to CE3), one with the same type and a new modifier is taken (CMO,
-// CEO), and one left replaceable is redeclared again (CR1).
+// CEO, and CEQ, which names the type through an import), and one left
+// replaceable is redeclared again (CR1).
 package TY
   model Sub
     parameter Real k = 1;
@@ -93,6 +94,10 @@ package TY
     extends CE;
     redeclare Sub4 m(k = 7);
   end CEO;
+  model CEQ
+    import T = TY;
+    extends CE(redeclare T.Sub4 m(k = 9));
+  end CEQ;
   model CR
     extends HoldC(redeclare replaceable Sub4 m);
   end CR;
