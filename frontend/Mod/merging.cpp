@@ -66,8 +66,8 @@ Types::Mod mergeComponentRedeclarations(const Types::REDECL& outer, const SCode:
 // redeclare Sub m): only its own type (new sizes, modifiers, prefixes) may be
 // given to it again. A merge may meet either of the two still as written in
 // its own scope and the other written out from its scope (Sub4 and P.Sub4,
-// SI.Voltage and Modelica.SIunits.Voltage), so only the class's own name
-// tells them apart.
+// U.Voltage through an import and P.Units.Voltage), so only the class's own
+// name tells them apart.
 bool retypesComponentLeftNotReplaceable(const SCode::COMPONENT& outer, const SCode::COMPONENT& inner) {
   if (inner.replaceablePrefix) return false;
   const Absyn::TPATH* t1 = outer.typeSpec.is<Absyn::TPATH>();
