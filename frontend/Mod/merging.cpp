@@ -61,6 +61,27 @@ Types::Mod mergeComponentRedeclarations(const Types::REDECL& outer, const SCode:
   return Types::REDECL{outer.finalPrefix, {{SCode::Element(c), m}}};
 }
 
+// Whether an outer redeclaration of a component gives it a new type over an
+// inner one that left it not replaceable (extends HC(redeclare Sub4 m), then
+// redeclare Sub m): only its own type (new sizes, modifiers, prefixes) may be
+// given to it again. A merge may meet either of the two still as written in
+// its own scope and the other written out from its scope (Sub4 and P.Sub4,
+// U.Voltage through an import and P.Units.Voltage), so only the class's own
+// name tells them apart.
+bool retypesComponentLeftNotReplaceable(const SCode::COMPONENT& outer, const SCode::COMPONENT& inner) {
+  if (inner.replaceablePrefix) return false;
+  const Absyn::TPATH* t1 = outer.typeSpec.is<Absyn::TPATH>();
+  const Absyn::TPATH* t2 = inner.typeSpec.is<Absyn::TPATH>();
+  return t1 != nullptr && t2 != nullptr && Absyn::pathLastIdent(t1->path) != Absyn::pathLastIdent(t2->path);
+}
+
+// The component's name as seen from the instance the merge is made for.
+std::string componentText(const std::string& name, const Prefix::Prefix& pre) {
+  if (pre.is<Prefix::NOPRE>()) return name;
+  const std::string text = Prefix::printPrefixStr(pre);
+  return text.empty() ? name : text + "." + name;
+}
+
 bool sameTarget(const Types::SubMod& a, const Types::SubMod& b) {
   if (auto n1 = a.is<Types::NAMEMOD>()) {
     auto n2 = b.is<Types::NAMEMOD>();
@@ -382,6 +403,13 @@ Types::Mod doMerge(const Types::Mod& outer, const Types::Mod& inner, const Env::
     if (inner.is<Types::MOD>()) return outer;
     const SCode::COMPONENT* c2 = singleComponent(inner.as<Types::REDECL>());
     if (c2 && c2->name == c1->name) {
+      if (retypesComponentLeftNotReplaceable(*c1, *c2)) {
+        const std::string path = componentText(c1->name, pre);
+        Error::addMessage(Error::GENERIC_TRANSLATION_ERROR,
+                          {"the component " + path + " is redeclared, but the component " + path +
+                           " is not replaceable"});
+        fail();
+      }
       try {
         return mergeComponentRedeclarations(r1, *c1, *c2, env, pre);
       } catch (const Failure&) {

@@ -166,6 +166,16 @@ SCode::SubMod translateArg(const Absyn::ElementArg& arg) {
   std::vector<SCode::Element> elements =
       translateElementspec(r.constrainClass, r.finalItem, Absyn::InnerOuter::UNSPECIFIED,
                            std::nullopt, false, r.elementSpec, std::nullopt);
+  // A component redeclared replaceable (redeclare replaceable Sub4 m) stays
+  // replaceable, for a redeclaration further out; one redeclared without
+  // the keyword is left not replaceable.
+  if (translateRedeclarekeywords(r.redeclareKeywords))
+    for (SCode::Element& e : elements)
+      if (auto* c = e.is<SCode::COMPONENT>()) {
+        SCode::COMPONENT comp = *c;
+        comp.replaceablePrefix = true;
+        e = std::move(comp);
+      }
   // In an array's modifier, a redeclared component's modifier is split over
   // the elements unless the redeclaration is marked each; the mark is kept
   // on the component's own modifier, which is what the split reads.

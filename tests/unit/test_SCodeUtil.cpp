@@ -459,6 +459,20 @@ TEST_F(Translate, RedeclarationOfAComponent) {
   EXPECT_TRUE(x.typeSpec == tpath("Integer"));
 }
 
+// A component redeclared replaceable in a modifier stays replaceable, for a
+// redeclaration further out.
+TEST_F(Translate, ReplaceableRedeclarationOfAComponent) {
+  A::ElementArg redecl = A::REDECLARATION{false, A::RedeclareKeywords::REDECLARE_REPLACEABLE,
+                                          A::Each::NON_EACH, components("Integer", {compItem("x")}),
+                                          std::nullopt};
+  S::Class t = model({A::PUBLIC{{comp("C", "c", mod({redecl}))}}});
+  const auto& m = component(body(t).elements.at(0)).modifications.as<S::MOD>();
+  const auto& re = m.subModLst.at(0).as<S::NAMEMOD>().modification.as<S::REDECL>();
+  ASSERT_EQ(re.elements.size(), 1u);
+  EXPECT_TRUE(component(re.elements[0]).replaceablePrefix);
+  EXPECT_FALSE(component(re.elements[0]).finalPrefix);
+}
+
 TEST_F(Translate, WildcardTargetDropsTheSection) {
   S::Class t = model({A::PUBLIC{{comp("C", "c", mod({arg(A::WILD{}, bind(i(1)))}))}},
                       A::PUBLIC{{comp("Real", "y")}}});

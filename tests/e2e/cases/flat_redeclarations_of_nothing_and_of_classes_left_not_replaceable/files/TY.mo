@@ -3,6 +3,11 @@
 // the class is extended in turn (F1E); and classes that a redeclaration
 // left not replaceable, refused in every form of a further redeclaration
 // (NR1, NR2, NR3), while one left replaceable is redeclared again (NRR2).
+// Components left not replaceable by a redeclaration in a modifier (CM) or
+// as an element (CE): a further one with a new type is refused in every form
+// (CM1 to CE3), one with the same type and a new modifier is taken (CMO,
+// CEO, and CEQ, which names the type through an import), and one left
+// replaceable is redeclared again (CR1).
 package TY
   model Sub
     parameter Real k = 1;
@@ -55,4 +60,48 @@ package TY
     extends NRR;
     redeclare model M = Sub(k = 2);
   end NRR2;
+  model CM
+    extends HoldC(redeclare Sub4 m);
+  end CM;
+  model CE
+    extends HoldC;
+    redeclare Sub4 m;
+  end CE;
+  model CM1
+    extends CM(redeclare Sub m);
+  end CM1;
+  model CM2
+    CM c(redeclare Sub m);
+  end CM2;
+  model CM3
+    extends CM;
+    redeclare Sub m;
+  end CM3;
+  model CE1
+    extends CE(redeclare Sub m);
+  end CE1;
+  model CE2
+    CE c(redeclare Sub m);
+  end CE2;
+  model CE3
+    extends CE;
+    redeclare Sub m;
+  end CE3;
+  model CMO
+    CM c(redeclare Sub4 m(k = 6));
+  end CMO;
+  model CEO
+    extends CE;
+    redeclare Sub4 m(k = 7);
+  end CEO;
+  model CEQ
+    import T = TY;
+    extends CE(redeclare T.Sub4 m(k = 9));
+  end CEQ;
+  model CR
+    extends HoldC(redeclare replaceable Sub4 m);
+  end CR;
+  model CR1
+    CR c(redeclare Sub m(k = 8));
+  end CR1;
 end TY;

@@ -1,7 +1,9 @@
 // Classes whose component is redeclared as an element, extended in turn:
 // plainly (HE2), with a modifier of the redeclared component (HE3), and
 // redeclared once more where the first redeclaration left it replaceable
-// (HR2).
+// (HR2), also where a modifier redeclared it replaceable (HQ2), and given
+// its own type again with a new modifier where a modifier left it not
+// replaceable (HM2).
 package RC
   model Sub
     parameter Real k = 1;
@@ -32,9 +34,23 @@ package RC
     extends HR;
     redeclare Sub m(k = 8);
   end HR2;
+  model HQ
+    extends HC(redeclare replaceable Sub4 m);
+  end HQ;
+  model HQ2
+    extends HQ(redeclare Sub m(k = 8));
+  end HQ2;
+  model HM
+    extends HC(redeclare Sub4 m);
+  end HM;
+  model HM2
+    extends HM(redeclare Sub4 m(k = 7));
+  end HM2;
   model G
     HE2 he2;
     HE3 he3;
     HR2 hr2;
+    HQ2 hq2;
+    HM2 hm2;
   end G;
 end RC;
