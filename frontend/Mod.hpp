@@ -164,6 +164,10 @@ std::string prettyPrintMod(const Types::Mod& mod, long depth);
 Types::Mod lookupCompModification(const Types::Mod& mod, const std::string& name);
 Types::Mod lookupCompModification12(const Types::Mod& mod, const std::string& name);
 Types::Mod lookupModificationP(const Types::Mod& mod, const Absyn::Path& path);
+// The component named `name` that a redeclaration modifier puts in the
+// declaration's place (the last one of that name); nullptr for any other
+// modifier.
+const SCode::COMPONENT* redeclaredComponent(const Types::Mod& mod, const std::string& name);
 // The modifier of element idx (from 1) of an array component.
 Types::Mod lookupIdxModification(const Types::Mod& mod, long idx);
 // The binding of the element the indices select; no binding for an empty

@@ -167,11 +167,9 @@ UpdateComponentsInEnv2Result fullUpdateWith(const Lookup::ClassResult& cls, cons
       eq = std::nullopt;
     // The sizes a redeclaration standing in the declaration's place writes
     // come first (redeclare Real x[2, 3] for Real x[:, :]).
-    const std::vector<Absyn::Subscript>* arrayDims = &comp->attributes.arrayDims;
-    if (const Types::REDECL* r = entryMod.is<Types::REDECL>())
-      for (const auto& [element, m] : r->elements)
-        if (const SCode::COMPONENT* c = element.is<SCode::COMPONENT>(); c && c->name == comp->name)
-          arrayDims = &c->attributes.arrayDims;
+    const SCode::COMPONENT* redeclared = Mod::redeclaredComponent(entryMod, comp->name);
+    const std::vector<Absyn::Subscript>* arrayDims =
+        redeclared ? &redeclared->attributes.arrayDims : &comp->attributes.arrayDims;
     ElabArraydimResult dims =
         elabArraydim(cache5, env2, dimRef, tpath->path, *arrayDims, eq, impl, std::nullopt, true);
     // A component of the class being instantiated (inherited into a class

@@ -77,15 +77,6 @@ bool hasOpenSize(const std::vector<Absyn::Subscript>& dims) {
   return std::any_of(dims.begin(), dims.end(), [](const Absyn::Subscript& d) { return d.is<Absyn::NOSUB>(); });
 }
 
-bool redeclaresComponent(const Types::Mod& mod, const std::string& name) {
-  const Types::REDECL* r = mod.is<Types::REDECL>();
-  if (r == nullptr) return false;
-  return std::any_of(r->elements.begin(), r->elements.end(), [&](const ElementMod& e) {
-    const SCode::COMPONENT* c = e.first.is<SCode::COMPONENT>();
-    return c != nullptr && c->name == name;
-  });
-}
-
 }  // namespace
 
 EnvDaeResult addComponentsToEnv(const Env::Cache& cache, const Env::Env& env,
@@ -125,7 +116,7 @@ EnvDaeResult addComponentsToEnv(const Env::Cache& cache, const Env::Env& env,
         // declaration, as one in the class's modifier is: the sizes it gives
         // are read there.
         const Types::Mod& entered = r.mod.is<Types::NOMOD>() && hasOpenSize(comp->attributes.arrayDims) &&
-                                            redeclaresComponent(pair.second, comp->name)
+                                            Mod::redeclaredComponent(pair.second, comp->name) != nullptr
                                         ? pair.second
                                         : r.mod;
         EnvDaeResult r2 = addComponentsToEnv2(r.cache, r.env, r.ih, mod, pre, r.sets, state,
@@ -221,10 +212,8 @@ std::pair<Env::Cache, std::vector<DimExp>> elabComponentArraydimFromEnv(
   const SCode::COMPONENT& comp = found.declaration->first.as<SCode::COMPONENT>();
   // The sizes that the declaration writes, that of a redeclaration standing
   // in its place first (redeclare Real x[2, 3] for Real x[:, :]).
-  const SCode::COMPONENT* declared = &comp;
-  if (const Types::REDECL* r = found.declaration->second.is<Types::REDECL>())
-    for (const auto& [element, m] : r->elements)
-      if (const SCode::COMPONENT* c = element.is<SCode::COMPONENT>(); c && c->name == id->ident) declared = c;
+  const SCode::COMPONENT* declared = Mod::redeclaredComponent(found.declaration->second, id->ident);
+  if (declared == nullptr) declared = &comp;
   if (!declared->attributes.arrayDims.empty()) {
     // Sizes that cannot be told here leave no message: the binding may still tell them.
     ErrorQueue::setCheckpoint();

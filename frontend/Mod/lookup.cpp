@@ -282,4 +282,12 @@ std::optional<Types::EqMod> modEquation(const Types::Mod& mod) {
   return std::nullopt;
 }
 
+const SCode::COMPONENT* redeclaredComponent(const Types::Mod& mod, const std::string& name) {
+  const SCode::COMPONENT* found = nullptr;
+  if (const Types::REDECL* r = mod.is<Types::REDECL>())
+    for (const auto& [element, m] : r->elements)
+      if (const SCode::COMPONENT* c = element.is<SCode::COMPONENT>(); c && c->name == name) found = c;
+  return found;
+}
+
 }  // namespace Mod
