@@ -109,7 +109,8 @@ void requireWritablePrefix(const std::string& prefix, const Interactive::Symbolt
   if (base.size() + longest > names)
     refuse(prefix, "the names of its files would be too long for the system (the prefix's last part takes at most " +
                        std::to_string(names > longest ? names - longest : 0) + " bytes here)");
-  if (System::pwd().size() + 1 + prefix.size() + longest >= PATH_MAX)
+  const size_t path = (!prefix.empty() && prefix.front() == '/' ? 0 : System::pwd().size() + 1) + prefix.size();
+  if (path + longest >= PATH_MAX)
     refuse(prefix, "the paths of its files would be too long for the system (at most " +
                        std::to_string(PATH_MAX - 1) + " bytes)");
   std::vector<std::string> files{prefix + ".cpp", prefix + "_functions.cpp", prefix + ".makefile"};
