@@ -1,7 +1,7 @@
 # Each value line of K_init.txt is read by the kind of its variable, on both
 # roads that write the model file (zub +s and simulate under +d=tplmode),
 # the program run by hand on an edited file. As written x(1) = 100 + 10*2 +
-# 1 + 1000*3 = 3121. A String line that names the other String parameter,
+# 1 + 1000*3 = 3121. A String line that names another String variable,
 # a value that is not finite on any line, an Integer that is not whole or
 # past 32 bits, an enumeration value that is no literal and a Boolean other
 # than 0 or 1 are refused before the run, naming the line, the earlier
@@ -22,6 +22,7 @@ edits() {
   cp K_init.txt written.txt
   cp K_res.plt earlier.plt
   edit "the String lines swapped" 's|^"fast" // mode$|"slow" // label|; t; s|^"slow" // label$|"fast" // mode|'; run
+  edit "the String variable's line naming a parameter" 's|^"go" // s$|"fast" // mode|'; run
   for v in nan inf -inf 1e400; do edit "a = $v" "s|^1 // a\$|$v // a|"; run; done
   edit "x starts at nan" 's|^0.0 // x$|nan // x|'; run
   edit "der(x) starts at -inf" '12s|^0.0$|-inf|'; run
@@ -34,6 +35,7 @@ edits() {
   edit "e = 1 (x(1) = 3120)" 's|^2 /\*|1 /*|'; ./K && x1
   edit "k starts at 4.0 (x(1) = 4121)" 's|^3 // k$|4.0 // k|'; ./K && x1
   edit "mode \"a//b\" (x(1) = 3021)" 's|^"fast" // mode$|"a//b" // mode|'; ./K && x1
+  edit "s starts \"went\" (x(1) = 13121)" 's|^"go" // s$|"went" // s|'; ./K && x1
 }
 echo "== zub +s"
 mkdir batch && cp K.mo batch/ && cd batch
