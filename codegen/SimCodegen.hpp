@@ -198,6 +198,10 @@ std::pair<Codegen::CFunction, long> generateExternalObjectDestructorCalls2(
 // Fixed and attribute vectors (entries filled in place).
 std::string generateFixedVector(const DAELow::DAELow& dae, long nx, long ny, long np);
 std::string generateAttrVector(const DAELow::DAELow& dae, long nx, long ny, long np);
+// The number of literals of each variable's enumeration type (0 for the
+// others), which the run checks the values of the initial-values file
+// against; empty for a model without an enumeration variable.
+std::string generateEnumLiteralVector(const DAELow::DAELow& dae, long nx, long ny, long np);
 void generateAttrVectorType2(const std::vector<DAELow::Var>& vars, std::vector<std::string>& entries, long nx,
                              long ny, long np);
 void generateAttrVectorDiscrete2(const std::vector<DAELow::Var>& vars, std::vector<std::string>& entries, long nx,

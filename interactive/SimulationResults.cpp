@@ -78,6 +78,35 @@ void rewind(std::istream& in) {
   in.seekg(0);
 }
 
+// A file cut short (a disk that filled up, a copy broken off) ends inside
+// its last data set: with fewer data lines than the interval size, or in a
+// line without its line end. The reason, or empty for a whole file.
+std::string cutShort(std::istream& in, long size) {
+  rewind(in);
+  std::string line, last;
+  long lines = 0;
+  bool header = false, ended = true;
+  while (std::getline(in, line)) {
+    ended = !in.eof();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (contains(line, "DataSet:")) {
+      header = true;
+      last = line;
+      lines = 0;
+    } else if (header) {
+      ++lines;
+    }
+  }
+  if (!header) return "";
+  const size_t colon = last.find(':');
+  const std::string name = colon + 2 <= last.size() ? last.substr(colon + 2) : std::string();
+  if (!ended) return "result file cut short: its last line, in data set " + name + ", has no line end.\n";
+  if (lines < size)
+    return "result file cut short: data set " + name + " has " + std::to_string(lines) + " of " +
+           std::to_string(size) + " values.\n";
+  return "";
+}
+
 }  // namespace
 
 long read_ptolemy_dataset_size(const std::string& file) {
@@ -159,6 +188,10 @@ std::optional<Values::Value> read_ptolemy_dataset(const std::string& file,
       report("intervalsize not matching data size.\n");
       return std::nullopt;
     }
+  }
+  if (const std::string cut = cutShort(in, m); !cut.empty()) {
+    report(cut);
+    return std::nullopt;
   }
   std::vector<Values::Value> sets;
   std::string line;

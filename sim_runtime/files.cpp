@@ -17,8 +17,40 @@
 
 #include "sim_internal.hpp"
 
+// Tables of the model file beside the record's: the attributes of the
+// states, algebraic variables and parameters (the type in the low bits: 4
+// Integer or enumeration, 8 Boolean), the number of literals of each one's
+// enumeration type (0 for the others; written only by a model that has
+// one) and the names of the String variables and parameters. A model file
+// without a table leaves it null.
+extern char var_attr[] __attribute__((weak));
+extern int var_enum_literals[] __attribute__((weak));
+extern const char* string_alg_names[] __attribute__((weak));
+extern const char* string_param_names[] __attribute__((weak));
+
 namespace sim {
 namespace {
+
+// What a value line of the Real slots holds: the kind of its variable and,
+// for an enumeration, the number of its literals.
+struct SlotKind {
+  enum { Real, Integer, Boolean, Enumeration } kind = Real;
+  long literals = 0;
+};
+
+SlotKind slotKind(long attribute) {
+  SlotKind k;
+  if (attribute < 0) return k;
+  if (var_enum_literals && var_enum_literals[attribute] > 0) {
+    k.kind = SlotKind::Enumeration;
+    k.literals = var_enum_literals[attribute];
+  } else if (var_attr && (var_attr[attribute] & 15) == 4) {
+    k.kind = SlotKind::Integer;
+  } else if (var_attr && (var_attr[attribute] & 15) == 8) {
+    k.kind = SlotKind::Boolean;
+  }
+  return k;
+}
 
 struct Reader {
   std::string path;
@@ -56,9 +88,10 @@ struct Reader {
     return a == std::string::npos ? std::string() : v.substr(a, b - a + 1);
   }
   // The name a value line carries in its " //" comment (the text after
-  // "//", blanks trimmed), or empty.
-  std::string nameText() {
-    size_t i = 0;
+  // "//", blanks trimmed), or empty; the comment is looked for from `from`
+  // (after a String value's closing quote).
+  std::string nameText(size_t from = 0) {
+    size_t i = from;
     while (i < line.size()) {
       if (line.compare(i, 2, "//") == 0) break;
       if (line.compare(i, 2, "/*") == 0) {
@@ -76,9 +109,9 @@ struct Reader {
   }
   // A value line that names another variable than the one read at its
   // place: the file and the model disagree (a line copied, one left out).
-  void checkName(const char* expected, const char* what) {
+  void checkName(const char* expected, const char* what, size_t from = 0) {
     if (!expected || !*expected) return;
-    const std::string named = nameText();
+    const std::string named = nameText(from);
     if (!named.empty() && named != expected)
       error("%s: line %ld: expected %s of %s, the line is for %s: \"%s\"", path.c_str(), lineNo, what, expected,
             named.c_str(), line.c_str());
@@ -94,6 +127,36 @@ struct Reader {
     if (end == v.c_str() || *end != '\0') bad(what);
     return d;
   }
+  // A value of a slot must be a finite number, and one of an Integer,
+  // Boolean or enumeration variable a whole number in the range of its kind
+  // (an Integer of the generated code is 32-bit): anything else would run
+  // with another value than the line says.
+  void checkValue(double v, const SlotKind& k, const char* name, const char* expected, const char* what) {
+    const std::string subject = name && *name ? std::string(expected) + " of " + name : std::string(what);
+    auto refuse = [&](const char* why) {
+      error("%s: line %ld: %s is not %s: \"%s\"", path.c_str(), lineNo, subject.c_str(), why, line.c_str());
+    };
+    if (!std::isfinite(v)) refuse("a finite number");
+    const bool whole = v == std::floor(v);
+    switch (k.kind) {
+      case SlotKind::Real:
+        break;
+      case SlotKind::Integer:
+        if (!whole || v < -2147483648.0 || v > 2147483647.0)
+          refuse("an Integer (a whole number from -2147483648 to 2147483647)");
+        break;
+      case SlotKind::Boolean:
+        if (v != 0.0 && v != 1.0) refuse("a Boolean (true, false, 1 or 0)");
+        break;
+      case SlotKind::Enumeration:
+        if (!whole || v < 1.0 || v > (double)k.literals) {
+          const std::string why =
+              "a literal of its enumeration (a whole number from 1 to " + std::to_string(k.literals) + ")";
+          refuse(why.c_str());
+        }
+        break;
+    }
+  }
   long count(const char* what) {
     std::string v = valueText();
     char* end = nullptr;
@@ -101,14 +164,18 @@ struct Reader {
     if (v.empty() || *end != '\0' || n < 0) bad(what);
     return n;
   }
-  // A string value between double quotes, with its escapes.
-  std::string quoted(const char* what) {
+  // A string value between double quotes, with its escapes; `end` is set
+  // to the place after the closing quote.
+  std::string quoted(const char* what, size_t* end = nullptr) {
     size_t i = line.find_first_not_of(" \t");
     if (i == std::string::npos || line[i] != '"') bad(what);
     std::string out;
     for (++i; i < line.size(); ++i) {
       char c = line[i];
-      if (c == '"') return out;
+      if (c == '"') {
+        if (end) *end = i + 1;
+        return out;
+      }
       if (c == '\\' && i + 1 < line.size()) {
         char e = line[++i];
         switch (e) {
@@ -163,23 +230,33 @@ InitFile readInitFile(const std::string& path, DATA* d) {
       error("%s: line %ld: %s is %ld, the model has %ld", path.c_str(), r.lineNo, c.what, n,
             c.expected);
   }
-  // A line that names its variable must name the one of its place.
-  auto reals = [&](double* to, long n, const char* const* names, const char* what, const char* expected) {
+  // A line that names its variable must name the one of its place, and
+  // hold a value of its kind. `attributes` is the group's first entry in
+  // the model's attribute tables (-1: none, the derivatives).
+  auto reals = [&](double* to, long n, const char* const* names, const char* what, const char* expected,
+                   long attributes) {
     for (long i = 0; i < n; ++i) {
       r.next(what);
       double v = r.real(what);
-      r.checkName(names ? names[i] : nullptr, expected);
+      const char* name = names ? names[i] : nullptr;
+      r.checkName(name, expected);
+      r.checkValue(v, slotKind(attributes < 0 ? -1 : attributes + i), name, expected, what);
       if (to) to[i] = v;
     }
   };
-  reals(d->states, d->nStates, d->statesNames, "a state's start value", "the start value");
-  reals(d->statesDerivatives, d->nStates, d->stateDerivativesNames, "a derivative's start value", "the start value");
-  reals(d->algebraics, d->nAlgebraic, d->algebraicsNames, "an algebraic variable's start value", "the start value");
-  reals(d->parameters, d->nParameters, d->parametersNames, "a parameter's value", "the value");
-  auto strings = [&](char** to, long n, const char* what) {
+  reals(d->states, d->nStates, d->statesNames, "a state's start value", "the start value", 0);
+  reals(d->statesDerivatives, d->nStates, d->stateDerivativesNames, "a derivative's start value", "the start value",
+        -1);
+  reals(d->algebraics, d->nAlgebraic, d->algebraicsNames, "an algebraic variable's start value", "the start value",
+        d->nStates);
+  reals(d->parameters, d->nParameters, d->parametersNames, "a parameter's value", "the value",
+        d->nStates + d->nAlgebraic);
+  auto strings = [&](char** to, long n, const char* const* names, const char* what, const char* expected) {
     for (long i = 0; i < n; ++i) {
       r.next(what);
-      std::string s = r.quoted(what);
+      size_t end = 0;
+      std::string s = r.quoted(what, &end);
+      r.checkName(names ? names[i] : nullptr, expected, end);
       if (to) {
         char* copy = (char*)std::malloc(s.size() + 1);
         if (!copy) error("out of memory");
@@ -189,9 +266,10 @@ InitFile readInitFile(const std::string& path, DATA* d) {
       }
     }
   };
-  strings(d->stringVariables.algebraics, d->stringVariables.nAlgebraic, "a string variable's value");
-  strings(d->stringVariables.parameters, d->stringVariables.nParameters,
-          "a string parameter's value");
+  strings(d->stringVariables.algebraics, d->stringVariables.nAlgebraic, string_alg_names,
+          "a string variable's value", "the start value");
+  strings(d->stringVariables.parameters, d->stringVariables.nParameters, string_param_names,
+          "a string parameter's value", "the value");
   // The file holds no value the model does not read: blank lines and
   // comments may follow the last value, nothing else.
   const long values = 2 * d->nStates + d->nAlgebraic + d->nParameters + d->stringVariables.nAlgebraic +

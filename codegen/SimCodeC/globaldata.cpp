@@ -64,6 +64,19 @@ Text attrEntries(const Text& txt, const SimVarList& items) {
   });
 }
 
+// The number of literals of an enumeration variable's type, 0 for the
+// others.
+long enumLiterals(const SimVar& v) {
+  const auto* e = v.type.is<DAE::ET_ENUM>();
+  return e ? static_cast<long>(e->names.size()) : 0;
+}
+
+Text enumEntries(const Text& txt, const SimVarList& items) {
+  return eachElement(txt, items, [](const Text& t, const SimVar& v) {
+    return lit(str(lit(num(t, enumLiterals(v)), " /* "), declaredNameComment(v.sourceName)), " */");
+  });
+}
+
 // The groups as the elements of one iteration joined by ",\n": an empty
 // group adds neither entries nor a separator.
 Text groups(const Text& txt, const std::vector<Text>& parts) {
@@ -217,6 +230,16 @@ Text globalData(const Text& txt, const SimCode::ModelInfo& modelInfo) {
     t = table(t, "char var_attr[NX+NY+NP] = {",
               {iterate(e, commaLineSep(), lm_26, v.states), iterate(e, commaLineSep(), lm_27, v.algebraics),
                iterate(e, commaLineSep(), lm_28, v.parameters)});
+    // The literal counts, which the run checks the initial values against,
+    // only where the model has an enumeration variable.
+    bool enumerations = false;
+    for (const SimVarList* group : {&v.states, &v.algebraics, &v.parameters})
+      for (const SimVar& x : *group) enumerations = enumerations || enumLiterals(x) > 0;
+    if (!enumerations) return lit(t, "};");
+    t = nl(line(t, "};"));
+    t = table(t, "int var_enum_literals[NX+NY+NP] = {",
+              {iterate(e, commaLineSep(), enumEntries, v.states), iterate(e, commaLineSep(), enumEntries, v.algebraics),
+               iterate(e, commaLineSep(), enumEntries, v.parameters)});
     return lit(t, "};");
   } catch (const Failure&) {
     return txt;

@@ -36,7 +36,7 @@ std::string generateGlobalData(const ModelSizes& s, const std::string& modelName
     const std::string namesText = Util::stringDelimitList(names, "\n");
     const std::string dataStruc = generateInitializeDeinitializationDataStruc(dae);
     const std::string fixed = generateFixedVector(dae, s.nx, s.ny, s.np);
-    const std::string attr = generateAttrVector(dae, s.nx, s.ny, s.np);
+    const std::string attr = generateAttrVector(dae, s.nx, s.ny, s.np) + generateEnumLiteralVector(dae, s.nx, s.ny, s.np);
     const std::string dir = System::trim(fileDir, "\"");
     return "\n"
            "#define NHELP " + intString(s.nhelp) + "\n"

@@ -172,4 +172,24 @@ std::string generateAttrVector(const DAELow::DAELow& dae, long nx, long ny, long
   fail();
 }
 
+std::string generateEnumLiteralVector(const DAELow::DAELow& dae, long nx, long ny, long np) {
+  std::vector<std::string> entries(static_cast<size_t>(nx + ny + np), "0");
+  bool any = false;
+  for (const DAELow::Variables* group : {&dae.orderedVars, &dae.knownVars})
+    for (const DAELow::Var& v : DAELow::varList(*group)) {
+      const auto* e = v.varType.is<DAELow::ENUMERATION>();
+      if (!e || skipped(v)) continue;
+      try {
+        const size_t s = slot(calcAttrOffset(v.varKind, nx, ny, np), v.index, entries);
+        entries[s] = "/*" + commentName(v) + ":*/" + intString(static_cast<long>(e->names.size()));
+        any = true;
+      } catch (const Failure&) {
+        print("SimCodegen.generateEnumLiteralVector failed\n");
+        fail();
+      }
+    }
+  if (!any) return "";
+  return "int var_enum_literals[NX+NY+NP]={" + Util::stringDelimitListAndSeparate(entries, ", ", "\n", 3) + "};\n";
+}
+
 }  // namespace SimCodegen

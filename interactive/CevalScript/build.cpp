@@ -96,7 +96,9 @@ BuiltModel build(const Command& c, Compile&& compile, bool grivel) {
   ReturnToDirectory back;
   changeToTempDirectory(toTemp->boolean);
   const std::string directory = System::pwd();
-  requireBuildablePrefix(extractFilePrefix(c, c.args[6]).second);
+  const std::string wanted = extractFilePrefix(c, c.args[6]).second;
+  requireBuildablePrefix(wanted);
+  requireWritablePrefix(wanted, c.st, true);
   Translation t = translateModel(c, path, c.args[6], true);
   const Command translated{t.cache, c.env, c.args, t.st, c.mode};
   SimulationSettings s = calculateSimulationSettings(translated);

@@ -103,6 +103,16 @@ std::pair<Env::Cache, std::string> extractFilePrefix(const Command& c, const DAE
 // Fails, queuing a message naming it, for a prefix that is not a plain file
 // name (or path): the prefix of a build reaches its commands.
 void requireBuildablePrefix(const std::string& prefix);
+// Fails, queuing a message with the reason, for a prefix whose files
+// cannot be written from the current directory (a folder that does not
+// exist, names too long for the system) or would be written over a file of
+// the user's (a file the session loaded or ran, a name ending in .mo, .mos
+// or .mof). A build (`build`: the program, the initial-values, library list,
+// log and result files besides the code files and the makefile) also refuses
+// an absolute prefix: its files are named from its directory.
+void requireWritablePrefix(const std::string& prefix, const Interactive::Symboltable& st, bool build);
+// Notes a script that runScript runs, as a file of the user's.
+void noteScriptRun(const std::string& file);
 // The settings of a build call, its arguments evaluated in the order
 // fileNamePrefix, startTime, stopTime, numberOfIntervals, tolerance, method,
 // options; fails (with a line in the error buffer) for a call of another

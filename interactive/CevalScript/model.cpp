@@ -216,7 +216,11 @@ std::optional<Answer> modelCommand(const std::string& name, const Command& c) {
   if (name == "translateModel") {
     requireArity(c, 2);
     // The makefile of the C roads holds the prefix in its rule and recipe.
-    if (!ZubOptions::debugFlag("CSharp")) requireBuildablePrefix(extractFilePrefix(c, c.args[1]).second);
+    if (!ZubOptions::debugFlag("CSharp")) {
+      const std::string prefix = extractFilePrefix(c, c.args[1]).second;
+      requireBuildablePrefix(prefix);
+      requireWritablePrefix(prefix, c.st, false);
+    }
     Translation t = translateModel(c, classArg(c, 0), c.args[1], true);
     return Answer{t.cache, t.value, t.st};
   }

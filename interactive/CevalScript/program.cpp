@@ -1128,6 +1128,7 @@ Answer runScript(const Command& c) {
   const std::string file = Util::rawStringToInputString(stringArg(c, 0));
   try {
     require(System::regularFileExists(file) == 0);
+    noteScriptRun(file);
     const std::string text = System::readFile(file);
     auto [statements, status] = Parser::parseExpString(text);
     require(status == "Ok");

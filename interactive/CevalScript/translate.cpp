@@ -15,6 +15,14 @@
 #include "base/ZubOptions.hpp"
 #include "model/Error.hpp"
 #include "util/Debug.hpp"
+#include "platform/System.hpp"
+
+#include <climits>
+#include <optional>
+#include <set>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace CevalScript {
 
@@ -40,7 +48,9 @@ std::pair<Env::Cache, std::string> extractFilePrefix(const Command& c, const DAE
 // name (or a path of them) is taken there as it is. Anything else is refused
 // with a message naming it, before a file is written.
 void requireBuildablePrefix(const std::string& prefix) {
-  bool plain = !prefix.empty() && prefix.front() != '-' && prefix.back() != '/';
+  // A last part "." or ".." names a folder, not a file.
+  const std::string last = prefix.substr(prefix.rfind('/') + 1);
+  bool plain = !prefix.empty() && prefix.front() != '-' && prefix.back() != '/' && last != "." && last != "..";
   for (const char ch : prefix) {
     const unsigned char c = static_cast<unsigned char>(ch);
     if (!plain) break;
@@ -50,6 +60,80 @@ void requireBuildablePrefix(const std::string& prefix) {
   if (plain) return;
   Error::addMessage(Error::FILE_PREFIX_REFUSED, {prefix});
   fail();
+}
+
+namespace {
+
+using FileId = std::pair<dev_t, ino_t>;
+
+std::optional<FileId> fileId(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
+// The scripts runScript ran in this process (the script of the command line
+// too), by file.
+std::set<FileId>& scriptsRun() {
+  static std::set<FileId> files;
+  return files;
+}
+
+bool endsWith(const std::string& s, const std::string& end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+[[noreturn]] void refuse(const std::string& prefix, const std::string& reason) {
+  Error::addMessage(Error::FILE_PREFIX_NOT_WRITABLE, {prefix, reason});
+  fail();
+}
+
+}  // namespace
+
+void noteScriptRun(const std::string& file) {
+  if (const std::optional<FileId> id = fileId(file)) scriptsRun().insert(*id);
+}
+
+void requireWritablePrefix(const std::string& prefix, const Interactive::Symboltable& st, bool build) {
+  if (build && !prefix.empty() && prefix.front() == '/')
+    refuse(prefix, "a build names its files from its directory, and an absolute prefix names none there");
+  const size_t slash = prefix.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : prefix.substr(0, slash);
+  const std::string base = slash == std::string::npos ? prefix : prefix.substr(slash + 1);
+  if (!folder.empty() && System::directoryExists(folder) != 0) refuse(prefix, "the folder " + folder + " does not exist");
+  // The longest name of a build is the temporary copy of the result file
+  // (".P_res.plt.PID-N.tmp"), of a translation P_functions.cpp.
+  const size_t longest = build ? 24 : 14;
+  const long nameMax = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  const size_t names = nameMax > 0 ? static_cast<size_t>(nameMax) : 255;
+  if (base.size() + longest > names)
+    refuse(prefix, "the names of its files would be too long for the system (the prefix's last part takes at most " +
+                       std::to_string(names > longest ? names - longest : 0) + " bytes here)");
+  const size_t path = (!prefix.empty() && prefix.front() == '/' ? 0 : System::pwd().size() + 1) + prefix.size();
+  if (path + longest >= PATH_MAX)
+    refuse(prefix, "the paths of its files would be too long for the system (at most " +
+                       std::to_string(PATH_MAX - 1) + " bytes)");
+  std::vector<std::string> files{prefix + ".cpp", prefix + "_functions.cpp", prefix + ".makefile"};
+  if (build) {
+    for (const char* source : {".mo", ".mos", ".mof"})
+      if (endsWith(prefix, source))
+        refuse(prefix, "the build would write its program as " + prefix +
+                           ", a name ending in .mo, .mos or .mof (a file of Modelica text or a script)");
+    for (const char* end : {"", ".log", ".libs", "_init.txt", "_res.plt"}) files.push_back(prefix + end);
+  }
+  // The files the session read its classes from and the scripts it ran.
+  std::set<FileId> loaded = scriptsRun();
+  if (st.sourceFiles)
+    for (const auto& entry : *st.sourceFiles)
+      if (const std::optional<FileId> id = fileId(entry.first)) loaded.insert(*id);
+  for (const Interactive::LoadedFile& f : st.loadedFiles)
+    if (const std::optional<FileId> id = fileId(f.fileName)) loaded.insert(*id);
+  for (const std::string& file : files) {
+    const std::optional<FileId> id = fileId(file);
+    if (id && loaded.count(*id))
+      refuse(prefix, std::string(build ? "the build" : "the translation") + " would write " + file +
+                         ", a file this session loaded");
+  }
 }
 
 Translation translateModel(const Command& c, const Absyn::Path& path, const DAE::Exp& prefixExp, bool addDummy) {

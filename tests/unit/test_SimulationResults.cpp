@@ -131,6 +131,14 @@ TEST_F(SimulationResultsTest, DatasetErrors) {
       {fixture, {"x"}, 4, "intervalsize not matching data size.\n"},
       {fixture, {"x", "z"}, 3, "variable z  not found in simulation result.\n"},
       {write("nosize.plt", "DataSet: x\n0,1\n"), {"x"}, 1, "could not read interval size.\n"},
+      // A file cut short, in a number or after a line end, is refused for
+      // any set it holds.
+      {write("cut1.plt", "#IntervalSize=3\nDataSet: time\n0,0\n1,1\n2,2\nDataSet: x\n0,5\n1,6\n2,7"), {"x"}, 0,
+       "result file cut short: its last line, in data set x, has no line end.\n"},
+      {write("cut2.plt", "#IntervalSize=3\nDataSet: time\n0,0\n1,1\n2,2\nDataSet: x\n0,5\n1,6\n"), {"time"}, 3,
+       "result file cut short: data set x has 2 of 3 values.\n"},
+      {write("cut3.plt", "#IntervalSize=3\nDataSet: time\n0,0\n1,1\n2,2\nDataSet: x"), {"time"}, 3,
+       "result file cut short: its last line, in data set x, has no line end.\n"},
   };
   for (const auto& c : cases) {
     PrintBuffer::clearError();
