@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "frontend/SCodeUtil.hpp"
+#include "frontend/SCodeUtil/skipped.hpp"
 #include "interactive/Interactive.hpp"
 #include "interactive/Main/steps.hpp"
 #include "parser/Parser.hpp"
@@ -387,7 +388,40 @@ void existDirectoryFile(const std::string& name) { require(System::directoryExis
 
 void existRegularFile(const std::string& name) { require(System::regularFileExists(name) == 0); }
 
+namespace {
+
+// A load's result with the classes its parses noted as not loaded whole
+// noted by their nodes (see SCodeUtil::settleSkippedText); a load that fails
+// forgets what its parses noted.
+template <class Load>
+Absyn::Program settled(Load load) {
+  SCodeUtil::forgetPendingSkippedText();
+  try {
+    Absyn::Program program = load();
+    SCodeUtil::settleSkippedText(program);
+    return program;
+  } catch (...) {
+    SCodeUtil::forgetPendingSkippedText();
+    throw;
+  }
+}
+
+Absyn::Program loadClassUnsettled(const Absyn::Path& path, const std::string& libraryPath);
+Absyn::Program loadFileUnsettled(const std::string& fileName, const Absyn::Program* stored, bool* throughLibrary);
+
+}  // namespace
+
 Absyn::Program loadClass(const Absyn::Path& path, const std::string& libraryPath) {
+  return settled([&] { return loadClassUnsettled(path, libraryPath); });
+}
+
+Absyn::Program loadFile(const std::string& fileName, const Absyn::Program* stored, bool* throughLibrary) {
+  return settled([&] { return loadFileUnsettled(fileName, stored, throughLibrary); });
+}
+
+namespace {
+
+Absyn::Program loadClassUnsettled(const Absyn::Path& path, const std::string& libraryPath) {
   RuntimeOptions::enter("ClassLoader.loadClass");
   if (auto id = path.is<Absyn::IDENT>()) {
     try {
@@ -408,6 +442,8 @@ Absyn::Program loadClass(const Absyn::Path& path, const std::string& libraryPath
   fprint("failtrace", "ClassLoader.loadClass failed\n");
   fail();
 }
+
+}  // namespace
 
 Absyn::Program loadClassFromMps(const std::string& name, const std::vector<std::string>& entries) {
   for (const auto& entry : entries) {
@@ -546,10 +582,9 @@ Absyn::Program loadSubPackage(const Absyn::Program& parsed, const Absyn::Path& w
   return Absyn::PROGRAM{std::move(classes), Absyn::WITHIN{within}, p.globalBuildTimes};
 }
 
-}  // namespace
-
-Absyn::Program loadFile(const std::string& fileName, const Absyn::Program* stored) {
+Absyn::Program loadFileUnsettled(const std::string& fileName, const Absyn::Program* stored, bool* throughLibrary) {
   RuntimeOptions::enter("ClassLoader.loadFile");
+  if (throughLibrary) *throughLibrary = false;
   std::optional<Absyn::Program> parsed;
   std::string dir;
   try {
@@ -562,10 +597,15 @@ Absyn::Program loadFile(const std::string& fileName, const Absyn::Program* store
   }
   if (parsed) {
     const std::string parentDir = dir + System::pathDelimiter() + "..";
-    if (const auto* within = prog(*parsed).within_.is<Absyn::WITHIN>())
-      return loadSubPackage(*parsed, within->path, parentDir, stored);
+    if (const auto* within = prog(*parsed).within_.is<Absyn::WITHIN>()) {
+      Absyn::Program loaded = loadSubPackage(*parsed, within->path, parentDir, stored);
+      if (throughLibrary) *throughLibrary = true;
+      return loaded;
+    }
     try {
-      return loadModelFromEachClass(*parsed, parentDir);
+      Absyn::Program loaded = loadModelFromEachClass(*parsed, parentDir);
+      if (throughLibrary) *throughLibrary = true;
+      return loaded;
     } catch (const Failure&) {
     }
   }
@@ -577,6 +617,8 @@ Absyn::Program loadFile(const std::string& fileName, const Absyn::Program* store
   fprint("failtrace", "ClassLoader.loadFile failed\n");
   fail();
 }
+
+}  // namespace
 
 Absyn::Program loadModelFromEachClass(const Absyn::Program& program, const std::string& libraryPath) {
   const auto& p = prog(program);

@@ -19,8 +19,10 @@ Absyn::Program loadClass(const Absyn::Path& path, const std::string& libraryPath
 // a package.mo whose within clause places it in another package is loaded
 // into that package of `stored` and given with that within clause; where
 // the package is not stored (or no program is given), the load fails with a
-// message naming it.
-Absyn::Program loadFile(const std::string& fileName, const Absyn::Program* stored = nullptr);
+// message naming it. `throughLibrary`, when given, tells whether the file
+// was loaded so, as a library's package.mo.
+Absyn::Program loadFile(const std::string& fileName, const Absyn::Program* stored = nullptr,
+                        bool* throughLibrary = nullptr);
 
 Absyn::Program loadClassFromMps(const std::string& name, const std::vector<std::string>& entries);
 Absyn::Program loadClassFromMp(const std::string& name, const std::string& entry);
