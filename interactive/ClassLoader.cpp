@@ -310,9 +310,21 @@ Absyn::Program parseOrTake(const std::string& file) {
 // skipped part of the text: the class around it is noted as such, so that it
 // is refused when instantiated (the file is loaded all the same, its
 // messages queued).
+std::vector<std::string>& unparsedFiles() {
+  static auto* files = new std::vector<std::string>();
+  return *files;
+}
+
 Absyn::Program parseLibraryFile(const std::string& file) {
   const long before = ErrorQueue::syntaxErrorCount();
-  Absyn::Program program = parseOrTake(file);
+  std::optional<Absyn::Program> parsed;
+  try {
+    parsed = parseOrTake(file);
+  } catch (const Failure&) {
+    unparsedFiles().push_back(Parser::absoluteFileName(file));
+    throw;
+  }
+  Absyn::Program program = std::move(*parsed);
   std::vector<std::pair<long, long>> positions;
   for (const ErrorQueue::ErrorMessage& m : ErrorQueue::syntaxErrorsSince(before))
     positions.emplace_back(m.startLine, m.startColumn);
@@ -376,6 +388,13 @@ Session::Symboltable forgetUnheldFiles(Session::Symboltable st) {
   if (files.size() == st.sourceFiles->size()) return st;
   st.sourceFiles = std::make_shared<const Session::SourceFiles>(std::move(files));
   return st;
+}
+
+size_t unparsedFileMark() { return unparsedFiles().size(); }
+
+std::vector<std::string> unparsedFilesSince(size_t mark) {
+  const std::vector<std::string>& files = unparsedFiles();
+  return std::vector<std::string>(files.begin() + static_cast<std::ptrdiff_t>(std::min(mark, files.size())), files.end());
 }
 
 void setParseWorkers(unsigned workers) { workerSetting() = workers; }

@@ -87,6 +87,12 @@ Session::Symboltable withReadFiles(Session::Symboltable st, const ReadRecord& re
 // then treats such a file as one the session never read.
 Session::Symboltable forgetUnheldFiles(Session::Symboltable st);
 
+// The library files that did not parse at all (by their real names), in the
+// order the loads met them: the loader leaves out their classes and the
+// package of their folder. A load compares the mark before and after.
+size_t unparsedFileMark();
+std::vector<std::string> unparsedFilesSince(size_t mark);
+
 // Succeed when the name is an existing directory / a regular file.
 void existDirectoryFile(const std::string& name);
 void existRegularFile(const std::string& name);

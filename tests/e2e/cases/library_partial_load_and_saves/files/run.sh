@@ -61,12 +61,17 @@ echo "== loadFile of a plain file with a syntax error"
 printf 'package Q model A Real a = ; end A; model B Real b = 2; end B; end Q;\n' > t/Q.mo
 session t 'loadFile("Q.mo");' 'getErrorString();' 'getClassNames();'
 # Loaded again in one session: after Bad.mo is mended Bad is whole; after it
-# is broken again the session keeps its whole copy of Bad.
-echo "== loadModel(T) again, Bad.mo mended and then broken again"
+# is broken again the session keeps its whole copy of Bad; when Ok.mo then
+# does not parse at all (the loader leaves out the package S), the session
+# keeps its S.
+echo "== loadModel(T) again, Bad.mo mended, broken again, then Ok.mo cut short"
 printf 'within T.S; model Bad Real y = 3 * time; end Bad;\n' > t/Bad.mended
+printf 'within T.S; model Ok Real w = 6*time;\n' > t/Ok.cut
 session t 'loadModel(T);' 'getErrorString();' 'system("cp Bad.mended libs/T/S/Bad.mo");' 'loadModel(T);' \
   'instantiateModel(T.S.Bad);' 'system("cp orig/T/S/Bad.mo libs/T/S/Bad.mo");' 'loadModel(T);' \
-  'getErrorString();' 'instantiateModel(T.S.Bad);' 'instantiateModel(T.S.Ok);'
+  'getErrorString();' 'instantiateModel(T.S.Bad);' 'instantiateModel(T.S.Ok);' 'system("cp Ok.cut libs/T/S/Ok.mo");' \
+  'loadModel(T);' 'getErrorString();' 'instantiateModel(T.S.Ok);' 'instantiateModel(T.S.Bad);' 'instantiateModel(T.Top);'
+cp t/orig/T/S/Ok.mo t/libs/T/S/Ok.mo
 unchanged t
 
 # A one-file library P whose model A lacks a ";": B is whole; A is refused,
