@@ -394,7 +394,8 @@ size_t unparsedFileMark() { return unparsedFiles().size(); }
 
 std::vector<std::string> unparsedFilesSince(size_t mark) {
   const std::vector<std::string>& files = unparsedFiles();
-  return std::vector<std::string>(files.begin() + static_cast<std::ptrdiff_t>(std::min(mark, files.size())), files.end());
+  const auto from = files.begin() + static_cast<std::ptrdiff_t>(std::min(mark, files.size()));
+  return std::vector<std::string>(from, files.end());
 }
 
 void setParseWorkers(unsigned workers) { workerSetting() = workers; }

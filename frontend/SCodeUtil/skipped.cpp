@@ -130,7 +130,8 @@ void settle(const Absyn::Class& cls, int depth) {
 
 void collect(const Absyn::Class& cls, const Absyn::Path& path, std::vector<NotLoadedWhole>& out, int depth) {
   const std::unordered_map<const void*, Noted>& m = noted();
-  if (auto it = m.find(cls.identity()); it != m.end()) out.push_back(NotLoadedWhole{path, it->second.where, Absyn::classFileOnDisk(cls)});
+  if (auto it = m.find(cls.identity()); it != m.end())
+    out.push_back(NotLoadedWhole{path, it->second.where, Absyn::classFileOnDisk(cls)});
   if (depth >= 256) return;
   for (const Absyn::Class& local : localClasses(cls))
     collect(local, Absyn::joinPaths(path, Absyn::IDENT{local->name}), out, depth + 1);
@@ -165,7 +166,18 @@ void noteTranslation(const Absyn::Class& cls, const SCode::Class& result) {
   if (m.empty()) return;
   auto it = m.find(cls.identity());
   if (it == m.end()) return;
-  if (translated().emplace(result.operator->(), it->first).second) it->second.translations.push_back(result);
+  // The translations nothing else holds any longer are forgotten, so that a
+  // class translated again and again keeps only those in use.
+  std::vector<SCode::Class>& kept = it->second.translations;
+  for (auto t = kept.begin(); t != kept.end();) {
+    if (t->holders() > 1 || t->sameNode(result)) {
+      ++t;
+      continue;
+    }
+    translated().erase(t->operator->());
+    t = kept.erase(t);
+  }
+  if (translated().emplace(result.operator->(), it->first).second) kept.push_back(result);
 }
 
 bool skippedTextInFile(const Absyn::Class& cls) {
@@ -187,12 +199,8 @@ std::optional<SkippedText> skippedText(const SCode::Class& cls) {
   return noted().at(it->second).where;
 }
 
-std::optional<SkippedText> skippedText(const Absyn::Class& cls) {
-  const std::unordered_map<const void*, Noted>& m = noted();
-  if (m.empty()) return std::nullopt;
-  auto it = m.find(cls.identity());
-  if (it == m.end()) return std::nullopt;
-  return it->second.where;
+std::string describe(const SkippedText& where) {
+  return "a syntax error in " + where.file + " at line " + std::to_string(where.line) + " skipped part of its text";
 }
 
 bool anyNotLoadedWhole() { return !noted().empty(); }

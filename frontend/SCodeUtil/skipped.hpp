@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "frontend/SCodeUtil.hpp"
@@ -18,11 +19,10 @@ namespace SCodeUtil {
 void settleSkippedText(const Absyn::Program& program);
 void forgetPendingSkippedText();
 
-// Where the class's own node was noted as not loaded whole; none for a class
-// loaded whole (a class holding such a class is not noted itself).
-std::optional<SkippedText> skippedText(const Absyn::Class& cls);
+// "a syntax error in <file> at line <line> skipped part of its text"
+std::string describe(const SkippedText& where);
 
-// Whether any class is noted so.
+// Whether any class is noted as not loaded whole.
 bool anyNotLoadedWhole();
 
 struct NotLoadedWhole {

@@ -16,11 +16,9 @@ Answer translateGraphics(const Command& c, const Absyn::Path& path) {
     const std::vector<SCodeUtil::NotLoadedWhole> broken =
         SCodeUtil::notLoadedWhole(Interactive::getPathedClassInProgram(path, c.st.program), path);
     if (!broken.empty()) {
-      Error::addMessage(Error::EDIT_REFUSED,
-                        {"Class " + Absyn::pathString(broken.front().path),
-                         "it was not loaded whole (a syntax error in " + broken.front().where.file + " at line " +
-                             std::to_string(broken.front().where.line) +
-                             " skipped part of its text), and the edit would lose that text"});
+      Error::addMessage(Error::EDIT_REFUSED, {"Class " + Absyn::pathString(broken.front().path),
+                                              "it was not loaded whole (" + SCodeUtil::describe(broken.front().where) +
+                                                  "), and the edit would lose that text"});
       fail();
     }
     const Absyn::Class converted = Refactor::refactorClassAt(c.st.program, path);

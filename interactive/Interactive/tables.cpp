@@ -873,10 +873,9 @@ Reply run(const std::string& name, const Form& form, const Call& call, const Sym
     } catch (const Failure&) {
     }
     if (kept) continue;
-    Error::addMessage(Error::EDIT_REFUSED,
-                      {"Class " + Absyn::pathString(n.path),
-                       "it was not loaded whole (a syntax error in " + n.where.file + " at line " +
-                           std::to_string(n.where.line) + " skipped part of its text), and the edit would lose that text"});
+    Error::addMessage(Error::EDIT_REFUSED, {"Class " + Absyn::pathString(n.path),
+                                            "it was not loaded whole (" + SCodeUtil::describe(n.where) +
+                                                "), and the edit would lose that text"});
     return {"false", st};
   }
   return reply;
