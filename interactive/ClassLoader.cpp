@@ -304,17 +304,20 @@ Absyn::Program parseOrTake(const std::string& file) {
   return recorded(Main::steps::parseFile(file));
 }
 
-// parseFile as the loader calls it: the result of a parse done ahead where
-// there is one, with its classes translated ahead when the program taken is
-// the one they were translated from. A syntax error the parse recovered from
-// skipped part of the text: the class around it is noted as such, so that it
-// is refused when instantiated (the file is loaded all the same, its
-// messages queued).
+// The library files the loader could not parse at all (real names), in the
+// order it met them (see unparsedFilesSince).
 std::vector<std::string>& unparsedFiles() {
   static auto* files = new std::vector<std::string>();
   return *files;
 }
 
+// parseFile as the loader calls it: the result of a parse done ahead where
+// there is one, with its classes translated ahead when the program taken is
+// the one they were translated from. A syntax error the parse recovered from
+// skipped part of the text: the class around it is noted as such, so that it
+// is refused when instantiated (the file is loaded all the same, its
+// messages queued). A file that does not parse at all is noted in
+// unparsedFiles, and the load of its package fails.
 Absyn::Program parseLibraryFile(const std::string& file) {
   const long before = ErrorQueue::syntaxErrorCount();
   std::optional<Absyn::Program> parsed;

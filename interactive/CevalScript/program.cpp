@@ -105,13 +105,13 @@ struct LoadMarks {
 // The table `st` (the session's `before`, with the records of the files the
 // load read and the classes it gave, `loaded`, merged into its program). A
 // load whose files held syntax errors (see LoadMarks) keeps every class that
-// parsed; the innermost class around each error is
-// kept as a class refused when used, written by no save and changed by no
-// edit (SCodeUtil::noteSkippedText). Where the session held such a class
-// before, or a class the load left out as its file did not parse, the
-// session's copy stays in place instead, and so do the session's records of
-// the files that copy is read from, so that a save of an edit of it finds
-// them changed on disk.
+// parsed; the innermost class around each error is kept as a class refused
+// when used, written by no save and changed by no edit
+// (SCodeUtil::noteSkippedText). Where the session held such a class before,
+// or a class the load left out as its file did not parse, the session's copy
+// stays in place instead, and so do the session's records of the files that
+// copy is read from, so that a save of an edit of it finds them changed on
+// disk.
 Interactive::Symboltable storeLibrary(const Interactive::Symboltable& before, Interactive::Symboltable st,
                                       const Absyn::Program& loaded, const LoadMarks& marks) {
   if (!marks.broken()) return ClassLoader::forgetUnheldFiles(std::move(st));
