@@ -68,9 +68,11 @@ struct SkippedText {
   long line = 0;
 };
 // Notes, for the program parsed from `file`, the innermost class around each
-// error position (line, column); what was noted for the file before is
-// forgotten, so a file parsed without errors passes none. The simplified
-// classes translated from the noted classes carry the note.
+// error position (line, column), for the load under way to note by its node
+// (settleSkippedText in frontend/SCodeUtil/skipped.hpp): a class parsed again
+// is another node, and the notes of classes nothing holds any longer are
+// forgotten. The simplified classes translated from the noted classes carry
+// the note.
 void noteSkippedText(const Absyn::Program& program, const std::string& file,
                      const std::vector<std::pair<long, long>>& positions);
 std::optional<SkippedText> skippedText(const SCode::Class& cls);

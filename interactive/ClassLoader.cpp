@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "frontend/SCodeUtil.hpp"
+#include "frontend/SCodeUtil/skipped.hpp"
 #include "interactive/Interactive.hpp"
 #include "interactive/Main/steps.hpp"
 #include "parser/Parser.hpp"
@@ -303,15 +304,30 @@ Absyn::Program parseOrTake(const std::string& file) {
   return recorded(Main::steps::parseFile(file));
 }
 
+// The library files the loader could not parse at all (real names), in the
+// order it met them (see unparsedFilesSince).
+std::vector<std::string>& unparsedFiles() {
+  static auto* files = new std::vector<std::string>();
+  return *files;
+}
+
 // parseFile as the loader calls it: the result of a parse done ahead where
 // there is one, with its classes translated ahead when the program taken is
 // the one they were translated from. A syntax error the parse recovered from
 // skipped part of the text: the class around it is noted as such, so that it
 // is refused when instantiated (the file is loaded all the same, its
-// messages queued).
+// messages queued). A file that does not parse at all is noted in
+// unparsedFiles, and the load of its package fails.
 Absyn::Program parseLibraryFile(const std::string& file) {
   const long before = ErrorQueue::syntaxErrorCount();
-  Absyn::Program program = parseOrTake(file);
+  std::optional<Absyn::Program> parsed;
+  try {
+    parsed = parseOrTake(file);
+  } catch (const Failure&) {
+    unparsedFiles().push_back(Parser::absoluteFileName(file));
+    throw;
+  }
+  Absyn::Program program = std::move(*parsed);
   std::vector<std::pair<long, long>> positions;
   for (const ErrorQueue::ErrorMessage& m : ErrorQueue::syntaxErrorsSince(before))
     positions.emplace_back(m.startLine, m.startColumn);
@@ -377,6 +393,14 @@ Session::Symboltable forgetUnheldFiles(Session::Symboltable st) {
   return st;
 }
 
+size_t unparsedFileMark() { return unparsedFiles().size(); }
+
+std::vector<std::string> unparsedFilesSince(size_t mark) {
+  const std::vector<std::string>& files = unparsedFiles();
+  const auto from = files.begin() + static_cast<std::ptrdiff_t>(std::min(mark, files.size()));
+  return std::vector<std::string>(from, files.end());
+}
+
 void setParseWorkers(unsigned workers) { workerSetting() = workers; }
 
 void setTranslateAhead(bool on) { translateAheadSetting() = on; }
@@ -387,7 +411,40 @@ void existDirectoryFile(const std::string& name) { require(System::directoryExis
 
 void existRegularFile(const std::string& name) { require(System::regularFileExists(name) == 0); }
 
+namespace {
+
+// A load's result with the classes its parses noted as not loaded whole
+// noted by their nodes (see SCodeUtil::settleSkippedText); a load that fails
+// forgets what its parses noted.
+template <class Load>
+Absyn::Program settled(Load load) {
+  SCodeUtil::forgetPendingSkippedText();
+  try {
+    Absyn::Program program = load();
+    SCodeUtil::settleSkippedText(program);
+    return program;
+  } catch (...) {
+    SCodeUtil::forgetPendingSkippedText();
+    throw;
+  }
+}
+
+Absyn::Program loadClassUnsettled(const Absyn::Path& path, const std::string& libraryPath);
+Absyn::Program loadFileUnsettled(const std::string& fileName, const Absyn::Program* stored, bool* throughLibrary);
+
+}  // namespace
+
 Absyn::Program loadClass(const Absyn::Path& path, const std::string& libraryPath) {
+  return settled([&] { return loadClassUnsettled(path, libraryPath); });
+}
+
+Absyn::Program loadFile(const std::string& fileName, const Absyn::Program* stored, bool* throughLibrary) {
+  return settled([&] { return loadFileUnsettled(fileName, stored, throughLibrary); });
+}
+
+namespace {
+
+Absyn::Program loadClassUnsettled(const Absyn::Path& path, const std::string& libraryPath) {
   RuntimeOptions::enter("ClassLoader.loadClass");
   if (auto id = path.is<Absyn::IDENT>()) {
     try {
@@ -408,6 +465,8 @@ Absyn::Program loadClass(const Absyn::Path& path, const std::string& libraryPath
   fprint("failtrace", "ClassLoader.loadClass failed\n");
   fail();
 }
+
+}  // namespace
 
 Absyn::Program loadClassFromMps(const std::string& name, const std::vector<std::string>& entries) {
   for (const auto& entry : entries) {
@@ -546,10 +605,9 @@ Absyn::Program loadSubPackage(const Absyn::Program& parsed, const Absyn::Path& w
   return Absyn::PROGRAM{std::move(classes), Absyn::WITHIN{within}, p.globalBuildTimes};
 }
 
-}  // namespace
-
-Absyn::Program loadFile(const std::string& fileName, const Absyn::Program* stored) {
+Absyn::Program loadFileUnsettled(const std::string& fileName, const Absyn::Program* stored, bool* throughLibrary) {
   RuntimeOptions::enter("ClassLoader.loadFile");
+  if (throughLibrary) *throughLibrary = false;
   std::optional<Absyn::Program> parsed;
   std::string dir;
   try {
@@ -562,10 +620,15 @@ Absyn::Program loadFile(const std::string& fileName, const Absyn::Program* store
   }
   if (parsed) {
     const std::string parentDir = dir + System::pathDelimiter() + "..";
-    if (const auto* within = prog(*parsed).within_.is<Absyn::WITHIN>())
-      return loadSubPackage(*parsed, within->path, parentDir, stored);
+    if (const auto* within = prog(*parsed).within_.is<Absyn::WITHIN>()) {
+      Absyn::Program loaded = loadSubPackage(*parsed, within->path, parentDir, stored);
+      if (throughLibrary) *throughLibrary = true;
+      return loaded;
+    }
     try {
-      return loadModelFromEachClass(*parsed, parentDir);
+      Absyn::Program loaded = loadModelFromEachClass(*parsed, parentDir);
+      if (throughLibrary) *throughLibrary = true;
+      return loaded;
     } catch (const Failure&) {
     }
   }
@@ -577,6 +640,8 @@ Absyn::Program loadFile(const std::string& fileName, const Absyn::Program* store
   fprint("failtrace", "ClassLoader.loadFile failed\n");
   fail();
 }
+
+}  // namespace
 
 Absyn::Program loadModelFromEachClass(const Absyn::Program& program, const std::string& libraryPath) {
   const auto& p = prog(program);

@@ -19,8 +19,10 @@ Absyn::Program loadClass(const Absyn::Path& path, const std::string& libraryPath
 // a package.mo whose within clause places it in another package is loaded
 // into that package of `stored` and given with that within clause; where
 // the package is not stored (or no program is given), the load fails with a
-// message naming it.
-Absyn::Program loadFile(const std::string& fileName, const Absyn::Program* stored = nullptr);
+// message naming it. `throughLibrary`, when given, tells whether the file
+// was loaded so, as a library's package.mo.
+Absyn::Program loadFile(const std::string& fileName, const Absyn::Program* stored = nullptr,
+                        bool* throughLibrary = nullptr);
 
 Absyn::Program loadClassFromMps(const std::string& name, const std::vector<std::string>& entries);
 Absyn::Program loadClassFromMp(const std::string& name, const std::string& entry);
@@ -84,6 +86,12 @@ Session::Symboltable withReadFiles(Session::Symboltable st, const ReadRecord& re
 // package that was loaded again, a file whose classes were replaced): a save
 // then treats such a file as one the session never read.
 Session::Symboltable forgetUnheldFiles(Session::Symboltable st);
+
+// The library files that did not parse at all (by their real names), in the
+// order the loads met them: the loader leaves out their classes and the
+// package of their folder. A load compares the mark before and after.
+size_t unparsedFileMark();
+std::vector<std::string> unparsedFilesSince(size_t mark);
 
 // Succeed when the name is an existing directory / a regular file.
 void existDirectoryFile(const std::string& name);

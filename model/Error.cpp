@@ -182,6 +182,8 @@ const std::vector<Message>& errorMessages() {
     {SCRIPT_ELEMENT_ASSIGNMENT, MessageType::SCRIPTING, Severity::ERROR, "The assignment %s is not evaluated: a script assigns whole variables, not an element of one; build the array whole (%s := {2.0*i for i in 1:3}) or append to it (%s := cat(1, %s, {v}), starting from %s := fill(0.0, 0))"},
     {EDIT_REFUSED, MessageType::SCRIPTING, Severity::ERROR, "%s was not changed: %s."},
     {SAVE_REFUSED, MessageType::SCRIPTING, Severity::ERROR, "Nothing was saved: the file %s was changed on disk since it was loaded, and the session changed its classes."},
+    {SAVE_NOT_LOADED_WHOLE, MessageType::SCRIPTING, Severity::ERROR, "Nothing was saved: the file %s holds the class %s, which was not loaded whole (a syntax error in %s at line %s skipped part of its text); writing it would lose that text. Mend the file and load it again."},
+    {SAVE_OTHER_FOLDER_FILE, MessageType::SCRIPTING, Severity::ERROR, "Nothing was saved: the class %s was given the file %s, another file of the folder of its package; a class of a package kept in a folder is kept in the file named after it (%s) or in the package's package.mo, which a new session reads it from."},
     {META_CASE_PATTERN_COUNT, MessageType::TRANSLATION, Severity::ERROR, "The case has %s for %s inputs: %s"},
     {META_MATCH_NOT_ASSIGNED, MessageType::TRANSLATION, Severity::ERROR, "A %s expression can only be the whole right side of an assignment, not a part of %s"},
     {META_CASE_EQUATION_TYPES, MessageType::TRANSLATION, Severity::ERROR, "The equation %s of a case equates a value of type %s with one of type %s"},

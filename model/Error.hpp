@@ -202,6 +202,12 @@ inline constexpr ErrorID EDIT_REFUSED = 5030;
 // A save that would overwrite a file changed on disk since the session read
 // it, whose classes the session changed too: nothing is written.
 inline constexpr ErrorID SAVE_REFUSED = 5035;
+// A save that would write a file holding a class a library load kept with
+// part of its text skipped by a syntax error: nothing is written.
+inline constexpr ErrorID SAVE_NOT_LOADED_WHOLE = 5036;
+// A save of a class of a package kept in a folder that was given another
+// file of that folder than its own: nothing is written.
+inline constexpr ErrorID SAVE_OTHER_FOLDER_FILE = 5037;
 // Match code refused: a case with another number of patterns than the match
 // has inputs, a match that is not the whole right side of an assignment, and
 // a case equation whose sides differ in type.

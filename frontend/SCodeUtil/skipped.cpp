@@ -1,8 +1,16 @@
 // Classes whose text a syntax error's recovery skipped in part: a library
-// file with a syntax error is loaded all the same, and the simplified class
-// of the innermost class around each error carries the error's position, so
-// that instantiating it is refused instead of giving a model with parts of
-// its text missing.
+// file with a syntax error is loaded all the same, and the innermost class
+// around each error is noted with the error's position, so that
+// instantiating it is refused instead of giving a model with parts of its
+// text missing, and so that no save writes it and no edit changes it.
+//
+// A class is noted by its syntax-tree node: the node stays the one stored
+// while nothing edits the class (edits of other classes copy the handle), and
+// a copy of the class the session held before, kept in its place when a
+// reload finds its new text broken, is another node and is not refused. A
+// parse notes the class by its position first: the loader builds the nodes of
+// the packages it fills anew, and gives the program it loaded to
+// settleSkippedText, which notes the nodes at those positions.
 #include <map>
 #include <optional>
 #include <string>
@@ -13,6 +21,7 @@
 #include "model/SCode.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "frontend/SCodeUtil/internal.hpp"
+#include "frontend/SCodeUtil/skipped.hpp"
 
 namespace SCodeUtil {
 
@@ -23,23 +32,46 @@ using Key = std::tuple<std::string, long, long, std::string>;
 
 Key keyOf(const Absyn::Class& cls) {
   const Absyn::Info& info = cls->info;
-  return {std::string(info.fileName), info.lineNumberStart, info.columnNumberStart, cls->name};
+  return {info.fileName.str(), info.lineNumberStart, info.columnNumberStart, cls->name};
 }
 
-std::map<Key, SkippedText>& noted() {
-  static std::map<Key, SkippedText> m;
-  return m;
+// The classes the parses of the load under way noted, by position.
+std::map<Key, SkippedText>& pending() {
+  static auto* m = new std::map<Key, SkippedText>();
+  return *m;
 }
 
-// The simplified classes translated from noted classes, each kept alive by
-// its entry so that no other class can take its address.
-struct Translated {
-  SCode::Class cls;
+// A noted class, held so that no other node can take its address, with the
+// simplified classes translated from it.
+struct Noted {
+  Absyn::Class cls;
   SkippedText where;
+  std::vector<SCode::Class> translations;
 };
-std::unordered_map<const SCode::CLASS*, Translated>& translated() {
-  static std::unordered_map<const SCode::CLASS*, Translated> m;
-  return m;
+
+std::unordered_map<const void*, Noted>& noted() {
+  static auto* m = new std::unordered_map<const void*, Noted>();
+  return *m;
+}
+
+// The simplified classes translated from noted classes, by address, each
+// with the syntax-tree node it came from.
+std::unordered_map<const SCode::CLASS*, const void*>& translated() {
+  static auto* m = new std::unordered_map<const SCode::CLASS*, const void*>();
+  return *m;
+}
+
+// Forgets the noted classes that nothing but the note holds any longer.
+void prune() {
+  std::unordered_map<const void*, Noted>& m = noted();
+  for (auto it = m.begin(); it != m.end();) {
+    if (it->second.cls.holders() > 1) {
+      ++it;
+      continue;
+    }
+    for (const SCode::Class& t : it->second.translations) translated().erase(t.operator->());
+    it = m.erase(it);
+  }
 }
 
 bool before(long l1, long c1, long l2, long c2) { return l1 < l2 || (l1 == l2 && c1 <= c2); }
@@ -56,78 +88,139 @@ const std::vector<Absyn::ClassPart>* partsOf(const Absyn::Class& cls) {
   return nullptr;
 }
 
+// The classes declared in the class's sections.
+std::vector<Absyn::Class> localClasses(const Absyn::Class& cls) {
+  std::vector<Absyn::Class> local;
+  const std::vector<Absyn::ClassPart>* parts = partsOf(cls);
+  if (parts == nullptr) return local;
+  for (const Absyn::ClassPart& part : *parts) {
+    const std::vector<Absyn::ElementItem>* items = nullptr;
+    if (const auto* pub = part.is<Absyn::PUBLIC>()) items = &pub->contents;
+    if (const auto* pro = part.is<Absyn::PROTECTED>()) items = &pro->contents;
+    if (items == nullptr) continue;
+    for (const Absyn::ElementItem& item : *items) {
+      const auto* ei = item.is<Absyn::ELEMENTITEM>();
+      const auto* el = ei != nullptr ? ei->element.is<Absyn::ELEMENT>() : nullptr;
+      const auto* cd = el != nullptr ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
+      if (cd != nullptr) local.push_back(cd->class_);
+    }
+  }
+  return local;
+}
+
 // The innermost class among `classes` (and the classes they hold) whose
 // text holds the position.
 std::optional<Absyn::Class> innermost(const std::vector<Absyn::Class>& classes, long line, long column,
                                       int depth = 0) {
   for (const Absyn::Class& cls : classes) {
     if (!holds(cls, line, column)) continue;
-    const std::vector<Absyn::ClassPart>* parts = depth < 64 ? partsOf(cls) : nullptr;
-    if (parts != nullptr) {
-      std::vector<Absyn::Class> local;
-      for (const Absyn::ClassPart& part : *parts) {
-        const std::vector<Absyn::ElementItem>* items = nullptr;
-        if (const auto* pub = part.is<Absyn::PUBLIC>()) items = &pub->contents;
-        if (const auto* pro = part.is<Absyn::PROTECTED>()) items = &pro->contents;
-        if (items == nullptr) continue;
-        for (const Absyn::ElementItem& item : *items) {
-          const auto* ei = item.is<Absyn::ELEMENTITEM>();
-          const auto* el = ei != nullptr ? ei->element.is<Absyn::ELEMENT>() : nullptr;
-          const auto* cd = el != nullptr ? el->specification.is<Absyn::CLASSDEF>() : nullptr;
-          if (cd != nullptr) local.push_back(cd->class_);
-        }
-      }
-      if (std::optional<Absyn::Class> inner = innermost(local, line, column, depth + 1)) return inner;
-    }
+    if (depth < 64)
+      if (std::optional<Absyn::Class> inner = innermost(localClasses(cls), line, column, depth + 1)) return inner;
     return cls;
   }
   return std::nullopt;
+}
+
+void settle(const Absyn::Class& cls, int depth) {
+  if (auto it = pending().find(keyOf(cls)); it != pending().end())
+    noted().emplace(cls.identity(), Noted{cls, it->second, {}});
+  if (depth >= 256) return;
+  for (const Absyn::Class& local : localClasses(cls)) settle(local, depth + 1);
+}
+
+void collect(const Absyn::Class& cls, const Absyn::Path& path, std::vector<NotLoadedWhole>& out, int depth) {
+  const std::unordered_map<const void*, Noted>& m = noted();
+  if (auto it = m.find(cls.identity()); it != m.end())
+    out.push_back(NotLoadedWhole{path, it->second.where, Absyn::classFileOnDisk(cls)});
+  if (depth >= 256) return;
+  for (const Absyn::Class& local : localClasses(cls))
+    collect(local, Absyn::joinPaths(path, Absyn::IDENT{local->name}), out, depth + 1);
 }
 
 }  // namespace
 
 void noteSkippedText(const Absyn::Program& program, const std::string& file,
                      const std::vector<std::pair<long, long>>& positions) {
-  std::map<Key, SkippedText>& m = noted();
-  for (auto it = m.begin(); it != m.end();) it = std::get<0>(it->first) == file ? m.erase(it) : std::next(it);
-  std::unordered_map<const SCode::CLASS*, Translated>& t = translated();
-  for (auto it = t.begin(); it != t.end();) it = it->second.where.file == file ? t.erase(it) : std::next(it);
+  prune();
   const std::vector<Absyn::Class>& classes = program->classes;
   for (const auto& [line, column] : positions) {
     std::optional<Absyn::Class> cls = innermost(classes, line, column);
     // An error outside every class (after the last one) is the last class's.
     if (!cls && !classes.empty()) cls = classes.back();
-    if (cls) m.emplace(keyOf(*cls), SkippedText{file, line});
+    if (cls) pending().emplace(keyOf(*cls), SkippedText{file, line});
   }
 }
+
+void settleSkippedText(const Absyn::Program& program) {
+  if (pending().empty()) return;
+  for (const Absyn::Class& cls : program->classes) settle(cls, 0);
+  pending().clear();
+}
+
+void forgetPendingSkippedText() { pending().clear(); }
 
 namespace detail {
 
 void noteTranslation(const Absyn::Class& cls, const SCode::Class& result) {
-  const std::map<Key, SkippedText>& m = noted();
+  std::unordered_map<const void*, Noted>& m = noted();
   if (m.empty()) return;
-  auto it = m.find(keyOf(cls));
+  auto it = m.find(cls.identity());
   if (it == m.end()) return;
-  translated().insert_or_assign(result.operator->(), Translated{result, it->second});
+  // The translations nothing else holds any longer are forgotten, so that a
+  // class translated again and again keeps only those in use.
+  std::vector<SCode::Class>& kept = it->second.translations;
+  for (auto t = kept.begin(); t != kept.end();) {
+    if (t->holders() > 1 || t->sameNode(result)) {
+      ++t;
+      continue;
+    }
+    translated().erase(t->operator->());
+    t = kept.erase(t);
+  }
+  if (translated().emplace(result.operator->(), it->first).second) kept.push_back(result);
 }
 
 bool skippedTextInFile(const Absyn::Class& cls) {
-  const std::map<Key, SkippedText>& m = noted();
+  const std::unordered_map<const void*, Noted>& m = noted();
   if (m.empty()) return false;
-  const std::string file(cls->info.fileName);
-  for (const auto& [key, where] : m)
-    if (std::get<0>(key) == file) return true;
+  const std::string& file = cls->info.fileName.str();
+  for (const auto& [key, entry] : m)
+    if (entry.cls->info.fileName.str() == file) return true;
   return false;
 }
 
 }  // namespace detail
 
 std::optional<SkippedText> skippedText(const SCode::Class& cls) {
-  const std::unordered_map<const SCode::CLASS*, Translated>& t = translated();
+  const std::unordered_map<const SCode::CLASS*, const void*>& t = translated();
   if (t.empty()) return std::nullopt;
   auto it = t.find(cls.operator->());
   if (it == t.end()) return std::nullopt;
-  return it->second.where;
+  return noted().at(it->second).where;
+}
+
+std::string describe(const SkippedText& where) {
+  return "a syntax error in " + where.file + " at line " + std::to_string(where.line) + " skipped part of its text";
+}
+
+bool anyNotLoadedWhole() { return !noted().empty(); }
+
+std::vector<NotLoadedWhole> notLoadedWhole(const Absyn::Class& cls, const Absyn::Path& path) {
+  std::vector<NotLoadedWhole> out;
+  if (!noted().empty()) collect(cls, path, out, 0);
+  return out;
+}
+
+std::vector<NotLoadedWhole> notLoadedWhole(const Absyn::Program& program) {
+  std::vector<NotLoadedWhole> out;
+  if (noted().empty()) return out;
+  const auto* within = program->within_.is<Absyn::WITHIN>();
+  for (const Absyn::Class& cls : program->classes) {
+    const Absyn::Path path = within ? Absyn::joinPaths(within->path, Absyn::IDENT{cls->name})
+                                    : Absyn::Path(Absyn::IDENT{cls->name});
+    collect(cls, path, out, 0);
+  }
+  return out;
 }
 
 }  // namespace SCodeUtil

@@ -2,7 +2,9 @@
 // graphical annotations converted to the newer form, put back in its place.
 #include "interactive/CevalScript/internal.hpp"
 
+#include "frontend/SCodeUtil/skipped.hpp"
 #include "interactive/Refactor.hpp"
+#include "model/Error.hpp"
 #include "base/ErrorQueue.hpp"
 #include "base/Union.hpp"
 
@@ -10,6 +12,15 @@ namespace CevalScript::detail {
 
 Answer translateGraphics(const Command& c, const Absyn::Path& path) {
   try {
+    // A class a load kept with part of its text skipped is changed by no edit.
+    const std::vector<SCodeUtil::NotLoadedWhole> broken =
+        SCodeUtil::notLoadedWhole(Interactive::getPathedClassInProgram(path, c.st.program), path);
+    if (!broken.empty()) {
+      Error::addMessage(Error::EDIT_REFUSED, {"Class " + Absyn::pathString(broken.front().path),
+                                              "it was not loaded whole (" + SCodeUtil::describe(broken.front().where) +
+                                                  "), and the edit would lose that text"});
+      fail();
+    }
     const Absyn::Class converted = Refactor::refactorClassAt(c.st.program, path);
     const Absyn::Within within = Interactive::buildWithin(path);
     Interactive::Symboltable out = c.st;

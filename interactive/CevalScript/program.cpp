@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 
 #include "frontend/Ceval.hpp"
@@ -21,6 +23,7 @@
 #include "interactive/ClassLoader.hpp"
 #include "interactive/CevalScript/internal.hpp"
 #include "frontend/Session/instantiated.hpp"
+#include "frontend/SCodeUtil/skipped.hpp"
 #include "parser/Parser.hpp"
 #include "base/Builtin.hpp"
 #include "base/ErrorQueue.hpp"
@@ -41,24 +44,131 @@ std::string forwardSlashes(std::string s) {
   return s;
 }
 
-// A library whose files held syntax errors answers false with the parser's
-// messages and leaves the session as it was, as loadFile does for a file:
-// the classes the parser's recovery kept lack the text it skipped, and a
-// save of them would write that loss over the user's files. A library
-// loaded before keeps the classes it had.
+// The files the class and the classes in it are read from (real names).
+void filesOf(const Absyn::Class& cls, std::set<std::string>& files, int depth = 0) {
+  files.insert(Absyn::classFileOnDisk(cls));
+  if (depth >= 256) return;
+  if (const std::vector<Absyn::ClassPart>* parts = Session::classParts(cls))
+    for (const Absyn::ELEMENT* el : Session::sectionElements(*parts))
+      if (const auto* cd = el->specification.is<Absyn::CLASSDEF>()) filesOf(cd->class_, files, depth + 1);
+}
+
+// The classes of the session's program `before` at the path and in it that
+// the new program lacks, where a file they are read from held a syntax error
+// in this load (`brokenFiles`, real names): a file that does not parse at all
+// leaves out its classes, and the loader leaves out the package of its
+// folder, which the load would otherwise take from the session.
+void lostByBrokenFiles(const Absyn::Class& held, const Absyn::Path& path, const Absyn::Program& now,
+                       const std::set<std::string>& brokenFiles, std::vector<Absyn::Path>& lost, int depth = 0) {
+  bool there = true;
+  try {
+    Interactive::getPathedClassInProgram(path, now);
+  } catch (const Failure&) {
+    there = false;
+  }
+  if (!there) {
+    std::set<std::string> files;
+    filesOf(held, files);
+    for (const std::string& f : files)
+      if (brokenFiles.count(f)) {
+        lost.push_back(path);
+        return;
+      }
+    return;
+  }
+  if (depth >= 256) return;
+  if (const std::vector<Absyn::ClassPart>* parts = Session::classParts(held))
+    for (const Absyn::ELEMENT* el : Session::sectionElements(*parts))
+      if (const auto* cd = el->specification.is<Absyn::CLASSDEF>())
+        lostByBrokenFiles(cd->class_, Absyn::joinPaths(path, Absyn::IDENT{cd->class_->name}), now, brokenFiles, lost,
+                          depth + 1);
+}
+
+// The files (real names) that held a syntax error in a load begun at the
+// marks: those the parser recovered in and those it could not parse at all.
+struct LoadMarks {
+  long syntaxErrors = ErrorQueue::syntaxErrorCount();
+  size_t unparsed = ClassLoader::unparsedFileMark();
+  // Whether a file of the load held a syntax error.
+  bool broken() const {
+    return ErrorQueue::syntaxErrorCount() != syntaxErrors || ClassLoader::unparsedFileMark() != unparsed;
+  }
+  std::set<std::string> brokenFiles() const {
+    std::set<std::string> files;
+    for (const ErrorQueue::ErrorMessage& m : ErrorQueue::syntaxErrorsSince(syntaxErrors))
+      if (!m.filename.empty()) files.insert(Parser::absoluteFileName(m.filename));
+    for (std::string& f : ClassLoader::unparsedFilesSince(unparsed)) files.insert(std::move(f));
+    return files;
+  }
+};
+
+// The table `st` (the session's `before`, with the records of the files the
+// load read and the classes it gave, `loaded`, merged into its program). A
+// load whose files held syntax errors (see LoadMarks) keeps every class that
+// parsed; the innermost class around each error is kept as a class refused
+// when used, written by no save and changed by no edit
+// (SCodeUtil::noteSkippedText). Where the session held such a class before,
+// or a class the load left out as its file did not parse, the session's copy
+// stays in place instead, and so do the session's records of the files that
+// copy is read from, so that a save of an edit of it finds them changed on
+// disk.
+Interactive::Symboltable storeLibrary(const Interactive::Symboltable& before, Interactive::Symboltable st,
+                                      const Absyn::Program& loaded, const LoadMarks& marks) {
+  if (!marks.broken()) return ClassLoader::forgetUnheldFiles(std::move(st));
+  std::vector<Absyn::Path> keep;
+  for (const SCodeUtil::NotLoadedWhole& n : SCodeUtil::notLoadedWhole(loaded)) keep.push_back(n.path);
+  const std::set<std::string> brokenFiles = marks.brokenFiles();
+  const auto* within = loaded->within_.is<Absyn::WITHIN>();
+  for (const Absyn::Class& cls : loaded->classes) {
+    const Absyn::Path path = within ? Absyn::joinPaths(within->path, Absyn::IDENT{cls->name})
+                                    : Absyn::Path(Absyn::IDENT{cls->name});
+    try {
+      lostByBrokenFiles(Interactive::getPathedClassInProgram(path, before.program), path, st.program, brokenFiles,
+                        keep);
+    } catch (const Failure&) {
+    }
+  }
+  std::optional<Session::SourceFiles> records;
+  for (const Absyn::Path& path : keep) {
+    std::optional<Absyn::Class> held;
+    try {
+      held = Interactive::getPathedClassInProgram(path, before.program);
+      st.program = Interactive::updateProgram(
+          Absyn::PROGRAM{{*held}, Interactive::buildWithin(path), st.program->globalBuildTimes}, st.program);
+    } catch (const Failure&) {
+      continue;
+    }
+    if (!records) records = st.sourceFiles ? *st.sourceFiles : Session::SourceFiles{};
+    std::set<std::string> files;
+    filesOf(*held, files);
+    for (const std::string& file : files) {
+      const auto old = before.sourceFiles ? before.sourceFiles->find(file) : Session::SourceFiles::const_iterator{};
+      if (before.sourceFiles && old != before.sourceFiles->end())
+        (*records)[file] = old->second;
+      else
+        records->erase(file);
+    }
+  }
+  if (records) st.sourceFiles = std::make_shared<const Session::SourceFiles>(std::move(*records));
+  return ClassLoader::forgetUnheldFiles(std::move(st));
+}
+
+// A library whose files held syntax errors is stored all the same, as
+// storeLibrary keeps it, and answers false with the parser's messages: the
+// failure is reported, and the classes that parsed stay usable.
 Answer loadModel(const Command& c) {
   requireArity(c, 1);
   const Absyn::Path& path = classArg(c, 0);
   try {
     const std::string libraryPath = Settings::getModelicaPath();
-    const long syntaxErrorsBefore = ErrorQueue::syntaxErrorCount();
+    const LoadMarks marks;
     const ClassLoader::ReadRecord record;
     const Absyn::Program loaded = ClassLoader::loadClass(path, libraryPath);
-    if (ErrorQueue::syntaxErrorCount() != syntaxErrorsBefore) return c.answer(Values::BOOL{false});
+    const bool broken = marks.broken();
     // The classes instantiated before may name replaced classes: forgotten.
     Interactive::Symboltable st = ClassLoader::withReadFiles(Interactive::withInstantiatedClasses(c.st, {}), record);
     st.program = Interactive::updateProgram(loaded, c.st.program);
-    return c.answer(Values::BOOL{true}, ClassLoader::forgetUnheldFiles(std::move(st)));
+    return c.answer(Values::BOOL{!broken}, storeLibrary(c.st, std::move(st), loaded, marks));
   } catch (const Failure&) {
   }
   try {
@@ -88,21 +198,25 @@ Absyn::Program insertWithin(const Absyn::PROGRAM& loaded, const Absyn::Program& 
 // A file's classes merged into the stored program; false when the file does
 // not parse, a syntax error the parser recovered from included (its classes
 // would be stored with parts silently dropped), or when its classes cannot be
-// placed where its within clause says.
+// placed where its within clause says. A library's package.mo, which loads
+// the library through the library search, is stored as loadModel stores a
+// library: what parses, answering false where a file held syntax errors.
 Answer loadFile(const Command& c) {
   requireArity(c, 1);
   const std::string& file = stringArg(c, 0);
   try {
-    const long syntaxErrorsBefore = ErrorQueue::syntaxErrorCount();
+    const LoadMarks marks;
     const ClassLoader::ReadRecord record;
-    const Absyn::Program loaded = ClassLoader::loadFile(file, &c.st.program);
-    require(ErrorQueue::syntaxErrorCount() == syntaxErrorsBefore);
+    bool library = false;
+    const Absyn::Program loaded = ClassLoader::loadFile(file, &c.st.program, &library);
+    const bool broken = marks.broken();
+    require(library || !broken);
     Interactive::Symboltable st = ClassLoader::withReadFiles(c.st, record);
     const auto& p = loaded.as<Absyn::PROGRAM>();
     st.program = p.within_.is<Absyn::WITHIN>() ? insertWithin(p, c.st.program)
                                                 : Interactive::updateProgram(loaded, c.st.program);
-    return c.answer(Values::BOOL{true}, Interactive::forgetInstantiatedIfReplaced(
-                                            c.st.program, ClassLoader::forgetUnheldFiles(std::move(st))));
+    return c.answer(Values::BOOL{!broken}, Interactive::forgetInstantiatedIfReplaced(
+                                               c.st.program, storeLibrary(c.st, std::move(st), loaded, marks)));
   } catch (const Failure&) {
   }
   // The loader reads no file that is not there: named as the parser names
@@ -126,12 +240,23 @@ Interactive::Symboltable afterWrite(Interactive::Symboltable st, const std::stri
   return st;
 }
 
+// The message that nothing was saved, as the file would hold a class not
+// loaded whole (the first of `found`); false when `found` is empty.
+bool refusedNotWhole(const std::string& file, const std::vector<SCodeUtil::NotLoadedWhole>& found) {
+  if (found.empty()) return false;
+  const SCodeUtil::NotLoadedWhole& n = found.front();
+  Error::addMessage(Error::SAVE_NOT_LOADED_WHOLE,
+                    {file, Absyn::pathString(n.path), n.where.file, std::to_string(n.where.line)});
+  return true;
+}
+
 Answer saveModel(const Command& c) {
   requireArity(c, 2);
   const std::string& file = stringArg(c, 0);
   const Absyn::Path& path = classArg(c, 1);
   try {
     const Absyn::Class cls = storedClass(path, c.st);
+    if (refusedNotWhole(file, SCodeUtil::notLoadedWhole(cls, path))) return c.answer(Values::BOOL{false});
     const Absyn::Program written = oneClassProgram(cls);
     const std::string text = Dump::unparseStr(written);
     System::writeFile(file, text);
@@ -202,11 +327,28 @@ Absyn::Program withFileSiblings(const Absyn::Program& contents, const std::strin
 // session keeps a record of (see Session::SourceFile) and whose classes the
 // session did not change is left as it is on disk.
 
+// Why a save refused a file: the message and its arguments.
+struct Refusal {
+  Error::ErrorID id;
+  std::vector<std::string> args;
+};
+
 struct SaveRun {
   bool dry = false;
   Session::SourceFiles files;  // the session's record, as the writes leave it
   std::vector<std::string> conflicts, written;
+  std::vector<Refusal> refusals;  // one per conflict
+  // The files (by real name) that hold a class of the session's program that
+  // a load kept with part of its text skipped, each with the first such class.
+  std::map<std::string, SCodeUtil::NotLoadedWhole> notWhole;
 };
+
+// SaveRun::notWhole for the program.
+std::map<std::string, SCodeUtil::NotLoadedWhole> filesNotWhole(const Absyn::Program& program) {
+  std::map<std::string, SCodeUtil::NotLoadedWhole> files;
+  for (SCodeUtil::NotLoadedWhole& n : SCodeUtil::notLoadedWhole(program)) files.emplace(n.fileOnDisk, std::move(n));
+  return files;
+}
 
 SaveRun*& activeRun() {
   static SaveRun* run = nullptr;
@@ -235,13 +377,29 @@ bool changedOnDisk(const std::string& file) {
   return !text || Session::textDigest(*text) != found->second.digest;
 }
 
-// Notes the file as one the save must not change (queued at once in the
-// second run, which finds it only when the file changed between the runs).
-void refuse(const std::string& file) {
+// Notes the file as one the save must not change, with the message why
+// (queued at once in the second run, which finds it only when the file
+// changed between the runs); by default, as one changed on disk.
+void refuse(const std::string& file, Refusal why) {
   SaveRun& run = *activeRun();
   if (std::find(run.conflicts.begin(), run.conflicts.end(), file) != run.conflicts.end()) return;
   run.conflicts.push_back(file);
-  if (!run.dry) Error::addMessage(Error::SAVE_REFUSED, {file});
+  if (!run.dry) Error::addMessage(why.id, why.args);
+  run.refusals.push_back(std::move(why));
+}
+
+void refuse(const std::string& file) { refuse(file, Refusal{Error::SAVE_REFUSED, {file}}); }
+
+// Notes the file as one the save must not change when it holds a class a
+// load kept with part of its text skipped (SaveRun::notWhole).
+bool refusedNotWholeFile(const std::string& file) {
+  const SaveRun& run = *activeRun();
+  const auto found = run.notWhole.find(file);
+  if (found == run.notWhole.end()) return false;
+  const SCodeUtil::NotLoadedWhole& n = found->second;
+  refuse(file, Refusal{Error::SAVE_NOT_LOADED_WHOLE,
+                       {file, Absyn::pathString(n.path), n.where.file, std::to_string(n.where.line)}});
+  return true;
 }
 
 std::string classesText(const Absyn::Program& p) {
@@ -257,6 +415,9 @@ bool differsFromFile(const Absyn::Program& contents, const std::string& file);
 // file on disk. False when refused or when the write failed.
 bool writeClasses(const std::string& file, const Absyn::Program& contents, bool forced) {
   SaveRun& run = *activeRun();
+  // A file holding a class a load kept with part of its text skipped is
+  // never written, changed or not: it would lose that text.
+  if (refusedNotWholeFile(file)) return false;
   if (std::find(run.written.begin(), run.written.end(), file) != run.written.end()) return true;
   const auto found = run.files.find(file);
   if (found != run.files.end()) {
@@ -315,6 +476,7 @@ bool stored(const Absyn::Path& path, const Absyn::Program& program) {
 // (any write bit, and the caller's own) stays, with the writer's message. A
 // file that is gone already counts as removed.
 bool removeFile(const std::string& file) {
+  if (refusedNotWholeFile(file)) return false;
   if (changedOnDisk(file)) {
     refuse(file);
     return false;
@@ -599,6 +761,20 @@ std::optional<OwnFile> ownFile(const Absyn::Path& path, const Interactive::Symbo
           renamed = false;
   if (!renamed) return OwnFile{read, "", false};
   return OwnFile{file, read, false};
+}
+
+// Whether the class at `path`, of a package kept in a folder, was given
+// another file of that folder than its own by setSourceFile (whose source
+// information names the file and no place in it): a new session would read
+// the class from its own file or the package's package.mo, and the other file
+// would hold a second copy. Refused then, naming the rule.
+bool refusedOtherFolderFile(const Absyn::Path& path, const OwnFile& own, const Absyn::Program& program) {
+  if (own.fresh || !own.previous.empty()) return false;
+  const Absyn::Class cls = Interactive::getPathedClassInProgram(path, program);
+  const std::string named = inFolder(folderOf(own.file), cls->name + ".mo");
+  if (own.file == named || cls->info.lineNumberStart != 0) return false;
+  refuse(own.file, Refusal{Error::SAVE_OTHER_FOLDER_FILE, {Absyn::pathString(path), own.file, named}});
+  return true;
 }
 
 // A name that stands for one entry of a folder: not empty, no "/" and no
@@ -886,7 +1062,7 @@ bool saveFolderClasses(const Absyn::Path& package, const std::string& packageFil
   for (const std::string& name : names) {
     const Absyn::Path path = Absyn::joinPaths(package, Absyn::IDENT{name});
     if (const std::optional<OwnFile> own = ownFile(path, st)) {
-      ok = saveOwnFile(path, *own, program, !all) && ok;
+      ok = !refusedOtherFolderFile(path, *own, program) && saveOwnFile(path, *own, program, !all) && ok;
       continue;
     }
     std::string file = Absyn::classFileOnDisk(Interactive::getPathedClassInProgram(path, program));
@@ -1008,6 +1184,7 @@ bool saveOnce(const Absyn::Path& named, Interactive::Symboltable& st) {
   const std::optional<bool> moved = moveRenamedFolder(path, st);
   if (moved && !*moved) return false;
   const std::optional<OwnFile> own = ownFile(path, st);
+  if (own && refusedOtherFolderFile(path, *own, st.program)) return false;
   if (own && (own->fresh || !own->previous.empty())) {
     // A class of a package folder made or renamed in the session goes to
     // the file of its name.
@@ -1065,7 +1242,7 @@ Answer save(const Command& c) {
     ~Active() { activeRun() = outer; }
   } active;
   const Session::SourceFiles files = c.st.sourceFiles ? *c.st.sourceFiles : Session::SourceFiles{};
-  SaveRun dry{true, files, {}, {}};
+  SaveRun dry{true, files, {}, {}, {}, filesNotWhole(c.st.program)};
   activeRun() = &dry;
   ErrorQueue::setCheckpoint();
   try {
@@ -1078,10 +1255,10 @@ Answer save(const Command& c) {
   }
   ErrorQueue::rollBack();
   if (!dry.conflicts.empty()) {
-    for (const std::string& file : dry.conflicts) Error::addMessage(Error::SAVE_REFUSED, {file});
+    for (const Refusal& why : dry.refusals) Error::addMessage(why.id, why.args);
     return c.answer(Values::BOOL{false});
   }
-  SaveRun run{false, files, {}, {}};
+  SaveRun run{false, files, {}, {}, {}, dry.notWhole};
   activeRun() = &run;
   try {
     Interactive::Symboltable st = c.st;
@@ -1096,6 +1273,7 @@ Answer save(const Command& c) {
 Answer saveAll(const Command& c) {
   requireArity(c, 1);
   const std::string& file = stringArg(c, 0);
+  if (refusedNotWhole(file, SCodeUtil::notLoadedWhole(c.st.program))) return c.answer(Values::BOOL{false});
   const std::string text = Dump::unparseStr(c.st.program);
   System::writeFile(file, text);
   return c.answer(Values::BOOL{true}, afterWrite(c.st, file, text, c.st.program));
@@ -1107,6 +1285,7 @@ Answer saveTotalModel(const Command& c) {
   const Absyn::Path& path = classArg(c, 1);
   storedClass(path, c.st);
   const Absyn::Program written = Interactive::getTotalProgram(path, c.st.program);
+  if (refusedNotWhole(file, SCodeUtil::notLoadedWhole(written))) return c.answer(Values::BOOL{false});
   const std::string text = Dump::unparseStr(written);
   System::writeFile(file, text);
   return c.answer(Values::BOOL{true}, afterWrite(c.st, file, text, written));

@@ -5,6 +5,7 @@
 // name whose arguments fit runs, and when it fails the table fails, so that
 // the call falls through to the next table and to ordinary evaluation.
 #include <functional>
+#include <optional>
 
 #include "model/Dump.hpp"
 #include "interactive/ClassLoader.hpp"
@@ -12,6 +13,7 @@
 #include "interactive/Interactive/edit.hpp"
 #include "interactive/Interactive/query.hpp"
 #include "interactive/Refactor.hpp"
+#include "frontend/SCodeUtil/skipped.hpp"
 #include "frontend/Static.hpp"
 #include "parser/Parser.hpp"
 #include "base/ErrorQueue.hpp"
@@ -845,6 +847,40 @@ const std::vector<Command>& secondTable() {
   return table;
 }
 
+// The command's reply, unless it changed a class that a library load kept
+// with part of its text skipped by a syntax error (an edit of it, of a class
+// around it, or one that takes it away or gives it another file): then false
+// with the reason queued, and the table as it was. The loads of files are
+// no edits.
+Reply run(const std::string& name, const Form& form, const Call& call, const Symboltable& st) {
+  if (!SCodeUtil::anyNotLoadedWhole() || name == "loadFileInteractive" || name == "loadFileInteractiveQualified" ||
+      name == "parseFile")
+    return form.body(call, st);
+  // One more holder of the program, so that no edit changes it in place.
+  const Absyn::Program held = st.program;
+  Reply reply = form.body(call, st);
+  if (reply.second.program.sameNode(held)) return reply;
+  for (const SCodeUtil::NotLoadedWhole& n : SCodeUtil::notLoadedWhole(held)) {
+    std::optional<Absyn::Class> before;
+    try {
+      before = getPathedClassInProgram(n.path, held);
+    } catch (const Failure&) {
+      continue;
+    }
+    bool kept = false;
+    try {
+      kept = getPathedClassInProgram(n.path, reply.second.program).sameNode(*before);
+    } catch (const Failure&) {
+    }
+    if (kept) continue;
+    Error::addMessage(Error::EDIT_REFUSED, {"Class " + Absyn::pathString(n.path),
+                                            "it was not loaded whole (" + SCodeUtil::describe(n.where) +
+                                                "), and the edit would lose that text"});
+    return {"false", st};
+  }
+  return reply;
+}
+
 Reply dispatch(const std::vector<Command>& table, const InteractiveStmts& input, const Symboltable& st) {
   if (input.statements.size() != 1) fail();
   const auto* e = input.statements.front().is<IEXP>();
@@ -855,7 +891,7 @@ Reply dispatch(const std::vector<Command>& table, const InteractiveStmts& input,
   for (const Command& command : table) {
     if (id->name != command.name) continue;
     for (const Form& form : command.forms)
-      if (matches(form, *fa)) return form.body(Call{fa->args, fa->argNames}, st);
+      if (matches(form, *fa)) return run(command.name, form, Call{fa->args, fa->argNames}, st);
     fail();
   }
   fail();

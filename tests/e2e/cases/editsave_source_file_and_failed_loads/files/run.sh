@@ -1,5 +1,5 @@
-# Saves after setSourceFile keep the classes nested in the class, and a
-# loadModel that fails on a syntax error leaves the session as it was; each
+# Saves after setSourceFile keep the classes nested in the class, and after a
+# loadModel that fails on a syntax error no save writes the broken class; each
 # case in a folder of its own, what was saved loaded and flattened by a new
 # session.
 zub="$VORAZAZOVAV/bin/zub"
@@ -80,8 +80,8 @@ session own 'loadFile("P.mo");' 'setSourceFile(P.A, "A.mo");' 'save(P);' 'getErr
 cat own/P.mo own/A.mo
 session own 'loadFile("P.mo");' 'loadFile("A.mo");' 'instantiateModel(P.A);' 'instantiateModel(P.B);'
 
-# A library whose file lacks a ";": loadModel answers false and loads
-# nothing of it, so the edit and the save fail and the file keeps its bytes.
+# A library whose file lacks a ";": loadModel answers false and keeps P with
+# A refused, so the edit of A and the save fail and the file keeps its bytes.
 echo "== loadModel of a library with a syntax error"
 mkdir -p bad/libs
 printf 'package P model A parameter Real k = 1; Real x(start = 0, fixed = true); Real extra = 1 equation der(x) = k; end A; end P;\n' \
@@ -92,7 +92,7 @@ session bad 'loadModel(P);' 'getErrorString();' 'getClassNames();' 'addComponent
 keeps bad/P.orig bad/libs/P.mo
 
 # A library loaded before, whose Tank.mo loses a ";" by a hand edit: the
-# load again answers false and the session keeps the classes it held; the
+# load again answers false and the session keeps the Tank it held; the
 # save of an edit is refused, as Tank.mo changed on disk, and writes nothing.
 echo "== loadModel again after a hand edit with a syntax error"
 mkdir -p plant/libs/Plant
