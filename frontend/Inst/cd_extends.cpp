@@ -216,9 +216,7 @@ BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
       } catch (const Failure&) {
         found = false;
       }
-      if (!found)
-        Error::addMessage(Error::LOOKUP_BASECLASS_ERROR,
-                          {Absyn::pathString(ext->path), Env::printEnvPathStr(env)});
+      if (!found) reportMissingBase(Absyn::pathString(ext->path), env);
     }
     Debug::fprint("failtrace", trace);
   }
