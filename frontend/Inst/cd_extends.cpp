@@ -117,7 +117,27 @@ void takeBaseRedeclarations(Env::Cache& cache, std::vector<ElementMod>& inherite
                                                   cls.encapsulatedPrefix, cls.restriction,
                                                   std::move(qualified)});
     }
+    // It stays a redeclaration where it is inherited further: the class
+    // that extends the base enters it before its elements are typed.
+    replaced.redeclarePrefix = true;
     p.first = SCode::Element(std::move(replaced));
+  }
+}
+
+// A class the base redeclares among its own elements (extends F1; redeclare
+// function f = fb) replaces the class of that name it inherits, for
+// whatever extends the base in turn, as it does where the base itself is
+// instantiated: only the base's own stays among the elements it gives.
+void dropReplacedClasses(std::vector<ElementMod>& inherited, const std::vector<SCode::Element>& own) {
+  for (const SCode::Element& e : own) {
+    const SCode::CLASSDEF* cd = e.is<SCode::CLASSDEF>();
+    if (cd == nullptr || !cd->redeclarePrefix || cd->class_->classDef.is<SCode::CLASS_EXTENDS>()) continue;
+    inherited.erase(std::remove_if(inherited.begin(), inherited.end(),
+                                   [&](const ElementMod& p) {
+                                     const SCode::CLASSDEF* other = p.first.is<SCode::CLASSDEF>();
+                                     return other != nullptr && other->name == cd->name && !(p.first == e);
+                                   }),
+                    inherited.end());
   }
 }
 
@@ -190,6 +210,7 @@ BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
                                          nested, classExtends, state, className, implicit, repeatsAt);
   cache = std::move(own.cache);
   ih = std::move(own.ih);
+  dropReplacedClasses(own.inherited, nested);
   takeBaseRedeclarations(cache, own.inherited, own.mod, baseEnv1);
   return BasePart{std::move(fullPath),
                   ext.modifications,
