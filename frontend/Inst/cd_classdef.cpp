@@ -107,6 +107,27 @@ std::vector<T> ownThenInherited(const std::vector<T>& own, std::vector<T> inheri
   return out;
 }
 
+namespace {
+
+// Whether the class extends another class of the inherited list by its
+// plain name (the parent a class-extends definition made): it is left to
+// its turn, when that class stands in the scope too.
+bool extendsInherited(const SCode::CLASSDEF& cd, const std::vector<ElementMod>& inherited) {
+  const SCode::PARTS* parts = cd.class_->classDef.is<SCode::PARTS>();
+  if (parts == nullptr) return false;
+  for (const SCode::Element& e : parts->elements) {
+    const SCode::EXTENDS* ext = e.is<SCode::EXTENDS>();
+    const Absyn::IDENT* id = ext != nullptr ? ext->path.is<Absyn::IDENT>() : nullptr;
+    if (id == nullptr) continue;
+    for (const ElementMod& p : inherited)
+      if (const SCode::CLASSDEF* other = p.first.is<SCode::CLASSDEF>(); other != nullptr && other->name == id->name)
+        return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 // The classes a package inherits, entered into its scope before its elements
 // are instantiated, as they will stand once the elements are done: a
 // constant bound to a call of an inherited function declared after it then
@@ -119,7 +140,10 @@ std::vector<T> ownThenInherited(const std::vector<T>& own, std::vector<T> inheri
 // redeclares are entered: a model's inherited elements are typed before
 // its elements are instantiated, and a function they call that reads a
 // redeclared class (twice, calling f of redeclare function f = g2) must
-// find the class received, not the base's.
+// find the class received, not the base's. So are the classes a
+// redeclaration put in place of the base's further in (a base's own
+// redeclare function f = g2, or one of its extends modifier): the base's
+// scope, where the inherited elements were declared, holds the replaced one.
 Env::Env enterInheritedClasses(const Env::Cache& cache, const Env::Env& env,
                                const InstanceHierarchy::InstanceHierarchy& ih,
                                const std::vector<ElementMod>& inherited,
@@ -137,7 +161,8 @@ Env::Env enterInheritedClasses(const Env::Cache& cache, const Env::Env& env,
     const SCode::CLASSDEF* cd = p.first.is<SCode::CLASSDEF>();
     if (!cd || own.count(cd->name) > 0) continue;
     const SCode::CLASSDEF* redeclared = redeclaredReplaceable(*cd, mod);
-    if (onlyRedeclared && redeclared == nullptr) continue;
+    if (onlyRedeclared && redeclared == nullptr && !(cd->redeclarePrefix && !extendsInherited(*cd, inherited)))
+      continue;
     out = instClassDecl(cache, out, ih, Types::NOMOD{}, Prefix::NOPRE{}, Connect::emptySet,
                         redeclared ? redeclared->class_ : cd->class_, {})
               .env;
@@ -300,10 +325,13 @@ InstClassResult instParts(const Env::Cache& cache, const Env::Env& env,
   auto [env3, ih3] = addConnectionSetToEnv(fsets1, pre, ext.env, ext.ih);
   EnvDaeResult comps = addComponentsToEnv(ext.cache, env3, ih3, ext.mod, pre, csets1, state, all1,
                                           all1, eqs1, instDims, implicit);
-  const Env::Env env4 = state.is<ClassInf::PACKAGE>() || !mod.is<Types::MOD>()
+  // The classes redeclared by the class's modifier or by an extends
+  // modifier (extends F1(redeclare function f = fb)).
+  const Types::Mod redeclaring = Mod::merge(mod, ext.mod, comps.env, Prefix::NOPRE{});
+  const Env::Env env4 = state.is<ClassInf::PACKAGE>() || !redeclaring.is<Types::MOD>()
                             ? comps.env
                             : enterInheritedClasses(comps.cache, comps.env, comps.ih, ext.inherited,
-                                                    parts.elements, mod, true);
+                                                    parts.elements, redeclaring, true);
   auto [cache5, env5, ih5, inh2, csets2, daeUpd] = updateCompeltsMods(
       comps.cache, env4, comps.ih, pre, ext.inherited, state, csets1, implicit);
   std::vector<ElementMod> all2 = inh2;

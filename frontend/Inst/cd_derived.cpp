@@ -154,7 +154,11 @@ InstClassResult instDerivedClassdef(const Env::Cache& cache, const Env::Env& env
     RecursionChain chain;
     chain.enter(found->env, c->name);
     Env::Env cenv2 = Env::openScope(found->env, c->encapsulatedPrefix, c->name);
-    ClassInf::State st = ClassInf::start(c->restriction, Env::getEnvName(cenv2));
+    // A model may extend a block: a model defined as a block (model M =
+    // B(k = 2)) is instantiated as the model that extends it, in the state
+    // of a model.
+    const bool modelOfBlock = restriction.is<SCode::MODEL>() && c->restriction.is<SCode::BLOCK>();
+    ClassInf::State st = ClassInf::start(modelOfBlock ? restriction : c->restriction, Env::getEnvName(cenv2));
     // An enumeration is instantiated on its own first, so the definition's
     // modifier is elaborated where its literals are visible.
     if (c->restriction.is<SCode::ENUMERATION_>()) {

@@ -117,7 +117,41 @@ void takeBaseRedeclarations(Env::Cache& cache, std::vector<ElementMod>& inherite
                                                   cls.encapsulatedPrefix, cls.restriction,
                                                   std::move(qualified)});
     }
+    // It stays a redeclaration where it is inherited further: the class
+    // that extends the base enters it before its elements are typed.
+    replaced.redeclarePrefix = true;
     p.first = SCode::Element(std::move(replaced));
+  }
+}
+
+// A class the base redeclares among its own elements (extends F1; redeclare
+// function f = fb) replaces the class of that name it inherits, for
+// whatever extends the base in turn, as it does where the base itself is
+// instantiated: only the base's own stays among the elements it gives. It
+// stays as open to a further redeclaration as the class it replaced was
+// (the inherited one stood beside it before, and took that redeclaration).
+void dropReplacedClasses(std::vector<ElementMod>& inherited, const std::vector<SCode::Element>& own) {
+  for (const SCode::Element& e : own) {
+    const SCode::CLASSDEF* cd = e.is<SCode::CLASSDEF>();
+    if (cd == nullptr || !cd->redeclarePrefix || cd->class_->classDef.is<SCode::CLASS_EXTENDS>()) continue;
+    bool replacedReplaceable = false;
+    std::optional<size_t> kept;
+    std::vector<ElementMod> out;
+    out.reserve(inherited.size());
+    for (ElementMod& p : inherited) {
+      const SCode::CLASSDEF* other = p.first.is<SCode::CLASSDEF>();
+      if (other != nullptr && other->name == cd->name && !(p.first == e)) {
+        replacedReplaceable = replacedReplaceable || (other->replaceablePrefix && !other->finalPrefix);
+        continue;
+      }
+      if (other != nullptr && p.first == e) kept = out.size();
+      out.push_back(std::move(p));
+    }
+    inherited = std::move(out);
+    if (!kept || !replacedReplaceable || cd->replaceablePrefix) continue;
+    SCode::CLASSDEF open = *cd;
+    open.replaceablePrefix = true;
+    inherited[*kept].first = SCode::Element(std::move(open));
   }
 }
 
@@ -190,6 +224,7 @@ BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
                                          nested, classExtends, state, className, implicit, repeatsAt);
   cache = std::move(own.cache);
   ih = std::move(own.ih);
+  dropReplacedClasses(own.inherited, nested);
   takeBaseRedeclarations(cache, own.inherited, own.mod, baseEnv1);
   return BasePart{std::move(fullPath),
                   ext.modifications,
@@ -216,9 +251,7 @@ BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
       } catch (const Failure&) {
         found = false;
       }
-      if (!found)
-        Error::addMessage(Error::LOOKUP_BASECLASS_ERROR,
-                          {Absyn::pathString(ext->path), Env::printEnvPathStr(env)});
+      if (!found) reportMissingBase(Absyn::pathString(ext->path), env);
     }
     Debug::fprint("failtrace", trace);
   }

@@ -267,7 +267,7 @@ std::pair<Types::Mod, std::vector<ElementMod>> instClassExtendsList2(
   }
   // No inherited class of that name to extend: reported as a missing base
   // of an extends clause is.
-  Error::addMessage(Error::LOOKUP_BASECLASS_ERROR, {name, Env::printEnvPathStr(env)});
+  reportMissingBase(name, env);
   fail();
 }
 

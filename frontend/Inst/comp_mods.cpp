@@ -111,8 +111,14 @@ std::vector<SCode::Element> extractConstrainingComps(
     Lookup::ClassResult found = Lookup::lookupClass(Env::emptyCache(), env, ext->path, false);
     if (auto parts = found.cls->classDef.is<SCode::PARTS>()) {
       SplitElements split = splitElts(parts->elements);
+      // The constraining class's bases are named where it stands, in its
+      // own scope with its local classes, not in the class that declares
+      // the replaceable element.
+      const Env::Env classEnv = addClassdefsToEnv(
+          Env::openScope(found.env, found.cls->encapsulatedPrefix, found.cls->name),
+          InstanceHierarchy::emptyInstHierarchy, split.classDefs, true, std::nullopt).first;
       ExtendsResult inherited = instExtendsAndClassExtendsList(
-          Env::emptyCache(), env, InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{},
+          Env::emptyCache(), classEnv, InstanceHierarchy::emptyInstHierarchy, Types::NOMOD{},
           split.extendsClauses, split.classExtends,
           ClassInf::UNKNOWN{Absyn::IDENT{""}}, found.cls->name, true);
       std::vector<SCode::Element> out = split.components;

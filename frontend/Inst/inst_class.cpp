@@ -13,6 +13,7 @@
 #include "frontend/ConnectionGraph.hpp"
 #include "frontend/Inst.hpp"
 #include "frontend/MetaUtil.hpp"
+#include "frontend/Mod.hpp"
 #include "frontend/SCodeUtil.hpp"
 #include "frontend/Prefix/shared_reference.hpp"
 #include "model/Types.hpp"
@@ -25,6 +26,7 @@
 #include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "model/Error.hpp"
+#include "base/ErrorQueue.hpp"
 
 namespace Inst {
 
@@ -122,6 +124,14 @@ void refuseSkippedText(const Env::Env& env, const SCode::Class& cls) {
                     {"class " + name + " was not loaded whole: a syntax error in " + skipped->file +
                      " at line " + std::to_string(skipped->line) + " skipped part of its text"});
   fail();
+}
+
+void reportMissingBase(const std::string& name, const Env::Env& env) {
+  ErrorQueue::setCheckpoint();
+  Error::addMessage(Error::LOOKUP_BASECLASS_ERROR, {name, Env::printEnvPathStr(env)});
+  std::vector<ErrorQueue::ErrorMessage> added = ErrorQueue::takeSinceCheckpoint();
+  for (const ErrorQueue::ErrorMessage& m : added) Mod::noteFailingReport(m.getFullMessage());
+  ErrorQueue::putBack(added);
 }
 
 ClassInstanceResult instClass(const Env::Cache& cache, const Env::Env& env,

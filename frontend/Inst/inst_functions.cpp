@@ -622,7 +622,14 @@ EnvResult functionTypeInstantiation(const Env::Cache& cache, const Env::Env& env
                     Prefix::NOPRE{}, Connect::emptySet, base.cls, {}, true,
                     CallingScope::NESTED_CALL, ConnectionGraph::EMPTY);
       Env::Env env1 = Env::extendFrameC(env, base.cls);
-      auto [cache2, path] = makeFullyQualified(r.cache, env1, Absyn::IDENT{cls->name});
+      auto [cache2, found] = makeFullyQualified(r.cache, env1, Absyn::IDENT{cls->name});
+      // A class entered into a scope ahead of its turn (an inherited class
+      // redeclared, entered before the inherited elements are typed) is not
+      // yet seen from its own definition's scope: it is named by that scope.
+      const Absyn::Path path = found.is<Absyn::IDENT>()
+                                   ? Absyn::Path(Absyn::FULLYQUALIFIED{Absyn::joinPathsOpt(
+                                         Env::getEnvPath(env), Absyn::IDENT{cls->name})})
+                                   : found;
       Types::Type type = setFullyQualifiedTypename(r.type, path);
       Env::Env env2 = Env::extendFrameT(env1, cls->name, type);
       return EnvResult{std::move(cache2), std::move(env2), r.ih};

@@ -3,6 +3,7 @@
 #include "model/DAEUtil.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "model/Types.hpp"
 #include "model/Error.hpp"
@@ -27,6 +28,25 @@ SCode::Element withReplacedPrefixes(const SCode::COMPONENT& redeclared, const SC
   return out;
 }
 
+// The components of the constraining class of old, a replaceable component
+// that a redeclaration replaces. A constraining class that is not found
+// fails the redeclaration with a message, rather than leaving the
+// replaced declaration in its place; a base of it that is not found is
+// reported where it is looked for and fails the flattening.
+std::vector<SCode::Element> constrainingComponents(const SCode::COMPONENT& old, const Env::Env& env,
+                                                   bool& refused) {
+  try {
+    return extractConstrainingComps(old.constrainClass, env);
+  } catch (const Failure&) {
+  }
+  const auto* ext = old.constrainClass->elementSpec.is<Absyn::EXTENDS>();
+  if (ext != nullptr && !tryCall([&] { return Lookup::lookupClass(Env::emptyCache(), env, ext->path, false); })) {
+    Error::addMessage(Error::LOOKUP_ERROR, {Absyn::pathString(ext->path), Env::printEnvPathStr(env)});
+    refused = true;
+  }
+  fail();
+}
+
 }  // namespace
 
 RedeclareResult redeclareType(const Env::Cache& cache, const Env::Env& env,
@@ -37,6 +57,7 @@ RedeclareResult redeclareType(const Env::Cache& cache, const Env::Env& env,
   const Types::REDECL* redecl = mod.is<Types::REDECL>();
   if (!redecl) return RedeclareResult{cache, env, ih, element, mod, sets, DAEUtil::emptyDae};
   // The first entry that applies wins; the entries before it are skipped.
+  bool refused = false;
   for (const auto& [redeclared, m] : redecl->elements) {
     try {
       if (const SCode::CLASSDEF* rc = redeclared.is<SCode::CLASSDEF>()) {
@@ -55,7 +76,7 @@ RedeclareResult redeclareType(const Env::Cache& cache, const Env::Env& env,
       const SCode::COMPONENT* old = element.is<SCode::COMPONENT>();
       if (!r || !old || old->name != r->name || old->finalPrefix) continue;
       std::vector<SCode::Element> constraining;
-      if (old->constrainClass) constraining = extractConstrainingComps(old->constrainClass, env);
+      if (old->constrainClass) constraining = constrainingComponents(*old, env, refused);
       UpdateComponentsResult u = updateComponentsInEnv(cache, env, ih, Types::NOMOD{},
                                                        getCrefFromMod(r->modifications), state,
                                                        sets, impl);
@@ -81,6 +102,7 @@ RedeclareResult redeclareType(const Env::Cache& cache, const Env::Env& env,
       return RedeclareResult{cache2, u.env,  u.ih, std::move(newElement), std::move(result),
                              u.sets, DAEUtil::joinDaeLst({u.dae, daeB, daeC})};
     } catch (const Failure&) {
+      if (refused) fail();
     }
   }
   return RedeclareResult{cache, env, ih, element, Types::NOMOD{}, sets, DAEUtil::emptyDae};

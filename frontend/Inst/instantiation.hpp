@@ -480,6 +480,10 @@ void forgetModifiedInstances();
 // Refuses, with a message naming the file and line of the error, a class
 // whose text a syntax error's recovery skipped in part (found in env).
 void refuseSkippedText(const Env::Env& env, const SCode::Class& cls);
+// Reports that no base class of this name is found in env: a model whose
+// instantiation ends with the report still queued (not taken back with a
+// trial) fails, whatever went on around it.
+void reportMissingBase(const std::string& name, const Env::Env& env);
 // The one redeclared class of a REDECL modifier that redeclares exactly one
 // element, a class; null otherwise.
 const SCode::CLASSDEF* singleRedeclaredClass(const Types::Mod& m);
