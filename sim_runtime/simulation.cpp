@@ -1103,18 +1103,12 @@ void initialLeastSquares(DATA* d) {
   if (!std::isfinite(cost)) error("the initial residuals are not finite");
 }
 
-bool hasFreeState(DATA* d) {
-  for (long i = 0; d->initFixed && i < d->nStates; ++i)
-    if (!d->initFixed[i]) return true;
-  return false;
-}
-
 // The first pass of the sorted equations from the start values; false
 // when a part of it ended in an error exit (each part is run as far as it
-// goes). A system without free states or initial residuals passes as
-// outputs() does.
+// goes). A system without free states or parameters, or without initial
+// residuals, passes as outputs() does.
 bool firstSortedPass(DATA* d) {
-  if (!hasFreeState(d) || d->nInitialResiduals <= 0) {
+  if (freeStatesAndParameters(d).empty() || d->nInitialResiduals <= 0) {
     outputsAtGuess();
     return true;
   }
@@ -1193,17 +1187,20 @@ double newtonSquare(long n, const std::vector<double*>& free, int iterations,
   return cost;
 }
 
-// The sorted equations compute the variables from the free states' start
-// values, and may not be defined there (U / m with a mass whose start is
-// not given). When the first pass of them fails so, the first values of the
-// free states come from the initial system as a whole: the initial
-// residuals over the free states and parameters, every state derivative and
-// every algebraic variable that is not discrete, none computed from another
-// (as many as there are residuals, else nothing is done), starting from what
-// the pass computed. Where the residuals cannot be had there (u = 1 / M with
-// a mass whose start is not given, and that a fixed start elsewhere
-// determines), the unknowns that are exactly 0 are guesses that no equation
-// may be evaluated with: they start from 1 instead. A solution (every
+// The sorted equations compute the variables from the start values of the
+// free states and parameters, and may not be defined there (U / m with a
+// mass whose start is not given). When the first pass of them fails so,
+// the first values of the free states and parameters come from the initial
+// system as a whole: the initial residuals over the free states and
+// parameters, every state derivative and every algebraic variable that is
+// not discrete, none computed from another, and the fixed states, each held
+// by the residual of its start (as many as there are residuals, else
+// nothing is done), starting from what the pass computed. Where the
+// residuals cannot be had there (u = 1 / M with a mass whose start is not
+// given, and that a fixed start or an initial equation elsewhere
+// determines), the unknowns other than the fixed states that are exactly 0
+// are guesses that no equation may be evaluated with: they start from 1
+// instead. A solution (every
 // residual met as checkInitialResiduals asks) is kept; anything else leaves
 // every value as it was, and the run stops where it stopped before. A system
 // of more than maxWholeUnknowns unknowns is left so: the dense algebra grows
@@ -1219,6 +1216,9 @@ void initialGuessFromWholeSystem(DATA* d) {
   const std::vector<size_t>& discrete = discreteSlots();
   for (long i = 0; i < d->nAlgebraic; ++i)
     if (!std::binary_search(discrete.begin(), discrete.end(), (size_t)i)) free.push_back(&d->algebraics[i]);
+  const size_t guessed = free.size();
+  for (long i = 0; d->initFixed && i < d->nStates; ++i)
+    if (d->initFixed[i]) free.push_back(&d->states[i]);
   if ((long)free.size() != nr || nr > maxWholeUnknowns) return;
   std::vector<double> before;
   for (double* p : free) before.push_back(*p);
@@ -1232,8 +1232,8 @@ void initialGuessFromWholeSystem(DATA* d) {
   };
   std::vector<double> r;
   if (!std::isfinite(eval(r)))
-    for (double* p : free)
-      if (*p == 0) *p = 1;
+    for (size_t i = 0; i < guessed; ++i)
+      if (*free[i] == 0) *free[i] = 1;
   newtonSquare(nr, free, 100, eval);
   double scale = 1.0;
   for (double* p : free)
