@@ -5,9 +5,14 @@
 #include <sunlinsol/sunlinsol_dense.h>
 #include <sunmatrix/sunmatrix_dense.h>
 
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -1756,6 +1761,71 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
   SUNContext_Free(&s.ctx);
 }
 
+// The stack of the simulation, and the recursion of the model's functions
+// that runs out of it. The stack may grow to stackBytes where the system's
+// limit allows (a function of the model recursing 100000 deep fits); a
+// fault in the guarded region at its end is the recursion going deeper
+// still, which ends the run with a message and status 1 instead of a
+// crash. The message is written as a signal handler may write: the rows
+// kept so far are not written (the fault may have come inside the
+// allocator).
+namespace {
+
+const rlim_t stackBytes = rlim_t(64) << 20;
+// How far below (and above) the end of the stack a fault counts as the
+// stack's: the system keeps a gap of a megabyte below a growing stack, and
+// one frame may reach past it.
+const uintptr_t stackFaultMargin = uintptr_t(2) << 20;
+uintptr_t stackEnd = 0;
+struct sigaction previousSegv;
+alignas(16) char signalStack[64 * 1024];
+
+void onSegv(int sig, siginfo_t* info, void* context) {
+  const uintptr_t addr = reinterpret_cast<uintptr_t>(info->si_addr);
+  if (stackEnd != 0 && addr + stackFaultMargin >= stackEnd && addr < stackEnd + stackFaultMargin) {
+    static const char message[] =
+        "Error: the recursion of the model's functions went too deep: the stack of the simulation ran out\n";
+    ssize_t ignored = write(2, message, sizeof message - 1);
+    (void)ignored;
+    _exit(1);
+  }
+  // Any other fault goes to whoever handled it before, else it recurs with
+  // the default action once this handler returns.
+  if (previousSegv.sa_flags & SA_SIGINFO) {
+    previousSegv.sa_sigaction(sig, info, context);
+  } else if (previousSegv.sa_handler != SIG_IGN && previousSegv.sa_handler != SIG_DFL) {
+    previousSegv.sa_handler(sig);
+  } else {
+    std::signal(SIGSEGV, SIG_DFL);
+  }
+}
+
+void watchStack() {
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < stackBytes) {
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY || limit.rlim_max > stackBytes ? stackBytes : limit.rlim_max;
+    setrlimit(RLIMIT_STACK, &limit);
+  }
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
+  void* low = nullptr;
+  size_t size = 0;
+  const bool known = pthread_attr_getstack(&attr, &low, &size) == 0;
+  pthread_attr_destroy(&attr);
+  if (!known || !low) return;
+  stack_t alternate{};
+  alternate.ss_sp = signalStack;
+  alternate.ss_size = sizeof signalStack;
+  if (sigaltstack(&alternate, nullptr) != 0) return;
+  struct sigaction action{};
+  action.sa_sigaction = onSegv;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  if (sigaction(SIGSEGV, &action, &previousSegv) == 0) stackEnd = reinterpret_cast<uintptr_t>(low);
+}
+
+}  // namespace
+
 }  // namespace sim
 
 int main(int argc, char** argv) {
@@ -1763,6 +1833,7 @@ int main(int argc, char** argv) {
   // A limit on the file size makes a write fail instead of ending the
   // process (the result file is then left as it was).
   std::signal(SIGXFSZ, SIG_IGN);
+  sim::watchStack();
   std::string prefix = argv[0];
   if (prefix.size() > 4 && prefix.compare(prefix.size() - 4, 4, ".exe") == 0)
     prefix.resize(prefix.size() - 4);
