@@ -6,6 +6,7 @@
 #include <sunmatrix/sunmatrix_dense.h>
 
 #include <pthread.h>
+#include <setjmp.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -1766,9 +1767,14 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
 // limit allows (a function of the model recursing 100000 deep fits); a
 // fault in the guarded region at its end is the recursion going deeper
 // still, which ends the run with a message and status 1 instead of a
-// crash. The message is written as a signal handler may write: the rows
-// kept so far are not written (the fault may have come inside the
-// allocator).
+// crash: the handler jumps back to main, which stops as every stop does
+// (the rows computed so far written). Before main is ready for the jump,
+// the message is written as a signal handler may write, and nothing else.
+const char* const stackOverflowMessage =
+    "the recursion of the model's functions went too deep: the stack of the simulation ran out";
+sigjmp_buf stackOverflowJump;
+volatile sig_atomic_t stackOverflowJumpSet = 0;
+
 namespace {
 
 const rlim_t stackBytes = rlim_t(64) << 20;
@@ -1783,9 +1789,10 @@ alignas(16) char signalStack[64 * 1024];
 void onSegv(int sig, siginfo_t* info, void* context) {
   const uintptr_t addr = reinterpret_cast<uintptr_t>(info->si_addr);
   if (stackEnd != 0 && addr + stackFaultMargin >= stackEnd && addr < stackEnd + stackFaultMargin) {
-    static const char message[] =
-        "Error: the recursion of the model's functions went too deep: the stack of the simulation ran out\n";
-    ssize_t ignored = write(2, message, sizeof message - 1);
+    if (stackOverflowJumpSet) siglongjmp(stackOverflowJump, 1);
+    ssize_t ignored = write(2, "Error: ", 7);
+    ignored = write(2, stackOverflowMessage, std::strlen(stackOverflowMessage));
+    ignored = write(2, "\n", 1);
     (void)ignored;
     _exit(1);
   }
@@ -1848,6 +1855,8 @@ int main(int argc, char** argv) {
   const std::string model = d->modelName ? d->modelName : model_name;
   sim::keepRowsOnFailure(&results, prefix + "_res.plt", model);
   modelica_set_error_exit(sim::modelErrorExit);
+  if (sigsetjmp(sim::stackOverflowJump, 1) != 0) sim::error("%s", sim::stackOverflowMessage);
+  sim::stackOverflowJumpSet = 1;
   sim::openStream(d);
   try {
     sim::simulate(d, settings, results);

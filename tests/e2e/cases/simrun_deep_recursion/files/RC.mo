@@ -10,3 +10,7 @@ model RC
 end RC;
 model RCDeep = RC(n = 100000);
 model RCTooDeep = RC(n = 100000000);
+model RCLate
+  parameter Integer n = 100000000;
+  Real y = rec(if time < 0.5 then 10 else n) + time;
+end RCLate;
