@@ -544,9 +544,10 @@ Variables listVarSlots(std::vector<VarSlot>&& slots, const std::string* texts = 
 std::vector<Var> varList(const Variables& vars);
 long varsSize(const Variables& vars);
 // The values computed at the start from other values: the non-constant
-// binding of each variable (of parameters only when parametersOnly), and the
-// non-constant start value of each unbound parameter, which is its value; in
-// the order of the list. fromStart tells which are start values.
+// binding of each variable other than a constant (of parameters only when
+// parametersOnly), and the non-constant start value of each unbound
+// parameter, which is its value; in the order of the list. fromStart tells
+// which are start values.
 struct StartAssignment {
   const Var* var;
   DAE::Exp exp;

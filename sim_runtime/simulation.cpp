@@ -5,9 +5,15 @@
 #include <sunlinsol/sunlinsol_dense.h>
 #include <sunmatrix/sunmatrix_dense.h>
 
+#include <pthread.h>
+#include <setjmp.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -1103,18 +1109,12 @@ void initialLeastSquares(DATA* d) {
   if (!std::isfinite(cost)) error("the initial residuals are not finite");
 }
 
-bool hasFreeState(DATA* d) {
-  for (long i = 0; d->initFixed && i < d->nStates; ++i)
-    if (!d->initFixed[i]) return true;
-  return false;
-}
-
 // The first pass of the sorted equations from the start values; false
 // when a part of it ended in an error exit (each part is run as far as it
-// goes). A system without free states or initial residuals passes as
-// outputs() does.
+// goes). A system without free states or parameters, or without initial
+// residuals, passes as outputs() does.
 bool firstSortedPass(DATA* d) {
-  if (!hasFreeState(d) || d->nInitialResiduals <= 0) {
+  if (freeStatesAndParameters(d).empty() || d->nInitialResiduals <= 0) {
     outputsAtGuess();
     return true;
   }
@@ -1193,17 +1193,20 @@ double newtonSquare(long n, const std::vector<double*>& free, int iterations,
   return cost;
 }
 
-// The sorted equations compute the variables from the free states' start
-// values, and may not be defined there (U / m with a mass whose start is
-// not given). When the first pass of them fails so, the first values of the
-// free states come from the initial system as a whole: the initial
-// residuals over the free states and parameters, every state derivative and
-// every algebraic variable that is not discrete, none computed from another
-// (as many as there are residuals, else nothing is done), starting from what
-// the pass computed. Where the residuals cannot be had there (u = 1 / M with
-// a mass whose start is not given, and that a fixed start elsewhere
-// determines), the unknowns that are exactly 0 are guesses that no equation
-// may be evaluated with: they start from 1 instead. A solution (every
+// The sorted equations compute the variables from the start values of the
+// free states and parameters, and may not be defined there (U / m with a
+// mass whose start is not given). When the first pass of them fails so,
+// the first values of the free states and parameters come from the initial
+// system as a whole: the initial residuals over the free states and
+// parameters, every state derivative and every algebraic variable that is
+// not discrete, none computed from another, and the fixed states, each held
+// by the residual of its start (as many as there are residuals, else
+// nothing is done), starting from what the pass computed. Where the
+// residuals cannot be had there (u = 1 / M with a mass whose start is not
+// given, and that a fixed start or an initial equation elsewhere
+// determines), the unknowns other than the fixed states that are exactly 0
+// are guesses that no equation may be evaluated with: they start from 1
+// instead. A solution (every
 // residual met as checkInitialResiduals asks) is kept; anything else leaves
 // every value as it was, and the run stops where it stopped before. A system
 // of more than maxWholeUnknowns unknowns is left so: the dense algebra grows
@@ -1219,6 +1222,9 @@ void initialGuessFromWholeSystem(DATA* d) {
   const std::vector<size_t>& discrete = discreteSlots();
   for (long i = 0; i < d->nAlgebraic; ++i)
     if (!std::binary_search(discrete.begin(), discrete.end(), (size_t)i)) free.push_back(&d->algebraics[i]);
+  const size_t guessed = free.size();
+  for (long i = 0; d->initFixed && i < d->nStates; ++i)
+    if (d->initFixed[i]) free.push_back(&d->states[i]);
   if ((long)free.size() != nr || nr > maxWholeUnknowns) return;
   std::vector<double> before;
   for (double* p : free) before.push_back(*p);
@@ -1232,8 +1238,8 @@ void initialGuessFromWholeSystem(DATA* d) {
   };
   std::vector<double> r;
   if (!std::isfinite(eval(r)))
-    for (double* p : free)
-      if (*p == 0) *p = 1;
+    for (size_t i = 0; i < guessed; ++i)
+      if (*free[i] == 0) *free[i] = 1;
   newtonSquare(nr, free, 100, eval);
   double scale = 1.0;
   for (double* p : free)
@@ -1756,6 +1762,77 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
   SUNContext_Free(&s.ctx);
 }
 
+// The stack of the simulation, and the recursion of the model's functions
+// that runs out of it. The stack may grow to stackBytes where the system's
+// limit allows (a function of the model recursing 100000 deep fits); a
+// fault in the guarded region at its end is the recursion going deeper
+// still, which ends the run with a message and status 1 instead of a
+// crash: the handler jumps back to main, which stops as every stop does
+// (the rows computed so far written). Before main is ready for the jump,
+// the message is written as a signal handler may write, and nothing else.
+const char* const stackOverflowMessage =
+    "the recursion of the model's functions went too deep: the stack of the simulation ran out";
+sigjmp_buf stackOverflowJump;
+volatile sig_atomic_t stackOverflowJumpSet = 0;
+
+namespace {
+
+const rlim_t stackBytes = rlim_t(64) << 20;
+// How far below (and above) the end of the stack a fault counts as the
+// stack's: the system keeps a gap of a megabyte below a growing stack, and
+// one frame may reach past it.
+const uintptr_t stackFaultMargin = uintptr_t(2) << 20;
+uintptr_t stackEnd = 0;
+struct sigaction previousSegv;
+alignas(16) char signalStack[64 * 1024];
+
+void onSegv(int sig, siginfo_t* info, void* context) {
+  const uintptr_t addr = reinterpret_cast<uintptr_t>(info->si_addr);
+  if (stackEnd != 0 && addr + stackFaultMargin >= stackEnd && addr < stackEnd + stackFaultMargin) {
+    if (stackOverflowJumpSet) siglongjmp(stackOverflowJump, 1);
+    ssize_t ignored = write(2, "Error: ", 7);
+    ignored = write(2, stackOverflowMessage, std::strlen(stackOverflowMessage));
+    ignored = write(2, "\n", 1);
+    (void)ignored;
+    _exit(1);
+  }
+  // Any other fault goes to whoever handled it before, else it recurs with
+  // the default action once this handler returns.
+  if (previousSegv.sa_flags & SA_SIGINFO) {
+    previousSegv.sa_sigaction(sig, info, context);
+  } else if (previousSegv.sa_handler != SIG_IGN && previousSegv.sa_handler != SIG_DFL) {
+    previousSegv.sa_handler(sig);
+  } else {
+    std::signal(SIGSEGV, SIG_DFL);
+  }
+}
+
+void watchStack() {
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < stackBytes) {
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY || limit.rlim_max > stackBytes ? stackBytes : limit.rlim_max;
+    setrlimit(RLIMIT_STACK, &limit);
+  }
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
+  void* low = nullptr;
+  size_t size = 0;
+  const bool known = pthread_attr_getstack(&attr, &low, &size) == 0;
+  pthread_attr_destroy(&attr);
+  if (!known || !low) return;
+  stack_t alternate{};
+  alternate.ss_sp = signalStack;
+  alternate.ss_size = sizeof signalStack;
+  if (sigaltstack(&alternate, nullptr) != 0) return;
+  struct sigaction action{};
+  action.sa_sigaction = onSegv;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  if (sigaction(SIGSEGV, &action, &previousSegv) == 0) stackEnd = reinterpret_cast<uintptr_t>(low);
+}
+
+}  // namespace
+
 }  // namespace sim
 
 int main(int argc, char** argv) {
@@ -1763,6 +1840,7 @@ int main(int argc, char** argv) {
   // A limit on the file size makes a write fail instead of ending the
   // process (the result file is then left as it was).
   std::signal(SIGXFSZ, SIG_IGN);
+  sim::watchStack();
   std::string prefix = argv[0];
   if (prefix.size() > 4 && prefix.compare(prefix.size() - 4, 4, ".exe") == 0)
     prefix.resize(prefix.size() - 4);
@@ -1777,6 +1855,8 @@ int main(int argc, char** argv) {
   const std::string model = d->modelName ? d->modelName : model_name;
   sim::keepRowsOnFailure(&results, prefix + "_res.plt", model);
   modelica_set_error_exit(sim::modelErrorExit);
+  if (sigsetjmp(sim::stackOverflowJump, 1) != 0) sim::error("%s", sim::stackOverflowMessage);
+  sim::stackOverflowJumpSet = 1;
   sim::openStream(d);
   try {
     sim::simulate(d, settings, results);

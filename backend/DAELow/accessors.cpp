@@ -243,6 +243,8 @@ std::vector<StartAssignment> startAssignments(const std::vector<Var>& vars, bool
   for (const Var& v : vars) {
     const bool parameter = v.varKind.is<PARAM>();
     if (parametersOnly && !parameter) continue;
+    // A constant has no slot: its references read its value.
+    if (v.varKind.is<CONST>()) continue;
     if (v.bindExp) {
       if (!Exp::isConst(*v.bindExp)) items.push_back(StartAssignment{&v, asDeclaredType(v, *v.bindExp), false});
     } else if (parameter) {

@@ -385,6 +385,18 @@ void reportRefusedCallEquation(const DAE::NORETCALL& call) {
   }
 }
 
+void reportRefusedIfEquation(const DAE::ElementSource& source, const std::string& model) {
+  try {
+    std::string place = placeText(source, false);
+    place.replace(0, std::string("the equation").size(), "the if-equation");
+    const auto& instances = source->instances;
+    if (!model.empty() && !instances.empty() && instances.front()) place += " in " + model;
+    const std::string& feature = "if-equations (" + place + ")";
+    Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE, {feature, "rewrite equations using if-expressions"});
+  } catch (const Failure&) {
+  }
+}
+
 void reportRefusedRecordEquation(const COMPLEX_EQUATION& eq) {
   try {
     const std::string feature = "an equation between records (" + Exp::printExpStr(eq.lhs) + " = " +

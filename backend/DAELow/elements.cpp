@@ -338,9 +338,10 @@ void lowerElement(const DAE::Element& e, const StateLookup& states, Acc& acc) {
 
 // What an element does before the elements after it are lowered: an assert
 // checks its condition, an initial algorithm is dropped with error 35, an
-// if-equation fails with error 35. False when nothing remains to be done.
-// (A when condition joining initial() by or is refused by the caller.)
-bool beforeRest(const DAE::Element& e) {
+// if-equation fails with error 35, naming it in the model (the name of the
+// outermost COMP). False when nothing remains to be done. (A when condition
+// joining initial() by or is refused by the caller.)
+bool beforeRest(const DAE::Element& e, const std::string& model) {
   if (auto a = e.is<DAE::ASSERT>()) {
     checkAssertCondition(a->condition, a->message);
     return true;
@@ -354,8 +355,12 @@ bool beforeRest(const DAE::Element& e) {
     reportRefusedCallEquation(*c);
     fail();
   }
-  if (e.is<DAE::IF_EQUATION>() || e.is<DAE::INITIAL_IF_EQUATION>()) {
-    Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE, {"if-equations", "rewrite equations using if-expressions"});
+  if (const auto* i = e.is<DAE::IF_EQUATION>()) {
+    reportRefusedIfEquation(i->source, model);
+    fail();
+  }
+  if (const auto* i = e.is<DAE::INITIAL_IF_EQUATION>()) {
+    reportRefusedIfEquation(i->source, model);
     fail();
   }
   return true;
@@ -394,10 +399,11 @@ bool quietlyBeforeRest(const DAE::Element& e) {
 }
 
 // lower2With over a list of elements; with finding, the element's search
-// for delay() calls and states made right before it is lowered.
+// for delay() calls and states made right before it is lowered. The model
+// is the name of the outermost COMP around the list (empty at the top).
 Lowered lowerList(const std::vector<DAE::Element>& elements, const StateLookup& states, const Variables& vars,
                   const Variables& knownVars, const Variables& extVars, const std::vector<WhenClause>& whenclauses,
-                  const FindingStates* finding) {
+                  const FindingStates* finding, const std::string& model = "") {
   // Forward: what comes before the rest (checks, and the lists of COMPs,
   // whose results the elements after them start from).
   Acc acc{vars, knownVars, extVars, {}, {}, {}, {}, {}, {whenclauses.begin(), whenclauses.end()}, {}};
@@ -433,7 +439,7 @@ Lowered lowerList(const std::vector<DAE::Element>& elements, const StateLookup& 
       if (auto c = e.is<DAE::COMP>()) {
         if (finding) announce();
         inner.push_back(lowerList(c->elements, states, acc.vars, acc.knownVars, acc.extVars,
-                                  toVector(acc.whenclauses), finding));
+                                  toVector(acc.whenclauses), finding, model.empty() ? c->name : model));
         const Lowered& in = inner.back();
         acc.vars = in.vars;
         acc.knownVars = in.knownVars;
@@ -446,7 +452,7 @@ Lowered lowerList(const std::vector<DAE::Element>& elements, const StateLookup& 
           ++(v->kind == DAE::VarKind::VARIABLE || v->kind == DAE::VarKind::DISCRETE ? ordered : known);
       } else {
         if (reportInitialJoinedByOr(e)) joinedByOr = true;
-        pending[k] = beforeRest(e);
+        pending[k] = beforeRest(e, model);
       }
     } catch (const Failure&) {
       for (size_t n = k + 1; n-- > 0;) report(elements[n]);

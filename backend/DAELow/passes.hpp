@@ -35,6 +35,11 @@ std::vector<Algorithm::Algorithm> readRemovedFirst(std::vector<Algorithm::Algori
 // section, instance and class it is in; never fails.
 void reportRefusedCallEquation(const DAE::NORETCALL& call);
 
+// Queues error 35 for an if-equation that did not become if-expressions,
+// naming where it stands: the instance, its class and the model, or the
+// model's own equations; never fails.
+void reportRefusedIfEquation(const DAE::ElementSource& source, const std::string& model);
+
 // Queues error 35 for an element of a when-equation's branch that the
 // lowering does not take (an equation whose left side is not a variable, an
 // if-equation, a nested when ...), naming it and the when-equation's place;

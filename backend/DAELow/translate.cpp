@@ -337,15 +337,33 @@ DAELow translateDae(const DAELow& dlow) {
   };
   // A constant has no place in the simulation code: a reference to one that
   // the front end left (an outer parameter bound to an inner constant, the
-  // check of two connected constants) reads its literal value.
+  // check of two connected constants) reads its literal value, and one whose
+  // value the front end could not compute (a call of an external function)
+  // reads its binding, with the constants that reads put in in turn.
   {
     std::vector<DAE::Exp> constants, values;
+    bool computed = false;
     for (const Var& v : varList(dlow.knownVars)) {
       if (!v.varKind.is<CONST>() || !v.bindExp) continue;
       const DAE::Exp& b = *v.bindExp;
-      if (!b.is<DAE::ICONST>() && !b.is<DAE::RCONST>() && !b.is<DAE::BCONST>() && !b.is<DAE::SCONST>()) continue;
+      if (!b.is<DAE::ICONST>() && !b.is<DAE::RCONST>() && !b.is<DAE::BCONST>() && !b.is<DAE::SCONST>())
+        computed = true;
       constants.push_back(DAE::CREF{v.varName, ::Exp::typeof(b)});
       values.push_back(b);
+    }
+    // A binding reads other constants at most as deep as there are
+    // constants (the front end refuses a constant defined through itself).
+    for (size_t pass = 0; computed && pass < constants.size(); ++pass) {
+      const Renaming inner(constants, values);
+      bool changed = false;
+      for (DAE::Exp& value : values) {
+        DAE::Exp next = inner.apply(value);
+        if (!(next == value)) {
+          value = std::move(next);
+          changed = true;
+        }
+      }
+      if (!changed) break;
     }
     // An equation of a kind the renaming cannot take (one between records)
     // is refused by the passes below, which name it: the literals are not

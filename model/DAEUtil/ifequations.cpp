@@ -1,7 +1,8 @@
 // If-equations to if-expressions before lowering: leading literal conditions
 // select or drop their branches; an undecided if-equation becomes one
 // residual equation per position, 0.0 = if c1 then l1 - r1 elseif ... else
-// le - re. An if-equation that fits neither stays as it is.
+// le - re, after the if-equations within its branches became equations so.
+// An if-equation that fits neither stays as it is.
 #include "model/DAEUtil.hpp"
 #include "model/Exp.hpp"
 #include "base/ZubOptions.hpp"
@@ -104,9 +105,15 @@ std::vector<DAE::Element> ifEqToExpr(const DAE::Element& element, bool constantS
   }
   if (constantSelectionOnly) return {element};
   try {
-    long n = ifEqToExpr2(ifeq.trueBranches);
-    if (n == static_cast<long>(ifeq.elseBranch.size()))
-      return makeEquationsFromIf(ifeq.conditions, ifeq.trueBranches, ifeq.elseBranch, ifeq.source);
+    // An if-equation inside a branch is rewritten first: where it becomes
+    // equations, they count and pair up as the branch's own.
+    std::vector<std::vector<DAE::Element>> branches;
+    branches.reserve(ifeq.trueBranches.size());
+    for (const std::vector<DAE::Element>& b : ifeq.trueBranches) branches.push_back(transformList(b, false));
+    const std::vector<DAE::Element> elseBranch = transformList(ifeq.elseBranch, false);
+    long n = ifEqToExpr2(branches);
+    if (n == static_cast<long>(elseBranch.size()))
+      return makeEquationsFromIf(ifeq.conditions, branches, elseBranch, ifeq.source);
   } catch (const Failure&) {
   }
   if (ZubOptions::debugFlag("failtrace"))
@@ -120,6 +127,10 @@ std::vector<DAE::Element> ifEqToExpr(const DAE::Element& element, bool constantS
 DAE::Exp makeEquationToResidualExp(const DAE::Element& element) {
   const DAE::EQUATION& eq = element.as<DAE::EQUATION>();
   if (!numericType(Exp::typeof(eq.lhs)) || !numericType(Exp::typeof(eq.rhs))) fail();
+  // The residual equation of an if-equation within a branch is its own
+  // residual.
+  if (const auto* zero = eq.lhs.is<DAE::RCONST>(); zero && zero->value == 0.0 && eq.rhs.is<DAE::IFEXP>())
+    return eq.rhs;
   return DAE::BINARY{eq.lhs, DAE::SUB{DAE::ET_REAL{}}, eq.rhs};
 }
 
