@@ -245,8 +245,10 @@ inline constexpr ErrorID SIMULATION_INTERVALS_TOO_FEW = 591;
 // A file name prefix that a build's commands (the build script, the
 // makefile's recipe) could not take as a plain file name.
 inline constexpr ErrorID FILE_PREFIX_REFUSED = 592;
+// reinit of a variable that is no state (der() is not applied to it).
+inline constexpr ErrorID REINIT_NOT_STATE = 596;
 
-// The 182 rows in table order. Ids repeat: lookup takes the first row.
+// The 185 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
 
 // Runs once, then initialises the modules Error uses (emptying the queue).

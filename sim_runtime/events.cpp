@@ -770,7 +770,9 @@ double lagrange(const double* ts, const double* vs, size_t n, double at) {
 // now at t counting as the newest point, so that a delay shorter than the
 // integrator's step reads the step it is in.
 double delayImpl(int k, double x, double t, double d) {
-  if (d <= 0.0) return x;
+  // A delay reads the past only: 0 <= d <= its maximum.
+  if (d < 0.0) sim::error("delay number %d: the delay %.15g at time %.15g is negative", k, d, t);
+  if (d == 0.0) return x;
   if (k < 0 || (size_t)k >= delays.size() || delays[(size_t)k].t.empty()) return x;
   const DelayBuffer& b = delays[(size_t)k];
   // The buffer holds what a delay up to its maximum reads, no more.

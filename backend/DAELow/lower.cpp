@@ -5,11 +5,13 @@
 #include "backend/DAELow/passes.hpp"
 #include "backend/DAELow/translate.hpp"
 #include "model/Exp.hpp"
+#include "model/Error.hpp"
 #include "base/Builtin.hpp"
 #include "base/RuntimeOptions.hpp"
 #include "base/ZubOptions.hpp"
 
 #include <iterator>
+#include <set>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -152,6 +154,27 @@ void refuseParameterRecordEquations(const Lowered& l) {
   }
 }
 
+// reinit sets a state, a variable der() is applied to, anew at an event:
+// a model that reinits another variable (an algebraic one, a derivative) is
+// refused, naming it.
+void refuseReinitOfNonStates(const std::vector<WhenClause>& clauses, const Variables& vars) {
+  bool refused = false;
+  std::set<std::string> named;
+  for (const WhenClause& w : clauses)
+    for (const ReinitStatement& r : w.reinitStmtLst) {
+      const auto found = getVarOpt(r.stateVar, vars);
+      if (!found) continue;
+      for (const Var& v : found->first) {
+        if (v.varKind.is<STATE>()) continue;
+        refused = true;
+        const std::string name = Exp::printComponentRefStr(r.stateVar);
+        if (!named.insert(name).second) continue;
+        Error::addMessage(Error::REINIT_NOT_STATE, {name});
+      }
+    }
+  if (refused) fail();
+}
+
 }  // namespace
 
 // The equation lists are moved from pass to pass, not copied.
@@ -189,6 +212,7 @@ DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
   }
   std::vector<WhenClause> whenclauses =
       onlyInitialActivates(conditionsByElements(std::vector<WhenClause>(l.whenclauses.rbegin(), l.whenclauses.rend())));
+  refuseReinitOfNonStates(whenclauses, vars);
   std::vector<Equation> algEqns;
   try {
     algEqns = lowerAlgorithms(vars, l.algs);
