@@ -18,7 +18,7 @@ std::pair<Codegen::CFunction, long> generateStoreDelayed2(const std::vector<DAE:
       const auto* id = c != nullptr ? c->path.is<Absyn::IDENT>() : nullptr;
       if (id == nullptr || id->name != "delay" || c->arguments.size() != 4) fail();
       const DAE::Exp store = DAE::CALL{Absyn::IDENT{"storeDelayedExpression"},
-                                       {c->arguments[0], c->arguments[1], c->arguments[3]},
+                                       {c->arguments[0], c->arguments[1], c->arguments[3], c->arguments[2]},
                                        false,
                                        true,
                                        DAE::ET_NORETCALL{},
