@@ -888,6 +888,10 @@ std::pair<DAE::ComponentRef, DAE::Exp> getWhenEquationExpr(const WhenEquation& w
 DAE::DAElist processDelayExpressions(const DAE::DAElist& dae);
 std::pair<DAE::Exp, long> transformDelayExpressions(const DAE::Exp& e, long next);
 std::vector<DAE::Exp> findDelaySubExpressions(const DAE::Exp& e);
+// The numbered delay() calls of the system, one for each number, in its
+// equations, variables and algorithms and in its when conditions and zero
+// crossings (a delay that only a condition reads is stored as any other).
+std::vector<DAE::Exp> delayCalls(const DAELow& dlow);
 std::pair<DAE::Exp, std::string> renameDerivativesExp(const std::pair<DAE::Exp, std::string>& in);
 
 // Simple equations.

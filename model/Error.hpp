@@ -254,6 +254,8 @@ inline constexpr ErrorID FILE_PREFIX_REFUSED = 592;
 // A file name prefix whose files a build or translation could not write
 // where it says, or would write over a file of the user's: the reason.
 inline constexpr ErrorID FILE_PREFIX_NOT_WRITABLE = 593;
+// reinit of a variable that is no state (der() is not applied to it).
+inline constexpr ErrorID REINIT_NOT_STATE = 596;
 
 // The 185 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();

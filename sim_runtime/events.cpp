@@ -1,5 +1,6 @@
 // Pre values, the event queue, sample clocks, delayed expressions and the
 // runtime's error exit.
+#include <map>
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -41,8 +42,16 @@ struct DelayBuffer {
   std::vector<double> t, v;
   // The largest delay a reading may ask for (NaN where not known).
   double maxDelay = std::numeric_limits<double>::quiet_NaN();
+  // The delay given at every store so far (NaN before the first), and
+  // whether it has changed: the jumps of a delay whose delay varies are no
+  // events of their own.
+  double delay = std::numeric_limits<double>::quiet_NaN();
+  bool delayVaries = false;
 };
 std::vector<DelayBuffer> delays;
+// The times at which a jump of a delayed expression reaches its reading,
+// with the delay's number.
+std::multimap<double, int> delayedJumps;
 
 // The pre slot of a slot of one of the record's arrays, or null.
 double* preSlot(const double* p) {
@@ -716,8 +725,44 @@ void storeDelayedExpression(int k, double v) {
   storeDelayedExpression(k, v, std::numeric_limits<double>::quiet_NaN());
 }
 
+void storeDelayedExpression(int k, double v, double dmax, double d) {
+  if (captured) {
+    storeDelayedExpression(k, v, dmax);
+    return;
+  }
+  DelayBuffer& b = delayBuffer(k);
+  const size_t before = b.t.size();
+  storeDelayedExpression(k, v, dmax);
+  if (b.delayVaries) return;
+  if (std::isnan(b.delay)) {
+    b.delay = d;
+  } else if (!(d == b.delay)) {
+    b.delayVaries = true;
+    for (auto i = delayedJumps.begin(); i != delayedJumps.end();) i = i->second == k ? delayedJumps.erase(i) : std::next(i);
+    return;
+  }
+  // A second point at the time of the last one: a jump.
+  const size_t n = b.t.size();
+  if (n == before + 1 && n >= 2 && b.t[n - 2] == b.t[n - 1] && d > 0 && std::isfinite(d)) {
+    const double te = b.t[n - 1];
+    // The first time whose reading t - d is not before the jump.
+    double at = te + d;
+    while (at - d < te) at = std::nextafter(at, std::numeric_limits<double>::infinity());
+    delayedJumps.emplace(at, k);
+  }
+}
+
 namespace sim {
 bool delaysStored() { return !delays.empty(); }
+
+double delayedJumpWindow(double t) { return 128 * std::numeric_limits<double>::epsilon() * std::fabs(t); }
+
+double nextDelayedJump(double t) {
+  const auto i = delayedJumps.upper_bound(t + delayedJumpWindow(t));
+  return i == delayedJumps.end() ? std::numeric_limits<double>::infinity() : i->first;
+}
+
+void dropDelayedJumpsUpTo(double t) { delayedJumps.erase(delayedJumps.begin(), delayedJumps.upper_bound(t + delayedJumpWindow(t))); }
 
 void captureDelayed(std::vector<double>* into) { captured = into; }
 
@@ -770,15 +815,23 @@ double lagrange(const double* ts, const double* vs, size_t n, double at) {
 // now at t counting as the newest point, so that a delay shorter than the
 // integrator's step reads the step it is in.
 double delayImpl(int k, double x, double t, double d) {
-  if (d <= 0.0) return x;
+  // A delay reads the past only: 0 <= d <= its maximum.
+  if (d < 0.0) sim::error("delay number %d: the delay %.15g at time %.15g is negative", k, d, t);
+  if (d == 0.0) return x;
   if (k < 0 || (size_t)k >= delays.size() || delays[(size_t)k].t.empty()) return x;
   const DelayBuffer& b = delays[(size_t)k];
   // The buffer holds what a delay up to its maximum reads, no more.
   if (d > b.maxDelay * (1 + 1e-12))
     sim::error("delay number %d: the delay %.15g at time %.15g is longer than its maximum %.15g", k, d, t,
                b.maxDelay);
-  const double at = t - d;
+  double at = t - d;
   const size_t stored = b.t.size();
+  // A reading within rounding before a jump (at the event that the jump
+  // raised d later) reads it.
+  {
+    const size_t j = (size_t)(std::upper_bound(b.t.begin(), b.t.end(), at) - b.t.begin());
+    if (j + 1 < stored && b.t[j] == b.t[j + 1] && b.t[j] - at <= sim::delayedJumpWindow(t)) at = b.t[j];
+  }
   if (at <= b.t.front()) {
     size_t last = 0;
     while (last + 1 < stored && b.t[last + 1] == b.t.front()) ++last;

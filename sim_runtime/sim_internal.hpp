@@ -118,6 +118,14 @@ void keepStatementCrossings();
 
 // Whether the model has stored a delayed value (it has delay calls).
 bool delaysStored();
+// The first time after t (by more than the rounding of t) at which a jump
+// of a delayed expression reaches its delay's reading (or +infinity), and
+// the forgetting of those up to t (within its rounding), once their event
+// has run.
+double nextDelayedJump(double t);
+void dropDelayedJumpsUpTo(double t);
+// How close to t a time is the same instant for the delayed jumps.
+double delayedJumpWindow(double t);
 // While into is set, the model's stores of its delayed expressions give
 // their values into it (by the delay's number) instead.
 void captureDelayed(std::vector<double>* into);

@@ -1632,6 +1632,12 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
     bool toSample = std::isfinite(ts) && ts <= tout + window && ts <= t1 + window;
     double target = toSample ? std::min(ts, tout) : tout;
     if (toSample && std::fabs(ts - tout) <= window) target = tout;
+    // A jump of a delayed expression reaching its reading is an event of
+    // its own (within rounding of the target, the target's).
+    const double tj = nextDelayedJump(t);
+    const double jumpWindow = delayedJumpWindow(tj);
+    const bool toJump = std::isfinite(tj) && tj <= target + jumpWindow;
+    if (toJump && tj < target - jumpWindow) target = tj;
     check(IDASetStopTime(s.mem, target), "IDASetStopTime");
     double tret = t;
     s.trialFailure.clear();
@@ -1682,6 +1688,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
         if (c.zeroCrossing >= 0 && atInstant(c, instant)) pending.push_back(c.zeroCrossing);
       event = true;
     }
+    if (reached && toJump && std::fabs(target - tj) <= jumpWindow) event = true;
     outputsHeldOrAsTheyAre(s);
     // The delayed values just before an event (those after it are stored
     // once it has run), with the points inside the last step.
@@ -1735,6 +1742,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
       s.failedTrials = s.failedInRow = 0;
       addRowAt(out, d, stamp);
       if (absorbed) ++next;
+      dropDelayedJumpsUpTo(t);
     }
     function_storeDelayed();
     if (!absorbed && reached && target == tout) {

@@ -267,6 +267,11 @@ double sim_statement_crossing(long zc);
  * kept. */
 void storeDelayedExpression(int k, double v, double dmax);
 void storeDelayedExpression(int k, double v);
+/* The same with the delay d at this time: while a delay's d has been the
+ * same at every store, each jump of its expression (an event that changed
+ * its value) is an event again at its time plus d, where the delayed value
+ * jumps. */
+void storeDelayedExpression(int k, double v, double dmax, double d);
 double delayImpl(int k, double x, double t, double d);
 
 /* Linear systems: A is column-major, entries without a term stay 0. The

@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace DAELow {
@@ -216,6 +217,23 @@ std::vector<DAE::Exp> findDelaySubExpressions(const DAE::Exp& e) {
     return {in.first, std::move(out)};
   };
   return Exp::traverseExp(e, collect, Found{}).second;
+}
+
+std::vector<DAE::Exp> delayCalls(const DAELow& dlow) {
+  std::vector<DAE::Exp> out;
+  std::set<long> numbers;
+  auto collect = [&](const std::vector<DAE::Exp>& exps) {
+    for (const DAE::Exp& e : exps)
+      for (DAE::Exp& d : findDelaySubExpressions(e)) {
+        const auto& c = d.as<DAE::CALL>();
+        const auto* k = c.arguments.empty() ? nullptr : c.arguments[0].is<DAE::ICONST>();
+        if (k && c.arguments.size() == 4 && !numbers.insert(k->value).second) continue;
+        out.push_back(std::move(d));
+      }
+  };
+  collect(getAllExps(dlow));
+  collect(getEventExps(dlow));
+  return out;
 }
 
 std::pair<DAE::Exp, std::string> renameDerivativesExp(const std::pair<DAE::Exp, std::string>& in) {

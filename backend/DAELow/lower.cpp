@@ -5,11 +5,15 @@
 #include "backend/DAELow/passes.hpp"
 #include "backend/DAELow/translate.hpp"
 #include "model/Exp.hpp"
+#include "model/Algorithm.hpp"
+#include "model/Error.hpp"
 #include "base/Builtin.hpp"
 #include "base/RuntimeOptions.hpp"
 #include "base/ZubOptions.hpp"
 
+#include <functional>
 #include <iterator>
+#include <set>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -152,6 +156,112 @@ void refuseParameterRecordEquations(const Lowered& l) {
   }
 }
 
+// reinit sets a state, a variable der() is applied to, anew at an event:
+// a model that reinits another variable (an algebraic one, a derivative) is
+// refused, naming it.
+void refuseReinitOfNonStates(const std::vector<WhenClause>& clauses, const Variables& vars) {
+  bool refused = false;
+  std::set<std::string> named;
+  for (const WhenClause& w : clauses)
+    for (const ReinitStatement& r : w.reinitStmtLst) {
+      const auto found = getVarOpt(r.stateVar, vars);
+      if (!found) continue;
+      for (const Var& v : found->first) {
+        if (v.varKind.is<STATE>()) continue;
+        refused = true;
+        const std::string name = Exp::printComponentRefStr(r.stateVar);
+        if (!named.insert(name).second) continue;
+        Error::addMessage(Error::REINIT_NOT_STATE, {name});
+      }
+    }
+  if (refused) fail();
+}
+
+bool isInitialCall(const DAE::Exp& e) {
+  const auto* c = e.is<DAE::CALL>();
+  const auto* i = c && c->arguments.empty() ? c->path.is<Absyn::IDENT>() : nullptr;
+  return i && i->name == "initial";
+}
+
+// The first of the variables named in marked that e reads, or "initial()"
+// where it calls initial() (with initial true), or nothing.
+std::optional<std::string> readsMarked(const DAE::Exp& e, const std::unordered_set<std::string>& marked,
+                                       bool initial) {
+  using Found = std::optional<std::string>;
+  auto visit = [&](const std::pair<DAE::Exp, Found>& in) -> std::pair<DAE::Exp, Found> {
+    if (in.second) return in;
+    if (initial && isInitialCall(in.first)) return {in.first, std::string("initial()")};
+    if (const auto* c = in.first.is<DAE::CREF>()) {
+      std::string name = Exp::printComponentRefStr(c->componentRef);
+      if (marked.count(name)) return {in.first, std::move(name)};
+    }
+    return in;
+  };
+  return Exp::traverseExp(e, visit, Found{}).second;
+}
+
+// A when-clause acts at the initialization only where its condition is
+// initial() or a vector holding it: a Boolean variable computed from
+// initial() (Boolean b = initial() or c), read by a when condition, is true
+// at the initialization and false right after, so the clause would not act
+// then, which the run cannot tell. Such a condition is refused, naming the
+// variable, as initial() joined by or in the condition itself is.
+void refuseInitialThroughVariables(const std::vector<Equation>& eqns, const Variables& vars,
+                                   const std::vector<WhenClause>& clauses,
+                                   const std::vector<Algorithm::Algorithm>& algs) {
+  std::unordered_set<std::string> marked;
+  auto booleanVar = [&](const DAE::Exp& e) -> std::optional<std::string> {
+    const auto* c = e.is<DAE::CREF>();
+    if (!c) return std::nullopt;
+    const auto found = getVarOpt(c->componentRef, vars);
+    if (!found || found->first.size() != 1 || !found->first.front().varType.is<BOOLEAN>()) return std::nullopt;
+    return Exp::printComponentRefStr(c->componentRef);
+  };
+  // The equations between a Boolean variable and an expression, either way.
+  std::vector<std::pair<std::string, const DAE::Exp*>> defining;
+  for (const Equation& q : eqns)
+    if (const auto* e = q.is<EQUATION>()) {
+      if (auto v = booleanVar(e->exp)) defining.push_back({*v, &e->scalar});
+      if (auto v = booleanVar(e->scalar)) defining.push_back({*v, &e->exp});
+    } else if (const auto* e = q.is<SOLVED_EQUATION>()) {
+      if (auto v = booleanVar(DAE::CREF{e->componentRef, DAE::ET_BOOL{}})) defining.push_back({*v, &e->exp});
+    }
+  for (const Algorithm::Algorithm& a : algs)
+    for (const Algorithm::Statement& st : a.statementLst)
+      if (const auto* as = st.is<Algorithm::STMT_ASSIGN>())
+        if (auto v = booleanVar(as->lhs)) defining.push_back({*v, &as->rhs});
+  if (defining.empty()) return;
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const auto& [name, rhs] : defining)
+      if (!marked.count(name) && readsMarked(*rhs, marked, true)) grew = marked.insert(name).second || grew;
+  }
+  if (marked.empty()) return;
+  bool refused = false;
+  auto check = [&](const DAE::Exp& condition) {
+    const std::optional<std::string> v = readsMarked(condition, marked, false);
+    if (!v) return;
+    refused = true;
+    Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE,
+                      {"initial() read through the variable " + *v + " in a when condition (when " +
+                           Exp::printExpStr(condition) + ")",
+                       "write initial() in the when condition itself, when {initial(), ...}, or leave it out of " +
+                           *v});
+  };
+  std::unordered_set<std::string> seen;
+  for (const WhenClause& w : clauses)
+    if (seen.insert(Exp::printExpStr(w.condition)).second) check(w.condition);
+  std::function<void(const Algorithm::Statement&)> statement = [&](const Algorithm::Statement& st) {
+    if (const auto* w = st.is<Algorithm::STMT_WHEN>()) {
+      check(w->condition);
+      if (w->elseWhen) statement(*w->elseWhen);
+    }
+  };
+  for (const Algorithm::Algorithm& a : algs)
+    for (const Algorithm::Statement& st : a.statementLst) statement(st);
+  if (refused) fail();
+}
+
 }  // namespace
 
 // The equation lists are moved from pass to pass, not copied.
@@ -189,6 +299,8 @@ DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
   }
   std::vector<WhenClause> whenclauses =
       onlyInitialActivates(conditionsByElements(std::vector<WhenClause>(l.whenclauses.rbegin(), l.whenclauses.rend())));
+  refuseReinitOfNonStates(whenclauses, vars);
+  refuseInitialThroughVariables(eqns, vars, whenclauses, l.algs);
   std::vector<Equation> algEqns;
   try {
     algEqns = lowerAlgorithms(vars, l.algs);

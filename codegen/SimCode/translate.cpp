@@ -84,9 +84,7 @@ SimCode createSimCode(const DAE::DAElist& flatModel, const DAELow::DAELow& dlow,
     std::vector<SimWhenClause> whenClauses = createSimWhenClausesWithEqs(dlow2.eventInfo.whenClauseLst, dlow2, 0);
     std::vector<DAE::ComponentRef> discreteModelVars = extractDiscreteModelVars(dlow2, mt);
     MakefileParams makefileParams = createMakefileParams(libs);
-    std::vector<DAE::Exp> delayedExps;
-    for (const DAE::Exp& e : DAELow::getAllExps(dlow2))
-      for (DAE::Exp& d : DAELow::findDelaySubExpressions(e)) delayedExps.push_back(std::move(d));
+    std::vector<DAE::Exp> delayedExps = DAELow::delayCalls(dlow2);
     return SIMULATION_CODE{std::move(modelInfo),
                            functions,
                            std::move(allEquations),

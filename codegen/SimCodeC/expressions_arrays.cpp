@@ -452,7 +452,7 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
 }
 
 // The store of the delayed expressions, called by the runtime after every
-// step: each delay call's value now and its maximum delay, under the call's
+// step: each delay call's value now, its maximum delay and its delay, under the call's
 // number, which delayImpl reads back at the delayed time. Without delay calls the function does
 // nothing.
 Text functionStoreDelayed(const Text& txt, const Exps& delayedExps) {
@@ -463,11 +463,12 @@ Text functionStoreDelayed(const Text& txt, const Exps& delayedExps) {
     const auto* id = c ? c->path.is<Absyn::IDENT>() : nullptr;
     if (!id || id->name != "delay" || c->arguments.size() != 4 || !c->arguments[0].is<DAE::ICONST>()) fail();
     auto [x, p1, d1] = expr(c->arguments[1], SimCode::contextSimulationNonDescrete, empty(), decls);
-    auto [dmax, pre, d] = expr(c->arguments[3], SimCode::contextSimulationNonDescrete, p1, d1);
+    auto [dmax, p2, d2] = expr(c->arguments[3], SimCode::contextSimulationNonDescrete, p1, d1);
+    auto [dt, pre, d] = expr(c->arguments[2], SimCode::contextSimulationNonDescrete, p2, d2);
     Text line = lit(str(lit(soft(text(body, pre)), "storeDelayedExpression("),
                         intString(c->arguments[0].as<DAE::ICONST>().value)),
                     ", ");
-    body = Tpl::nextIter(lit(text(lit(text(line, x), ", "), dmax), ");"));
+    body = Tpl::nextIter(lit(text(lit(text(lit(text(line, x), ", "), dmax), ", "), dt), ");"));
     decls = d;
   }
   body = Tpl::popIter(body);

@@ -18,7 +18,7 @@ std::pair<Codegen::CFunction, long> generateStoreDelayed2(const std::vector<DAE:
       const auto* id = c != nullptr ? c->path.is<Absyn::IDENT>() : nullptr;
       if (id == nullptr || id->name != "delay" || c->arguments.size() != 4) fail();
       const DAE::Exp store = DAE::CALL{Absyn::IDENT{"storeDelayedExpression"},
-                                       {c->arguments[0], c->arguments[1], c->arguments[3]},
+                                       {c->arguments[0], c->arguments[1], c->arguments[3], c->arguments[2]},
                                        false,
                                        true,
                                        DAE::ET_NORETCALL{},
@@ -37,11 +37,7 @@ std::pair<Codegen::CFunction, long> generateStoreDelayed2(const std::vector<DAE:
 }
 
 std::string generateStoreDelayed(const DAELow::DAELow& dae) {
-  std::vector<DAE::Exp> calls;
-  for (const DAE::Exp& e : DAELow::getAllExps(dae)) {
-    std::vector<DAE::Exp> found = DAELow::findDelaySubExpressions(e);
-    calls.insert(calls.end(), found.begin(), found.end());
-  }
+  const std::vector<DAE::Exp> calls = DAELow::delayCalls(dae);
   Codegen::CFunction f = detail::withMemoryState(detail::intFunction("function_storeDelayed", {""}));
   auto [stores, cg] = generateStoreDelayed2(calls, 0);
   f = Codegen::cAddCleanups(Codegen::cMergeFns({f, stores}), {"return 0;"});

@@ -116,8 +116,14 @@ bool readsComputedArray(const DAE::Exp& e) {
   return Exp::traverseExp(e, visit, false).second;
 }
 
+// Whether e holds a delay() call, whose value the printed crossings cannot
+// write either: it is read from the run's store of delayed values.
+bool readsDelay(const DAE::Exp& e) {
+  return !DAELow::findDelaySubExpressions(e).empty();
+}
+
 // The code of crossing `is` where it is a relation or a step function whose
-// operands read such an array, or a vector of discrete values, the operands
+// operands read such an array or a delay, or a vector of discrete values, the operands
 // computed as other expressions are, its temporaries counted from cgId; none
 // for other crossings. An operand the generator cannot write refuses the
 // model, naming the crossing.
@@ -145,7 +151,7 @@ std::optional<Codegen::CFunction> computedArrayCrossing(const DAE::Exp& relation
     name = f;
     operands = relation.as<DAE::CALL>().arguments;
   }
-  if (name.empty() || (!v && !readsComputedArray(relation))) return std::nullopt;
+  if (name.empty() || (!v && !readsComputedArray(relation) && !readsDelay(relation))) return std::nullopt;
   // The operands are what they compute: a relation there is no event of
   // this crossing.
   const DAE::Exp noEvent = DAE::CALL{Absyn::IDENT{"noEvent"}, {relation}, false, true, Exp::typeof(relation),

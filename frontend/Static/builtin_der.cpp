@@ -7,6 +7,7 @@
 #include "model/Exp.hpp"
 #include "model/Dump.hpp"
 #include "frontend/Static.hpp"
+#include "frontend/Static/relation_scope.hpp"
 #include "model/Types.hpp"
 #include "base/Union.hpp"
 #include "model/Error.hpp"
@@ -111,6 +112,13 @@ std::vector<Absyn::Exp> delayArguments(const std::vector<Absyn::Exp>& args,
 BuiltinResult elabBuiltinDelay(const Env::Cache& cache, const Env::Env& env,
                                const std::vector<Absyn::Exp>& given,
                                const std::vector<Absyn::NamedArg>& nargs, bool impl) {
+  // A function is called without a past of its own: delay() stands in the
+  // equations and algorithms of models only.
+  if (inFunctionBody()) {
+    Error::addMessage(Error::ERROR_BUILTIN_DELAY,
+                      {"delay is not allowed in a function (in " + Absyn::optPathString(Env::getEnvPath(env)) + ")"});
+    fail();
+  }
   const std::vector<Absyn::Exp> args = nargs.empty() ? given : delayArguments(given, nargs);
   const Types::PROP realVar{realType(), Types::Const::C_VAR};
   if (args.size() == 2) {

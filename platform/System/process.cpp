@@ -1,6 +1,7 @@
 // System: small process-wide state (flags of the simplified-class
 // translation, the template counter, class names, the root slot, trace), the
 // clocks, value interpolation in a result timeline and the plot hand-off.
+#include <cmath>
 #include <charconv>
 #include <vector>
 #include <cstdio>
@@ -131,9 +132,18 @@ double getVariableValue(double t, const std::vector<double>& times,
   // first row is outside the run as a time after the last one is (the run
   // need not start at 0, and it had no value before its start). An event
   // writes two rows at its time, the values before it and after it: at that
-  // time the value is the one after it, the last row of the time.
+  // time the value is the one after it, the last row of the time. The time
+  // of an event is where the integrator located it, which may lie a few
+  // rounding units after the time asked for it (time >= 0.75 found at
+  // 0.750000000000018): a time that close before an event is the event's.
   double pt = 0.0, pv = 0.0;
   size_t n = std::min(times.size(), values.size());
+  const double span = n > 0 ? std::fabs(times[n - 1] - times[0]) : 0.0;
+  for (size_t i = 0; i + 1 < n; ++i)
+    if (t < times[i] && times[i + 1] == times[i] && times[i] - t <= 1e-12 * (std::fabs(times[i]) + span)) {
+      t = times[i];
+      break;
+    }
   for (size_t i = 0; i < n; ++i) {
     double tn = times[i], vn = values[i];
     if (t == tn) {

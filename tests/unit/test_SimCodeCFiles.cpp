@@ -1032,14 +1032,15 @@ namespace {
 
 // --- zero crossings and when clauses ----------------------------------------
 
-// Each delay call's value now, kept under its number for the reads at the
-// delayed time; without delay calls the function does nothing.
+// Each delay call's value now with its maximum and its delay, kept under its
+// number for the reads at the delayed time; without delay calls the function
+// does nothing.
 TEST(SimCodeCEvents, StoreDelayedKeepsEachDelayedValue) {
   const DAE::Exp delay = DAE::CALL{Absyn::IDENT{"delay"}, {ic(1), cr("x"), rc(0.25), rc(0.5)}, false, true,
                                    DAE::ET_REAL{}, DAE::InlineType::NO_INLINE};
   EXPECT_EQ(render(SimCodeC::functionStoreDelayed(Tpl::emptyTxt(), {delay})),
             "\nint function_storeDelayed()\n{\n  state mem_state;\n  mem_state = get_memory_state();\n"
-            "  storeDelayedExpression(1, x, 0.5);\n  restore_memory_state(mem_state);\n  return 0;\n}\n\n");
+            "  storeDelayedExpression(1, x, 0.5, 0.25);\n  restore_memory_state(mem_state);\n  return 0;\n}\n\n");
   EXPECT_EQ(render(SimCodeC::functionStoreDelayed(Tpl::emptyTxt(), {})),
             "\n// New runtime function. What should it do?\nint function_storeDelayed()\n{\n  return 0;\n}\n\n");
 }

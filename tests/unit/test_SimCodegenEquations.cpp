@@ -612,7 +612,7 @@ TEST_F(SimEqs, StoredDelays) {
   auto [f, cg] = SimCodegen::generateStoreDelayed2(
       {delay({ic(0), cr("x"), rc(0.1), rc(0.1)}), delay({ic(1), cr("y"), rc(0.2), rc(0.5)})}, 0);
   // The store is a call without result: its statement, then its value text.
-  EXPECT_EQ(stmts(f), (Lines{"storeDelayedExpression(0, x, 0.1);", "/* NORETCALL */;", "storeDelayedExpression(1, y, 0.5);",
+  EXPECT_EQ(stmts(f), (Lines{"storeDelayedExpression(0, x, 0.1, 0.1);", "/* NORETCALL */;", "storeDelayedExpression(1, y, 0.5, 0.2);",
                              "/* NORETCALL */;"}));
   auto [none, cgNone] = SimCodegen::generateStoreDelayed2({}, 3);
   EXPECT_EQ(none, Codegen::cEmptyFunction);

@@ -639,6 +639,16 @@ TEST_F(Process, GetVariableValue) {
   const std::vector<double> stepTimes = {0, 0.5, 0.5, 1}, stepValues = {0, 0, 1, 1};
   for (const auto& c : {std::pair{0.45, 0.0}, std::pair{0.55, 1.0}, std::pair{0.5, 1.0}, std::pair{1.0, 1.0}})
     EXPECT_DOUBLE_EQ(System::getVariableValue(c.first, stepTimes, stepValues), c.second) << c.first;
+  // An event located a few rounding units after the time asked for it is
+  // the event of that time; a time further before it reads the value before.
+  const double located = 0.750000000000018;
+  const std::vector<double> lateTimes = {0.7, located, located, 0.8}, lateValues = {0, 0, 2, 2};
+  for (const auto& c : {std::pair{0.75, 2.0}, std::pair{located, 2.0}, std::pair{0.7499, 0.0}, std::pair{0.7, 0.0},
+                        std::pair{0.75 - 1e-9, 0.0}})
+    EXPECT_DOUBLE_EQ(System::getVariableValue(c.first, lateTimes, lateValues), c.second) << c.first;
+  // A row of its own just before an event, no event itself, gives way too.
+  const std::vector<double> rowTimes = {0.7, 0.75, located, located}, rowValues = {0, 0, 0, 2};
+  EXPECT_DOUBLE_EQ(System::getVariableValue(0.75, rowTimes, rowValues), 2.0);
   // The time is written as "%f" writes it in the C locale.
   const struct {
     double t;
