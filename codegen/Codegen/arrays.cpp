@@ -181,10 +181,10 @@ long genAsub(const DAE::Exp& whole, long t, const Context& context, Code& code, 
     // below; a model variable's element is read from a box of its data.
     if (isSimulationContext(context) && !packageConstantName(c->componentRef) && attempt(code, out, t2, [&] {
           const ComponentRef sub = buildCrefFromAsub(c->componentRef, as.subscripts);
-          // Model data holds Integers as Reals: the element is read (or
-          // written) in a Real box.
+          // Model data holds Integers and Booleans as Reals: the element is
+          // read (or written) in a Real box.
           ExpType boxType = c->type;
-          if (const auto* a = c->type.is<ET_ARRAY>(); a && integerValuedElement(a->elementType))
+          if (const auto* a = c->type.is<ET_ARRAY>(); a && realBoxedElement(a->elementType))
             boxType = ET_ARRAY{ET_REAL{}, a->dimensions};
           const std::string r = [&] {
             std::string x;
