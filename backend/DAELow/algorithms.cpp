@@ -615,6 +615,8 @@ std::pair<std::vector<DAE::Exp>, std::vector<DAE::Exp>> lowerAlgorithmInputsOutp
   return statementsInOut(vars, stmts);
 }
 
+std::string elementPlaceText(const DAE::ElementSource& source, bool section) { return placeText(source, section); }
+
 std::vector<Algorithm::Algorithm> readRemovedFirst(std::vector<Algorithm::Algorithm> algs,
                                                    const std::vector<Equation>& eqns,
                                                    const std::vector<Equation>& removed) {

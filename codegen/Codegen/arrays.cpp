@@ -219,6 +219,18 @@ long genAsub(const DAE::Exp& whole, long t, const Context& context, Code& code, 
         }))
       return t2;
     if (c0 && attempt(code, out, t2, [&] { t2 = elementRead(as.array, {*c0}, t2, context, code, out); })) return t2;
+  } else if (const auto* a = as.array.is<ARRAY>(); a && !c0) {
+    // An element of an array of expressions (the elements a component of
+    // an array of components chooses among) at positions known at run time.
+    if (as.subscripts.size() <= 2 && attempt(code, out, t2, [&] {
+          const std::string xv = genExpText(as.array, t2, context, code);
+          std::vector<std::string> idx;
+          for (const DAE::Exp& i : as.subscripts) idx.push_back(genExpText(i, t2, context, code));
+          const std::string at = expTypeStr(a->type, true);
+          out += "(*" + at + (idx.size() == 1 ? "_element_addr1(&" : "_element_addr2(&") + xv + ", " +
+                 intString(static_cast<long>(idx.size())) + ", " + join(idx, ", ") + "))";
+        }))
+      return t2;
   } else if (as.array.is<ASUB>()) {
     if (c0) {
       long k = 1;
