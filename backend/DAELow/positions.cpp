@@ -36,12 +36,12 @@ bool isVarying(const DAE::Subscript& s) {
 }
 
 // Whether a part before the last one of the reference has a varying
-// subscript: only those are not variables of their own.
+// position: only those are not variables of their own.
 bool innerVarying(const DAE::ComponentRef& c) {
   const std::vector<Exp::CrefLevel> levels = Exp::crefLevels(c);
   for (size_t l = 0; l + 1 < levels.size(); ++l)
     for (const DAE::Subscript& s : *levels[l].subscripts)
-      if (!s.is<DAE::INDEX>() || isVarying(s)) return true;
+      if (isVarying(s)) return true;
   return false;
 }
 
