@@ -258,6 +258,20 @@ void assignedElements(const DAE::ComponentRef& c, const DAE::ExpType& type, cons
     for (const Var& v : found->first) outs.push_back(Exp::crefExp(varCref(v)));
     return;
   }
+  // A part at positions known only at run time (m[k, :] with a discrete k)
+  // may be any part: the assignment assigns the whole array.
+  if (!found && Exp::crefHaveSubs(c) && c.is<DAE::CREF_IDENT>()) {
+    bool varying = false;
+    for (const DAE::Subscript& s : Exp::crefLastSubs(c)) {
+      if (const auto* i = s.is<DAE::INDEX>(); i && Exp::isNotConst(i->exp)) varying = true;
+      if (const auto* l = s.is<DAE::SLICE>(); l && Exp::isNotConst(l->exp)) varying = true;
+    }
+    if (varying)
+      if (auto whole = getVarOpt(Exp::crefStripLastSubs(c), vars)) {
+        for (const Var& v : whole->first) outs.push_back(Exp::crefExp(varCref(v)));
+        return;
+      }
+  }
   outs.push_back(Exp::makeCrefExp(c, type));
 }
 

@@ -1,5 +1,5 @@
 // Parts of arrays assigned (and read) in algorithm for loops at subscripts
-// of the loop variable.
+// of the loop variable, and at a discrete Integer.
 package SL
   model SR
     Real m[2, 3];
@@ -45,6 +45,25 @@ package SL
       s[i] := sum(m[i, :]);
     end for;
   end NR;
+  model KD "a row at a discrete Integer, outside a loop"
+    Real m[2, 3];
+    Integer k(start = 1, fixed = true);
+  equation
+    when sample(0.5, 1) then
+      k = 2;
+    end when;
+  algorithm
+    m := zeros(2, 3);
+    m[k, :] := {1, 2, 3}*time;
+  end KD;
+  model SH "the loop variable hides a variable of its name"
+    Real m[2, 3];
+    Real i = 5*time;
+  algorithm
+    for i in 1:2 loop
+      m[i, :] := {1, 2, 3}*i*time;
+    end for;
+  end SH;
   model S
     String m[2, 2];
   algorithm
