@@ -7,6 +7,7 @@
 #include "model/Error.hpp"
 #include "util/Util.hpp"
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -158,6 +159,18 @@ bool boxedTarget(const DAE::ComponentRef& c) {
   return e.is<DAE::ET_REAL>() || e.is<DAE::ET_INT>() || e.is<DAE::ET_BOOL>() || e.is<DAE::ET_ENUM>();
 }
 
+// Whether the target is a part of an array variable at positions known only
+// at run time (m[k, :] with a discrete k).
+bool varyingTarget(const DAE::ComponentRef& c) {
+  const auto* id = c.is<DAE::CREF_IDENT>();
+  if (!id) return false;
+  for (const DAE::Subscript& s : id->subscripts) {
+    if (auto i = s.is<DAE::INDEX>(); i && Exp::isNotConst(i->exp)) return true;
+    if (auto l = s.is<DAE::SLICE>(); l && Exp::isNotConst(l->exp)) return true;
+  }
+  return false;
+}
+
 std::optional<Algorithm::Statement> unbuildableSliceIn(const std::vector<Algorithm::Statement>& stmts,
                                                        const DAE::Exp& iterator);
 
@@ -298,6 +311,7 @@ InOut statementInOut(const Variables& vars, const Algorithm::Statement& s) {
     return {sv(t->rhs), outs};
   }
   if (auto a = s.is<Algorithm::STMT_ASSIGN_ARR>()) {
+    if (varyingTarget(a->componentRef) && !boxedTarget(a->componentRef)) fail();
     Exps outs;
     assignedElements(a->componentRef, a->type, vars, outs);
     return {sv(a->rhs), outs};
@@ -368,8 +382,11 @@ std::optional<Algorithm::Statement> untakenInElse(const Algorithm::Else& e) {
 }
 
 std::optional<Algorithm::Statement> untakenIn(const Algorithm::Statement& s) {
-  if (s.is<Algorithm::STMT_ASSIGN>() || s.is<Algorithm::STMT_TUPLE_ASSIGN>() || s.is<Algorithm::STMT_ASSIGN_ARR>() ||
-      s.is<Algorithm::STMT_ASSERT>())
+  if (auto a = s.is<Algorithm::STMT_ASSIGN_ARR>()) {
+    if (varyingTarget(a->componentRef) && !boxedTarget(a->componentRef)) return s;
+    return std::nullopt;
+  }
+  if (s.is<Algorithm::STMT_ASSIGN>() || s.is<Algorithm::STMT_TUPLE_ASSIGN>() || s.is<Algorithm::STMT_ASSERT>())
     return std::nullopt;
   if (auto i = s.is<Algorithm::STMT_IF>()) {
     if (std::optional<Algorithm::Statement> u = untakenInList(i->statements)) return u;
@@ -436,12 +453,55 @@ std::string statementLine(const Algorithm::Statement& s) {
   return more ? line + " ..." : line;
 }
 
+// Whether the refused statement is a slice assignment that a for loop in
+// top refuses for its loop variable.
+bool refusedForLoop(const Algorithm::Statement& top, const Algorithm::Statement& refused) {
+  bool found = false;
+  std::function<void(const std::vector<Algorithm::Statement>&)> walk;
+  std::function<void(const Algorithm::Else&)> walkElse = [&](const Algorithm::Else& e) {
+    if (auto ei = e.is<Algorithm::ELSEIF>()) {
+      walk(ei->statements);
+      walkElse(ei->elseBranch);
+    } else if (auto el = e.is<Algorithm::ELSE>()) {
+      walk(el->statements);
+    }
+  };
+  walk = [&](const std::vector<Algorithm::Statement>& ss) {
+    for (const Algorithm::Statement& s : ss) {
+      if (found) return;
+      if (auto f = s.is<Algorithm::STMT_FOR>()) {
+        std::optional<Algorithm::Statement> u = unbuildableSlice(*f);
+        if (u && u->identity() == refused.identity()) found = true;
+        walk(f->statements);
+      } else if (auto i = s.is<Algorithm::STMT_IF>()) {
+        walk(i->statements);
+        walkElse(i->elseBranch);
+      } else if (auto w = s.is<Algorithm::STMT_WHILE>()) {
+        walk(w->statements);
+      } else if (auto w = s.is<Algorithm::STMT_WHEN>()) {
+        walk(w->statements);
+        if (w->elseWhen) walk({*w->elseWhen});
+      }
+    }
+  };
+  walk({top});
+  return found;
+}
+
+std::string kindText(const Algorithm::Statement& s);
+
+std::string kindText(const Algorithm::Statement& s, bool forLoop) {
+  if (s.is<Algorithm::STMT_ASSIGN_ARR>())
+    return forLoop ? "a slice assignment whose subscripts depend on the loop variable"
+                   : "a slice assignment at positions known only at run time";
+  return kindText(s);
+}
+
 std::string kindText(const Algorithm::Statement& s) {
   if (s.is<Algorithm::STMT_REINIT>()) return "reinit";
   if (s.is<Algorithm::STMT_TERMINATE>()) return "terminate";
   if (s.is<Algorithm::STMT_NORETCALL>()) return "a call statement";
   if (s.is<Algorithm::STMT_RETURN>()) return "return";
-  if (s.is<Algorithm::STMT_ASSIGN_ARR>()) return "a slice assignment whose subscripts depend on the loop variable";
   if (s.is<Algorithm::STMT_BREAK>()) return "break";
   return "the statement";
 }
@@ -606,7 +666,8 @@ void reportRefusedStatement(const Variables& vars, const std::vector<Algorithm::
         const Algorithm::Statement refused = untakenIn(top).value_or(top);
         const DAE::Element* holder = holderOf(elements, top);
         const bool section = holder && holder->is<DAE::ALGORITHM>();
-        std::string feature = kindText(refused) + (section ? " in an algorithm section" : "") + " (" +
+        std::string feature = kindText(refused, refusedForLoop(top, refused)) +
+                              (section ? " in an algorithm section" : "") + " (" +
                               statementLine(refused);
         if (holder) {
           const DAE::ElementSource& source =

@@ -71,4 +71,14 @@ package SL
       m[i, :] := {"a", "b"};
     end for;
   end S;
+  model SK
+    String m[2, 2];
+    Integer k(start = 1, fixed = true);
+  equation
+    when sample(0.5, 1) then
+      k = 2;
+    end when;
+  algorithm
+    m[k, :] := {"a", "b"};
+  end SK;
 end SL;
