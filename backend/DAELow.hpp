@@ -711,6 +711,13 @@ void dumpExtObjCls(const std::vector<ExternalObjectClass>& classes);
 // without states, simplify removes simple equations and expands der() of
 // expressions.
 DAELow lower(const DAE::DAElist& dae, bool addDummyState, bool simplify);
+// The flat model with each component of an array of components named at
+// positions known only at run time (a[k].x) read as the array of the
+// elements it chooses among at those positions ({a[1].x, a[2].x,
+// a[3].x}[k]), and an assignment to one made the choice among assignments
+// to each; the same model where it holds none. One that cannot be taken so
+// (a slice, a record, a reinit) is refused, naming it.
+DAE::DAElist chooseComponentsAtPositions(const DAE::DAElist& dae);
 // The ten results of walking the element list.
 struct Lowered {
   Variables vars;

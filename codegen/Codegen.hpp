@@ -446,6 +446,10 @@ DAE::ExpType stringOperandType(const DAE::Exp& operand);
 // Whether model data holds the elements of an array of this element type
 // as Reals that the code converts: Integers and enumeration values.
 bool integerValuedElement(const DAE::ExpType& elementType);
+// Whether an element of a model array variable of this element type, read
+// or written at a run-time position, is boxed as a Real: model data holds
+// Integers, enumeration values and Booleans as Reals.
+bool realBoxedElement(const DAE::ExpType& elementType);
 // The runtime function that converts an array of this element type to the
 // Reals model data holds ("cast_integer_array_to_real" for Integers and
 // enumeration values, "cast_boolean_array_to_real" for Booleans); none for

@@ -7,6 +7,7 @@
 #include "model/Error.hpp"
 #include "util/Util.hpp"
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -24,13 +25,65 @@ Exps concat(Exps a, const Exps& b) {
   return a;
 }
 
+bool contains(const DAE::Exp& e, const DAE::Exp& iterator) {
+  if (tryCall([&] { return Exp::expContains(e, iterator); }).value_or(false)) return true;
+  // A range (2*i - 1:2*i), which expContains does not take.
+  const DAE::ComponentRef& it = iterator.as<DAE::CREF>().componentRef;
+  for (const DAE::ComponentRef& c : Exp::extractCrefsFromExp(e))
+    if (Exp::crefEqual(c, it)) return true;
+  return false;
+}
+
 bool isLoopDependent(const DAE::Exp& e, const DAE::Exp& iterator) {
+  if (auto c = e.is<DAE::CREF>()) {
+    // A part of an array at subscripts of the iterator (m[i, :]).
+    for (const DAE::Subscript& s : Exp::crefSubs(c->componentRef)) {
+      if (auto i = s.is<DAE::INDEX>(); i && contains(i->exp, iterator)) return true;
+      if (auto l = s.is<DAE::SLICE>(); l && contains(l->exp, iterator)) return true;
+    }
+    return false;
+  }
   auto a = e.is<DAE::ASUB>();
   if (!a) return false;
   for (const DAE::Exp& s : a->subscripts)
-    if (tryCall([&] { return Exp::expContains(s, iterator); }).value_or(false)) return true;
+    if (contains(s, iterator)) return true;
   return false;
 }
+
+// The reference with the iterator given the value v in its subscripts.
+DAE::ComponentRef crefAtIteration(const DAE::ComponentRef& c, const DAE::Exp& iterator, const DAE::Exp& v) {
+  auto at = [&](const std::vector<DAE::Subscript>& subs) {
+    std::vector<DAE::Subscript> out;
+    for (const DAE::Subscript& s : Exp::replaceExpSubs(subs, iterator, v).first) {
+      if (auto i = s.is<DAE::INDEX>()) {
+        out.push_back(DAE::INDEX{Exp::simplify(i->exp)});
+      } else if (auto l = s.is<DAE::SLICE>()) {
+        // A range of constants (2*i - 1:2*i) as the array of its values.
+        const DAE::Exp e = Exp::simplify(l->exp);
+        std::optional<std::vector<long>> values =
+            e.is<DAE::RANGE>() ? Exp::constantIntegerValues(e, 1000000) : std::nullopt;
+        if (!values) {
+          out.push_back(DAE::SLICE{e});
+          continue;
+        }
+        Exps elements;
+        for (long k : *values) elements.push_back(DAE::ICONST{k});
+        const long n = static_cast<long>(elements.size());
+        out.push_back(DAE::SLICE{DAE::ARRAY{DAE::ET_ARRAY{DAE::ET_INT{}, {n}}, true, std::move(elements)}});
+      } else {
+        out.push_back(s);
+      }
+    }
+    return out;
+  };
+  if (auto q = c.is<DAE::CREF_QUAL>())
+    return DAE::CREF_QUAL{q->ident, q->type, at(q->subscripts), crefAtIteration(q->rest, iterator, v)};
+  if (auto i = c.is<DAE::CREF_IDENT>()) return DAE::CREF_IDENT{i->ident, i->type, at(i->subscripts)};
+  return c;
+}
+
+void assignedElements(const DAE::ComponentRef& c, const DAE::ExpType& type, const Variables& vars, Exps& outs);
+std::optional<Exps> slicedElements(const DAE::ComponentRef& c, const Variables& vars);
 
 DAE::Exp tryAsubToCref(const DAE::Exp& e) {
   auto a = e.is<DAE::ASUB>();
@@ -47,6 +100,36 @@ DAE::Exp tryAsubToCref(const DAE::Exp& e) {
 }
 
 Exps explodeArrayVars(const DAE::Exp& x, const DAE::Exp& iterator, const DAE::Exp& range, const Variables& vars) {
+  if (auto c = x.is<DAE::CREF>()) {
+    // A part of an array at each value of the range; the whole array where
+    // the range is not known here.
+    Exps out;
+    const auto whole = [&] {
+      for (const Var& v : getVar(Exp::crefStripLastSubs(c->componentRef), vars).first)
+        out.push_back(Exp::crefExp(varCref(v)));
+    };
+    auto values = range.is<DAE::ARRAY>();
+    if (!values) {
+      whole();
+      return out;
+    }
+    for (const DAE::Exp& v : values->elements) {
+      const DAE::ComponentRef at = crefAtIteration(c->componentRef, iterator, v);
+      if (std::optional<Exps> elements = slicedElements(at, vars)) {
+        out.insert(out.end(), elements->begin(), elements->end());
+        continue;
+      }
+      if (getVarOpt(at, vars)) {
+        assignedElements(at, c->type, vars, out);
+        continue;
+      }
+      // Positions that still vary (m[k, :] with k computed in the loop).
+      out.clear();
+      whole();
+      return out;
+    }
+    return out;
+  }
   auto a = x.is<DAE::ASUB>();
   if (!a) fail();
   if (auto values = range.is<DAE::ARRAY>()) {
@@ -62,6 +145,73 @@ Exps explodeArrayVars(const DAE::Exp& x, const DAE::Exp& iterator, const DAE::Ex
 }
 
 InOut statementsInOut(const Variables& vars, const std::vector<Algorithm::Statement>& stmts);
+
+// Whether simulation code writes a part of an array variable at positions
+// known only at run time: through a box of the whole variable, an array of
+// known size whose elements model data holds as Reals.
+bool boxedTarget(const DAE::ComponentRef& c) {
+  const auto* id = c.is<DAE::CREF_IDENT>();
+  const auto* whole = id ? id->type.is<DAE::ET_ARRAY>() : nullptr;
+  if (!whole || whole->dimensions.size() != id->subscripts.size()) return false;
+  for (const auto& d : whole->dimensions)
+    if (!d) return false;
+  const DAE::ExpType& e = whole->elementType;
+  return e.is<DAE::ET_REAL>() || e.is<DAE::ET_INT>() || e.is<DAE::ET_BOOL>() || e.is<DAE::ET_ENUM>();
+}
+
+// Whether the target is a part of an array variable at positions known only
+// at run time (m[k, :] with a discrete k).
+bool varyingTarget(const DAE::ComponentRef& c) {
+  const auto* id = c.is<DAE::CREF_IDENT>();
+  if (!id) return false;
+  for (const DAE::Subscript& s : id->subscripts) {
+    if (auto i = s.is<DAE::INDEX>(); i && Exp::isNotConst(i->exp)) return true;
+    if (auto l = s.is<DAE::SLICE>(); l && Exp::isNotConst(l->exp)) return true;
+  }
+  return false;
+}
+
+std::optional<Algorithm::Statement> unbuildableSliceIn(const std::vector<Algorithm::Statement>& stmts,
+                                                       const DAE::Exp& iterator);
+
+std::optional<Algorithm::Statement> unbuildableSliceInElse(const Algorithm::Else& e, const DAE::Exp& iterator) {
+  if (auto ei = e.is<Algorithm::ELSEIF>()) {
+    if (std::optional<Algorithm::Statement> u = unbuildableSliceIn(ei->statements, iterator)) return u;
+    return unbuildableSliceInElse(ei->elseBranch, iterator);
+  }
+  if (auto el = e.is<Algorithm::ELSE>()) return unbuildableSliceIn(el->statements, iterator);
+  return std::nullopt;
+}
+
+// The first slice assignment among the statements (and in their bodies)
+// whose subscripts depend on the iterator and that simulation code cannot
+// write (m[i, :] of a String array, a[i].v[:] of an array of components).
+std::optional<Algorithm::Statement> unbuildableSliceIn(const std::vector<Algorithm::Statement>& stmts,
+                                                       const DAE::Exp& iterator) {
+  for (const Algorithm::Statement& s : stmts) {
+    std::optional<Algorithm::Statement> u;
+    if (auto a = s.is<Algorithm::STMT_ASSIGN_ARR>()) {
+      if (isLoopDependent(DAE::CREF{a->componentRef, a->type}, iterator) && !boxedTarget(a->componentRef)) u = s;
+    } else if (auto i = s.is<Algorithm::STMT_IF>()) {
+      u = unbuildableSliceIn(i->statements, iterator);
+      if (!u) u = unbuildableSliceInElse(i->elseBranch, iterator);
+    } else if (auto f = s.is<Algorithm::STMT_FOR>()) {
+      u = unbuildableSliceIn(f->statements, iterator);
+    } else if (auto w = s.is<Algorithm::STMT_WHILE>()) {
+      u = unbuildableSliceIn(w->statements, iterator);
+    } else if (auto w = s.is<Algorithm::STMT_WHEN>()) {
+      u = unbuildableSliceIn(w->statements, iterator);
+      if (!u && w->elseWhen) u = unbuildableSliceIn({*w->elseWhen}, iterator);
+    }
+    if (u) return u;
+  }
+  return std::nullopt;
+}
+
+std::optional<Algorithm::Statement> unbuildableSlice(const Algorithm::STMT_FOR& f) {
+  const DAE::Exp iterator = DAE::CREF{DAE::CREF_IDENT{f.iterator, DAE::ET_INT{}, {}}, DAE::ET_INT{}};
+  return unbuildableSliceIn(f.statements, iterator);
+}
 
 // Whether the index x is one of those the subscript s names; nullopt when s
 // is not known at translation (a slice of expressions that are not literals).
@@ -121,6 +271,20 @@ void assignedElements(const DAE::ComponentRef& c, const DAE::ExpType& type, cons
     for (const Var& v : found->first) outs.push_back(Exp::crefExp(varCref(v)));
     return;
   }
+  // A part at positions known only at run time (m[k, :] with a discrete k)
+  // may be any part: the assignment assigns the whole array.
+  if (!found && Exp::crefHaveSubs(c) && c.is<DAE::CREF_IDENT>()) {
+    bool varying = false;
+    for (const DAE::Subscript& s : Exp::crefLastSubs(c)) {
+      if (const auto* i = s.is<DAE::INDEX>(); i && Exp::isNotConst(i->exp)) varying = true;
+      if (const auto* l = s.is<DAE::SLICE>(); l && Exp::isNotConst(l->exp)) varying = true;
+    }
+    if (varying)
+      if (auto whole = getVarOpt(Exp::crefStripLastSubs(c), vars)) {
+        for (const Var& v : whole->first) outs.push_back(Exp::crefExp(varCref(v)));
+        return;
+      }
+  }
   outs.push_back(Exp::makeCrefExp(c, type));
 }
 
@@ -147,6 +311,7 @@ InOut statementInOut(const Variables& vars, const Algorithm::Statement& s) {
     return {sv(t->rhs), outs};
   }
   if (auto a = s.is<Algorithm::STMT_ASSIGN_ARR>()) {
+    if (varyingTarget(a->componentRef) && !boxedTarget(a->componentRef)) fail();
     Exps outs;
     assignedElements(a->componentRef, a->type, vars, outs);
     return {sv(a->rhs), outs};
@@ -157,6 +322,7 @@ InOut statementInOut(const Variables& vars, const Algorithm::Statement& s) {
     return {unionOfLists({body.first, el.first, sv(i->condition)}), unionExp(body.second, el.second)};
   }
   if (auto f = s.is<Algorithm::STMT_FOR>()) {
+    if (unbuildableSlice(*f)) fail();
     InOut body = statementsInOut(vars, f->statements);
     const DAE::Exp iterator = DAE::CREF{DAE::CREF_IDENT{f->iterator, DAE::ET_INT{}, {}}, DAE::ET_INT{}};
     Exps dependent, others;
@@ -216,14 +382,20 @@ std::optional<Algorithm::Statement> untakenInElse(const Algorithm::Else& e) {
 }
 
 std::optional<Algorithm::Statement> untakenIn(const Algorithm::Statement& s) {
-  if (s.is<Algorithm::STMT_ASSIGN>() || s.is<Algorithm::STMT_TUPLE_ASSIGN>() || s.is<Algorithm::STMT_ASSIGN_ARR>() ||
-      s.is<Algorithm::STMT_ASSERT>())
+  if (auto a = s.is<Algorithm::STMT_ASSIGN_ARR>()) {
+    if (varyingTarget(a->componentRef) && !boxedTarget(a->componentRef)) return s;
+    return std::nullopt;
+  }
+  if (s.is<Algorithm::STMT_ASSIGN>() || s.is<Algorithm::STMT_TUPLE_ASSIGN>() || s.is<Algorithm::STMT_ASSERT>())
     return std::nullopt;
   if (auto i = s.is<Algorithm::STMT_IF>()) {
     if (std::optional<Algorithm::Statement> u = untakenInList(i->statements)) return u;
     return untakenInElse(i->elseBranch);
   }
-  if (auto f = s.is<Algorithm::STMT_FOR>()) return untakenInList(f->statements);
+  if (auto f = s.is<Algorithm::STMT_FOR>()) {
+    if (std::optional<Algorithm::Statement> u = unbuildableSlice(*f)) return u;
+    return untakenInList(f->statements);
+  }
   if (auto w = s.is<Algorithm::STMT_WHILE>()) return untakenInList(w->statements);
   if (auto w = s.is<Algorithm::STMT_WHEN>()) {
     if (std::optional<Algorithm::Statement> u = untakenInList(w->statements)) return u;
@@ -279,6 +451,50 @@ std::string statementLine(const Algorithm::Statement& s) {
   std::string line = text.substr(0, eol);
   if (!line.empty() && line.back() == ';') line.pop_back();
   return more ? line + " ..." : line;
+}
+
+// Whether the refused statement is a slice assignment that a for loop in
+// top refuses for its loop variable.
+bool refusedForLoop(const Algorithm::Statement& top, const Algorithm::Statement& refused) {
+  bool found = false;
+  std::function<void(const std::vector<Algorithm::Statement>&)> walk;
+  std::function<void(const Algorithm::Else&)> walkElse = [&](const Algorithm::Else& e) {
+    if (auto ei = e.is<Algorithm::ELSEIF>()) {
+      walk(ei->statements);
+      walkElse(ei->elseBranch);
+    } else if (auto el = e.is<Algorithm::ELSE>()) {
+      walk(el->statements);
+    }
+  };
+  walk = [&](const std::vector<Algorithm::Statement>& ss) {
+    for (const Algorithm::Statement& s : ss) {
+      if (found) return;
+      if (auto f = s.is<Algorithm::STMT_FOR>()) {
+        std::optional<Algorithm::Statement> u = unbuildableSlice(*f);
+        if (u && u->identity() == refused.identity()) found = true;
+        walk(f->statements);
+      } else if (auto i = s.is<Algorithm::STMT_IF>()) {
+        walk(i->statements);
+        walkElse(i->elseBranch);
+      } else if (auto w = s.is<Algorithm::STMT_WHILE>()) {
+        walk(w->statements);
+      } else if (auto w = s.is<Algorithm::STMT_WHEN>()) {
+        walk(w->statements);
+        if (w->elseWhen) walk({*w->elseWhen});
+      }
+    }
+  };
+  walk({top});
+  return found;
+}
+
+std::string kindText(const Algorithm::Statement& s);
+
+std::string kindText(const Algorithm::Statement& s, bool forLoop) {
+  if (s.is<Algorithm::STMT_ASSIGN_ARR>())
+    return forLoop ? "a slice assignment whose subscripts depend on the loop variable"
+                   : "a slice assignment at positions known only at run time";
+  return kindText(s);
 }
 
 std::string kindText(const Algorithm::Statement& s) {
@@ -462,7 +678,8 @@ void reportRefusedStatement(const Variables& vars, const std::vector<Algorithm::
         const Algorithm::Statement refused = untakenIn(top).value_or(top);
         const DAE::Element* holder = holderOf(elements, top);
         const bool section = holder && holder->is<DAE::ALGORITHM>();
-        std::string feature = kindText(refused) + (section ? " in an algorithm section" : "") + " (" +
+        std::string feature = kindText(refused, refusedForLoop(top, refused)) +
+                              (section ? " in an algorithm section" : "") + " (" +
                               statementLine(refused);
         if (holder) {
           const DAE::ElementSource& source =
@@ -484,6 +701,8 @@ std::pair<std::vector<DAE::Exp>, std::vector<DAE::Exp>> lowerAlgorithmInputsOutp
     const Variables& vars, const std::vector<Algorithm::Statement>& stmts) {
   return statementsInOut(vars, stmts);
 }
+
+std::string elementPlaceText(const DAE::ElementSource& source, bool section) { return placeText(source, section); }
 
 std::vector<Algorithm::Algorithm> readRemovedFirst(std::vector<Algorithm::Algorithm> algs,
                                                    const std::vector<Equation>& eqns,

@@ -265,7 +265,8 @@ void refuseInitialThroughVariables(const std::vector<Equation>& eqns, const Vari
 }  // namespace
 
 // The equation lists are moved from pass to pass, not copied.
-DAELow lower(const DAE::DAElist& daeIn, bool addDummy, bool simplify) {
+DAELow lower(const DAE::DAElist& daeGiven, bool addDummy, bool simplify) {
+  const DAE::DAElist daeIn = chooseComponentsAtPositions(daeGiven);
   // A model without delay() calls is read in place, and its states are
   // found in the walk that lowers it (but under the traces), or else in the
   // walk that looks for delay() calls. The states are kept as the set of

@@ -22,6 +22,10 @@ namespace DAELow {
 void reportRefusedStatement(const Variables& vars, const std::vector<Algorithm::Algorithm>& algs,
                             const std::vector<DAE::Element>& elements);
 
+// "the algorithm section of <instance> (<class>)" (section), "the equation
+// of ..." else, or "... of <class>" for the model's own, from the source.
+std::string elementPlaceText(const DAE::ElementSource& source, bool section);
+
 // The algorithms with, in front of each one's statements, the removed
 // simple equations of the variables it reads (the inputs of its ALGORITHM
 // equations in eqns; what it assigns and String aliases left out), in the

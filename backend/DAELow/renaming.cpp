@@ -1631,8 +1631,21 @@ Algorithm::Statement renameStatement(const Algorithm::Statement& s, const Renami
       std::vector<DAE::Exp> ls = applyAll(t->lhsExps, ren);
       return Algorithm::STMT_TUPLE_ASSIGN{t->type, ls, ren.apply(t->rhs)};
     }
-    if (auto a = s.is<Algorithm::STMT_ASSIGN_ARR>())
-      return Algorithm::STMT_ASSIGN_ARR{a->type, a->componentRef, ren.apply(a->rhs)};
+    if (auto a = s.is<Algorithm::STMT_ASSIGN_ARR>()) {
+      // The target keeps its name; the values its subscripts read (m[k, :]
+      // with a discrete k, or a loop's renamed iterator) are renamed.
+      DAE::ComponentRef target = a->componentRef;
+      if (auto id = target.is<DAE::CREF_IDENT>(); id && !id->subscripts.empty()) {
+        std::vector<DAE::Subscript> subs;
+        for (const DAE::Subscript& sub : id->subscripts) {
+          if (auto i = sub.is<DAE::INDEX>()) subs.push_back(DAE::INDEX{ren.apply(i->exp)});
+          else if (auto l = sub.is<DAE::SLICE>()) subs.push_back(DAE::SLICE{ren.apply(l->exp)});
+          else subs.push_back(sub);
+        }
+        target = DAE::CREF_IDENT{id->ident, id->type, std::move(subs)};
+      }
+      return Algorithm::STMT_ASSIGN_ARR{a->type, target, ren.apply(a->rhs)};
+    }
     if (auto i = s.is<Algorithm::STMT_IF>()) {
       DAE::Exp c = ren.apply(i->condition);
       std::vector<Algorithm::Statement> body = renameStatements(i->statements, ren);

@@ -354,12 +354,33 @@ bool isDiscreteExp(const DAE::Exp& e, const Variables& vars, const Variables& kn
   }
 }
 
+namespace {
+
+bool variableSubscripts(const std::vector<DAE::Subscript>& subs) {
+  for (const DAE::Subscript& s : subs) {
+    if (const auto* i = s.is<DAE::INDEX>(); i && Exp::isNotConst(i->exp)) return true;
+    if (const auto* l = s.is<DAE::SLICE>(); l && Exp::isNotConst(l->exp)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::vector<DAE::Exp> statesAndVarsExp(const DAE::Exp& e, const Variables& vars) {
   try {
     switch (e.ctor()) {
-      case ctorIndex<DAE::Exp, DAE::CREF>():
-        if (getVarNumbersInto(e.as<DAE::CREF>().componentRef, vars, lookupScratch())) return {e};
+      case ctorIndex<DAE::Exp, DAE::CREF>(): {
+        const DAE::ComponentRef& c = e.as<DAE::CREF>().componentRef;
+        if (getVarNumbersInto(c, vars, lookupScratch())) return {e};
+        // A part of an array at positions known only at run time (m[i, :]
+        // in a for loop) reads the whole array, as an element read there
+        // does.
+        if (const auto* id = c.is<DAE::CREF_IDENT>(); id && variableSubscripts(id->subscripts)) {
+          const DAE::ComponentRef whole = DAE::CREF_IDENT{id->ident, id->type, {}};
+          if (getVarNumbersInto(whole, vars, lookupScratch())) return {DAE::CREF{whole, id->type}};
+        }
         return {};
+      }
       case ctorIndex<DAE::Exp, DAE::BINARY>(): {
         const auto& b = e.as<DAE::BINARY>();
         return unionExp(statesAndVarsExp(b.left, vars), statesAndVarsExp(b.right, vars));

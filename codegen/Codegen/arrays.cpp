@@ -181,10 +181,10 @@ long genAsub(const DAE::Exp& whole, long t, const Context& context, Code& code, 
     // below; a model variable's element is read from a box of its data.
     if (isSimulationContext(context) && !packageConstantName(c->componentRef) && attempt(code, out, t2, [&] {
           const ComponentRef sub = buildCrefFromAsub(c->componentRef, as.subscripts);
-          // Model data holds Integers as Reals: the element is read (or
-          // written) in a Real box.
+          // Model data holds Integers and Booleans as Reals: the element is
+          // read (or written) in a Real box.
           ExpType boxType = c->type;
-          if (const auto* a = c->type.is<ET_ARRAY>(); a && integerValuedElement(a->elementType))
+          if (const auto* a = c->type.is<ET_ARRAY>(); a && realBoxedElement(a->elementType))
             boxType = ET_ARRAY{ET_REAL{}, a->dimensions};
           const std::string r = [&] {
             std::string x;
@@ -219,6 +219,18 @@ long genAsub(const DAE::Exp& whole, long t, const Context& context, Code& code, 
         }))
       return t2;
     if (c0 && attempt(code, out, t2, [&] { t2 = elementRead(as.array, {*c0}, t2, context, code, out); })) return t2;
+  } else if (const auto* a = as.array.is<ARRAY>(); a && !c0) {
+    // An element of an array of expressions (the elements a component of
+    // an array of components chooses among) at positions known at run time.
+    if (as.subscripts.size() <= 2 && attempt(code, out, t2, [&] {
+          const std::string xv = genExpText(as.array, t2, context, code);
+          std::vector<std::string> idx;
+          for (const DAE::Exp& i : as.subscripts) idx.push_back(genExpText(i, t2, context, code));
+          const std::string at = expTypeStr(a->type, true);
+          out += "(*" + at + (idx.size() == 1 ? "_element_addr1(&" : "_element_addr2(&") + xv + ", " +
+                 intString(static_cast<long>(idx.size())) + ", " + join(idx, ", ") + "))";
+        }))
+      return t2;
   } else if (as.array.is<ASUB>()) {
     if (c0) {
       long k = 1;

@@ -497,9 +497,9 @@ long genRhsCref(const ComponentRef& cref, const ExpType& type, long t, const Con
         attempt(code, out, t2, [&] {
           std::vector<std::string> sizes;
           for (const auto& d : a->dimensions) sizes.push_back(intString(*d));
-          // Model data holds Integers as Reals: the element is read (or
-          // written) in a Real box.
-          const ExpType boxType = integerValuedElement(a->elementType) ? ExpType(ET_REAL{}) : a->elementType;
+          // Model data holds Integers and Booleans as Reals: the element is
+          // read (or written) in a Real box.
+          const ExpType boxType = realBoxedElement(a->elementType) ? ExpType(ET_REAL{}) : a->elementType;
           const std::string r = declareTemp(code, expTypeStr(boxType, true), t2++);
           code.stmts.push_back(expShortTypeStr(boxType) + "_array_create(&" + r + ", &" + modelVariableCName(cref) +
                                ", " + intString(static_cast<long>(sizes.size())) + ", " + join(sizes, ", ") + ");");

@@ -118,6 +118,10 @@ bool integerValuedElement(const DAE::ExpType& elementType) {
   return elementType.is<ET_INT>() || elementType.is<ET_ENUM>();
 }
 
+bool realBoxedElement(const DAE::ExpType& elementType) {
+  return integerValuedElement(elementType) || elementType.is<ET_BOOL>();
+}
+
 std::optional<std::string> castToModelData(const DAE::ExpType& elementType) {
   if (integerValuedElement(elementType)) return "cast_integer_array_to_real";
   if (elementType.is<ET_BOOL>()) return "cast_boolean_array_to_real";

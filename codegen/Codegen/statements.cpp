@@ -371,6 +371,35 @@ long stmtCases(const Statement& s, long t, const Context& context, Code& code) {
               }
             }))
           return t2;
+        // Positions known only at run time (m[i, :] in a for loop): the
+        // values go through a Real box of the whole variable, whose elements
+        // lie in model data one after the other.
+        t2 = t;
+        if (attempt(code, dummy, t2, [&] {
+              const auto* id = a.componentRef.is<CREF_IDENT>();
+              const auto* whole = id ? id->type.is<ET_ARRAY>() : nullptr;
+              if (!whole || whole->dimensions.size() != subs.size()) fail();
+              const ExpType element = whole->elementType;
+              if (!element.is<ET_REAL>() && !realBoxedElement(element)) fail();
+              std::vector<std::string> sizes;
+              for (const auto& d : whole->dimensions) {
+                if (!d) fail();
+                sizes.push_back(intString(*d));
+              }
+              std::string v = genExpText(a.rhs, t2, context, code);
+              if (const std::optional<std::string> cast = castToModelData(element)) {
+                const std::string r = declareTemp(code, "real_array", t2++);
+                code.stmts.push_back(*cast + "(&" + v + ", &" + r + ");");
+                v = r;
+              }
+              const std::string box = declareTemp(code, "real_array", t2++);
+              code.stmts.push_back("real_array_create(&" + box + ", &" + modelVariableCName(a.componentRef) + ", " +
+                                   intString(static_cast<long>(sizes.size())) + ", " + join(sizes, ", ") + ");");
+              std::string spec;
+              t2 = genIndexSpec(subs, t2, context, code, spec);
+              code.stmts.push_back("indexed_assign_real_array(&" + v + ", &" + box + ", &" + spec + ");");
+            }))
+          return t2;
       }
       const std::string v = genExpText(a.rhs, t, context, code);
       std::string spec;

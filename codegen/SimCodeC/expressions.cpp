@@ -279,16 +279,17 @@ Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context
         }
       }
       // The element of the array that the text names, at the subscripts.
-      // An Integer read from its Real box is an Integer again (integer):
-      // it may stand as a subscript, which the element functions take as one.
+      // An Integer read from its Real box is an Integer again (cast to
+      // modelica_integer): it may stand as a subscript, which the element
+      // functions take as one; a Boolean is a Boolean again.
       auto elementRead = [&](const Text& array, const ExpType& elementType, const Text& p0, const Text& d0,
-                             bool integer = false) {
+                             const char* cast = nullptr) {
         auto [ix, d, p] = lm_227(Tpl::pushIter(empty(), commaSep()), id.subscripts, d0, p0, context);
-        Text o = lit(text(lit(integer ? lit(txt, "((modelica_integer)") : txt, "(*"),
+        Text o = lit(text(lit(cast ? lit(lit(lit(txt, "(("), cast), ")") : txt, "(*"),
                           expTypeArray(empty(), elementType)), "_element_addr(&");
         o = num(lit(text(o, array), ", "), static_cast<long>(id.subscripts.size()));
         o = lit(text(lit(o, ", "), Tpl::popIter(ix)), "))");
-        if (integer) o = lit(o, ")");
+        if (cast) o = lit(o, ")");
         return Text3{o, p, d};
       };
       // An element of a model array variable read with subscripts that are
@@ -302,14 +303,17 @@ Text3 daeExpCrefRhs(const Text& txt, const DAE::Exp& exp, const Context& context
             return ix && !::Exp::isConst(ix->exp);
           })) {
         try {
-          // Model data holds Integers as Reals: the element is read (or
-          // written) in a Real box.
+          // Model data holds Integers and Booleans as Reals: the element is
+          // read (or written) in a Real box.
           const ET_ARRAY& wa = wholeType.as<ET_ARRAY>();
-          const ExpType boxType = Codegen::integerValuedElement(wa.elementType) ? ExpType(ET_ARRAY{ET_REAL{}, wa.dimensions}) : wholeType;
+          const ExpType boxType = Codegen::realBoxedElement(wa.elementType) ? ExpType(ET_ARRAY{ET_REAL{}, wa.dimensions}) : wholeType;
           const CREF named{CREF_IDENT{modelVariableName(c->componentRef), boxType, {}}, boxType};
           auto [b, bp2, bd2] = arrayVariableBox(empty(), named, bp, bd);
           if (!isEmpty(b)) {
-            return elementRead(b, boxType.as<ET_ARRAY>().elementType, bp2, bd2, !written && !(boxType == wholeType));
+            const char* cast = written || boxType == wholeType      ? nullptr
+                               : wa.elementType.is<ET_BOOL>() ? "modelica_boolean"
+                                                               : "modelica_integer";
+            return elementRead(b, boxType.as<ET_ARRAY>().elementType, bp2, bd2, cast);
           }
         } catch (const Failure&) {
         }

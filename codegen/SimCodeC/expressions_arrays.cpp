@@ -640,13 +640,13 @@ Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, c
       } catch (const Failure&) {
       }
     }
-    // Model data holds Integers as Reals: in model code the element is read
-    // (or written) in a Real box.
+    // Model data holds Integers and Booleans as Reals: in model code the
+    // element is read (or written) in a Real box.
     DAE::ExpType boxType = c->type;
-    bool realBox = false;
-    if (const auto* ca = c->type.is<DAE::ET_ARRAY>(); ca && Codegen::integerValuedElement(ca->elementType) && isSimulation(context)) {
+    const char* realBox = nullptr;
+    if (const auto* ca = c->type.is<DAE::ET_ARRAY>(); ca && Codegen::realBoxedElement(ca->elementType) && isSimulation(context)) {
       boxType = DAE::ET_ARRAY{DAE::ET_REAL{}, ca->dimensions};
-      realBox = true;
+      realBox = ca->elementType.is<DAE::ET_BOOL>() ? "((modelica_boolean)" : "((modelica_integer)";
     }
     std::optional<Text3> ref;
     try {
@@ -659,10 +659,11 @@ Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, c
       if (isSimulation(context)) {
         try {
           // The Integer read from its Real box is an Integer again: it may
-          // stand as a subscript, which the element functions take as one.
+          // stand as a subscript, which the element functions take as one;
+          // a Boolean is a Boolean again.
           if (!realBox || written) return arrayScalarRhs(txt, boxType, a->subscripts, render(r), context, p, d);
           auto [e, p2, d2] = arrayScalarRhs(empty(), boxType, a->subscripts, render(r), context, p, d);
-          return {lit(text(lit(txt, "((modelica_integer)"), e), ")"), p2, d2};
+          return {lit(text(lit(txt, realBox), e), ")"), p2, d2};
         } catch (const Failure&) {
         }
       }

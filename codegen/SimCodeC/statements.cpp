@@ -487,6 +487,41 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
     } catch (const Failure&) {
     }
   }
+  // Positions known only at run time (m[i, :] in a for loop): the values go
+  // through a Real box of the whole variable, whose elements lie in model
+  // data one after the other.
+  if (const auto* aa = stmt.is<STMT_ASSIGN_ARR>(); aa && isSimulation(context) &&
+                                                    aa->componentRef.is<DAE::CREF_IDENT>() &&
+                                                    !aa->componentRef.as<DAE::CREF_IDENT>().subscripts.empty()) {
+    try {
+      const DAE::CREF_IDENT& id = aa->componentRef.as<DAE::CREF_IDENT>();
+      const auto* whole = id.type.is<DAE::ET_ARRAY>();
+      if (!whole || whole->dimensions.size() != id.subscripts.size()) fail();
+      const DAE::ExpType& element = whole->elementType;
+      if (!element.is<DAE::ET_REAL>() && !Codegen::realBoxedElement(element)) fail();
+      std::string sizes;
+      for (const auto& n : whole->dimensions) {
+        if (!n) fail();
+        sizes += ", " + std::to_string(*n);
+      }
+      auto [v, p, d] = expr(aa->rhs, context, empty(), varDecls);
+      Text o = soft(text(txt, p));
+      if (const std::optional<std::string> cast = Codegen::castToModelData(element)) {
+        auto [r, d1] = tempDecl(empty(), "real_array", d);
+        o = nl(lit(text(lit(text(str(o, *cast + "(&"), v), ", &"), r), ");"));
+        v = r;
+        d = d1;
+      }
+      auto [box, d2] = tempDecl(empty(), "real_array", d);
+      o = str(lit(text(lit(o, "real_array_create(&"), box), ", &"), modelVariableName(aa->componentRef));
+      o = nl(str(o, ", " + std::to_string(whole->dimensions.size()) + sizes + ");"));
+      auto [spec, p2, d3] = daeExpCrefRhsIndexSpec(empty(), id.subscripts, context, empty(), d2);
+      o = text(soft(o), p2);
+      o = lit(text(lit(text(lit(text(lit(o, "indexed_assign_real_array(&"), v), ", &"), box), ", &"), spec), ");");
+      return {o, d3};
+    } catch (const Failure&) {
+    }
+  }
   // 8: a whole array.
   if (const auto* aa = stmt.is<STMT_ASSIGN_ARR>(); aa && (isSimulation(context) || writingModelFile()) &&
                                                     aa->componentRef.is<DAE::CREF_IDENT>() &&

@@ -306,6 +306,16 @@ bool isFunctionInput(const Env::Cache& cache, const Env::Env& env, const Absyn::
   return false;
 }
 
+// Whether a subscript of the reference is an expression of values that
+// vary (a loop variable, a discrete Integer).
+static bool variablePositions(const DAE::ComponentRef& cref) {
+  for (const DAE::Subscript& s : Exp::crefSubs(cref)) {
+    if (const auto* i = s.is<DAE::INDEX>(); i && Exp::isNotConst(i->exp)) return true;
+    if (const auto* l = s.is<DAE::SLICE>(); l && Exp::isNotConst(l->exp)) return true;
+  }
+  return false;
+}
+
 // An assignment to a component reference, in canonical form when it is one.
 StatementResult instRefAssignment(const Env::Cache& cache, const Env::Env& env, const Prefix::Prefix& pre,
                                   const Absyn::ComponentRef& targetRef, const Absyn::Exp& value,
@@ -318,10 +328,22 @@ StatementResult instRefAssignment(const Env::Cache& cache, const Env::Env& env, 
     Error::addMessage(Error::ASSIGN_READONLY_ERROR, {Exp::printExpStr(lhs1), Exp::printExpStr(v.exp)});
     fail();
   }
-  // The reference in canonical form when the prefixed target is one.
+  // The reference in canonical form when the prefixed target is one. A
+  // target at positions known only when the statement runs (m[i, :] in a
+  // for loop over i) has none: its subscripts are evaluated there, and the
+  // attempt's messages (no value for i) do not stand.
   if (auto c = lhs1.is<DAE::CREF>()) {
     try {
-      auto [cache3, canon] = Static::canonCref(cache2, env, c->componentRef, implicit);
+      const bool variable = variablePositions(c->componentRef);
+      if (variable) ErrorQueue::setCheckpoint();
+      std::optional<std::pair<Env::Cache, DAE::ComponentRef>> canonical =
+          tryCall([&] { return Static::canonCref(cache2, env, c->componentRef, implicit); });
+      if (variable) {
+        if (canonical) ErrorQueue::deleteCheckpoint();
+        else ErrorQueue::rollBack();
+      }
+      if (!canonical) fail();
+      auto& [cache3, canon] = *canonical;
       Elaborated v = elabPrefixed(cache3, env, pre, value, implicit);
       severalOutputs = Types::isPropTuple(v.prop);
       Algorithm::Statement s = Algorithm::makeAssignment(DAE::CREF{canon, c->type}, lhsProp, v.exp,
