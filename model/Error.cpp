@@ -207,6 +207,7 @@ const std::vector<Message>& errorMessages() {
     {SIMULATION_RUN_ERROR, MessageType::SIMULATION, Severity::ERROR, "The simulation stopped: %s"},
     {SIMULATION_INTERVALS_TOO_FEW, MessageType::SCRIPTING, Severity::ERROR, "The number of output intervals is %s: numberOfIntervals must be at least 1"},
     {FILE_PREFIX_REFUSED, MessageType::SCRIPTING, Severity::ERROR, "The file name prefix \"%s\" is refused: a prefix that names the files of a build holds only letters, digits, \"_\", \".\", \"+\", \"-\" and \"/\" between folder names, and does not start with \"-\""},
+    {VAL_NO_RESULT, MessageType::SCRIPTING, Severity::ERROR, "No result of a simulation to read for val(%s): %s"},
   };
   return table;
 }

@@ -245,8 +245,10 @@ inline constexpr ErrorID SIMULATION_INTERVALS_TOO_FEW = 591;
 // A file name prefix that a build's commands (the build script, the
 // makefile's recipe) could not take as a plain file name.
 inline constexpr ErrorID FILE_PREFIX_REFUSED = 592;
+// val with no result of a simulation to read: the variable and why.
+inline constexpr ErrorID VAL_NO_RESULT = 593;
 
-// The 182 rows in table order. Ids repeat: lookup takes the first row.
+// The 185 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
 
 // Runs once, then initialises the modules Error uses (emptying the queue).
