@@ -27,6 +27,11 @@ namespace {
 
 bool unitChecking() { return OptionsMap::getOption("unitChecking"); }
 
+bool isTime(const DAE::ComponentRef& cref) {
+  const auto* id = cref.is<DAE::CREF_IDENT>();
+  return id && id->ident == "time" && id->subscripts.empty();
+}
+
 DAE::Exp crefOther(const DAE::ComponentRef& cref) { return DAE::CREF{cref, DAE::ET_OTHER{}}; }
 
 DAE::Exp difference(const DAE::Exp& e1, const DAE::Exp& e2) {
@@ -284,6 +289,7 @@ OptTerm buildLeaf(const Env::Env& env, const DAE::Exp& exp, bool divOrMul,
     return constantTerm(exp, realString(c->value), divOrMul, ht, store);
   if (const DAE::CREF* c = exp.is<DAE::CREF>()) {
     const long* loc = HashTable::Ops::lookup(c->componentRef, ht);
+    if (loc && callArgumentDepth() > 0 && isTime(c->componentRef)) loc = nullptr;
     if (!loc) return chosenElementTerm(exp, c->componentRef, ht, store);
     return ExpTerm{UnitAbsyn::LOC{*loc, exp}, {}, store};
   }
@@ -702,6 +708,11 @@ TermsResult buildTerms(const Env::Env& env, const DAE::DAElist& dae, const HashT
   TermsResult out{{}, store};
   addElements(env, dae.elements, ht, out);
   return out;
+}
+
+int& callArgumentDepth() {
+  thread_local int depth = 0;
+  return depth;
 }
 
 UnitTermsResult instBuildUnitTerms(const Env::Env& env, const DAE::DAElist& dae1,

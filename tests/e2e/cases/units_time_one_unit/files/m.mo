@@ -6,3 +6,4 @@ model UC Real x(unit = "m"); equation x = if time > 1 then 1 else 2; end UC;
 model A Real y(unit = "kg"); Real w(unit = "m/s") = 3; equation y = w*time; end A;
 model UN A a; Real z(unit = "m"); Real w(unit = "m/s") = 3; equation z = w*time; end UN;
 model UN2 A a; A b; end UN2;
+model US Real u(unit = "V"); Real w(unit = "m/s") = 3; Real y(unit = "kg"); equation u = sin(time); y = w*time; end US;
