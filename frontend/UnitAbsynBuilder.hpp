@@ -111,6 +111,11 @@ struct ExpListTerms {
   std::vector<UnitAbsyn::UnitTerm> extraTerms;
   UnitAbsyn::Store store;
 };
+// The depth of call arguments under way: time in an argument of a call
+// gives no term, so that a call such as sin(time) leaves the unit of time
+// as open as it was (its location is not tied to the signature's).
+int& callArgumentDepth();
+
 ExpListTerms buildTermExpList(const Env::Env& env, const std::vector<DAE::Exp>& exps,
                               const HashTable::HashTable& ht, const UnitAbsyn::Store& store);
 std::vector<UnitAbsyn::UnitTerm> buildArrayElementTerms(const std::vector<UnitAbsyn::UnitTerm>& terms,

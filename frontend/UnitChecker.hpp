@@ -74,8 +74,9 @@ bool unitHasUnknown(const UnitAbsyn::Unit& u);
 std::pair<UnitAbsyn::Unit, UnitAbsyn::Store> normalize(long loc, const UnitAbsyn::Store& store);
 std::pair<UnitAbsyn::Unit, UnitAbsyn::Store> normalizeOnUnit(const UnitAbsyn::Unit& unit,
                                                              const UnitAbsyn::Store& store);
-// Every used location, normalised, holds a unit without unknowns.
-bool isComplete(const UnitAbsyn::Store& store);
+// Every used location, normalised, holds a unit without unknowns; the
+// location passOver (when not 0) is not tested itself.
+bool isComplete(const UnitAbsyn::Store& store, long passOver = 0);
 
 // ---- diagnostic printers ---------------------------------------------------
 

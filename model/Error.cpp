@@ -211,6 +211,7 @@ const std::vector<Message>& errorMessages() {
     {FILE_PREFIX_REFUSED, MessageType::SCRIPTING, Severity::ERROR, "The file name prefix \"%s\" is refused: a prefix that names the files of a build holds only letters, digits, \"_\", \".\", \"+\", \"-\" and \"/\" between folder names, and does not start with \"-\""},
     {FILE_PREFIX_NOT_WRITABLE, MessageType::SCRIPTING, Severity::ERROR, "The file name prefix \"%s\" is refused: %s"},
     {REINIT_NOT_STATE, MessageType::TRANSLATION, Severity::ERROR, "The first argument of reinit must be a state (a variable der() is applied to): %s is not one"},
+    {VAL_NO_RESULT, MessageType::SCRIPTING, Severity::ERROR, "No result of a simulation to read for val(%s): %s"},
   };
   return table;
 }

@@ -256,8 +256,10 @@ inline constexpr ErrorID FILE_PREFIX_REFUSED = 592;
 inline constexpr ErrorID FILE_PREFIX_NOT_WRITABLE = 593;
 // reinit of a variable that is no state (der() is not applied to it).
 inline constexpr ErrorID REINIT_NOT_STATE = 596;
+// val with no result of a simulation to read: the variable and why.
+inline constexpr ErrorID VAL_NO_RESULT = 597;
 
-// The 185 rows in table order. Ids repeat: lookup takes the first row.
+// The 189 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
 
 // Runs once, then initialises the modules Error uses (emptying the queue).

@@ -197,7 +197,10 @@ void reportUnitConsistency(bool topScope, const UnitAbsyn::InstStore& store) {
     if (!topScope) return;
     const UnitAbsyn::INSTSTORE* s = store.is<UnitAbsyn::INSTSTORE>();
     if (!s || !s->result || !s->result->is<UnitAbsyn::CONSISTENT>()) return;
-    if (UnitChecker::isComplete(s->store))
+    // The location of time counts only through the variables it gave its
+    // unit to.
+    const long* time = HashTable::Ops::lookup(DAE::CREF_IDENT{"time", DAE::ET_REAL{}, {}}, s->ht);
+    if (UnitChecker::isComplete(s->store, time ? *time : 0))
       Error::addMessage(Error::CONSISTENT_UNITS, {});
     else
       Error::addMessage(Error::INCOMPLETE_UNITS, {});

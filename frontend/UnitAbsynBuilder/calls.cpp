@@ -131,7 +131,16 @@ std::optional<ExpTerm> buildTermCall(const Env::Env& env, const DAE::Exp& exp, c
       print("buildFuncTypeStores failed, tp" + Types::unparseType(tp) + "\n");
       throw;
     }
-    ExpListTerms actual = buildTermExpList(env, call.arguments, ht, formals.first);
+    struct Arguments {
+      Arguments() { ++callArgumentDepth(); }
+      ~Arguments() { --callArgumentDepth(); }
+    };
+    std::optional<ExpListTerms> built;
+    {
+      const Arguments inArguments;
+      built = buildTermExpList(env, call.arguments, ht, formals.first);
+    }
+    ExpListTerms& actual = *built;
     std::vector<UnitTerm> params = buildFormal2ActualParamTerms(formals.second, actual.terms);
     ResultTerms results = buildResultTerms(tp, k, exp, actual.store);
     require(results.resultTerms.size() == 1);

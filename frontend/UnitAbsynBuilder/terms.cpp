@@ -27,6 +27,11 @@ namespace {
 
 bool unitChecking() { return OptionsMap::getOption("unitChecking"); }
 
+bool isTime(const DAE::ComponentRef& cref) {
+  const auto* id = cref.is<DAE::CREF_IDENT>();
+  return id && id->ident == "time" && id->subscripts.empty();
+}
+
 DAE::Exp crefOther(const DAE::ComponentRef& cref) { return DAE::CREF{cref, DAE::ET_OTHER{}}; }
 
 DAE::Exp difference(const DAE::Exp& e1, const DAE::Exp& e2) {
@@ -284,6 +289,7 @@ OptTerm buildLeaf(const Env::Env& env, const DAE::Exp& exp, bool divOrMul,
     return constantTerm(exp, realString(c->value), divOrMul, ht, store);
   if (const DAE::CREF* c = exp.is<DAE::CREF>()) {
     const long* loc = HashTable::Ops::lookup(c->componentRef, ht);
+    if (loc && callArgumentDepth() > 0 && isTime(c->componentRef)) loc = nullptr;
     if (!loc) return chosenElementTerm(exp, c->componentRef, ht, store);
     return ExpTerm{UnitAbsyn::LOC{*loc, exp}, {}, store};
   }
@@ -704,6 +710,11 @@ TermsResult buildTerms(const Env::Env& env, const DAE::DAElist& dae, const HashT
   return out;
 }
 
+int& callArgumentDepth() {
+  thread_local int depth = 0;
+  return depth;
+}
+
 UnitTermsResult instBuildUnitTerms(const Env::Env& env, const DAE::DAElist& dae1,
                                    const DAE::DAElist& dae2, const UnitAbsyn::InstStore& instStore) {
   if (!unitChecking()) return {UnitAbsyn::noStore, {}};
@@ -711,8 +722,21 @@ UnitTermsResult instBuildUnitTerms(const Env::Env& env, const DAE::DAElist& dae1
   if (!s) return {UnitAbsyn::noStore, {}};
   try {
     const long unknownBefore = unknownReferences;
-    TermsResult t1 = buildTerms(env, dae1, s->ht, s->store);
-    TermsResult t2 = buildTerms(env, dae2, s->ht, t1.store);
+    // time has one unit wherever the class reads it, taken from the terms
+    // as that of a variable without a declared unit: y = w*time and z =
+    // w*time with y in kg and z in m are inconsistent. The location is the
+    // table's; the completeness test passes over it (a class that reads
+    // time only in a condition stays complete).
+    Store store = s->store;
+    HashTable::HashTable ht = s->ht;
+    const DAE::ComponentRef timeRef = DAE::CREF_IDENT{"time", DAE::ET_REAL{}, {}};
+    if (ht.bucketCount > 0 && !HashTable::Ops::lookup(timeRef, ht)) {
+      auto [withTime, loc] = add(UnitAbsyn::UNSPECIFIED{}, store);
+      store = std::move(withTime);
+      ht = HashTable::add({timeRef, loc}, ht);
+    }
+    TermsResult t1 = buildTerms(env, dae1, ht, store);
+    TermsResult t2 = buildTerms(env, dae2, ht, t1.store);
     Store s3 = createTypeParameterLocations(t2.store);
     // A reference whose unit cannot be told leaves a location of its own
     // unknown: the units are incomplete unless they are inconsistent.
@@ -720,7 +744,7 @@ UnitTermsResult instBuildUnitTerms(const Env::Env& env, const DAE::DAElist& dae1
     std::vector<UnitTerm> terms = std::move(t1.terms);
     append(terms, std::move(t2.terms));
     std::reverse(terms.begin(), terms.end());
-    return {UnitAbsyn::INSTSTORE{std::move(s3), s->ht, s->result}, std::move(terms)};
+    return {UnitAbsyn::INSTSTORE{std::move(s3), std::move(ht), s->result}, std::move(terms)};
   } catch (const Failure&) {
   }
   print("instBuildUnitTerms failed!!\n");

@@ -342,11 +342,12 @@ UnitAbsyn::InstStore check(const std::vector<UnitTerm>& terms, const UnitAbsyn::
   return UnitAbsyn::INSTSTORE{s, is->ht, consistent()};
 }
 
-bool isComplete(const Store& store) {
+bool isComplete(const Store& store, long passOver) {
   // The used locations, up to the first empty slot.
   const long n = std::min(store.numElts, static_cast<long>(store.storeVector.size()));
   for (long k = 1; k <= n; ++k) {
     if (!store.storeVector.get(k)) return true;
+    if (k == passOver) continue;
     if (unitHasUnknown(normalize(k, store).first)) return false;
   }
   return true;

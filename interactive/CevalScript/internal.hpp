@@ -66,6 +66,9 @@ std::string resultFilePath(const std::string& name);
 // The result file of the session's currentSimulationResult (a record of one
 // string), evaluated in the mode given; fails when there is none.
 std::pair<Env::Cache, std::string> currentResultFile(const Command& c, ReportMode mode);
+// What val says when no result is current: the last simulate of the
+// session failed, with its messages (reason), or it wrote a result (nullopt).
+void noteSimulateOutcome(std::optional<std::string> failure);
 
 // The model services of the other files of the executor.
 // What a model build gives: the executable's prefix, the method, the table

@@ -130,25 +130,50 @@ Answer runSimulation(const Command& c, const BuiltModel& built, Interactive::Sym
   return {built.cache, value, st};
 }
 
+// The reasons of a failed simulate for val: its messages on one line, each
+// without its "Error: ".
+std::string failureReasons(const std::string& messages) {
+  std::string out;
+  size_t from = 0;
+  while (from < messages.size()) {
+    size_t end = messages.find('\n', from);
+    if (end == std::string::npos) end = messages.size();
+    std::string line = messages.substr(from, end - from);
+    from = end + 1;
+    if (line.compare(0, 7, "Error: ") == 0) line.erase(0, 7);
+    if (line.empty()) continue;
+    out += (out.empty() ? "" : "; ") + line;
+  }
+  return out.empty() ? "it gave no message" : out;
+}
+
 Answer simulate(const Command& c) {
   requireArity(c, 10);
   const Absyn::Path& path = classArg(c, 0);
-  if (!existClass(path, c.st))
-    return c.answer(simulationResult("Simulation Failed. Model: " + Absyn::pathString(path) +
-                                     " does not exists! Please load it first before simulation."));
   // A simulation that fails leaves no earlier run's result current: the
   // rows its run kept, or none.
   Interactive::Symboltable afterFailure = Interactive::deleteVarFromSymboltable("currentSimulationResult", c.st);
+  if (!existClass(path, c.st)) {
+    noteSimulateOutcome("the model " + Absyn::pathString(path) + " is not loaded");
+    return c.answer(simulationResult("Simulation Failed. Model: " + Absyn::pathString(path) +
+                                     " does not exists! Please load it first before simulation."),
+                    afterFailure);
+  }
   try {
-    return runSimulation(c, buildModel(c), afterFailure);
+    Answer done = runSimulation(c, buildModel(c), afterFailure);
+    noteSimulateOutcome(std::nullopt);
+    return done;
   } catch (const Failure&) {
   }
   try {
     Settings::getInstallationDirectoryPath();
   } catch (const Failure&) {
-    return c.answer(simulationResult("Simulation Failed. Environment variable VORAZAZOVAV not set."));
+    noteSimulateOutcome("Environment variable VORAZAZOVAV not set");
+    return c.answer(simulationResult("Simulation Failed. Environment variable VORAZAZOVAV not set."), afterFailure);
   }
-  return c.answer(simulationResult("Simulation failed.\n" + ErrorQueue::printMessagesStr()), afterFailure);
+  const std::string messages = ErrorQueue::printMessagesStr();
+  noteSimulateOutcome(failureReasons(messages));
+  return c.answer(simulationResult("Simulation failed.\n" + messages), afterFailure);
 }
 
 Answer buildModelCommand(const Command& c, bool grivel) {

@@ -2,6 +2,7 @@
 // file, the file's interval count, and the value of a variable of the last
 // simulation at given times.
 #include <optional>
+#include <tuple>
 
 #include "model/Exp.hpp"
 #include "model/ValuesUtil.hpp"
@@ -152,18 +153,36 @@ struct Timeline {
   std::vector<double> values;
 };
 
+std::optional<std::string>& lastSimulateFailure() {
+  static std::optional<std::string> failure;
+  return failure;
+}
+
 Timeline currentTimeline(const Env::Cache& cache, const Env::Env& env, const SymbolTable& st,
                          const std::string& name) {
   if (!st) fail();
   const std::vector<DAE::Exp> noArguments;
   const detail::Command c{cache, env, noArguments, *st, ReportMode::QUIET};
-  auto [cache1, file] = detail::currentResultFile(c, ReportMode::QUIET);
+  Env::Cache cache1;
+  std::string file;
+  try {
+    std::tie(cache1, file) = detail::currentResultFile(c, ReportMode::QUIET);
+  } catch (const Failure&) {
+    // A simulate that failed left no result current: say so and why, rather
+    // than an empty reply with nothing in the error buffer.
+    const std::optional<std::string>& failure = lastSimulateFailure();
+    Error::addMessage(Error::VAL_NO_RESULT,
+                      {name, failure ? "the last simulate failed: " + *failure : "no simulate has written one"});
+    throw;
+  }
   std::vector<double> values = detail::dataSet(file, name);
   std::vector<double> times = detail::dataSet(file, "time");
   return {cache1, std::move(times), std::move(values)};
 }
 
 }  // namespace
+
+void detail::noteSimulateOutcome(std::optional<std::string> failure) { lastSimulateFailure() = std::move(failure); }
 
 std::pair<Env::Cache, double> cevalVal(const Env::Cache& cache, const Env::Env& env, const SymbolTable& st,
                                        double time, const std::string& name) {

@@ -1,0 +1,5 @@
+model RC
+  Real v(start = 0, fixed = true);
+equation
+  der(v) = 1 - v;
+end RC;
