@@ -806,9 +806,6 @@ bool booleanCallCrossing(const DAE::Exp& e);
 // zero crossing of its own, whose function changes sign where the call's
 // value leaves the one it had at the last event.
 bool discreteCallCrossing(const DAE::Exp& e);
-// A call of a function of the model that gives a String: the same, its
-// function changing sign where the text leaves the one of the last event.
-bool stringCallCrossing(const DAE::Exp& e);
 // A call of a function of the model that gives one array of Boolean,
 // Integer or enumeration values: the same, its function changing sign where
 // one of the elements leaves the value it had at the last event.

@@ -8,8 +8,6 @@
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <string>
-#include <vector>
 
 #include "modelica.h"
 #include "sim_internal.hpp"
@@ -292,16 +290,14 @@ bool anchoring = false;
 }  // namespace
 
 // The discrete results of each function's crossing at the last event
-// (none where not taken yet), and its texts.
+// (none where not taken yet).
 std::vector<std::vector<double>> resultAnchors;
-std::vector<std::vector<std::string>> textAnchors;
 
 void setStepAnchoring(bool on, long n) {
   if (on) {
     stepAnchors.assign((size_t)std::max(n, 0L), std::numeric_limits<double>::quiet_NaN());
     stepStarts = stepAnchors;
     resultAnchors.assign((size_t)std::max(n, 0L), {});
-    textAnchors.assign((size_t)std::max(n, 0L), {});
   }
   anchoring = on;
 }
@@ -431,14 +427,8 @@ double sim_discrete_results(std::initializer_list<sim_discrete_part> parts) {
   if (i < 0) return 1.0;
   // The values one after the other, an array's elements in order.
   static std::vector<double> values;
-  static std::vector<std::string> texts;
   values.clear();
-  texts.clear();
   for (const sim_discrete_part& p : parts) {
-    if (p.text) {
-      texts.emplace_back(p.text);
-      continue;
-    }
     if (!p.elements) {
       values.push_back(p.value);
       continue;
@@ -450,16 +440,10 @@ double sim_discrete_results(std::initializer_list<sim_discrete_part> parts) {
   }
   if (anchoring && (size_t)i < resultAnchors.size()) {
     resultAnchors[(size_t)i] = values;
-    textAnchors[(size_t)i] = texts;
     return 1.0;
   }
   if ((size_t)i >= resultAnchors.size()) return 1.0;
   const std::vector<double>& anchored = resultAnchors[(size_t)i];
-  const std::vector<std::string>& anchoredTexts = textAnchors[(size_t)i];
-  if (!texts.empty()) {
-    if (anchoredTexts.empty()) return 1.0;
-    if (anchoredTexts != texts) return -1.0;
-  }
   // None taken yet (a crossing the integrator reaches before any anchoring)
   if (anchored.empty() && !values.empty()) return 1.0;
   return anchored == values ? 1.0 : -1.0;

@@ -217,25 +217,19 @@ bool sim_held_relation_of(long zc, bool now, double x, double y);
 #define HELDGREATEREQ(res, zc, x, y) (res) = sim_held_relation_of((zc), (x) >= (y), (x), (y))
 
 /* One part of the values that sim_discrete_results watches: a single
- * value, all the elements of an Integer (also enumeration) or Boolean
- * array, first to last, or a text. */
+ * value, or all the elements of an Integer (also enumeration) or Boolean
+ * array, first to last. */
 struct sim_discrete_part {
   double value;
   const base_array_t* elements;
   bool boolean;
-  const char* text;
-  sim_discrete_part(double v) : value(v), elements(nullptr), boolean(false), text(nullptr) {}
-  sim_discrete_part(const base_array_t* a, bool b) : value(0), elements(a), boolean(b), text(nullptr) {}
+  sim_discrete_part(double v) : value(v), elements(nullptr), boolean(false) {}
+  sim_discrete_part(const base_array_t* a, bool b) : value(0), elements(a), boolean(b) {}
 };
 inline sim_discrete_part sim_integer_elements(const integer_array* a) { return sim_discrete_part(a, false); }
 inline sim_discrete_part sim_boolean_elements(const boolean_array* a) { return sim_discrete_part(a, true); }
-inline sim_discrete_part sim_text_part(modelica_string s) {
-  sim_discrete_part p(0.0);
-  p.text = s ? s : "";
-  return p;
-}
-/* The crossing function of Boolean, Integer, enumeration or String results
- * of a function (alone, or those of a call of several results, scalars or
+/* The crossing function of Boolean, Integer or enumeration results of a
+ * function (alone, or those of a call of several results, scalars or
  * arrays), for crossing sim_current_zero_crossing: positive while each
  * value is the one it had at the last event, negative where one differs
  * (or where an array's size does). */

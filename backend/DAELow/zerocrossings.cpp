@@ -54,7 +54,7 @@ struct Collector {
     if (auto a = e.is<DAE::ARRAY>()) return arrayElements(a->elements, 0, found);
     if (isCallOf(e, "sample")) return prepend(e, found);
     if (stepCrossingFunction(e) || booleanCallCrossing(e) || discreteCallCrossing(e) ||
-        discreteArrayCallCrossing(e) || stringCallCrossing(e)) {
+        discreteArrayCallCrossing(e)) {
       for (const DAE::Exp& a : e.as<DAE::CALL>().arguments)
         if (!isDiscreteExp(a, vars, known)) return prepend(e, found);
     }
@@ -374,11 +374,6 @@ bool booleanCallCrossing(const DAE::Exp& e) {
 bool discreteCallCrossing(const DAE::Exp& e) {
   const auto* c = e.is<DAE::CALL>();
   return c && !c->builtin && !c->tuple && (c->type.is<DAE::ET_INT>() || c->type.is<DAE::ET_ENUM>());
-}
-
-bool stringCallCrossing(const DAE::Exp& e) {
-  const auto* c = e.is<DAE::CALL>();
-  return c && !c->builtin && !c->tuple && c->type.is<DAE::ET_STRING>();
 }
 
 bool discreteArrayCallCrossing(const DAE::Exp& e) {

@@ -88,15 +88,6 @@ Text2 zeroCrossingTpl(const Text& txt, long index, const DAE::Exp& relation, con
         t = lit(Tpl::writeText(t, value), ")})));");
         return {t, d1};
       }
-      if (DAELow::stringCallCrossing(relation)) {
-        // A String function's text: its crossing jumps where the text
-        // leaves the one of the last event.
-        auto [value, pre1, d1] = daeExp(empty(), relation, SimCode::contextOther, empty(), varDecls);
-        Text t = soft(Tpl::writeText(txt, pre1));
-        t = lit(num(lit(t, "ZEROCROSSING("), index), ", (sim_discrete_results({sim_text_part(");
-        t = lit(Tpl::writeText(t, value), ")})));");
-        return {t, d1};
-      }
       // The elements of an array result, by their type.
       auto elements = [](Text t, bool boolean, const Text& array, const std::string& field) {
         t = lit(t, boolean ? "sim_boolean_elements(&" : "sim_integer_elements(&");

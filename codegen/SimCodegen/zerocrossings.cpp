@@ -45,23 +45,20 @@ std::string dumpZeroCrossingStr(const DAE::Exp& relation) {
     if (DAELow::booleanCallCrossing(relation)) return "((" + printExpCppStr(relation) + ") ? 1.0 : -1.0)";
     if (DAELow::discreteCallCrossing(relation))
       return "(sim_discrete_results({(double)(" + printExpCppStr(relation) + ")}))";
-    if (DAELow::stringCallCrossing(relation))
-      return "(sim_discrete_results({sim_text_part(" + printExpCppStr(relation) + ")}))";
   }
   return "/*Unknown zero crossing: " + Codegen::cCommentText(printExpCppStr(relation)) + " */";
 }
 
 // The code of crossing `is` where it watches the results of a function
-// (a Boolean, Integer, enumeration or String one, an array of the first
-// three, or the discrete results of a call of several), the call computed
-// as other expressions are, its temporaries counted from cgId; none for
-// other crossings.
+// (a Boolean, Integer or enumeration one, an array of them, or the discrete
+// results of a call of several), the call computed as other expressions
+// are, its temporaries counted from cgId; none for other crossings.
 std::optional<Codegen::CFunction> functionResultCrossing(const DAE::Exp& relation, const std::string& is, long& cgId) {
   std::vector<long> positions;
   std::vector<bool> booleans;
   const DAE::CALL* several = DAELow::discreteResultsCall(relation, positions, &booleans);
   if (!several && !DAELow::booleanCallCrossing(relation) && !DAELow::discreteCallCrossing(relation) &&
-      !DAELow::discreteArrayCallCrossing(relation) && !DAELow::stringCallCrossing(relation))
+      !DAELow::discreteArrayCallCrossing(relation))
     return std::nullopt;
   const DAE::Exp call = several ? DAE::Exp(*several) : relation;
   // The arguments are what they compute: a relation there is no event of
@@ -97,10 +94,6 @@ std::optional<Codegen::CFunction> functionResultCrossing(const DAE::Exp& relatio
   } else if (DAELow::booleanCallCrossing(relation)) {
     // A Boolean function's value: its crossing jumps where the value does.
     value = "((" + text + ") ? 1.0 : -1.0)";
-  } else if (DAELow::stringCallCrossing(relation)) {
-    // A String function's text: its crossing jumps where the text leaves
-    // the one of the last event.
-    value = "(sim_discrete_results({sim_text_part(" + text + ")}))";
   } else {
     // An Integer or enumeration function's value: its crossing jumps where
     // the value leaves the one of the last event.
