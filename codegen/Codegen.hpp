@@ -431,6 +431,12 @@ std::optional<std::string> statementCrossingsBegin(const std::vector<Algorithm::
 // The crossing function of crossing k when its expression is the mark of a
 // crossing at its statement: the value the section's code left for it.
 std::optional<std::string> statementCrossingFunction(const DAE::Exp& e, const std::string& k);
+// Whether a crossing is an equality or inequality of Strings that reads
+// variables of the model only (each by its C name; a loop's iterator has
+// none): a text a function computes from varying values changes between
+// events, so such a crossing's function has the sign of the relation's
+// value, and the event comes where the comparison changes.
+bool textRelationCrossing(const DAE::Exp& relation);
 
 // A function's elements with each protected constant that its body still
 // reads by name (an array read at a run-time position, n[i] in a loop) made

@@ -211,6 +211,18 @@ std::optional<std::string> statementCrossingsBegin(const std::vector<Algorithm::
   return "sim_statement_begin(" + intString(first) + ", " + intString(last) + ");";
 }
 
+bool textRelationCrossing(const DAE::Exp& relation) {
+  const auto* r = relation.is<DAE::RELATION>();
+  if (!r || !(r->op.is<DAE::EQUAL>() || r->op.is<DAE::NEQUAL>())) return false;
+  const std::optional<DAE::ExpType> t = tryCall([&] { return ::Exp::typeofOp(r->op); });
+  if (!t || !t->is<DAE::ET_STRING>()) return false;
+  const std::vector<DAE::ComponentRef> refs = ::Exp::getCrefFromExp(relation);
+  return !refs.empty() && std::all_of(refs.begin(), refs.end(), [](const DAE::ComponentRef& c) {
+    const auto* id = ::Exp::crefFirstIdent(c).is<DAE::CREF_IDENT>();
+    return id && id->ident.starts_with("$");
+  });
+}
+
 std::optional<std::string> statementCrossingFunction(const DAE::Exp& e, const std::string& k) {
   if (!DAELow::statementCrossingOperand(e)) return std::nullopt;
   return "sim_statement_crossing(" + k + ")";

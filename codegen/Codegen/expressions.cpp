@@ -393,6 +393,13 @@ long genScalarRhsCref(const std::string& name, const ExpType& type, const std::v
 
 namespace {
 
+// The address a box over a model variable's values is made on. Model data
+// holds Strings as texts it may change (char*), the box as modelica_string.
+std::string storageAddress(const ExpType& element, const std::string& variable) {
+  if (element.is<ET_STRING>()) return "(modelica_string*)&" + variable;
+  return "&" + variable;
+}
+
 long genArrayRhsCref(const std::string& name, const ExpType& type, const std::vector<Subscript>& subs, long t,
                      const Context& context, Code& code, std::string& out) {
   std::string spec;
@@ -468,7 +475,7 @@ long genRhsCref(const ComponentRef& cref, const ExpType& type, long t, const Con
           t2 += 2;
           return;
         }
-        code.stmts.push_back(w + "_array_create(&" + r + ", &" + x + ", " + dims + ");");
+        code.stmts.push_back(w + "_array_create(&" + r + ", " + storageAddress(a.elementType, x) + ", " + dims + ");");
         code.inits.push_back(at + " " + r + ";");
         out += r;
         t2 += 1;
@@ -501,8 +508,9 @@ long genRhsCref(const ComponentRef& cref, const ExpType& type, long t, const Con
           // read (or written) in a Real box.
           const ExpType boxType = realBoxedElement(a->elementType) ? ExpType(ET_REAL{}) : a->elementType;
           const std::string r = declareTemp(code, expTypeStr(boxType, true), t2++);
-          code.stmts.push_back(expShortTypeStr(boxType) + "_array_create(&" + r + ", &" + modelVariableCName(cref) +
-                               ", " + intString(static_cast<long>(sizes.size())) + ", " + join(sizes, ", ") + ");");
+          code.stmts.push_back(expShortTypeStr(boxType) + "_array_create(&" + r + ", " +
+                               storageAddress(boxType, modelVariableCName(cref)) + ", " +
+                               intString(static_cast<long>(sizes.size())) + ", " + join(sizes, ", ") + ");");
           t2 = genScalarRhsCref(r, boxType, id->subscripts, t2, context, code, out);
         }))
       return t2;

@@ -200,8 +200,10 @@ static Text3 arrayVariableBox(const Text& txt, const DAE::CREF& whole, const Tex
       p = nl(lit(text(lit(text(lit(p, "cast_real_array_to_integer(&"), box), ", &"), t), ");"));
       return {text(txt, t), p, d2};
     }
+    // Model data holds Strings as texts it may change (char*), the box as
+    // modelica_string.
     Text p = lit(expTypeShort(preExp, a.elementType), "_array_create(&");
-    p = lit(str(lit(text(p, t), ", &"), name), ", ");
+    p = lit(str(lit(text(p, t), a.elementType.is<DAE::ET_STRING>() ? ", (modelica_string*)&" : ", &"), name), ", ");
     p = num(p, static_cast<long>(a.dimensions.size()));
     p = nl(lit(text(lit(p, ", "), dims), ");"));
     return {text(txt, t), p, d};

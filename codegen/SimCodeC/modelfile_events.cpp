@@ -35,6 +35,18 @@ Text2 zeroCrossingTpl(const Text& txt, long index, const DAE::Exp& relation, con
       // An equality of Reals is refused, as on the default road (it is
       // allowed in functions only): a crossing of it would never fire.
       if (::Exp::typeof(r->left).is<DAE::ET_REAL>() || ::Exp::typeof(r->right).is<DAE::ET_REAL>()) fail();
+      // Texts a function computes from varying values change between
+      // events: an equality of Strings has the sign of its value, so that
+      // the event comes where the comparison changes.
+      if (Codegen::textRelationCrossing(relation)) {
+        const Codegen::NoCrossingsInside plain(DAE::CALL{Absyn::IDENT{"noEvent"}, {relation}, false, true,
+                                                         DAE::ET_BOOL{}, DAE::InlineType::NO_INLINE});
+        auto [value, pre1, d1] = daeExp(empty(), relation, SimCode::contextOther, empty(), varDecls);
+        Text t = soft(Tpl::writeText(txt, pre1));
+        t = lit(num(lit(t, "ZEROCROSSING("), index), ", ((");
+        t = lit(Tpl::writeText(t, value), ") ? 1.0 : -1.0));");
+        return {t, d1};
+      }
       // An equality of discrete values has no crossing function: its value
       // changes at events only, where the conditions are evaluated again. The
       // crossing stays (the numbering of the others depends on it) and never

@@ -104,6 +104,30 @@ std::optional<Codegen::CFunction> functionResultCrossing(const DAE::Exp& relatio
 
 namespace {
 
+// The code of crossing `is` where it is an equality or inequality of
+// Strings: its function has the sign of the relation's value, so that the
+// event comes where the comparison of the texts changes (and not where only
+// a text does); the relation computed as other expressions are, its
+// temporaries counted from cgId. None for other crossings, or where the
+// relation cannot be written.
+std::optional<Codegen::CFunction> textRelationCrossing(const DAE::Exp& relation, const std::string& is, long& cgId) {
+  if (!Codegen::textRelationCrossing(relation)) return std::nullopt;
+  const DAE::Exp noEvent = DAE::CALL{Absyn::IDENT{"noEvent"}, {relation}, false, true, DAE::ET_BOOL{},
+                                     DAE::InlineType::NO_INLINE};
+  const Codegen::NoCrossingsInside plain(noEvent);
+  ErrorQueue::setCheckpoint();
+  std::optional<Codegen::ExpResult> generated =
+      tryCall([&] { return Codegen::generateExpression(relation, cgId, Codegen::simContext); });
+  if (!generated) {
+    ErrorQueue::rollBack();
+    return std::nullopt;
+  }
+  ErrorQueue::deleteCheckpoint();
+  auto [code, text, cg] = *generated;
+  cgId = cg;
+  return Codegen::cAddStatements(code, {"ZEROCROSSING(" + is + ",((" + text + ") ? 1.0 : -1.0));"});
+}
+
 // Whether e reads an array value that is no variable's (a function's array
 // result, a vector, arithmetic on arrays, as in sum(f(x)) or max({x, y})):
 // the printed crossings cannot write one.
@@ -220,6 +244,7 @@ ZeroCrossingCode generateZeroCrossing2(const std::vector<DAELow::ZeroCrossing>& 
     if (!atStatement) {
       std::optional<Codegen::CFunction> code = functionResultCrossing(zc.relation, is, out.cgIdA);
       if (!code) code = computedArrayCrossing(zc.relation, is, out.cgIdA);
+      if (!code) code = textRelationCrossing(zc.relation, is, out.cgIdA);
       if (code) {
         evaluations = Codegen::cMergeFns({evaluations, *code});
         cases.push_back("case " + is + ":");

@@ -1,5 +1,7 @@
 // Recording one accepted connection of two connector variables, by the
 // inner/outer prefixes, the flow prefix and the two types.
+#include <algorithm>
+
 #include "model/DAEUtil.hpp"
 #include "model/Exp.hpp"
 #include "frontend/Inst.hpp"
@@ -44,6 +46,35 @@ bool sameEnumeration(const Types::Type& t1, const Types::Type& t2) {
 bool elementIs(const Types::Type& arrayType, bool complex) {
   const Types::Type elt = Types::arrayElementType(arrayType.kind.as<Types::T_ARRAY>().elementType);
   return complex ? elt.kind.is<Types::T_COMPLEX>() != nullptr : elt.kind.is<Types::T_REAL>() != nullptr;
+}
+
+// The assertion that two connected parameters (or constants) of one basic
+// type agree. Integers, Booleans, Strings and enumerations compare with the
+// operator of their own type. Two Reals compare under an operator typed
+// Boolean: simulation code refuses == of Reals, and takes that form as the
+// comparison of the numbers.
+DAE::Element agreementAssert(const DAE::ComponentRef& p1, const DAE::ComponentRef& p2, const Types::Type& t,
+                             const DAE::ElementSource& source) {
+  DAE::ExpType et = DAE::ET_REAL{};
+  DAE::ExpType op = DAE::ET_BOOL{};
+  if (!t.kind.is<Types::T_REAL>()) {
+    et = Types::elabType(t);
+    op = et;
+  }
+  DAE::Exp cond = DAE::RELATION{DAE::CREF{p1, et}, DAE::EQUAL{op}, DAE::CREF{p2, et}};
+  return DAE::ASSERT{cond, DAE::SCONST{"automatically generated from connect"}, source};
+}
+
+// Two arrays of equal known sizes whose elements are of one basic type (of
+// one enumeration type).
+bool parameterArrays(const Types::Type& t1, const Types::Type& t2) {
+  if (!both<Types::T_ARRAY>(t1, t2)) return false;
+  const auto [e1, d1] = Types::flattenArrayTypeOpt(t1);
+  const auto [e2, d2] = Types::flattenArrayTypeOpt(t2);
+  if (d1 != d2 || std::any_of(d1.begin(), d1.end(), [](const std::optional<long>& d) { return !d; }))
+    return false;
+  if (sameEnumeration(e1, e2)) return true;
+  return Types::basicType(e1) && Types::basicType(e2) && e1.kind.ctor() == e2.kind.ctor();
 }
 
 ConnectResult withSets(const Env::Cache& cache, const Env::Env& env,
@@ -145,17 +176,33 @@ ConnectResult connectComponents(const Env::Cache& cache, const Env::Env& env,
       bool kept = !sets.deletedComponents.covers(p1) && !sets.deletedComponents.covers(p2);
       if (kept && ((Types::basicType(t1) && Types::basicType(t2)) || sameEnumeration(t1, t2))) {
         DAE::ElementSource source = connectSource(env, pre, p1, p2);
-        DAE::Exp cond = DAE::RELATION{DAE::CREF{p1, DAE::ET_REAL{}}, DAE::EQUAL{DAE::ET_BOOL{}},
-                                      DAE::CREF{p2, DAE::ET_REAL{}}};
-        DAE::DAElist dae{{DAE::ASSERT{cond, DAE::SCONST{"automatically generated from connect"}, source}},
-                         DAEUtil::avlTreeNew()};
+        DAE::DAElist dae{{agreementAssert(p1, p2, t1, source)}, DAEUtil::avlTreeNew()};
+        return ConnectResult{cache, env, ih, sets, dae, graph};
+      }
+    } catch (const Failure&) {
+    }
+    // Two parameter arrays of one size and basic element type: each pair of
+    // elements must agree.
+    try {
+      auto [p1, p2] = prefixed();
+      bool kept = !sets.deletedComponents.covers(p1) && !sets.deletedComponents.covers(p2);
+      if (kept && parameterArrays(t1, t2)) {
+        DAE::ElementSource source = connectSource(env, pre, p1, p2);
+        DAE::DAElist dae{{}, DAEUtil::avlTreeNew()};
+        for (const std::vector<long>& at : Connect::generateSubscriptList(Types::getDimensionSizes(t1))) {
+          const std::vector<DAE::Subscript> subs = Exp::intSubscripts(at);
+          dae.elements.push_back(agreementAssert(Exp::replaceCrefSliceSub(p1, subs),
+                                                 Exp::replaceCrefSliceSub(p2, subs),
+                                                 Types::flattenArrayTypeOpt(t1).first,
+                                                 source));
+        }
         return ConnectResult{cache, env, ih, sets, dae, graph};
       }
     } catch (const Failure&) {
     }
     // One of them lies in a removed conditional component.
     try {
-      if ((Types::basicType(t1) && Types::basicType(t2)) || sameEnumeration(t1, t2))
+      if ((Types::basicType(t1) && Types::basicType(t2)) || sameEnumeration(t1, t2) || parameterArrays(t1, t2))
         return withSets(cache, env, ih, sets, graph);
     } catch (const Failure&) {
     }

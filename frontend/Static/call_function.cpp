@@ -107,6 +107,11 @@ std::pair<Env::Cache, std::vector<DAE::Exp>> addDefaultArgs(const Env::Cache& ca
   }
   auto [c, filled] = fillDefaultSlots(r->cache, slots, r->cls, r->env, impl, false, true);
   if (inputWithoutDefault(c, filled, r->cls, r->env)) fail();
+  // A record's constructor has no body that could work out a default the
+  // call leaves out: every field needs its value here.
+  if (r->cls->restriction.is<SCode::RECORD>())
+    for (const Slot& s : filled)
+      if (!s.value) fail();
   if (filledOut) *filledOut = filled;
   return {std::move(c), expListFromSlots(filled)};
 }

@@ -204,7 +204,8 @@ Env::Env fieldScope(const Types::Type& type, int depth = 0) {
 
 // The field `rest`, of expression type `type`, of the record value `whole`:
 // a field of a reference to a record is that reference's field, a field of a
-// constructor call is the call's argument for it. Absent when neither
+// constructor call is the call's argument for it, and an element of an
+// array field (i.v[2]) that element of the argument. Absent when none
 // applies.
 std::optional<DAE::Exp> recordField(const DAE::Exp& whole, const DAE::ComponentRef& rest,
                                     const DAE::ExpType& type) {
@@ -229,10 +230,21 @@ std::optional<DAE::Exp> recordField(const DAE::Exp& whole, const DAE::ComponentR
   } else {
     return std::nullopt;
   }
-  if (!subs->empty()) return std::nullopt;
+  // Elements are taken only of the field read last: an element of an array
+  // of records (i.r[2].x) is not worked out here.
+  if (!subs->empty() && deeper) return std::nullopt;
+  std::vector<DAE::Exp> index;
+  for (const DAE::Subscript& sub : *subs) {
+    const auto* ix = sub.is<DAE::INDEX>();
+    if (!ix) return std::nullopt;
+    index.push_back(ix->exp);
+  }
   for (size_t i = 0; i < complex->variables.size(); ++i)
-    if (complex->variables[i].name == *name)
-      return deeper ? recordField(call->arguments[i], *deeper, type) : call->arguments[i];
+    if (complex->variables[i].name == *name) {
+      if (deeper) return recordField(call->arguments[i], *deeper, type);
+      if (index.empty()) return call->arguments[i];
+      return Exp::simplify(DAE::ASUB{call->arguments[i], std::move(index)});
+    }
   return std::nullopt;
 }
 

@@ -211,12 +211,19 @@ TEST_F(InstConnTest, ScalarsFlowsAndParameters) {
   EXPECT_EQ(shape(r.sets), Lines{"E{m.a.v, m.b.v}"});
 
   // Parameters agree through an assertion; the sets stay as they were.
+  // Integers compare as Integers (typed as Reals under a Boolean operator
+  // the code took 2 and 3 for equal); two Reals keep the Boolean operator
+  // that simulation code reads as the comparison of the numbers.
   r = connect("a.k", Face::INSIDE, integer(), Var_::PARAM, "b.k", Face::INSIDE, integer(), Var_::CONST, false);
   EXPECT_EQ(r.sets, Connect::emptySet);
   ASSERT_EQ(r.dae.elements.size(), 1u);
   const ASSERT& as = r.dae.elements[0].as<ASSERT>();
-  EXPECT_EQ(as.condition, Exp(RELATION{CREF{ref("a.k"), ET_REAL{}}, EQUAL{ET_BOOL{}}, CREF{ref("b.k"), ET_REAL{}}}));
+  EXPECT_EQ(as.condition, Exp(RELATION{CREF{ref("a.k"), ET_INT{}}, EQUAL{ET_INT{}}, CREF{ref("b.k"), ET_INT{}}}));
   EXPECT_EQ(as.message, Exp(SCONST{"automatically generated from connect"}));
+  r = connect("a.k", Face::INSIDE, real(), Var_::PARAM, "b.k", Face::INSIDE, real(), Var_::PARAM, false);
+  ASSERT_EQ(r.dae.elements.size(), 1u);
+  EXPECT_EQ(r.dae.elements[0].as<ASSERT>().condition,
+            Exp(RELATION{CREF{ref("a.k"), ET_REAL{}}, EQUAL{ET_BOOL{}}, CREF{ref("b.k"), ET_REAL{}}}));
   // ... unless one lies in a removed conditional component.
   Connect::Sets deleted = Connect::addDeletedComponent(false, ref("b"), Connect::emptySet);
   r = connect("a.k", Face::INSIDE, real(), Var_::PARAM, "b.k", Face::INSIDE, real(), Var_::PARAM, false,
@@ -268,6 +275,15 @@ TEST_F(InstConnTest, ArraysRecordsAndConstrainedRecords) {
                               IO::UNSPECIFIED, IO::UNSPECIFIED, ConnectionGraph::EMPTY);
   EXPECT_EQ(r.sets.setList.size(), 6u);
   EXPECT_EQ(shape(r.sets)[0], "E{a.x[1,1], b.x[1,1]}");
+  // Parameter arrays agree element by element through assertions, never
+  // through equations.
+  r = Inst::connectComponents(Env::emptyCache(), env, ih, Connect::emptySet, Prefix::NOPRE{}, typedRef("a.x", e23),
+                              Face::INSIDE, m23, Var_::PARAM, typedRef("b.x", e23), Face::INSIDE, m23, Var_::PARAM,
+                              false, IO::UNSPECIFIED, IO::UNSPECIFIED, ConnectionGraph::EMPTY);
+  EXPECT_EQ(r.sets, Connect::emptySet);
+  ASSERT_EQ(r.dae.elements.size(), 6u);
+  EXPECT_EQ(::Exp::printExpStr(r.dae.elements[0].as<ASSERT>().condition), "a.x[1,1] == b.x[1,1]");
+  EXPECT_EQ(::Exp::printExpStr(r.dae.elements[5].as<ASSERT>().condition), "a.x[2,3] == b.x[2,3]");
 
   // A pin: the potential an equality, the flow a pair with both faces.
   r = connect("r1.n", Face::INSIDE, pin(), Var_::VAR, "p", Face::OUTSIDE, pin(), Var_::VAR, false);

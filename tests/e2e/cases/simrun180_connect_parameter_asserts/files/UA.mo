@@ -1,0 +1,20 @@
+package UA
+  connector Pn Real v; flow Real i; parameter Integer n; end Pn;
+  model BoxN Pn a(n = 2), b(n = 3); end BoxN;
+  model TN BoxN x; equation connect(x.a, x.b); x.a.v = time; x.a.i = 1; end TN;
+  model TNeq BoxN x(b(n = 2)); equation connect(x.a, x.b); x.a.v = time; x.a.i = 1; end TNeq;
+  model BoxA Pn a[2](each n = 2), b[2](n = {2, 3}); end BoxA;
+  model TA BoxA x; equation connect(x.a, x.b); x.a[1].v = time; x.a[2].v = time; x.a[1].i = 1; x.a[2].i = 1; end TA;
+  connector Ps Real v; flow Real i; parameter String n; end Ps;
+  model BoxS Ps a(n = "p"), b(n = "q"); end BoxS;
+  model TS BoxS x; equation connect(x.a, x.b); x.a.v = time; x.a.i = 1; end TS;
+  model TS2 BoxS x(b(n = "p")); equation connect(x.a, x.b); x.a.v = time; x.a.i = 1; end TS2;
+  type E = enumeration(r, s);
+  connector Pe Real v; flow Real i; parameter E n; end Pe;
+  model BoxE Pe a(n = E.r), b(n = E.s); end BoxE;
+  model TE BoxE x; equation connect(x.a, x.b); x.a.v = time; x.a.i = 1; end TE;
+  connector Pl Real v; flow Real i; parameter Real lim[2]; end Pl;
+  model BoxL Pl a(lim = {1, 2}), b(lim = {1, 2}); end BoxL;
+  model TL BoxL x; equation connect(x.a, x.b); x.a.v = time; x.a.i = 1; end TL;
+  model TL2 BoxL x(b(lim = {1, 3})); equation connect(x.a, x.b); x.a.v = time; x.a.i = 1; end TL2;
+end UA;
