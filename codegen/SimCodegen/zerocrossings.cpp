@@ -49,6 +49,31 @@ std::string dumpZeroCrossingStr(const DAE::Exp& relation) {
   return "/*Unknown zero crossing: " + Codegen::cCommentText(printExpCppStr(relation)) + " */";
 }
 
+namespace {
+
+// The code of e as other expressions are generated, with no crossing of its
+// own inside it (its relations read as under noEvent, of type `type`), its
+// temporaries counted from cgId, which moves past them; none where the
+// generator cannot write it (its messages taken back).
+std::optional<std::pair<Codegen::CFunction, std::string>> generateWithoutCrossings(
+    const DAE::Exp& e, const DAE::ExpType& type, long& cgId) {
+  const DAE::Exp noEvent = DAE::CALL{Absyn::IDENT{"noEvent"}, {e}, false, true, type, DAE::InlineType::NO_INLINE};
+  const Codegen::NoCrossingsInside plain(noEvent);
+  ErrorQueue::setCheckpoint();
+  std::optional<Codegen::ExpResult> generated =
+      tryCall([&] { return Codegen::generateExpression(e, cgId, Codegen::simContext); });
+  if (!generated) {
+    ErrorQueue::rollBack();
+    return std::nullopt;
+  }
+  ErrorQueue::deleteCheckpoint();
+  auto [code, text, cg] = *generated;
+  cgId = cg;
+  return std::make_pair(code, text);
+}
+
+}  // namespace
+
 // The code of crossing `is` where it watches the results of a function
 // (a Boolean, Integer or enumeration one, an array of them, or the discrete
 // results of a call of several), the call computed as other expressions
@@ -62,21 +87,11 @@ std::optional<Codegen::CFunction> functionResultCrossing(const DAE::Exp& relatio
     return std::nullopt;
   const DAE::Exp call = several ? DAE::Exp(*several) : relation;
   // The arguments are what they compute: a relation there is no event of
-  // this crossing.
-  const DAE::Exp noEvent = DAE::CALL{Absyn::IDENT{"noEvent"}, {call}, false, true, Exp::typeof(call),
-                                     DAE::InlineType::NO_INLINE};
-  const Codegen::NoCrossingsInside plain(noEvent);
-  // An expression the generator cannot write keeps the printed crossing.
-  ErrorQueue::setCheckpoint();
-  std::optional<Codegen::ExpResult> generated =
-      tryCall([&] { return Codegen::generateExpression(call, cgId, Codegen::simContext); });
-  if (!generated) {
-    ErrorQueue::rollBack();
-    return std::nullopt;
-  }
-  ErrorQueue::deleteCheckpoint();
-  auto [code, text, cg] = *generated;
-  cgId = cg;
+  // this crossing. An expression the generator cannot write keeps the
+  // printed crossing.
+  auto generated = generateWithoutCrossings(call, Exp::typeof(call), cgId);
+  if (!generated) return std::nullopt;
+  auto [code, text] = *generated;
   std::string value;
   // The elements of an array result, by their type.
   auto elements = [](bool boolean, const std::string& array) {
@@ -112,19 +127,9 @@ namespace {
 // relation cannot be written.
 std::optional<Codegen::CFunction> textRelationCrossing(const DAE::Exp& relation, const std::string& is, long& cgId) {
   if (!Codegen::textRelationCrossing(relation)) return std::nullopt;
-  const DAE::Exp noEvent = DAE::CALL{Absyn::IDENT{"noEvent"}, {relation}, false, true, DAE::ET_BOOL{},
-                                     DAE::InlineType::NO_INLINE};
-  const Codegen::NoCrossingsInside plain(noEvent);
-  ErrorQueue::setCheckpoint();
-  std::optional<Codegen::ExpResult> generated =
-      tryCall([&] { return Codegen::generateExpression(relation, cgId, Codegen::simContext); });
-  if (!generated) {
-    ErrorQueue::rollBack();
-    return std::nullopt;
-  }
-  ErrorQueue::deleteCheckpoint();
-  auto [code, text, cg] = *generated;
-  cgId = cg;
+  auto generated = generateWithoutCrossings(relation, DAE::ET_BOOL{}, cgId);
+  if (!generated) return std::nullopt;
+  auto [code, text] = *generated;
   return Codegen::cAddStatements(code, {"ZEROCROSSING(" + is + ",((" + text + ") ? 1.0 : -1.0));"});
 }
 
