@@ -218,7 +218,8 @@ bool textRelationCrossing(const DAE::Exp& relation) {
   if (!t || !t->is<DAE::ET_STRING>()) return false;
   const std::vector<DAE::ComponentRef> refs = ::Exp::getCrefFromExp(relation);
   return !refs.empty() && std::all_of(refs.begin(), refs.end(), [](const DAE::ComponentRef& c) {
-    const auto* id = ::Exp::crefFirstIdent(c).is<DAE::CREF_IDENT>();
+    const DAE::ComponentRef first = ::Exp::crefFirstIdent(c);
+    const auto* id = first.is<DAE::CREF_IDENT>();
     return id && id->ident.starts_with("$");
   });
 }
