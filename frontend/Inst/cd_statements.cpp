@@ -337,7 +337,9 @@ StatementResult instRefAssignment(const Env::Cache& cache, const Env::Env& env, 
       const bool variable = variablePositions(c->componentRef);
       if (variable) ErrorQueue::setCheckpoint();
       std::optional<std::pair<Env::Cache, DAE::ComponentRef>> canonical =
-          tryCall([&] { return Static::canonCref(cache2, env, c->componentRef, implicit); });
+          tryCall([&, &prefixedCache = cache2] {
+            return Static::canonCref(prefixedCache, env, c->componentRef, implicit);
+          });
       if (variable) {
         if (canonical) ErrorQueue::deleteCheckpoint();
         else ErrorQueue::rollBack();
