@@ -325,7 +325,9 @@ long stmtCases(const Statement& s, long t, const Context& context, Code& code) {
     }
     case ctorIndex<Statement, STMT_ASSIGN_ARR>(): {
       const STMT_ASSIGN_ARR& a = s.as<STMT_ASSIGN_ARR>();
-      auto [x, subs] = compRefCstr(a.componentRef);
+      const auto named = compRefCstr(a.componentRef);
+      const auto& x = named.first;
+      const auto& subs = named.second;
       const std::string at = expTypeStr(a.type, true);
       if (subs.empty() && isSimulationContext(context)) {
         // The values go to the variable's elements in model data, which
