@@ -83,6 +83,7 @@ std::string errorText(int code, const std::string& d, const BrickType& brick, co
     case -28:
       return "The element \"" + d + "\" goes beyond the limits of this converter.\nThis " + w +
              " project can't be translated.\n";
+    case -29: return d + "This " + w + " project can't be translated.\n";
     default: return "Unknown error " + std::to_string(code) + ".\n";
   }
 }

@@ -8,6 +8,23 @@ namespace {
 
 constexpr int kNoMarker = -100;
 
+// "HL", "LL", ... as a list for a message.
+std::string quotedList(const KeywordTable& names) {
+  std::string list;
+  for (size_t i = 0; i < names.size(); ++i) list += (i ? ", \"" : "\"") + std::string(names[i]) + "\"";
+  return list;
+}
+
+// A contact or coil of a type outside its table would be dropped by the
+// generator, so the rung would act as if it were not there: it is refused.
+void refuseUnknownType(const char* element, const std::string& variable, const std::string& type,
+                       const RungList& rungs, const KeywordTable& names) {
+  const std::string& label = rungs.back().label;
+  std::string rung = "rung " + std::to_string(rungs.size() - 1) + (label.empty() ? " (no label)" : " (label \"" + label + "\")");
+  reportError(-29, std::string("The ") + element + " \"" + variable + "\" in " + rung + " has the type \"" + type +
+                       "\", which is unknown.\nThe " + element + " types are " + quotedList(names) + ".\n");
+}
+
 // The reader's place in the file while it builds one rung.
 struct LadderReader {
   explicit LadderReader(const std::string& p, std::string text) : path(p), in(std::move(text)) {}
@@ -66,6 +83,11 @@ RungList readLadder() {
         std::string label = LadderReader::bounded(r.value());
         r.parse.clear();
         r.cursor = r.parse.newParseNode(kNone);
+        // Jumps go to a label: two rungs of one label would send them all to the first.
+        for (size_t i = 0; !label.empty() && i < r.rungs.size(); ++i)
+          if (r.rungs[i].label == label)
+            reportError(-29, "The label \"" + label + "\" is given to rung " + std::to_string(i) + " and to rung " +
+                                 std::to_string(r.rungs.size()) + ": the label of a rung must be unique.\n");
         appendRung(r.rungs, label);
         r.depth = -1;
         r.slot = 0;
@@ -79,7 +101,9 @@ RungList readLadder() {
         std::string variable = LadderReader::bounded(r.value());
         r.cursor = r.parse.appendElement(r.cursor, Series);
         r.parse.setKind(r.cursor, Contact);
-        r.parse.setSubtype(r.cursor, contactTypeIndex(type));
+        int subtype = contactTypeIndex(type);
+        if (subtype == (int)contactTypeNames().size()) refuseUnknownType("contact", variable, type, r.rungs, contactTypeNames());
+        r.parse.setSubtype(r.cursor, subtype);
         r.parse.setName(r.cursor, variable, 0);
         break;
       }
@@ -138,8 +162,10 @@ RungList readLadder() {
         if (r.rungs.empty()) reportError(-28, "coil");
         std::string type = LadderReader::bounded(r.value());
         std::string variable = LadderReader::bounded(r.value());
+        int subtype = coilTypeIndex(type);
+        if (subtype == (int)coilTypeNames().size()) refuseUnknownType("coil", variable, type, r.rungs, coilTypeNames());
         if (r.slot >= kRungOutputs) reportError(-28, "coil");
-        setRungOutput(r.rungs, Coil, coilTypeIndex(type), variable.empty() ? kEmptyVariable : variable, r.slot);
+        setRungOutput(r.rungs, Coil, subtype, variable.empty() ? kEmptyVariable : variable, r.slot);
         ++r.slot;
         break;
       }

@@ -139,7 +139,9 @@ void modulo(const std::array<std::string, Varnet::kNameSlots>& p, int t) {
   L::label(c + 3);
   addVariable("$");
   int x = A("$");
-  L::setv(x, o[0].source, o[0].value);
+  // The quotient is of the absolute value in O, so that O - (O / N) * N is
+  // the remainder of |x|; the sign of x is put back below.
+  L::setv(x, 0, out);
   L::divv(x, o[1].source, o[1].value);
   L::mulv(x, o[1].source, o[1].value);
   L::subv(out, 0, x);

@@ -3,6 +3,8 @@
 // listing of the trace file.
 #include "ladder/Varnox.hpp"
 
+#include <algorithm>
+
 namespace Varnox {
 
 using Varnet::kNone;
@@ -75,6 +77,9 @@ RungList readLadder() {
         Varnet::appendRung(rungs, label, kRungOutputs);
         if (label == "task0") reportOptimisedError(-20, label);
         s.rungLabels.push_back(label);
+        // Jumps go to a label: two rungs of one label would send them all to the first.
+        if (!label.empty() && std::find(s.rungLabels.begin(), s.rungLabels.end() - 1, label) != s.rungLabels.end() - 1)
+          reportOptimisedError(-46, label);
         break;
       }
       case Varnet::EndRung: cursor = kNone; break;

@@ -146,6 +146,9 @@ std::string optimisedMessage(int code, const std::string& d) {
     case -43: return headA() + "Bad function block connection variable name." + longNameTail(d);
     case -44: return headA() + "Bad jump variable name." + longNameTail(d);
     case -45: return headA() + "Bad dictionary variable name." + longNameTail(d);
+    case -46:
+      return headA() + rungLine() + "The rung label '" + d + "' is given to more than one rung." +
+             "\nEach rung label must be unique, please rename it.";
     default: return headA() + "Unknown error " + n(code) + ".";
   }
 }

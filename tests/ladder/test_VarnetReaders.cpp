@@ -117,7 +117,7 @@ TEST_F(LadderFile, OutputsAndBlockSlots) {
   RungList rungs = read(
       "<p:rung label=\"one\"><p:functionBlock type=\"ADD\"><p:inputs><p:connection name=\"a\" variable=\"x\"/>"
       "<p:connection name=\"b\" variable=\"y\"/></p:inputs><p:outputs><p:connection name=\"o\" variable=\"z\"/>"
-      "</p:outputs></p:functionBlock><p:queue><p:coil type=\"PET\" variable=\"\"/><p:coil type=\"XX\" variable=\"q\"/>"
+      "</p:outputs></p:functionBlock><p:queue><p:coil type=\"PET\" variable=\"\"/><p:coil type=\"RST\" variable=\"q\"/>"
       "<p:jump label=\"one\"/></p:queue></p:rung><p:rung></p:rung>");
   ASSERT_EQ(rungs.size(), 2u);
   const RungNode& block = rungs[0].tree.at(rungs[0].tree.root);
@@ -127,7 +127,7 @@ TEST_F(LadderFile, OutputsAndBlockSlots) {
   EXPECT_EQ(block.names[4], "z");
   EXPECT_EQ(rungs[0].outputNames[0], kEmptyVariable);
   EXPECT_EQ(rungs[0].outputTypes[0], 2);
-  EXPECT_EQ(rungs[0].outputTypes[1], 6);
+  EXPECT_EQ(rungs[0].outputTypes[1], 5);
   EXPECT_EQ(rungs[0].outputKinds[2], Jump);
   EXPECT_EQ(rungs[0].outputKinds[3], -1);
   EXPECT_TRUE(rungs[1].tree.empty());
