@@ -12,6 +12,7 @@
 #include <omniORB4/CORBA.h>
 
 #include <cerrno>
+#include <csignal>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -168,6 +169,56 @@ bool writeReferenceFile(const std::string& path, const std::string& text) {
   return false;
 }
 
+// A server ended by a signal removes its reference file as a quit does: a
+// file left behind names a server that is gone, and a client reading it gets
+// only a refused call. The handler makes async-signal-safe calls only; the
+// path is set before the handlers are installed and not changed while they
+// are. A signal the process was started with ignored stays ignored.
+constexpr int endingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+constexpr size_t endingSignalCount = sizeof endingSignals / sizeof endingSignals[0];
+struct sigaction previousEnding[endingSignalCount];
+bool endingHandled[endingSignalCount] = {};
+std::string signalReferencePath;
+volatile sig_atomic_t referencePublished = 0;
+
+void onEndingSignal(int sig) {
+  if (referencePublished) {
+    referencePublished = 0;
+    ::unlink(signalReferencePath.c_str());
+  }
+  // Then the process ends as the signal ends it (delivered again once this
+  // handler returns).
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void handleEndingSignals(const std::string& referencePath) {
+  referencePublished = 0;
+  signalReferencePath = referencePath;
+  for (size_t k = 0; k < endingSignalCount; ++k) {
+    if (endingHandled[k]) continue;
+    struct sigaction previous {};
+    if (::sigaction(endingSignals[k], nullptr, &previous) != 0) continue;
+    if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN) continue;
+    struct sigaction sa {};
+    sa.sa_handler = onEndingSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int other : endingSignals) sigaddset(&sa.sa_mask, other);
+    if (::sigaction(endingSignals[k], &sa, &previousEnding[k]) == 0) endingHandled[k] = true;
+  }
+}
+
+// The reference file is no longer the handlers' to remove; the signals act
+// as they did before the start.
+void releaseEndingSignals() {
+  referencePublished = 0;
+  for (size_t k = 0; k < endingSignalCount; ++k)
+    if (endingHandled[k]) {
+      ::sigaction(endingSignals[k], &previousEnding[k], nullptr);
+      endingHandled[k] = false;
+    }
+}
+
 // Gives back what a start took: the ORB with its adapters, the servant and
 // the lock.
 void releaseServer() {
@@ -277,7 +328,10 @@ void initialize() {
     releaseServer();
     fail();
   }
+  handleEndingSignals(s.referencePath);
+  referencePublished = 1;  // from here the path holds this server's file or none
   if (!writeReferenceFile(s.referencePath, reference)) {
+    releaseEndingSignals();
     std::fprintf(stderr, "Error: could not write the Corba IOR file %s\n", s.referencePath.c_str());
     std::fflush(stderr);
     releaseServer();
@@ -287,6 +341,7 @@ void initialize() {
     PortableServer::POAManager_var manager = s.rootPoa->the_POAManager();
     manager->activate();
   } catch (const CORBA::Exception&) {
+    releaseEndingSignals();
     ::unlink(s.referencePath.c_str());
     releaseServer();
     fail();
@@ -359,8 +414,11 @@ void close() {
       s.orbThread.detach();
     }
   }
-  if (stopped) releaseServer();
+  // The file goes before the single-instance lock is given back, so that it
+  // is never that of a new server of this name.
+  releaseEndingSignals();
   ::unlink(s.referencePath.c_str());
+  if (stopped) releaseServer();
 }
 
 }  // namespace Corba

@@ -103,7 +103,17 @@ class Server {
     posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    // The signals that end a server act by default, whatever this process
+    // was started with.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&defaults, sig);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    if (posix_spawn(&pid_, argv[0], &actions, &attr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
   }
   ~Server() {
@@ -136,6 +146,16 @@ class Server {
       std::this_thread::sleep_for(10ms);
     }
     return -1;
+  }
+
+  // The signal that ended the process, or 0 when it did not end in time or
+  // ended otherwise.
+  int endingSignal(std::chrono::seconds limit = 30s) {
+    for (auto until = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < until;) {
+      if (poll()) return WIFSIGNALED(status_) ? WTERMSIG(status_) : 0;
+      std::this_thread::sleep_for(10ms);
+    }
+    return 0;
   }
 
  private:
@@ -512,6 +532,26 @@ TEST(CorbaServer, TextsOfAnySizePassBothWays) {
   EXPECT_EQ(listed.size(), text.size() + 4);
   EXPECT_TRUE(listed == "\"" + text + "\n\"\n") << listed.substr(0, 200);
   quitAndExpectEnd(server, client, file);
+}
+
+// A server ended by a signal removes its reference file as quit() does and
+// ends by that signal; the next server of the name starts and answers.
+TEST(CorbaServer, ASignalThatEndsTheServerRemovesItsFile) {
+  const fs::path dir = testDir();
+  const std::string name = sessionName("signal");
+  const fs::path file = dir / ("kestova.objid." + name);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    Server server(dir, {"+d=interactiveCorba", "+c=" + name}, "server" + std::to_string(sig));
+    ASSERT_TRUE(server.started()) << server.err();
+    ZubCommunication_var client = clientOf(file);
+    EXPECT_EQ(expression(client, "1+2"), "3\n");
+    ASSERT_EQ(::kill(server.pid(), sig), 0);
+    EXPECT_EQ(server.endingSignal(), sig) << strsignal(sig);
+    EXPECT_FALSE(fs::exists(file)) << strsignal(sig);
+  }
+  Server next(dir, {"+d=interactiveCorba", "+c=" + name}, "next");
+  ASSERT_TRUE(next.started()) << next.err();
+  quitAndExpectEnd(next, clientOf(file), file);
 }
 
 TEST(CorbaServer, AReferenceFileThatCannotBeWrittenFailsTheStart) {
