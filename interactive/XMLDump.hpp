@@ -173,8 +173,14 @@ void dumpComponents(const std::vector<std::vector<long>>& blocks);
 // ---------------------------------------------------------------------------
 // The document.
 
+// `analysed`, when given, is the system the solving information is computed
+// on instead of dlow: the written system as it was before its translation
+// for simulation code, its equations and variables at the same positions.
+// The translated system names derivatives as variables of their own, which
+// the structural analysis cannot tell from the states they belong to.
 void dumpDAELow(const DAELow::DAELow& dlow, const std::vector<Absyn::Path>& functionPaths,
                 const std::vector<DAE::Element>& functions, const DAE::Exp& addOriginalIncidenceMatrix,
-                const DAE::Exp& addSolvingInfo, const DAE::Exp& addMathMLCode, const DAE::Exp& dumpResiduals);
+                const DAE::Exp& addSolvingInfo, const DAE::Exp& addMathMLCode, const DAE::Exp& dumpResiduals,
+                const DAELow::DAELow* analysed = nullptr);
 
 }  // namespace XMLDump

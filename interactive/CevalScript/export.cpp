@@ -98,7 +98,9 @@ std::tuple<Env::Cache, Interactive::Symboltable, std::string, std::string> dumpX
   PrintBuffer::clear();
   std::string xml;
   try {
-    XMLDump::dumpDAELow(dumped, functionPaths, functions, c.args[2], c.args[3], c.args[4], c.args[5]);
+    // The solving information is that of the written system: its equations
+    // and variables, analysed before the translation renamed them.
+    XMLDump::dumpDAELow(dumped, functionPaths, functions, c.args[2], c.args[3], c.args[4], c.args[5], &matched.dlow);
     xml = PrintBuffer::contents();
   } catch (const Failure&) {
     PrintBuffer::clear();

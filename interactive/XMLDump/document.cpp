@@ -21,7 +21,8 @@ std::string rootTag() {
 
 void dumpDAELow(const DAELow::DAELow& dlow, const std::vector<Absyn::Path>& functionPaths,
                 const std::vector<DAE::Element>& functions, const DAE::Exp& addOriginalIncidenceMatrix,
-                const DAE::Exp& addSolvingInfo, const DAE::Exp& addMathMLCode, const DAE::Exp& dumpResiduals) {
+                const DAE::Exp& addSolvingInfo, const DAE::Exp& addMathMLCode, const DAE::Exp& dumpResiduals,
+                const DAELow::DAELow* analysed) {
   const std::vector<DAELow::Var> ordered = DAELow::varList(dlow.orderedVars);
   const std::vector<DAELow::Var> known = DAELow::varList(dlow.knownVars);
   const std::vector<DAELow::Var> external = DAELow::varList(dlow.externalObjects);
@@ -43,7 +44,7 @@ void dumpDAELow(const DAELow::DAELow& dlow, const std::vector<Absyn::Path>& func
   XMLDump::dumpArrayEqns(dlow.arrayEqs.vec(), "arrayOfEquations", addMathMLCode, dumpResiduals);
   XMLDump::dumpAlgorithms(dlow.algorithms.vec());
   dumpFunctions(functionPaths, functions);
-  dumpSolvingInfo(addOriginalIncidenceMatrix, addSolvingInfo, dlow);
+  dumpSolvingInfo(addOriginalIncidenceMatrix, addSolvingInfo, analysed ? *analysed : dlow);
   dumpStrCloseTag("dae");
 }
 

@@ -287,5 +287,92 @@ for b in bad:
 sys.exit(1 if bad else 0)
 EOF
 
+# The solving information is that of the system the document holds, with
+# and without the translation for simulation code and on every combination
+# of the options: M5 has the loop of a and b, XA four blocks of one equation.
+cat > M5.mo <<'EOF'
+model M5
+  parameter Real k = 1, cst = 0.3;
+  Real a, b, c(start = 1, fixed = true);
+equation
+  a = b + cst;
+  b = 0.5*a*sin(a) - c;
+  der(c) = -k*c + a;
+end M5;
+EOF
+cat > XA.mo <<'EOF'
+model XA
+  Real x(start = 1, fixed = true), y, z, w;
+  parameter Real a = 2, b = 3;
+equation
+  der(x) = -a*x + b/(a*x + 1) - (y - z);
+  y = (x + a)^2 - x^(a - 1);
+  z = sin(x)*cos(time) + exp(-x)/b;
+  w = if x > 0.5 then a - x else log(1 + x^2) + log10(2 + x);
+end XA;
+EOF
+{
+  echo 'loadFile("M5.mo"); loadFile("XA.mo");'
+  for m in M5 XA; do for sim in true false; do for mat in true false; do for sol in true false; do
+    echo "dumpXMLDAE($m, asInSimulationCode = $sim, addOriginalIncidenceMatrix = $mat, addSolvingInfo = $sol, addMathMLCode = $sim, dumpResiduals = $mat, fileNamePrefix = \"s_${m}_${sim}_${mat}_${sol}\");"
+  done; done; done; done
+} > solving.mos
+"$zub" solving.mos > solving.txt 2>&1 || fail "zub solving.mos exited with $?"
+[ "$(grep -c 'The model has been dumped to xml file' solving.txt)" = 16 ] ||
+  fail "solving exports: $(grep -v '^true$' solving.txt | head -c 600)"
+python3 - <<'EOF' || failed=1
+import itertools
+import re
+import xml.etree.ElementTree as ET
+
+MATHML = "{http://www.w3.org/1998/Math/MathML}"
+bad = []
+
+def read(name):
+    root = ET.parse(name).getroot()
+    names = [v.get("name").lstrip("$") for v in root.find("variables/orderedVariables/variablesList")]
+    # Each equation by the name on its left (plain or residual form).
+    eqs = [re.match(r"der\(\w+\)|\w+", (e.text or "").strip().replace("$DER$", "der(").replace("$", "")
+                    .replace("der(c", "der(c)").replace("der(x", "der(x)")).group(0) for e in root.find("equations")]
+    info = root.find("additionalInfo")
+    rows = None if info is None else [[int(c.text) for c in r] for r in info.iter(MATHML + "matrixrow")]
+    solving = None if info is None else info.find("solvingInfo")
+    solved = None if solving is None else [(names[int(s.get("variableId")) - 1], int(s.get("equationId")))
+                                           for s in solving.iter("solvedIn")]
+    blocks = None if solving is None else [[int(e.get("equationId")) for e in b] for b in solving.iter("bltBlock")]
+    return names, eqs, info is not None and info.find("originalIncidenceMatrix") is not None, rows, solved, blocks
+
+for model in ("M5", "XA"):
+    plain = {}
+    for sim, mat, sol in itertools.product(("true", "false"), repeat=3):
+        name = "s_%s_%s_%s_%s.xml" % (model, sim, mat, sol)
+        names, eqs, matrix, rows, solved, blocks = read(name)
+        if matrix != (mat == "true") or (solved is not None) != (sol == "true"):
+            bad.append(name + ": additionalInfo as the options ask")
+        if matrix and len(rows) != len(eqs):
+            bad.append(name + ": %d matrix rows for %d equations" % (len(rows), len(eqs)))
+        if sol == "true":
+            # Each ordered variable is solved in an equation of the document,
+            # each equation is in one block.
+            at = {v: eqs[e - 1] if 0 < e <= len(eqs) else "none" for v, e in solved}
+            if len(solved) != len(names) or sorted(e for b in blocks for e in b) != list(range(1, len(eqs) + 1)):
+                bad.append(name + ": matching %s, blocks %s" % (solved, blocks))
+            elif model == "M5":
+                if eqs != ["a", "b", "der(c)"] or at != {"a": "a", "b": "b", "c": "der(c)"} or blocks != [[2, 1], [3]]:
+                    bad.append(name + ": solving " + str((eqs, at, blocks)))
+            else:
+                if at != {"w": "w", "x": "der(x)", "y": "y", "z": "z"}:
+                    bad.append(name + ": solved in " + str(at))
+                first = [eqs[b[0] - 1][0] for b in blocks]
+                if len(blocks) != 4 or first.index("d") < max(first.index("y"), first.index("z")):
+                    bad.append(name + ": blocks " + str(blocks))
+        # The translation for simulation code changes no number.
+        if plain.setdefault((mat, sol), (rows, solved, blocks)) != (rows, solved, blocks):
+            bad.append(name + ": differs from the export without asInSimulationCode")
+for b in bad:
+    print("FAIL " + b)
+raise SystemExit(1 if bad else 0)
+EOF
+
 [ $failed -eq 0 ] && echo "ok   exports read back"
 exit $failed
