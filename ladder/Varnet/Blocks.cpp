@@ -36,6 +36,15 @@ struct Temporaries {
     setv(t, 2, pin.value);
     pin = {0, t};
   }
+  // An input that is the block's output O is read from a copy: the block
+  // writes O before it has read its inputs for the last time.
+  void copyOfOutput(Operand& pin, long o) {
+    if (pin.source != 0 || pin.value != o) return;
+    int t = allocateVariable("\"o");
+    numbers.push_back(t);
+    setv(t, 0, o);
+    pin = {0, t};
+  }
   ~Temporaries() {
     for (int t : numbers) releaseVariable(t);
   }
@@ -177,6 +186,8 @@ void generateFunctionBlock(const RungNode& block) {
       Temporaries temps;
       temps.hold(p1, 1);
       temps.hold(p2, 2);
+      temps.copyOfOutput(p1, o);
+      temps.copyOfOutput(p2, o);
       long m = take();
       chkl(p2.source, p2.value, 0, 2, 0, m);
       long a = take();

@@ -127,6 +127,17 @@ void modulo(const std::array<std::string, Varnet::kNameSlots>& p, int t) {
       temps.push_back(name);
     }
   int out = A(p[2]);
+  // An input that is the output is read from a copy: the output is written
+  // before the inputs are read for the last time.
+  for (Operand& k : o)
+    if (k.source == 0 && k.value == out) {
+      std::string name = "#" + std::to_string(s.hashCounter++);
+      addVariable(name);
+      L::setv(A(name), 0, out);
+      k.kind = 'X';
+      k.value = A(name);
+      temps.push_back(name);
+    }
   L::chkl(o[1].source, o[1].value, 0, 2, 0, c + 1);
   L::jmpl(c + 2);
   L::label(c + 1);

@@ -134,10 +134,12 @@ std::string entry(const char* kind, const char* type, const std::string& name, l
          "\" comment=\"" + comment + "\"/>\n";
 }
 
-const std::string kMod =
-    "<ld:functionBlock type=\"MOD\">\n<ld:inputs>\n<ld:connection name=\"x\" variable=\"x\"/>\n"
-    "<ld:connection name=\"N\" variable=\"N\"/>\n</ld:inputs>\n<ld:outputs>\n"
-    "<ld:connection name=\"z\" variable=\"z\"/>\n</ld:outputs>\n</ld:functionBlock>\n";
+std::string modBlock(const std::string& x, const std::string& n, const std::string& z) {
+  return "<ld:functionBlock type=\"MOD\">\n<ld:inputs>\n<ld:connection name=\"x\" variable=\"" + x +
+         "\"/>\n<ld:connection name=\"N\" variable=\"" + n + "\"/>\n</ld:inputs>\n<ld:outputs>\n"
+         "<ld:connection name=\"z\" variable=\"" + z + "\"/>\n</ld:outputs>\n</ld:functionBlock>\n";
+}
+const std::string kMod = modBlock("x", "N", "z");
 
 // MOD is the remainder of |x| divided by N with the sign of x, -1 for a
 // divisor not above 0; on both converters, with and without the PLC
@@ -158,6 +160,28 @@ TEST_F(Folder, ModuloHasTheSignOfTheDividend) {
         EXPECT_EQ(runScan(get("p.lasm")).shown, k.z)
             << k.x << " mod " << k.n << (c == Converter::Standard ? " varnet_04" : " varnox_04") << (plc ? "" : " -noplc");
       }
+}
+
+// A MOD whose output is one of its inputs reads that input as it was.
+TEST_F(Folder, ModuloIntoOneOfItsInputs) {
+  struct Case {
+    std::string x, n, z;
+    long shown;
+  };
+  // x = -7, n = 3 (variables), N = 3 (a constant); the output is displayed.
+  const Case cases[] = {{"x", "N", "x", -1}, {"x", "n", "n", -1}, {"n", "n", "n", 0}, {"x", "x", "x", -1}};
+  for (const Case& k : cases)
+    for (Converter c : {Converter::Standard, Converter::Optimising}) {
+      auto shown = [&](const std::string& name, long value) {
+        return entry("internal", "I", name, value, name == k.z ? "|D|" : "");
+      };
+      write({{modBlock(k.x, k.n, k.z), ""}},
+            entry("output", "B", "lamp", 0) + shown("x", -7) + shown("n", 3) + entry("constant", "I", "N", 3));
+      convert(c);
+      ASSERT_TRUE(fs::exists(dir / "p.lasm")) << get("p.ers");
+      EXPECT_EQ(runScan(get("p.lasm")).shown, k.shown)
+          << k.z << " = " << k.x << " mod " << k.n << (c == Converter::Standard ? " varnet_04" : " varnox_04");
+    }
 }
 
 // A contact or coil whose type is not in its table is refused by both
