@@ -153,4 +153,49 @@ std::vector<std::string> generateResultStruct(const std::vector<Element>& output
   return lines;
 }
 
+namespace {
+
+void collectRecordArrayFields(const ExpType& type, std::vector<std::string>& names,
+                              std::vector<RecordArrayField>& out) {
+  const auto* c = type.is<ET_COMPLEX>();
+  if (!c || !c->state.is<ClassInf::RECORD>()) return;
+  for (const ExpVar& f : c->variables) {
+    names.push_back(f.name);
+    if (f.type.is<ET_ARRAY>()) {
+      const ExpType* e = &f.type;
+      bool known = true;
+      while (const auto* a = e->is<ET_ARRAY>()) {
+        for (const std::optional<long>& d : a->dimensions) known = known && d.has_value();
+        e = &a->elementType;
+      }
+      if (known && (e->is<ET_REAL>() || e->is<ET_INT>() || e->is<ET_BOOL>() || e->is<ET_STRING>() ||
+                    e->is<ET_ENUM>()))
+        out.push_back({names, expTypeStr(*e, true)});
+    } else {
+      collectRecordArrayFields(f.type, names, out);
+    }
+    names.pop_back();
+  }
+}
+
+bool hasSubscripts(const ComponentRef& cref) {
+  if (const auto* q = cref.is<CREF_QUAL>()) return !q->subscripts.empty() || hasSubscripts(q->rest);
+  if (const auto* i = cref.is<CREF_IDENT>()) return !i->subscripts.empty();
+  return true;
+}
+
+}  // namespace
+
+std::vector<RecordArrayField> recordArrayFields(const ExpType& type) {
+  std::vector<RecordArrayField> out;
+  std::vector<std::string> names;
+  collectRecordArrayFields(type, names, out);
+  return out;
+}
+
+bool copiesRecordArrays(const ExpType& type, const ComponentRef& target) {
+  const auto* c = type.is<ET_COMPLEX>();
+  return c && c->state.is<ClassInf::RECORD>() && !hasSubscripts(target) && !recordArrayFields(type).empty();
+}
+
 }  // namespace Codegen
