@@ -279,27 +279,6 @@ long genMatchCases(const STMT_MATCHCASES& m, long t, const Context& context, Cod
   return t;
 }
 
-// A record value into a record variable that holds its array fields in
-// storage of its own: the structure is copied whole, then each array field
-// gets its own storage back with the value's elements copied into it.
-long genRecordAssignment(const std::string& x, const std::string& v, const ExpType& type, long t, Code& code) {
-  const std::vector<RecordArrayField> fields = recordArrayFields(type);
-  std::vector<std::pair<std::string, std::string>> kept;
-  for (const RecordArrayField& f : fields) {
-    std::string place = x;
-    for (const std::string& n : f.names) place += "." + cIdent(n);
-    const std::string own = declareTemp(code, f.arrayType, t++);
-    code.stmts.push_back(own + " = " + place + ";");
-    kept.emplace_back(place, own);
-  }
-  code.stmts.push_back(x + " = " + v + ";");
-  for (size_t k = 0; k < kept.size(); ++k) {
-    code.stmts.push_back("copy_" + fields[k].arrayType + "_data(&" + kept[k].first + ", &" + kept[k].second + ");");
-    code.stmts.push_back(kept[k].first + " = " + kept[k].second + ";");
-  }
-  return t;
-}
-
 long stmtCases(const Statement& s, long t, const Context& context, Code& code) {
   std::string dummy;
   switch (s.ctor()) {
@@ -530,6 +509,27 @@ long genElse(const Else& e, long t, const Context& context, Code& code) {
 }
 
 }  // namespace
+
+// A record value into a record variable that holds its array fields in
+// storage of its own: the structure is copied whole, then each array field
+// gets its own storage back with the value's elements copied into it.
+long genRecordAssignment(const std::string& x, const std::string& v, const ExpType& type, long t, Code& code) {
+  const std::vector<RecordArrayField> fields = recordArrayFields(type);
+  std::vector<std::pair<std::string, std::string>> kept;
+  for (const RecordArrayField& f : fields) {
+    std::string place = x;
+    for (const std::string& n : f.names) place += "." + cIdent(n);
+    const std::string own = declareTemp(code, f.arrayType, t++);
+    code.stmts.push_back(own + " = " + place + ";");
+    kept.emplace_back(place, own);
+  }
+  code.stmts.push_back(x + " = " + v + ";");
+  for (size_t k = 0; k < kept.size(); ++k) {
+    code.stmts.push_back("copy_" + fields[k].arrayType + "_data(&" + kept[k].first + ", &" + kept[k].second + ");");
+    code.stmts.push_back(kept[k].first + " = " + kept[k].second + ";");
+  }
+  return t;
+}
 
 long genLoop(const STMT_FOR& loop, long t, const Context& context, Code& code, const LoopTail& tail) {
   return genFor(loop, t, context, code, &tail);

@@ -97,6 +97,11 @@ Text keepStrings(const Text& txt, const Stmts& body, const Context& context) {
 
 }  // namespace
 
+namespace {
+Text2 recordAssignment(const Text& txt, const std::string& x, const std::string& v, const DAE::ExpType& type,
+                       const Text& varDecls);
+}  // namespace
+
 Text3 lm_196(const Text& txt, const Exps& items, const Text& retVar, const Text& varDecls, const Text& preExp,
              const Context& context) {
   using S = std::tuple<Text, Text, Text>;  // txt, varDecls, preExp
@@ -129,6 +134,11 @@ Text3 lm_196(const Text& txt, const Exps& items, const Text& retVar, const Text&
       t = lit(expTypeArray(lit(t, "copy_"), c.type), "_data_mem(&");
       t = lit(str(lit(text(t, field), ", &"), target), ");");
       return S{t, d, std::get<2>(s)};
+    }
+    if (!isSimulation(context) && !writingModelFile() && Codegen::copiesRecordArrays(c.type, c.componentRef)) {
+      auto [l, p, d] = scalarLhsCref(empty(), x, context, std::get<2>(s), std::get<1>(s));
+      auto [t, d2] = recordAssignment(std::get<0>(s), render(l), render(retVar) + ".targ" + intString(pos), c.type, d);
+      return S{t, d2, p};
     }
     auto [t, p, d] = scalarLhsCref(std::get<0>(s), x, context, std::get<2>(s), std::get<1>(s));
     t = lit(num(lit(text(lit(t, " = "), retVar), ".targ"), pos), ";");
