@@ -209,6 +209,12 @@ std::vector<RecordArrayField> recordArrayFields(const DAE::ExpType& type);
 // pointing into the value's storage, which the memory state of the loop or
 // function that made the value gives back.
 bool copiesRecordArrays(const DAE::ExpType& type, const DAE::ComponentRef& target);
+// A function that has an array of records among its inputs, outputs or
+// protected variables (generated code holds no arrays of records, so no
+// code can be made for it): the first such of the called ones, else the
+// first such by name.
+std::optional<Absyn::Path> functionWithRecordArray(const std::vector<DAE::Element>& functions,
+                                                   const std::vector<Absyn::Path>& called);
 // The identifiers joined by "." (an enumeration literal: its index) and all
 // subscripts in order; fails for WILD.
 std::pair<std::string, std::vector<DAE::Subscript>> compRefCstr(const DAE::ComponentRef& cref);

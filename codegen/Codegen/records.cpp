@@ -1,5 +1,7 @@
 // Record declarations and descriptions, result structures of functions and
 // the record structures that a function's variables need.
+#include <algorithm>
+
 #include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/Codegen/internal.hpp"
@@ -191,6 +193,40 @@ std::vector<RecordArrayField> recordArrayFields(const ExpType& type) {
   std::vector<std::string> names;
   collectRecordArrayFields(type, names, out);
   return out;
+}
+
+namespace {
+
+bool hasRecordArray(const FUNCTION& f) {
+  for (const FunctionDefinition& d : f.definitions) {
+    const auto* def = d.is<FUNCTION_DEF>();
+    if (!def) continue;
+    for (const Element& b : def->body) {
+      const auto* v = b.is<VAR>();
+      if (!v || (v->dims.empty() && !v->type.kind.is<Types::T_ARRAY>())) continue;
+      const Types::Type element = Types::arrayElementType(v->type);
+      const auto* c = element.kind.is<Types::T_COMPLEX>();
+      if (c && c->state.is<ClassInf::RECORD>()) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<Absyn::Path> functionWithRecordArray(const std::vector<Element>& functions,
+                                                   const std::vector<Absyn::Path>& called) {
+  std::vector<Absyn::Path> found;
+  for (const Element& e : functions)
+    if (const auto* f = e.is<FUNCTION>(); f && hasRecordArray(*f)) found.push_back(f->path);
+  for (const Absyn::Path& c : called)
+    if (std::find(found.begin(), found.end(), c) != found.end()) return c;
+  // Of those called through others the first by name, whatever the order
+  // the functions were collected in.
+  std::optional<Absyn::Path> first;
+  for (const Absyn::Path& f : found)
+    if (!first || Absyn::pathString(f) < Absyn::pathString(*first)) first = f;
+  return first;
 }
 
 bool copiesRecordArrays(const ExpType& type, const ComponentRef& target) {
