@@ -193,6 +193,28 @@ std::string expShortTypeStr(const DAE::ExpType& type);
 // A record's "struct N"; else the short word with "_array" or behind
 // "modelica_".
 std::string expTypeStr(const DAE::ExpType& type, bool isArray);
+// An array field of a record, at any depth of its nested records, whose
+// sizes are all known (a record variable of a function holds such a field
+// in storage of its own): the field names from the record down to it and
+// the array's C type ("real_array").
+struct RecordArrayField {
+  std::vector<std::string> names;
+  std::string arrayType;
+};
+std::vector<RecordArrayField> recordArrayFields(const DAE::ExpType& type);
+// Whether the assignment of a value of the type to the target reference
+// copies the record's array fields into the target's own storage: a record
+// variable of a function (or a record field of one) named without
+// subscripts. A whole copy of the structure would leave the target's arrays
+// pointing into the value's storage, which the memory state of the loop or
+// function that made the value gives back.
+bool copiesRecordArrays(const DAE::ExpType& type, const DAE::ComponentRef& target);
+// A function that has an array of records among its inputs, outputs or
+// protected variables (generated code holds no arrays of records, so no
+// code can be made for it): the first such of the called ones, else the
+// first such by name.
+std::optional<Absyn::Path> functionWithRecordArray(const std::vector<DAE::Element>& functions,
+                                                   const std::vector<Absyn::Path>& called);
 // The identifiers joined by "." (an enumeration literal: its index) and all
 // subscripts in order; fails for WILD.
 std::pair<std::string, std::vector<DAE::Subscript>> compRefCstr(const DAE::ComponentRef& cref);

@@ -661,6 +661,10 @@ long genTupleLhsAssignment(const std::vector<DAE::Exp>& targets, const std::stri
     }
     std::string x;
     t = genScalarLhsCref(c->type, c->componentRef, t, context, code, x);
+    if (!isSimulationContext(context) && copiesRecordArrays(c->type, c->componentRef)) {
+      t = genRecordAssignment(x, field, c->type, t, code);
+      continue;
+    }
     code.stmts.push_back(x + " = " + field + ";");
   }
   return t;

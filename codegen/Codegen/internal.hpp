@@ -55,6 +55,9 @@ inline const char* const kMemoryStateType = "struct state_s";
 
 // Appends "type tmpN;" to the declarations and returns the name.
 std::string declareTemp(Code& code, const std::string& type, long counter);
+// The assignment of the record value v to the record variable x whose array
+// fields (recordArrayFields) have storage of their own, which keeps it.
+long genRecordAssignment(const std::string& x, const std::string& v, const DAE::ExpType& type, long t, Code& code);
 
 // Runs f, which may append to the code and the text and advance the counter;
 // when it fails, everything goes back and false is returned.

@@ -1,5 +1,7 @@
 // Record declarations and descriptions, result structures of functions and
 // the record structures that a function's variables need.
+#include <algorithm>
+
 #include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/Codegen/internal.hpp"
@@ -151,6 +153,85 @@ std::vector<std::string> generateResultStruct(const std::vector<Element>& output
   for (const std::string& d : decls) lines.push_back("  " + d);
   lines.push_back("} " + R + ";");
   return lines;
+}
+
+namespace {
+
+void collectRecordArrayFields(const ExpType& type, std::vector<std::string>& names,
+                              std::vector<RecordArrayField>& out) {
+  const auto* c = type.is<ET_COMPLEX>();
+  if (!c || !c->state.is<ClassInf::RECORD>()) return;
+  for (const ExpVar& f : c->variables) {
+    names.push_back(f.name);
+    if (f.type.is<ET_ARRAY>()) {
+      const ExpType* e = &f.type;
+      bool known = true;
+      while (const auto* a = e->is<ET_ARRAY>()) {
+        for (const std::optional<long>& d : a->dimensions) known = known && d.has_value();
+        e = &a->elementType;
+      }
+      if (known && (e->is<ET_REAL>() || e->is<ET_INT>() || e->is<ET_BOOL>() || e->is<ET_STRING>() ||
+                    e->is<ET_ENUM>()))
+        out.push_back({names, expTypeStr(*e, true)});
+    } else {
+      collectRecordArrayFields(f.type, names, out);
+    }
+    names.pop_back();
+  }
+}
+
+bool hasSubscripts(const ComponentRef& cref) {
+  if (const auto* q = cref.is<CREF_QUAL>()) return !q->subscripts.empty() || hasSubscripts(q->rest);
+  if (const auto* i = cref.is<CREF_IDENT>()) return !i->subscripts.empty();
+  return true;
+}
+
+}  // namespace
+
+std::vector<RecordArrayField> recordArrayFields(const ExpType& type) {
+  std::vector<RecordArrayField> out;
+  std::vector<std::string> names;
+  collectRecordArrayFields(type, names, out);
+  return out;
+}
+
+namespace {
+
+bool hasRecordArray(const FUNCTION& f) {
+  for (const FunctionDefinition& d : f.definitions) {
+    const auto* def = d.is<FUNCTION_DEF>();
+    if (!def) continue;
+    for (const Element& b : def->body) {
+      const auto* v = b.is<VAR>();
+      if (!v || (v->dims.empty() && !v->type.kind.is<Types::T_ARRAY>())) continue;
+      const Types::Type element = Types::arrayElementType(v->type);
+      const auto* c = element.kind.is<Types::T_COMPLEX>();
+      if (c && c->state.is<ClassInf::RECORD>()) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<Absyn::Path> functionWithRecordArray(const std::vector<Element>& functions,
+                                                   const std::vector<Absyn::Path>& called) {
+  std::vector<Absyn::Path> found;
+  for (const Element& e : functions)
+    if (const auto* f = e.is<FUNCTION>(); f && hasRecordArray(*f)) found.push_back(f->path);
+  for (const Absyn::Path& c : called)
+    if (std::find(found.begin(), found.end(), c) != found.end()) return c;
+  // Of those called through others the first by name, whatever the order
+  // the functions were collected in.
+  std::optional<Absyn::Path> first;
+  for (const Absyn::Path& f : found)
+    if (!first || Absyn::pathString(f) < Absyn::pathString(*first)) first = f;
+  return first;
+}
+
+bool copiesRecordArrays(const ExpType& type, const ComponentRef& target) {
+  const auto* c = type.is<ET_COMPLEX>();
+  return c && c->state.is<ClassInf::RECORD>() && !hasSubscripts(target) && !recordArrayFields(type).empty();
 }
 
 }  // namespace Codegen

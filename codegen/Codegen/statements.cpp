@@ -296,6 +296,11 @@ long stmtCases(const Statement& s, long t, const Context& context, Code& code) {
               const std::string v = genExpText(a.rhs, t2, context, code);
               std::string x;
               t2 = genScalarLhsCref(a.type, c->componentRef, t2, context, code, x);
+              const ExpType rt = a.type.is<ET_COMPLEX>() ? a.type : ::Exp::typeof(a.rhs);
+              if (!isSimulationContext(context) && copiesRecordArrays(rt, c->componentRef)) {
+                t2 = genRecordAssignment(x, v, rt, t2, code);
+                return;
+              }
               code.stmts.push_back(isSimulationContext(context) ? simulationAssignment(x, v, a.type)
                                                                 : x + " = " + v + ";");
             }))
@@ -504,6 +509,27 @@ long genElse(const Else& e, long t, const Context& context, Code& code) {
 }
 
 }  // namespace
+
+// A record value into a record variable that holds its array fields in
+// storage of its own: the structure is copied whole, then each array field
+// gets its own storage back with the value's elements copied into it.
+long genRecordAssignment(const std::string& x, const std::string& v, const ExpType& type, long t, Code& code) {
+  const std::vector<RecordArrayField> fields = recordArrayFields(type);
+  std::vector<std::pair<std::string, std::string>> kept;
+  for (const RecordArrayField& f : fields) {
+    std::string place = x;
+    for (const std::string& n : f.names) place += "." + cIdent(n);
+    const std::string own = declareTemp(code, f.arrayType, t++);
+    code.stmts.push_back(own + " = " + place + ";");
+    kept.emplace_back(place, own);
+  }
+  code.stmts.push_back(x + " = " + v + ";");
+  for (size_t k = 0; k < kept.size(); ++k) {
+    code.stmts.push_back("copy_" + fields[k].arrayType + "_data(&" + kept[k].first + ", &" + kept[k].second + ");");
+    code.stmts.push_back(kept[k].first + " = " + kept[k].second + ";");
+  }
+  return t;
+}
 
 long genLoop(const STMT_FOR& loop, long t, const Context& context, Code& code, const LoopTail& tail) {
   return genFor(loop, t, context, code, &tail);

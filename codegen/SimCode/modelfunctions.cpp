@@ -218,9 +218,15 @@ std::vector<DAE::Element> generateFunctions3(const SCode::Program& program, cons
 }
 
 std::pair<std::vector<Function>, Strings> createFunctions(const SCode::Program& program, const DAELow::DAELow& dlow) {
+  bool refused = false;
   try {
     const std::vector<Absyn::Path> paths = getCalledFunctions(dlow);
     const std::vector<DAE::Element> elements = generateFunctions3(program, paths, paths);
+    if (const std::optional<Absyn::Path> f = Codegen::functionWithRecordArray(elements, paths)) {
+      Error::addMessage(Error::FUNCTION_CODE_NOT_GENERATED, {Absyn::pathString(*f)});
+      refused = true;
+      fail();
+    }
     // The package constants that the functions and the equations read (a
     // media package's data records), as on the default road: the functions
     // file defines them and the expression templates read them by their C
@@ -247,7 +253,7 @@ std::pair<std::vector<Function>, Strings> createFunctions(const SCode::Program& 
     Strings libs = Util::listUnion(extObjLibs, extractLibs(functions));
     return {std::move(functions), std::move(libs)};
   } catch (const Failure&) {
-    Error::addMessage(Error::INTERNAL_ERROR, {"Creation of Modelica functions failed. "});
+    if (!refused) Error::addMessage(Error::INTERNAL_ERROR, {"Creation of Modelica functions failed. "});
     fail();
   }
 }

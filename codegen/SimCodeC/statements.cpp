@@ -97,6 +97,11 @@ Text keepStrings(const Text& txt, const Stmts& body, const Context& context) {
 
 }  // namespace
 
+namespace {
+Text2 recordAssignment(const Text& txt, const std::string& x, const std::string& v, const DAE::ExpType& type,
+                       const Text& varDecls);
+}  // namespace
+
 Text3 lm_196(const Text& txt, const Exps& items, const Text& retVar, const Text& varDecls, const Text& preExp,
              const Context& context) {
   using S = std::tuple<Text, Text, Text>;  // txt, varDecls, preExp
@@ -129,6 +134,11 @@ Text3 lm_196(const Text& txt, const Exps& items, const Text& retVar, const Text&
       t = lit(expTypeArray(lit(t, "copy_"), c.type), "_data_mem(&");
       t = lit(str(lit(text(t, field), ", &"), target), ");");
       return S{t, d, std::get<2>(s)};
+    }
+    if (!isSimulation(context) && !writingModelFile() && Codegen::copiesRecordArrays(c.type, c.componentRef)) {
+      auto [l, p, d] = scalarLhsCref(empty(), x, context, std::get<2>(s), std::get<1>(s));
+      auto [t, d2] = recordAssignment(std::get<0>(s), render(l), render(retVar) + ".targ" + intString(pos), c.type, d);
+      return S{t, d2, p};
     }
     auto [t, p, d] = scalarLhsCref(std::get<0>(s), x, context, std::get<2>(s), std::get<1>(s));
     t = lit(num(lit(text(lit(t, " = "), retVar), ".targ"), pos), ";");
@@ -368,6 +378,31 @@ Text2 forArray(const Text& txt, const STMT_FOR& f, const Context& context, const
   return {o, d4};
 }
 
+// A record value into a record variable that holds its array fields in
+// storage of its own: the structure is copied whole, then each array field
+// gets its own storage back with the value's elements copied into it.
+Text2 recordAssignment(const Text& txt, const std::string& x, const std::string& v, const DAE::ExpType& type,
+                       const Text& varDecls) {
+  const std::vector<Codegen::RecordArrayField> fields = Codegen::recordArrayFields(type);
+  std::vector<std::pair<std::string, std::string>> kept;
+  Text o = txt;
+  Text d = varDecls;
+  for (const Codegen::RecordArrayField& f : fields) {
+    std::string place = x;
+    for (const std::string& n : f.names) place += "." + n;
+    auto [own, d2] = tempDecl(empty(), f.arrayType, d);
+    d = d2;
+    kept.emplace_back(place, render(own));
+    o = nl(str(o, kept.back().second + " = " + place + ";"));
+  }
+  o = str(o, x + " = " + v + ";");
+  for (size_t k = 0; k < kept.size(); ++k) {
+    o = str(nl(o), "copy_" + fields[k].arrayType + "_data(&" + kept[k].first + ", &" + kept[k].second + ");");
+    o = str(nl(o), kept[k].first + " = " + kept[k].second + ";");
+  }
+  return {o, d};
+}
+
 }  // namespace
 
 Text2 algStatement(const Text& txt, const Statement& stmt, const Context& context, const Text& varDecls) {
@@ -585,6 +620,10 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
           Text o = lit(text(lit(text(lit(soft(text(txt, p2)), "set_string_variable(&"), l), ", "), v), ");");
           return {o, d2};
         }
+        const DAE::ExpType rt = assign->type.is<DAE::ET_COMPLEX>() ? assign->type : ::Exp::typeof(assign->rhs);
+        if (!isSimulation(context) && !writingModelFile() &&
+            Codegen::copiesRecordArrays(rt, assign->lhs.as<DAE::CREF>().componentRef))
+          return recordAssignment(soft(text(txt, p2)), render(l), render(v), rt, d2);
         Text o = lit(text(lit(text(soft(text(txt, p2)), l), " = "), v), ";");
         return {o, d2};
       } catch (const Failure&) {

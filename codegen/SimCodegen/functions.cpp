@@ -6,6 +6,7 @@
 
 #include "model/DAEUtil.hpp"
 #include "model/Exp.hpp"
+#include "model/Error.hpp"
 #include "backend/Inline.hpp"
 #include "backend/PartFn.hpp"
 #include "codegen/SimCodegen.hpp"
@@ -249,9 +250,15 @@ Codegen::CFunction addMemoryManagement(const Codegen::CFunction& fn) {
 FunctionsResult generateFunctions(const Env::Cache& cache, const Env::Env& env, const SCode::Program& program,
                                   const DAE::DAElist& flatModel, const DAELow::DAELow& dae, const Absyn::Path&,
                                   const std::string& fileName) {
+  bool refused = false;
   try {
     const std::vector<Absyn::Path> paths = getCalledFunctions(flatModel, dae);
     std::vector<DAE::Element> functions = generateFunctions2(program, paths);
+    if (const std::optional<Absyn::Path> f = Codegen::functionWithRecordArray(functions, paths)) {
+      Error::addMessage(Error::FUNCTION_CODE_NOT_GENERATED, {Absyn::pathString(*f)});
+      refused = true;
+      fail();
+    }
     // Calls passing partially applied functions become calls of specialised
     // functions, in the bodies, the flat model and the equation system.
     functions = PartFn::createPartEvalFunctions(functions);
@@ -283,7 +290,7 @@ FunctionsResult generateFunctions(const Env::Cache& cache, const Env::Env& env, 
     return FunctionsResult{cache2, Util::listUnion(extLibs, fnLibs), functions, dae2, flat2};
   } catch (const Failure&) {
   }
-  filetext::internalError("Code generation of Modelica functions failed. ");
+  if (!refused) filetext::internalError("Code generation of Modelica functions failed. ");
   fail();
 }
 
