@@ -1689,6 +1689,11 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
       event = true;
     }
     if (reached && toJump && std::fabs(target - tj) <= jumpWindow) event = true;
+    // The values just before an event read the delayed jumps that reach
+    // their readings at it as they were before them: the event's first row
+    // and its pre values hold them so (change() of a delayed value sees
+    // the jump, and a second delay of it stores the jump whole).
+    readBeforeDelayedJumps(event);
     outputsHeldOrAsTheyAre(s);
     // The delayed values just before an event (those after it are stored
     // once it has run), with the points inside the last step.
@@ -1732,6 +1737,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
         addRowBeforeRoots(s, out, tret, found, stamp);
       else
         addRowAt(out, d, stamp);
+      readBeforeDelayedJumps(false);
       if (rootEvent)
         eventPastRoots(s, tret, t1, found, rootDelta, pending, preSaved);
       else
