@@ -834,8 +834,9 @@ double delayImpl(int k, double x, double t, double d) {
   // stored before the jump.
   if (beforeJumps) {
     const double w = sim::delayedJumpWindow(t);
-    const size_t j = (size_t)(std::lower_bound(b.t.begin(), b.t.end(), at - w) - b.t.begin());
-    if (j + 1 < stored && b.t[j] == b.t[j + 1] && b.t[j] <= at + w) return b.v[j];
+    size_t j = (size_t)(std::lower_bound(b.t.begin(), b.t.end(), at - w) - b.t.begin());
+    for (; j + 1 < stored && b.t[j] <= at + w; ++j)
+      if (b.t[j] == b.t[j + 1]) return b.v[j];
   }
   // A reading within rounding before a jump (at the event that the jump
   // raised d later) reads it.
