@@ -73,3 +73,13 @@ equation
   when sample(0.05, 0.1) then n = pre(n) + 1; u = pre(u) + 1; end when;
   when g3 < 1 and time > 0.1 then c0 = pre(c0) + 1; end when;
 end CO;
+
+// The tick at 0.25 sets k = 3 as time >= 0.25 becomes true: the second
+// condition does not hold at that instant, so z stays 0.
+model TS
+  Integer k(start = 0, fixed = true);
+  Integer z(start = 0, fixed = true);
+equation
+  when sample(0.05, 0.1) then k = pre(k) + 1; end when;
+  when time >= 0.25 and k < 3 then z = pre(z) + 1; end when;
+end TS;
