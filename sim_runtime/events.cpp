@@ -52,6 +52,8 @@ std::vector<DelayBuffer> delays;
 // The times at which a jump of a delayed expression reaches its reading,
 // with the delay's number.
 std::multimap<double, int> delayedJumps;
+// Whether a reading on a jump takes the value before it.
+bool beforeJumps = false;
 
 // The pre slot of a slot of one of the record's arrays, or null.
 double* preSlot(const double* p) {
@@ -766,6 +768,8 @@ void dropDelayedJumpsUpTo(double t) { delayedJumps.erase(delayedJumps.begin(), d
 
 void captureDelayed(std::vector<double>* into) { captured = into; }
 
+void readBeforeDelayedJumps(bool on) { beforeJumps = on; }
+
 double lastDelayedTime() {
   double last = -std::numeric_limits<double>::infinity();
   for (const DelayBuffer& b : delays)
@@ -826,6 +830,14 @@ double delayImpl(int k, double x, double t, double d) {
                b.maxDelay);
   double at = t - d;
   const size_t stored = b.t.size();
+  // Just before the event of a jump, the reading on it takes the value
+  // stored before the jump.
+  if (beforeJumps) {
+    const double w = sim::delayedJumpWindow(t);
+    size_t j = (size_t)(std::lower_bound(b.t.begin(), b.t.end(), at - w) - b.t.begin());
+    for (; j + 1 < stored && b.t[j] <= at + w; ++j)
+      if (b.t[j] == b.t[j + 1]) return b.v[j];
+  }
   // A reading within rounding before a jump (at the event that the jump
   // raised d later) reads it.
   {

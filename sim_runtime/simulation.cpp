@@ -829,6 +829,40 @@ void eventIteration(DATA* d, std::vector<long> pending, bool preSaved, bool oneR
             fell = true;
           }
         }
+        // The clauses of the event's own wave were found on the values
+        // before any clause ran, beside what changed at the instant itself
+        // (a delayed jump reaching its reading at a tick): one whose
+        // condition no longer holds with the discrete values that the
+        // clauses of other conditions set at the instant (when g3 < 1 of a
+        // g3 = n - d3, where the tick's clause sets n and d3 delays n by
+        // the tick's period) does not fire, as the sorted equations of the
+        // default road solve the instant together. The reinitialised states
+        // are left to the waves after it.
+        if (latest == 0 && !fell) {
+          std::map<int, std::vector<size_t>> groups;
+          for (size_t c = 0; c < clauses.size(); ++c)
+            if (!waveOf.count(clauses[c])) groups[conditionOf(clauses[c])].push_back(c);
+          const RecordValues now(d, true);
+          for (const auto& [condition, members] : groups) {
+            std::vector<size_t> set;
+            for (size_t c = 0; c < clauses.size(); ++c)
+              if (!waveOf.count(clauses[c]) && conditionOf(clauses[c]) != condition)
+                for (size_t i : sets[c])
+                  if (i >= nx) set.push_back(i - nx);
+            if (set.empty()) continue;
+            waveValues[0].restore();
+            for (size_t i : set) d->algebraics[i] = now.algebraics[i];
+            function_updateDependents();
+            checkModelError("function_updateDependents");
+            outputs();
+            checkForDiscreteVarChanges();
+            const std::vector<long> holding = takeEvents();
+            now.restore();
+            if (std::find(holding.begin(), holding.end(), clauses[members.front()]) != holding.end()) continue;
+            for (size_t c : members) dropped.push_back(clauses[c]);
+            fell = true;
+          }
+        }
         if (fell) {
           for (long c : dropped) {
             waveOf.erase(c);
@@ -1689,6 +1723,11 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
       event = true;
     }
     if (reached && toJump && std::fabs(target - tj) <= jumpWindow) event = true;
+    // The values just before an event read the delayed jumps that reach
+    // their readings at it as they were before them: the event's first row
+    // and its pre values hold them so (change() of a delayed value sees
+    // the jump, and a second delay of it stores the jump whole).
+    readBeforeDelayedJumps(event);
     outputsHeldOrAsTheyAre(s);
     // The delayed values just before an event (those after it are stored
     // once it has run), with the points inside the last step.
@@ -1732,6 +1771,7 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
         addRowBeforeRoots(s, out, tret, found, stamp);
       else
         addRowAt(out, d, stamp);
+      readBeforeDelayedJumps(false);
       if (rootEvent)
         eventPastRoots(s, tret, t1, found, rootDelta, pending, preSaved);
       else
