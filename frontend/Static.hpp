@@ -233,6 +233,10 @@ bool namesBuiltinOperator(const Absyn::ComponentRef& fn);
 // Whether a script calls a command of that name as a function with a
 // result: one of the scripting commands that the call entry types.
 bool namesScriptingCommand(const std::string& name);
+// The named arguments the last typing of simulate, buildModel,
+// buildModelGrivel, translateModel or exportDAEtoMatlab ignored, each as a
+// sentence naming it and why; taking them empties the list.
+std::vector<std::string> takeIgnoredCommandArguments();
 // The handler of an operator typed as a whole call: "cardinality" only.
 BuiltinHandler elabBuiltinHandlerGeneric(const std::string& name);
 

@@ -78,9 +78,25 @@ void rewind(std::istream& in) {
   in.seekg(0);
 }
 
+// Whether the text after a data line's first comma is one number, blanks
+// around it allowed ("0.6.70", "abc0.67" and "0,67" are not).
+bool oneNumber(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  if (i < text.size() && text[i] == '+') ++i;
+  double value = 0.0;
+  auto r = std::from_chars(text.data() + i, text.data() + text.size(), value);
+  if (r.ec != std::errc() && r.ec != std::errc::result_out_of_range) return false;
+  for (const char* p = r.ptr; p < text.data() + text.size(); ++p)
+    if (!std::isspace(static_cast<unsigned char>(*p))) return false;
+  return true;
+}
+
 // A file cut short (a disk that filled up, a copy broken off) ends inside
 // its last data set: with fewer data lines than the interval size, or in a
-// line without its line end. The reason, or empty for a whole file.
+// line without its line end. A file damaged inside holds a data line whose
+// value after its comma is no number, which would read as another value.
+// The reason, or empty for a whole file.
 std::string cutShort(std::istream& in, long size) {
   rewind(in);
   std::string line, last;
@@ -95,6 +111,13 @@ std::string cutShort(std::istream& in, long size) {
       lines = 0;
     } else if (header) {
       ++lines;
+      const size_t comma = line.find(',');
+      if (comma != std::string::npos && !oneNumber(line.substr(comma + 1))) {
+        const size_t colon = last.find(':');
+        const std::string name = colon + 2 <= last.size() ? last.substr(colon + 2) : std::string();
+        return "result file damaged: line " + std::to_string(lines) + " of data set " + name + " (\"" + line +
+               "\") holds no single number after its comma.\n";
+      }
     }
   }
   if (!header) return "";

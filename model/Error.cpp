@@ -212,6 +212,9 @@ const std::vector<Message>& errorMessages() {
     {FILE_PREFIX_NOT_WRITABLE, MessageType::SCRIPTING, Severity::ERROR, "The file name prefix \"%s\" is refused: %s"},
     {REINIT_NOT_STATE, MessageType::TRANSLATION, Severity::ERROR, "The first argument of reinit must be a state (a variable der() is applied to): %s is not one"},
     {VAL_NO_RESULT, MessageType::SCRIPTING, Severity::ERROR, "No result of a simulation to read for val(%s): %s"},
+    {VAL_PAST_STOP, MessageType::SCRIPTING, Severity::ERROR, "The last simulate stopped on its way (%s): its rows end at time %s and hold no value of %s at time %s"},
+    {COMMAND_ARGUMENT_IGNORED, MessageType::SCRIPTING, Severity::WARNING, "%s"},
+    {SIMULATION_SETTINGS_INEXACT, MessageType::SCRIPTING, Severity::ERROR, "The simulation settings cannot be written as asked: startTime = %s and stopTime = %s (a run of length %s) are written with 15 significant digits as %s and %s, a run of length %s; near %s the file resolves %s and the doubles %s, so this run cannot be made: choose times nearer 0 or a longer run"},
   };
   return table;
 }

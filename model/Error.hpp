@@ -258,8 +258,17 @@ inline constexpr ErrorID FILE_PREFIX_NOT_WRITABLE = 593;
 inline constexpr ErrorID REINIT_NOT_STATE = 596;
 // val with no result of a simulation to read: the variable and why.
 inline constexpr ErrorID VAL_NO_RESULT = 597;
+// val past the last row of a run that stopped on its way: where and why it
+// stopped, the variable and the time.
+inline constexpr ErrorID VAL_PAST_STOP = 598;
+// A named argument of simulate, buildModel or translateModel that was
+// ignored: the argument and why.
+inline constexpr ErrorID COMMAND_ARGUMENT_IGNORED = 599;
+// Simulation settings the initial-values file cannot hold as asked: the
+// times asked, what the file would hold, and the resolutions at that size.
+inline constexpr ErrorID SIMULATION_SETTINGS_INEXACT = 600;
 
-// The 189 rows in table order. Ids repeat: lookup takes the first row.
+// The 192 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
 
 // Runs once, then initialises the modules Error uses (emptying the queue).

@@ -64,8 +64,15 @@ struct Reader {
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
   }
+  // The line as a message quotes it: a NUL byte, which would end the
+  // message there, is written as \0.
+  std::string shown() const {
+    std::string s;
+    for (char c : line) s += c == '\0' ? std::string("\\0") : std::string(1, c);
+    return s;
+  }
   [[noreturn]] void bad(const char* what) {
-    error("%s: line %ld: cannot read %s from \"%s\"", path.c_str(), lineNo, what, line.c_str());
+    error("%s: line %ld: cannot read %s from \"%s\"", path.c_str(), lineNo, what, shown().c_str());
   }
   // The text of the line before its " //" comment, without "/* */"
   // comments (an enumeration value carries its literal's name in one),
@@ -114,7 +121,7 @@ struct Reader {
     const std::string named = nameText(from);
     if (!named.empty() && named != expected)
       error("%s: line %ld: expected %s of %s, the line is for %s: \"%s\"", path.c_str(), lineNo, what, expected,
-            named.c_str(), line.c_str());
+            named.c_str(), shown().c_str());
   }
   double real(const char* what) {
     std::string v = valueText();
@@ -124,7 +131,9 @@ struct Reader {
     char* end = nullptr;
     errno = 0;
     double d = std::strtod(v.c_str(), &end);
-    if (end == v.c_str() || *end != '\0') bad(what);
+    // The number is the whole text: a NUL byte inside it ends what strtod
+    // reads, and the rest of the line would go unread.
+    if (end == v.c_str() || end != v.c_str() + v.size()) bad(what);
     return d;
   }
   // A value of a slot must be a finite number, and one of an Integer,
@@ -134,7 +143,7 @@ struct Reader {
   void checkValue(double v, const SlotKind& k, const char* name, const char* expected, const char* what) {
     const std::string subject = name && *name ? std::string(expected) + " of " + name : std::string(what);
     auto refuse = [&](const char* why) {
-      error("%s: line %ld: %s is not %s: \"%s\"", path.c_str(), lineNo, subject.c_str(), why, line.c_str());
+      error("%s: line %ld: %s is not %s: \"%s\"", path.c_str(), lineNo, subject.c_str(), why, shown().c_str());
     };
     if (!std::isfinite(v)) refuse("a finite number");
     const bool whole = v == std::floor(v);
@@ -161,7 +170,7 @@ struct Reader {
     std::string v = valueText();
     char* end = nullptr;
     long n = std::strtol(v.c_str(), &end, 10);
-    if (v.empty() || *end != '\0' || n < 0) bad(what);
+    if (v.empty() || end != v.c_str() + v.size() || n < 0) bad(what);
     return n;
   }
   // A string value between double quotes, with its escapes; `end` is set
@@ -172,6 +181,8 @@ struct Reader {
     std::string out;
     for (++i; i < line.size(); ++i) {
       char c = line[i];
+      // A String of the run ends at a NUL byte: the text after it is lost.
+      if (c == '\0') bad(what);
       if (c == '"') {
         if (end) *end = i + 1;
         return out;
@@ -279,7 +290,7 @@ InitFile readInitFile(const std::string& path, DATA* d) {
     if (!r.line.empty() && r.line.back() == '\r') r.line.pop_back();
     if (!r.valueText().empty())
       error("%s: line %ld: the model reads %ld values, this line is one more: \"%s\"", path.c_str(), r.lineNo,
-            values, r.line.c_str());
+            values, r.shown().c_str());
   }
   if (!(f.stop >= f.start) || !std::isfinite(f.start) || !std::isfinite(f.stop))
     error("%s: the stop time %.15g is before the start time %.15g", path.c_str(), f.stop, f.start);

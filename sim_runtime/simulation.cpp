@@ -1812,7 +1812,8 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
 
 // The stack of the simulation, and the recursion of the model's functions
 // that runs out of it. The stack may grow to stackBytes where the system's
-// limit allows (a function of the model recursing 100000 deep fits); a
+// limit allows (a function of the model recursing 100000 deep fits), and no
+// further where the system sets no limit; a
 // fault in the guarded region at its end is the recursion going deeper
 // still, which ends the run with a message and status 1 instead of a
 // crash: the handler jumps back to main, which stops as every stop does
@@ -1856,8 +1857,12 @@ void onSegv(int sig, siginfo_t* info, void* context) {
 }
 
 void watchStack() {
+  // An unlimited stack is bounded here at stackBytes: the system would let
+  // the recursion grow into the rest of the address space, where no fault
+  // marks the end of the stack and the run dies of whatever it meets first.
+  // The limit is read as the stack grows, so it holds from now on.
   struct rlimit limit;
-  if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < stackBytes) {
+  if (getrlimit(RLIMIT_STACK, &limit) == 0 && (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur < stackBytes)) {
     limit.rlim_cur = limit.rlim_max == RLIM_INFINITY || limit.rlim_max > stackBytes ? stackBytes : limit.rlim_max;
     setrlimit(RLIMIT_STACK, &limit);
   }

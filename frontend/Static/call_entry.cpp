@@ -2,6 +2,7 @@
 // a built-in operator with a typing rule of its own, or an ordinary function
 // or record constructor, tried in this order.
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -165,22 +166,59 @@ class Options {
  public:
   Options(Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::NamedArg>& nargs, bool impl,
           const std::optional<Session::Symboltable>& st)
-      : cache_(cache), env_(env), nargs_(nargs), impl_(impl), st_(st) {}
+      : cache_(cache), env_(env), nargs_(nargs), impl_(impl), st_(st), taken_(nargs.size(), false) {}
 
   DAE::Exp get(const std::string& name, const Types::Type& type, const DAE::Exp& fallback) {
-    for (const Absyn::NamedArg& a : nargs_) {
+    known_.push_back(name);
+    knownTypes_.push_back(Types::unparseType(type));
+    for (size_t i = 0; i < nargs_.size(); ++i) {
+      const Absyn::NamedArg& a = nargs_[i];
       if (a.argName != name) continue;
       try {
         auto [c, e, p, st, dae] = elabExp(cache_, env_, a.argValue, impl_, st_, true);
         const auto* prop = p.template is<Types::PROP>();
         if (!prop) continue;
-        auto [converted, t] = Types::matchType(e, prop->type, type, false);
-        cache_ = c;
-        return converted;
+        try {
+          auto [converted, t] = Types::matchType(e, prop->type, type, false);
+          cache_ = c;
+          taken_[i] = true;
+          return converted;
+        } catch (const Failure&) {
+          found_[i] = Types::unparseType(prop->type);
+        }
       } catch (const Failure&) {
       }
     }
     return fallback;
+  }
+
+  // The named arguments no option took, each as the reason it was ignored:
+  // a name the command has no option of, a value of another type than the
+  // option's, or an option given again.
+  std::vector<std::string> ignored(const std::string& command) const {
+    std::vector<std::string> notes;
+    for (size_t i = 0; i < nargs_.size(); ++i) {
+      if (taken_[i]) continue;
+      const Absyn::NamedArg& a = nargs_[i];
+      const std::string arg = a.argName + " = " + Dump::printExpStr(a.argValue);
+      const auto option = std::find(known_.begin(), known_.end(), a.argName);
+      std::string why;
+      if (option == known_.end()) {
+        why = command + " has no option " + a.argName + " (its options:";
+        for (size_t k = 0; k < known_.size(); ++k) why += (k ? ", " : " ") + known_[k];
+        why += ")";
+      } else if (std::any_of(nargs_.begin(), nargs_.begin() + static_cast<long>(i),
+                             [&](const Absyn::NamedArg& b) { return b.argName == a.argName; })) {
+        why = a.argName + " is given before it";
+      } else {
+        const std::string& wanted = knownTypes_[static_cast<size_t>(option - known_.begin())];
+        const auto f = found_.find(i);
+        why = f != found_.end() ? a.argName + " takes a value of type " + wanted + ", not " + f->second
+                                : "its value is no " + wanted + " that can be evaluated";
+      }
+      notes.push_back("The argument " + arg + " of " + command + " was ignored: " + why);
+    }
+    return notes;
   }
 
  private:
@@ -189,7 +227,16 @@ class Options {
   const std::vector<Absyn::NamedArg>& nargs_;
   bool impl_;
   const std::optional<Session::Symboltable>& st_;
+  std::vector<bool> taken_;
+  std::vector<std::string> known_;
+  std::vector<std::string> knownTypes_;
+  std::map<size_t, std::string> found_;
 };
+
+std::vector<std::string>& ignoredArguments() {
+  static std::vector<std::string> notes;
+  return notes;
+}
 
 // The result type of an attribute query, or none for another name.
 const Types::Type* attributeQueryType(const std::string& name) {
@@ -377,6 +424,7 @@ InteractiveResult elabCommandWithArguments(const Env::Cache& cache0, const Env::
     typed[7] = o.get("storeInTemp", boolType(), DAE::BCONST{false});
     if (name == "simulate") typed[9] = o.get("options", stringType(), DAE::SCONST{""});
     typed[8] = o.get("noClean", boolType(), DAE::BCONST{false});
+    ignoredArguments() = o.ignored(name);
     if (name == "simulate")
       return call(std::move(typed), DAE::ET_OTHER{}, stringRecordType("SimulationResult", {"resultFile"}));
     static const Types::Type& vec2 =
@@ -388,6 +436,7 @@ InteractiveResult elabCommandWithArguments(const Env::Cache& cache0, const Env::
     const Absyn::Path path = classRefPath(args[0]);
     Options o(cache, env, nargs, impl, st);
     DAE::Exp prefix = o.get("fileNamePrefix", stringType(), DAE::SCONST{defaultFilePrefix(path)});
+    ignoredArguments() = name == "translateModel" ? o.ignored(name) : std::vector<std::string>{};
     if (name == "translateModel")
       return call({classCode(path), prefix}, DAE::ET_STRING{},
                   stringRecordType("SimulationObject", {"flatClass", "exeFile"}));
@@ -510,6 +559,12 @@ bool namesScriptingCommand(const std::string& name) {
   for (const Command& c : typedCommands())
     if (name == c.name) return true;
   return isDelegatedCommand(name);
+}
+
+std::vector<std::string> takeIgnoredCommandArguments() {
+  std::vector<std::string> notes;
+  notes.swap(ignoredArguments());
+  return notes;
 }
 
 namespace {

@@ -3,7 +3,13 @@
 // run, in the temporary directory under storeInTemp. The process is back in
 // its directory on every exit. No build time is recorded, so every call
 // translates and builds afresh.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 #include "model/ValuesUtil.hpp"
+#include "base/Builtin.hpp"
 #include "interactive/CevalScript/internal.hpp"
 #include "base/ErrorQueue.hpp"
 #include "base/PrintBuffer.hpp"
@@ -70,6 +76,35 @@ SimulationSettings calculateSimulationSettings(const Command& c) {
 
 namespace {
 
+// The initial-values file holds the start, stop and step with 15
+// significant digits. Where that moves one of them by more than 1e-9 of the
+// run's length (times far from 0 against a short run: 1e16 to 1e16 + 4
+// both read 1e16), the run would have another length than asked: refused,
+// naming the resolution of the file and of the doubles at that size.
+void requireWritableSettings(const SimulationSettings& s) {
+  const double length = s.stopTime - s.startTime;
+  if (!(length > 0) || !std::isfinite(length)) return;
+  const double step = length / s.numberOfIntervals;
+  auto written = [](double v) { return std::strtod(realString(v).c_str(), nullptr); };
+  const double start = written(s.startTime), stop = written(s.stopTime);
+  const double limit = 1e-9 * length;
+  if (std::fabs(start - s.startTime) <= limit && std::fabs(stop - s.stopTime) <= limit &&
+      std::fabs(written(step) - step) <= limit)
+    return;
+  auto g = [](double v, int digits) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+    return std::string(buf);
+  };
+  const double size = std::max(std::fabs(s.startTime), std::fabs(s.stopTime));
+  const double fileStep = std::pow(10.0, std::floor(std::log10(size)) - 14);
+  const double doubleStep = std::nextafter(size, HUGE_VAL) - size;
+  Error::addMessage(Error::SIMULATION_SETTINGS_INEXACT,
+                    {g(s.startTime, 17), g(s.stopTime, 17), g(length, 17), realString(start), realString(stop),
+                     g(stop - start, 17), g(size, 3), g(fileStep, 3), g(doubleStep, 3)});
+  fail();
+}
+
 // Back to the directory of the start on every exit of the scope.
 class ReturnToDirectory {
  public:
@@ -109,6 +144,7 @@ BuiltModel build(const Command& c, Compile&& compile, bool grivel) {
     Error::addMessage(Error::SIMULATION_INTERVALS_TOO_FEW, {"0"});
     fail();
   }
+  requireWritableSettings(s);
   generateInitData(t.dlow, path, prefix, s.initFile, s.startTime, s.stopTime, s.numberOfIntervals, s.tolerance,
                    s.method, s.options);
   Debug::fprintln("dynload", "buildModel: about to compile model " + prefix + ", " + t.fileDir);

@@ -19,6 +19,7 @@
 #include "model/ModUtil.hpp"
 #include "model/Error.hpp"
 
+#include <cstdio>
 #include <fstream>
 
 namespace CevalScript::detail {
@@ -229,8 +230,34 @@ Answer jacobian(const Command& c) {
 
 }  // namespace
 
+// The named arguments the command's typing ignored are said as it runs:
+// a warning line on standard output before the replies, and the same text
+// in the error buffer once the command is done (the build empties the
+// buffer as it starts), whether it succeeds or not.
+class IgnoredArguments {
+ public:
+  IgnoredArguments() : notes_(Static::takeIgnoredCommandArguments()) {
+    for (const std::string& note : notes_) {
+      const std::string line = "WARNING: " + note + "\n";
+      std::fputs(line.c_str(), stdout);
+    }
+    if (!notes_.empty()) std::fflush(stdout);
+  }
+  ~IgnoredArguments() {
+    for (const std::string& note : notes_) Error::addMessage(Error::COMMAND_ARGUMENT_IGNORED, {note});
+  }
+  IgnoredArguments(const IgnoredArguments&) = delete;
+  IgnoredArguments& operator=(const IgnoredArguments&) = delete;
+
+ private:
+  std::vector<std::string> notes_;
+};
+
 std::optional<Answer> modelCommand(const std::string& name, const Command& c) {
   if (name == "instantiateModel") return instantiateModel(c);
+  std::optional<IgnoredArguments> ignored;
+  if (name == "simulate" || name == "buildModel" || name == "buildModelGrivel" || name == "translateModel")
+    ignored.emplace();
   if (name == "simulate") return simulate(c);
   if (name == "buildModel") return buildModelCommand(c, false);
   if (name == "buildModelGrivel") return buildModelCommand(c, true);

@@ -1,6 +1,7 @@
 // The simulation-result commands: the data sets of variables in a result
 // file, the file's interval count, and the value of a variable of the last
 // simulation at given times.
+#include <cstdio>
 #include <optional>
 #include <tuple>
 
@@ -184,10 +185,39 @@ Timeline currentTimeline(const Env::Cache& cache, const Env::Env& env, const Sym
 
 void detail::noteSimulateOutcome(std::optional<std::string> failure) { lastSimulateFailure() = std::move(failure); }
 
+namespace {
+
+// The value at a time of the timeline. A time past the last row of a run
+// that stopped on its way is past the stop: the reason goes beside the
+// warning of the time outside the timeline, on standard output and in the
+// error buffer, so that a sweep that stops on it says why.
+double valueAt(const Timeline& line, double time, const std::string& name) {
+  try {
+    return System::getVariableValue(time, line.times, line.values);
+  } catch (const Failure&) {
+    const std::optional<std::string>& failure = lastSimulateFailure();
+    if (failure && !line.times.empty() && time > line.times.back()) {
+      std::string reason = *failure;
+      const std::string stopped = "The simulation stopped: ";
+      if (reason.compare(0, stopped.size(), stopped) == 0) reason.erase(0, stopped.size());
+      const std::string stop = ValuesUtil::valString(Values::REAL{line.times.back()});
+      const std::string at = ValuesUtil::valString(Values::REAL{time});
+      Error::addMessage(Error::VAL_PAST_STOP, {reason, stop, name, at});
+      const std::string warning = " WARNING: the last simulate stopped on its way (" + reason + "): its rows end at time " +
+                                  stop + " and hold no value of " + name + " at time " + at + "\n";
+      std::fputs(warning.c_str(), stdout);
+      std::fflush(stdout);
+    }
+    throw;
+  }
+}
+
+}  // namespace
+
 std::pair<Env::Cache, double> cevalVal(const Env::Cache& cache, const Env::Env& env, const SymbolTable& st,
                                        double time, const std::string& name) {
   const Timeline line = currentTimeline(cache, env, st, name);
-  return {line.cache, System::getVariableValue(time, line.times, line.values)};
+  return {line.cache, valueAt(line, time, name)};
 }
 
 // The file is read once for all the times (each point of the definition reads
@@ -199,7 +229,7 @@ std::pair<Env::Cache, Values::Value> cevalValArray(const Env::Cache& cache, cons
   const Timeline line = currentTimeline(cache, env, st, name);
   std::vector<Values::Value> values;
   values.reserve(times.size());
-  for (double t : times) values.push_back(Values::REAL{System::getVariableValue(t, line.times, line.values)});
+  for (double t : times) values.push_back(Values::REAL{valueAt(line, t, name)});
   return {line.cache, Values::ARRAY{std::move(values)}};
 }
 

@@ -136,6 +136,8 @@ double getVariableValue(double t, const std::vector<double>& times,
   // of an event is where the integrator located it, which may lie a few
   // rounding units after the time asked for it (time >= 0.75 found at
   // 0.750000000000018): a time that close before an event is the event's.
+  // A time as close past the last row is the stop time's (0.1*3 after a
+  // run to 0.3, as a sweep adding 0.1 meets it).
   double pt = 0.0, pv = 0.0;
   size_t n = std::min(times.size(), values.size());
   const double span = n > 0 ? std::fabs(times[n - 1] - times[0]) : 0.0;
@@ -144,6 +146,7 @@ double getVariableValue(double t, const std::vector<double>& times,
       t = times[i];
       break;
     }
+  if (n > 0 && t > times[n - 1] && t - times[n - 1] <= 1e-12 * (std::fabs(times[n - 1]) + span)) t = times[n - 1];
   for (size_t i = 0; i < n; ++i) {
     double tn = times[i], vn = values[i];
     if (t == tn) {

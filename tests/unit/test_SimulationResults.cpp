@@ -139,6 +139,16 @@ TEST_F(SimulationResultsTest, DatasetErrors) {
        "result file cut short: data set x has 2 of 3 values.\n"},
       {write("cut3.plt", "#IntervalSize=3\nDataSet: time\n0,0\n1,1\n2,2\nDataSet: x"), {"time"}, 3,
        "result file cut short: its last line, in data set x, has no line end.\n"},
+      // A file damaged inside: a data line whose text after its first comma
+      // is not one number, in any set.
+      {write("bad1.plt", "#IntervalSize=2\nDataSet: time\n0, 0\n1, 1\nDataSet: x\n0, 5\n1, 0.6.70\n"), {"time"}, 2,
+       "result file damaged: line 2 of data set x (\"1, 0.6.70\") holds no single number after its comma.\n"},
+      {write("bad2.plt", "#IntervalSize=2\nDataSet: time\n0, abc0.67\n1, 1\n"), {"time"}, 2,
+       "result file damaged: line 1 of data set time (\"0, abc0.67\") holds no single number after its comma.\n"},
+      {write("bad3.plt", "#IntervalSize=2\nDataSet: x\n0, 0,67\n1, 1\n"), {"x"}, 2,
+       "result file damaged: line 1 of data set x (\"0, 0,67\") holds no single number after its comma.\n"},
+      {write("bad4.plt", "#IntervalSize=2\nDataSet: x\n0, \n1, 1\n"), {"x"}, 2,
+       "result file damaged: line 1 of data set x (\"0, \") holds no single number after its comma.\n"},
   };
   for (const auto& c : cases) {
     PrintBuffer::clearError();
@@ -183,6 +193,13 @@ TEST_F(SimulationResultsTest, OutOfRangeValues) {
   EXPECT_FALSE(std::signbit(xs[2]));
   EXPECT_EQ(xs[3], 0.0);
   EXPECT_TRUE(std::signbit(xs[3]));
+}
+
+// A number with blanks around it, without a blank after the comma, or a line
+// without a comma (read whole) are read as numbers.
+TEST_F(SimulationResultsTest, DataLinesWithoutBlankOrComma) {
+  std::string f = write("forms.plt", "#IntervalSize=4\nDataSet: x\n0,10\n1,  -2.5e1  \n7\n3, inf\n");
+  EXPECT_EQ(SimulationResults::readPtolemyplotDataset(f, {"x"}, 4), Value(ARRAY{{reals({10, -25, 7, HUGE_VAL})}}));
 }
 
 TEST_F(SimulationResultsTest, ShortDataSetEndsAtNextHeader) {

@@ -649,6 +649,11 @@ TEST_F(Process, GetVariableValue) {
   // A row of its own just before an event, no event itself, gives way too.
   const std::vector<double> rowTimes = {0.7, 0.75, located, located}, rowValues = {0, 0, 0, 2};
   EXPECT_DOUBLE_EQ(System::getVariableValue(0.75, rowTimes, rowValues), 2.0);
+  // A time a few rounding units past the last row is the stop time's (0.1*3
+  // after a run to 0.3); 2.0000004 and 0.05 past stay outside (below).
+  const std::vector<double> stopTimes = {0, 0.15, 0.3}, stopValues = {1, 2, 3};
+  EXPECT_DOUBLE_EQ(System::getVariableValue(0.1 * 3, stopTimes, stopValues), 3.0);
+  EXPECT_DOUBLE_EQ(System::getVariableValue(std::nextafter(2.0, 3.0), times, values), 20.0);
   // The time is written as "%f" writes it in the C locale.
   const struct {
     double t;
@@ -661,6 +666,7 @@ TEST_F(Process, GetVariableValue) {
       {-1.0, "-1.000000"},
       {-1e-7, "-0.000000"},
       {2.0000004, "2.000000"},
+      {2.05, "2.050000"},
       {1e20, "100000000000000000000.000000"},
       {INFINITY, "inf"},
   };

@@ -1,0 +1,1 @@
+model DK parameter Real k = 1; Real x(start = 1, fixed = true); equation der(x) = -k*x; end DK;
