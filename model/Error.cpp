@@ -212,6 +212,7 @@ const std::vector<Message>& errorMessages() {
     {FILE_PREFIX_NOT_WRITABLE, MessageType::SCRIPTING, Severity::ERROR, "The file name prefix \"%s\" is refused: %s"},
     {REINIT_NOT_STATE, MessageType::TRANSLATION, Severity::ERROR, "The first argument of reinit must be a state (a variable der() is applied to): %s is not one"},
     {VAL_NO_RESULT, MessageType::SCRIPTING, Severity::ERROR, "No result of a simulation to read for val(%s): %s"},
+    {EXPANDABLE_CONNECTOR_SIGNAL, MessageType::TRANSLATION, Severity::ERROR, "%s is an expandable connector, which zub does not elaborate: %s is not one of its declared components, and a connection adds none (in %s); declare it in the connector's class"},
   };
   return table;
 }

@@ -258,8 +258,11 @@ inline constexpr ErrorID FILE_PREFIX_NOT_WRITABLE = 593;
 inline constexpr ErrorID REINIT_NOT_STATE = 596;
 // val with no result of a simulation to read: the variable and why.
 inline constexpr ErrorID VAL_NO_RESULT = 597;
+// A connection of a signal that an expandable connector does not declare:
+// such connectors are taken as they are declared, nothing added to them.
+inline constexpr ErrorID EXPANDABLE_CONNECTOR_SIGNAL = 605;
 
-// The 189 rows in table order. Ids repeat: lookup takes the first row.
+// The 190 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
 
 // Runs once, then initialises the modules Error uses (emptying the queue).
