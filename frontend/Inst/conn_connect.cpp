@@ -166,7 +166,7 @@ void refuseStreamConnection(const Env::Env& env, const DAE::ComponentRef& k1, co
 }
 
 // A connector argument whose lookup failed inside an expandable
-// connector (bus.sig, sub.bus.sig[2] with bus of an expandable connector
+// connector (bus.sig, bus[2].sig[1] with bus of an expandable connector
 // class): the expandable connector's reference and the rest of the
 // argument after it. The longest prefix that names a variable decides; none
 // where it is no expandable connector or nothing resolves. Messages of the
