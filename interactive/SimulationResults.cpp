@@ -260,6 +260,17 @@ std::vector<std::string> readPtolemyplotVariables(const std::string& file,
   return *names;
 }
 
+std::string datasetName(const std::string& file, const std::string& name) {
+  if (name.size() < 7 || name.compare(0, 5, "'der(") != 0 || name.compare(name.size() - 2, 2, ")'") != 0)
+    return name;
+  std::ifstream in(file, std::ios::binary);
+  std::string line;
+  const std::string header = "DataSet: " + name;
+  while (readLine(in, line))
+    if (line == header) return name;
+  return name.substr(1, name.size() - 2);
+}
+
 Values::Value readPtolemyplotDataset(const std::string& file,
                                      const std::vector<std::string>& names, long size) {
   auto data = read_ptolemy_dataset(file, names, size);

@@ -23,6 +23,10 @@ Values::Value readPtolemyplotDatasetSize(const std::string& file);
 // order. Fails when the file cannot be opened.
 std::vector<std::string> readPtolemyplotVariables(const std::string& file,
                                                   const std::string& prefixes);
+// The data-set name under which the file holds the variable of a name: the
+// name itself, but for a quoted derivative ('der(x)') that the file does not
+// hold so, the derivative's own data set (der(x)).
+std::string datasetName(const std::string& file, const std::string& name);
 // ARRAY of one ARRAY of REAL per name, in the order of the names, each in file
 // order. Fails when the file cannot be opened, a size other than 0 does not
 // match the file's, or a name has no data set.

@@ -215,6 +215,7 @@ const std::vector<Message>& errorMessages() {
     {VAL_PAST_STOP, MessageType::SCRIPTING, Severity::ERROR, "The last simulate stopped on its way (%s): its rows end at time %s and hold no value of %s at time %s"},
     {COMMAND_ARGUMENT_IGNORED, MessageType::SCRIPTING, Severity::WARNING, "%s"},
     {SIMULATION_SETTINGS_INEXACT, MessageType::SCRIPTING, Severity::ERROR, "The simulation settings cannot be written as asked: startTime = %s and stopTime = %s (a run of length %s) are written with 15 significant digits as %s and %s, a run of length %s; near %s the file resolves %s and the doubles %s, so this run cannot be made: choose times nearer 0 or a longer run"},
+    {EXPANDABLE_CONNECTOR_SIGNAL, MessageType::TRANSLATION, Severity::ERROR, "%s is an expandable connector, which zub does not elaborate: %s is not one of its declared components, and a connection adds none (in %s); declare it in the connector's class"},
   };
   return table;
 }

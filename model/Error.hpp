@@ -268,7 +268,11 @@ inline constexpr ErrorID COMMAND_ARGUMENT_IGNORED = 599;
 // times asked, what the file would hold, and the resolutions at that size.
 inline constexpr ErrorID SIMULATION_SETTINGS_INEXACT = 600;
 
-// The 192 rows in table order. Ids repeat: lookup takes the first row.
+// A connection of a signal that an expandable connector does not declare:
+// such connectors are taken as they are declared, nothing added to them.
+inline constexpr ErrorID EXPANDABLE_CONNECTOR_SIGNAL = 605;
+
+// The 193 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
 
 // Runs once, then initialises the modules Error uses (emptying the queue).

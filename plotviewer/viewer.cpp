@@ -2,6 +2,8 @@
 // the compiler and of running simulations (data port) and for the hold and
 // drawing commands (command port), and draws each plot into "plot<k>.png" in
 // its working directory, naming each image it writes on standard output.
+// The numbers go on past the highest of the images already there, so that
+// a viewer of a later session writes over none of an earlier one's.
 // It ends after 60 s without a connection.
 //
 // The ports: sendDataPort and sendDataPort + 1 when that is set, else 7778
@@ -15,6 +17,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <map>
@@ -66,7 +69,26 @@ class Viewer {
   Plot current_;
 };
 
-Viewer::Viewer(quint16 dataPort, quint16 commandPort) : dataPort_(dataPort), commandPort_(commandPort) {
+// The highest k of the "plot<k>.png" files of the working directory; 0 for
+// none.
+int highestImageNumber() {
+  int highest = 0;
+  const QStringList names = QDir::current().entryList({"plot*.png"}, QDir::Files | QDir::System | QDir::Hidden);
+  for (const QString& name : names) {
+    const QString digits = name.mid(4, name.size() - 8);
+    if (digits.isEmpty() || digits.front() == '0') continue;
+    bool ok = true;
+    for (QChar ch : digits) ok = ok && ch >= '0' && ch <= '9';
+    if (!ok) continue;
+    const int k = digits.toInt(&ok);
+    // A number that leaves no room for a next one is no image of ours.
+    if (ok && k < std::numeric_limits<int>::max()) highest = std::max(highest, k);
+  }
+  return highest;
+}
+
+Viewer::Viewer(quint16 dataPort, quint16 commandPort)
+    : dataPort_(dataPort), commandPort_(commandPort), count_(highestImageNumber()) {
   idle_.setSingleShot(true);
   QObject::connect(&idle_, &QTimer::timeout, [this] {
     if (open_.empty())
@@ -196,7 +218,9 @@ void Viewer::plotMessage(Connection& c, QDataStream& in) {
     double value = 0;
     in >> name >> value;
     if (in.status() != QDataStream::Ok) break;
-    const qsizetype j = c.names.indexOf(name);
+    // By position first: a parametric plot may draw a data set along both
+    // axes, under one name.
+    const qsizetype j = i < c.names.size() && c.names[i] == name ? i : c.names.indexOf(name);
     if (j >= 0) c.columns[j] << value;
   }
 }
@@ -240,6 +264,10 @@ void Viewer::finished(Connection& c) {
     current_.curves << more.curves;
   } else {
     current_ = c.plot;
+    // A parametric plot has no time among its data sets: the default label
+    // of the horizontal axis gives way to the name of the data set drawn
+    // along it.
+    if (current_.xLabel == "time" && !c.names.isEmpty() && !c.names.contains("time")) current_.xLabel = c.names.front();
     addColumns(current_, c.names, c.columns);
     ++count_;
     havePlot_ = true;

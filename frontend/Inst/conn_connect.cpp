@@ -12,6 +12,7 @@
 #include "model/Types.hpp"
 #include "util/Debug.hpp"
 #include "model/Error.hpp"
+#include "base/ErrorQueue.hpp"
 
 namespace Inst {
 
@@ -164,6 +165,78 @@ void refuseStreamConnection(const Env::Env& env, const DAE::ComponentRef& k1, co
   fail();
 }
 
+// A connector argument whose lookup failed inside an expandable
+// connector (bus.sig, bus[2].sig[1] with bus of an expandable connector
+// class): the expandable connector's reference and the rest of the
+// argument after it. The longest prefix that names a variable decides; none
+// where it is no expandable connector or nothing resolves. Messages of the
+// trials are dropped.
+std::optional<std::pair<std::string, std::string>> expandableConnectorPart(const Env::Cache& cache,
+                                                                           const Env::Env& env,
+                                                                           const Absyn::ComponentRef& c) {
+  std::vector<Absyn::ComponentRef> parts;
+  for (Absyn::ComponentRef r = c;;) {
+    if (const auto* q = r.is<Absyn::CREF_QUAL>()) {
+      parts.push_back(Absyn::ComponentRef{Absyn::CREF_IDENT{q->name, q->subScripts}});
+      r = q->componentRef;
+    } else if (r.is<Absyn::CREF_IDENT>()) {
+      parts.push_back(r);
+      break;
+    } else {
+      return std::nullopt;
+    }
+  }
+  auto join = [&](size_t from, size_t to) {
+    Absyn::ComponentRef out = parts[to - 1];
+    for (size_t k = to - 1; k-- > from;) {
+      const auto& i = parts[k].as<Absyn::CREF_IDENT>();
+      out = Absyn::ComponentRef{Absyn::CREF_QUAL{i.name, i.subscripts, out}};
+    }
+    return out;
+  };
+  for (size_t n = parts.size() - 1; n >= 1; --n) {
+    const Absyn::ComponentRef prefix = join(0, n);
+    std::optional<Types::Type> type;
+    ErrorQueue::setCheckpoint();
+    try {
+      type = Types::getPropType(std::get<2>(Static::elabCref(cache, env, prefix, false, false)));
+    } catch (const Failure&) {
+    }
+    ErrorQueue::rollBack();
+    if (!type) continue;
+    const Types::Type element = Types::flattenArrayTypeOpt(*type).first;
+    const auto* complex = element.kind.is<Types::T_COMPLEX>();
+    const auto* connector = complex ? complex->state.is<ClassInf::CONNECTOR>() : nullptr;
+    if (!connector || !connector->isExpandable) return std::nullopt;
+    return std::pair{Dump::printComponentRefStr(prefix), Dump::printComponentRefStr(join(n, parts.size()))};
+  }
+  return std::nullopt;
+}
+
+// A connection that failed for a signal an expandable connector does not
+// declare: the lookup's messages read like a misspelt name, so the cause is
+// said beside them.
+void explainExpandableConnection(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& c1,
+                                 const Absyn::ComponentRef& c2) {
+  std::string where;
+  try {
+    if (std::optional<Absyn::Path> path = Env::getEnvPath(env)) where = " of " + Absyn::pathString(*path);
+  } catch (const Failure&) {
+  }
+  for (const Absyn::ComponentRef* c : {&c1, &c2}) {
+    std::optional<std::pair<std::string, std::string>> part;
+    try {
+      part = expandableConnectorPart(cache, env, *c);
+    } catch (const Failure&) {
+    }
+    if (!part) continue;
+    Error::addMessage(Error::EXPANDABLE_CONNECTOR_SIGNAL,
+                      {part->first, part->second,
+                       "connect(" + Dump::printComponentRefStr(c1) + ", " + Dump::printComponentRefStr(c2) + ")" +
+                           where});
+  }
+}
+
 }  // namespace
 
 void checkConstantVariability(const std::vector<Absyn::ComponentRef>& crefs, const Env::Cache& cache,
@@ -225,6 +298,7 @@ ConnectResult instConnect(const Env::Cache& cache, const Connect::Sets& sets, co
                              checked);
   } catch (const Failure&) {
   }
+  explainExpandableConnection(cache, env, c1, c2);
   try {
     std::vector<Absyn::ComponentRef> refs1 = Absyn::getCrefsFromSubs(Absyn::getSubsFromCref(c1));
     std::vector<Absyn::ComponentRef> refs2 = Absyn::getCrefsFromSubs(Absyn::getSubsFromCref(c2));

@@ -266,6 +266,30 @@ std::vector<DAE::Exp> elabVariablenames(const std::vector<Absyn::Exp>& exps) {
   return codes;
 }
 
+// The variables of a result read (val, readSimulationResult): references,
+// and derivatives der(x) of one reference each, named as the result's own
+// column "der(x)" is.
+std::vector<DAE::Exp> elabResultVariablenames(const std::vector<Absyn::Exp>& exps) {
+  std::vector<DAE::Exp> codes;
+  codes.reserve(exps.size());
+  for (const Absyn::Exp& e : exps) {
+    if (const auto* call = e.is<Absyn::CALL>()) {
+      const auto* f = call->function_.is<Absyn::CREF_IDENT>();
+      const auto* fa = call->functionArgs.is<Absyn::FUNCTIONARGS>();
+      if (!f || f->name != "der" || !f->subscripts.empty() || !fa || fa->args.size() != 1 || !fa->argNames.empty())
+        fail();
+      const auto* arg = fa->args.front().is<Absyn::CREF>();
+      if (!arg) fail();
+      const Absyn::ComponentRef column{
+          Absyn::CREF_IDENT{"der(" + Dump::printComponentRefStr(arg->componentRef) + ")", {}}};
+      codes.push_back(DAE::CODE{Absyn::C_VARIABLENAME{column}, DAE::ET_OTHER{}});
+      continue;
+    }
+    for (DAE::Exp& code : elabVariablenames({e})) codes.push_back(std::move(code));
+  }
+  return codes;
+}
+
 DAE::Exp variableArray(std::vector<DAE::Exp> codes) { return DAE::ARRAY{DAE::ET_OTHER{}, false, std::move(codes)}; }
 
 // The variables of a plot: one reference or the elements of an array
@@ -361,7 +385,7 @@ std::optional<InteractiveResult> elabPlotOrResultCommand(const Env::Cache& cache
   }
   if (name == "val") {
     if (args.size() != 2 || !noNamed) fail();
-    std::vector<DAE::Exp> var = elabVariablenames({args[0]});
+    std::vector<DAE::Exp> var = elabResultVariablenames({args[0]});
     // The time is typed as a value of its own, not instantiated on demand;
     // an Integer time stays an Integer.
     auto [c, time, p, st1, dae] = elabExp(cache, env, args[1], false, st, true);
@@ -375,7 +399,7 @@ std::optional<InteractiveResult> elabPlotOrResultCommand(const Env::Cache& cache
     const auto* file = args[0].is<Absyn::STRING>();
     const auto* vars = args[1].is<Absyn::ARRAY>();
     if (!file || !vars) fail();
-    std::vector<DAE::Exp> codes = elabVariablenames(vars->arrayExp);
+    std::vector<DAE::Exp> codes = elabResultVariablenames(vars->arrayExp);
     auto [c, count, p, st1, dae] = elabExp(cache, env, args[2], false, st, true);
     auto [c1, v, st2] = Ceval::ceval(c, env, count, false, st1, std::nullopt, Ceval::ReportMode::REPORT);
     const auto* n = v.is<Values::INTEGER>();

@@ -88,7 +88,8 @@ Answer readSimulationResult(const Command& c) {
     auto [cache, v, st] = Ceval::ceval(c.cache, c.env, c.args[2], true, c.st, std::nullopt, c.mode);
     const auto* size = v.is<Values::INTEGER>();
     if (!size || !st) fail();
-    const std::vector<std::string> names = variableNames(c.args[1]);
+    std::vector<std::string> names = variableNames(c.args[1]);
+    for (std::string& name : names) name = SimulationResults::datasetName(resultFilePath(file), name);
     const Values::Value data = SimulationResults::readPtolemyplotDataset(resultFilePath(file), names, size->integer);
     return {cache, data, *st};
   } catch (const Failure&) {
@@ -176,7 +177,7 @@ Timeline currentTimeline(const Env::Cache& cache, const Env::Env& env, const Sym
                       {name, failure ? "the last simulate failed: " + *failure : "no simulate has written one"});
     throw;
   }
-  std::vector<double> values = detail::dataSet(file, name);
+  std::vector<double> values = detail::dataSet(file, SimulationResults::datasetName(file, name));
   std::vector<double> times = detail::dataSet(file, "time");
   return {cache1, std::move(times), std::move(values)};
 }

@@ -68,7 +68,10 @@ long sendPtolemyplotDataset(const Value& data, const std::vector<std::string>& n
                             const std::string& plotTitle, bool legend, bool grid, bool logX,
                             bool logY, const std::string& xLabel, const std::string& yLabel,
                             bool points, const std::string& xRange, const std::string& yRange) {
-  const std::string text = plotText(data, names, title);
+  // The text names only the curves; the data set along the horizontal axis
+  // is named for the viewer where it is not the time (a parametric plot).
+  std::string text = plotText(data, names, title);
+  if (names.front() != "time") text = "#HorizontalDataSet: " + names.front() + "\n" + text;
   System::sendPtolemyplotDataset(text, interpolation, plotTitle, legend, grid, logX, logY, xLabel,
                                  yLabel, points, xRange + " " + yRange);
   return 0;

@@ -17,7 +17,8 @@ using namespace detail;
 
 namespace {
 
-// The columns of a plot text; the first is the time.
+// The columns of a plot text; the first is the horizontal axis, the time
+// unless the text names another data set for it.
 struct Parsed {
   std::vector<std::string> names{"time"};
   std::vector<std::vector<double>> columns{1};
@@ -51,6 +52,12 @@ Parsed parse(const std::string& text) {
     if (end == std::string::npos) end = text.size();
     const std::string line = trimmed(text.substr(at, end - at));
     at = end + 1;
+    // The name of the horizontal column where it is not the time.
+    if (startsWith(line, "#HorizontalDataSet: ")) {
+      const std::string name = trimmed(line.substr(20));
+      if (!name.empty()) p.names[0] = name;
+      continue;
+    }
     if (line.empty() || startsWith(line, "#") || startsWith(line, "TitleText")) continue;
     if (startsWith(line, "DataSet")) {
       const size_t colon = line.rfind(": ");

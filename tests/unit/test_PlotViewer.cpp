@@ -169,6 +169,35 @@ TEST_F(PlotRoad, NobodyListeningStartsTheViewer) {
   EXPECT_GT(bluePixels(png), 100);
 }
 
+// The images of the pixels of two PNGs are the same.
+bool samePixels(const fs::path& a, const fs::path& b) {
+  QImage x, y;
+  return x.load(QString::fromStdString(a.string())) && y.load(QString::fromStdString(b.string())) && x == y;
+}
+
+// A viewer started in a folder that holds images of an earlier one numbers
+// past the highest of them and writes over none; a parametric plot labels
+// its horizontal axis with the data set drawn along it, where no label is
+// given: the same image as with that label given, another than with
+// another label.
+TEST_F(PlotRoad, ViewerNumbersPastEarlierImagesAndLabelsParametricAxis) {
+  std::ofstream(dir / "M_res.plt") << resultFile;
+  for (const char* name : {"plot2.png", "plot9.png", "plot010.png", "plotx.png", "plot99999999999.png"})
+    std::ofstream(dir / name) << "earlier";
+  const int port = plottest::unusedPortPair();
+  const std::string out = script("setDataPort(" + std::to_string(port) + ");\nplotParametric(M, x, y);\n"
+                                 "plotParametric(M, x, y, xLabel = \"x\");\nplotParametric(M, x, y, xLabel = \"q\");\n");
+  EXPECT_EQ(out, "true\ntrue\ntrue\ntrue\n") << slurp(dir / "err.txt");
+  for (int k : {10, 11, 12})
+    EXPECT_TRUE(waitForText(dir / "Kestova-PlotViewer.log",
+                            "Wrote " + (dir / ("plot" + std::to_string(k) + ".png")).string() + "\n"))
+        << slurp(dir / "Kestova-PlotViewer.log");
+  for (const char* name : {"plot2.png", "plot9.png", "plot010.png"}) EXPECT_EQ(slurp(dir / name), "earlier") << name;
+  EXPECT_GT(bluePixels(dir / "plot10.png"), 100);
+  EXPECT_TRUE(samePixels(dir / "plot10.png", dir / "plot11.png"));
+  EXPECT_FALSE(samePixels(dir / "plot10.png", dir / "plot12.png"));
+}
+
 // A simulation with enableSendData streams its rows through the filter to
 // the data port; plot2 of its result draws a PNG with bin/doPlot.
 TEST_F(PlotRoad, SimulationStreamsRowsAndPlot2Draws) {
