@@ -250,13 +250,35 @@ bool refusedNotWhole(const std::string& file, const std::vector<SCodeUtil::NotLo
   return true;
 }
 
+// Whether the two names name one file: the same real name, or one file on
+// disk reached by either.
+bool sameFile(const std::string& a, const std::string& b) {
+  if (Parser::absoluteFileName(a) == Parser::absoluteFileName(b)) return true;
+  std::error_code ec;
+  const bool same = std::filesystem::equivalent(a, b, ec);
+  return !ec && same;
+}
+
+// The classes not loaded whole that a write of `written` (at `path`) to the
+// file would lose: those it holds, else those of the program read from that
+// file, which the write would put an end to.
+std::vector<SCodeUtil::NotLoadedWhole> lostByWrite(const std::string& file,
+                                                   std::vector<SCodeUtil::NotLoadedWhole> written,
+                                                   const Absyn::Program& program) {
+  if (!written.empty() || !SCodeUtil::anyNotLoadedWhole()) return written;
+  for (SCodeUtil::NotLoadedWhole& n : SCodeUtil::notLoadedWhole(program))
+    if (sameFile(n.fileOnDisk, file)) return {std::move(n)};
+  return {};
+}
+
 Answer saveModel(const Command& c) {
   requireArity(c, 2);
   const std::string& file = stringArg(c, 0);
   const Absyn::Path& path = classArg(c, 1);
   try {
     const Absyn::Class cls = storedClass(path, c.st);
-    if (refusedNotWhole(file, SCodeUtil::notLoadedWhole(cls, path))) return c.answer(Values::BOOL{false});
+    if (refusedNotWhole(file, lostByWrite(file, SCodeUtil::notLoadedWhole(cls, path), c.st.program)))
+      return c.answer(Values::BOOL{false});
     const Absyn::Program written = oneClassProgram(cls);
     const std::string text = Dump::unparseStr(written);
     System::writeFile(file, text);
@@ -1285,7 +1307,8 @@ Answer saveTotalModel(const Command& c) {
   const Absyn::Path& path = classArg(c, 1);
   storedClass(path, c.st);
   const Absyn::Program written = Interactive::getTotalProgram(path, c.st.program);
-  if (refusedNotWhole(file, SCodeUtil::notLoadedWhole(written))) return c.answer(Values::BOOL{false});
+  if (refusedNotWhole(file, lostByWrite(file, SCodeUtil::notLoadedWhole(written), c.st.program)))
+    return c.answer(Values::BOOL{false});
   const std::string text = Dump::unparseStr(written);
   System::writeFile(file, text);
   return c.answer(Values::BOOL{true}, afterWrite(c.st, file, text, written));
