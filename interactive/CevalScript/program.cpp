@@ -437,6 +437,14 @@ bool differsFromFile(const Absyn::Program& contents, const std::string& file);
 // file on disk. False when refused or when the write failed.
 bool writeClasses(const std::string& file, const Absyn::Program& contents, bool forced) {
   SaveRun& run = *activeRun();
+  // A file that did not parse at all is left as it is when what the save
+  // would write there is the class that stands for it, which no edit
+  // changes.
+  if (const auto found = run.notWhole.find(file); found != run.notWhole.end() && found->second.where.wholeFile &&
+                                                 contents->classes.size() == 1 &&
+                                                 contents->classes.front()->name ==
+                                                     Absyn::pathLastIdent(found->second.path))
+    return true;
   // A file holding a class a load kept with part of its text skipped is
   // never written, changed or not: it would lose that text.
   if (refusedNotWholeFile(file)) return false;
