@@ -14,6 +14,8 @@
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
+#include "frontend/SCodeUtil.hpp"
+#include "frontend/SCodeUtil/skipped.hpp"
 #include "frontend/Static.hpp"
 #include "model/Types.hpp"
 #include "base/Effects.hpp"
@@ -31,6 +33,31 @@ namespace {
 using Types::Const;
 
 using CrefResult = std::tuple<Env::Cache, DAE::Exp, Types::Properties, SCode::Accessibility, DAE::DAElist>;
+
+// Queues the refusal of the innermost class of env's scopes that a load kept
+// with part of its text skipped (or left as a stand-in for a file that did
+// not parse), naming the file and line of the error; false when there is
+// none.
+bool refusedEnclosingNotWhole(const Env::Env& env) {
+  if (!SCodeUtil::anyNotLoadedWhole()) return false;
+  const size_t n = env.size();
+  for (size_t i = 0; i + 1 < n; ++i) {
+    const Env::Frame& inner = env[i];
+    if (!inner->scopeName) continue;
+    const Env::Item* item = Env::avlTreeFind(env[i + 1]->classesAndVars, *inner->scopeName);
+    const auto* c = item ? item->is<Env::CLASS>() : nullptr;
+    if (!c) continue;
+    const std::optional<SCodeUtil::SkippedText> skipped = SCodeUtil::skippedText(c->classDef);
+    if (!skipped) continue;
+    const std::optional<Absyn::Path> path = Env::getEnvPath(env.from(i));
+    const std::string name = path ? Absyn::pathString(*path) : *inner->scopeName;
+    Error::addMessage(Error::GENERIC_TRANSLATION_ERROR,
+                      {"class " + name + " was not loaded whole: a syntax error in " + skipped->file + " at line " +
+                       std::to_string(skipped->line) + " skipped part of its text"});
+    return true;
+  }
+  return false;
+}
 
 CrefResult elabCrefWild(const Env::Cache& cache) {
   const Types::Type t{Types::T_ANYTYPE{std::nullopt}, std::nullopt};
@@ -972,6 +999,9 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties, SCode::Accessibility, DAE::D
   // A reference that fails for a constant without a value reads nothing
   // more than that cause.
   if (noValue.causeGiven()) fail();
+  // A name read inside a class not loaded whole may be one whose text was
+  // skipped: the refusal of that class, not that the name is unknown.
+  if (refusedEnclosingNotWhole(env)) fail();
   // Neither a variable nor a function: a plain name gets the class message,
   // then every name the variable message.
   if (std::optional<Absyn::Path> path = tryCall([&] { return Absyn::crefToPath(cref); })) {
