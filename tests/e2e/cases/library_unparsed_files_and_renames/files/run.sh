@@ -120,6 +120,9 @@ echo "== a name whose declaration was skipped in S"
 folderT k
 printf 'within T;\npackage S\n  constant Real k = 3 * ;\nend S;\n' > k/libs/T/S/package.mo
 printf 'within T.S;\nmodel UsesK\n  Real v = k;\nend UsesK;\n' > k/libs/T/S/UsesK.mo
+printf 'within T;\nmodel Top\n  Real z = S.k;\nend Top;\n' > k/libs/T/Top.mo
+printf 'model Out Real a = T.c0 + T.G.nope; end Out;\nmodel Out2 Real a = T.c0; end Out2;\n' > k/O.mo
 session k 'loadModel(T);' 'getErrorString();' 'instantiateModel(T.S.UsesK);' 'getErrorString();' \
-  'instantiateModel(T.S.Ok);'
+  'instantiateModel(T.S.Ok);' 'instantiateModel(T.Top);' 'getErrorString();' 'loadFile("O.mo");' \
+  'instantiateModel(Out);' 'getErrorString();' 'instantiateModel(Out2);'
 session k 'instantiateModel(T.S.UsesK);' 'getErrorString();' -- T
