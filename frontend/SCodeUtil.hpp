@@ -66,6 +66,9 @@ std::vector<SCode::Enum> translateEnumlist(const std::vector<Absyn::EnumLiteral>
 struct SkippedText {
   std::string file;
   long line = 0;
+  // The file did not parse at all: the class stands for the file's text,
+  // which no class of the program holds.
+  bool wholeFile = false;
 };
 // Notes, for the program parsed from `file`, the innermost class around each
 // error position (line, column), for the load under way to note by its node
@@ -76,6 +79,10 @@ struct SkippedText {
 void noteSkippedText(const Absyn::Program& program, const std::string& file,
                      const std::vector<std::pair<long, long>>& positions);
 std::optional<SkippedText> skippedText(const SCode::Class& cls);
+// Notes the class that stands for a library file that did not parse at all
+// (an empty class named after the file, placed at the error) for the load
+// under way, as noteSkippedText notes a class around an error.
+void noteUnparsedFile(const Absyn::Class& standIn, const SkippedText& where);
 
 // ---- elements, modifiers, annotations, comments --------------------------
 

@@ -318,13 +318,41 @@ std::vector<std::string>& unparsedFiles() {
 // is refused when instantiated (the file is loaded all the same, its
 // messages queued). A file that does not parse at all is noted in
 // unparsedFiles, and the load of its package fails.
+// Where the last file that did not parse at all failed: the file as named,
+// and the position of its first syntax error (line 1 when none was queued).
+struct Unparsed {
+  std::string file;
+  long line = 1, column = 1;
+};
+
+Unparsed& lastUnparsed() {
+  static auto* u = new Unparsed();
+  return *u;
+}
+
 Absyn::Program parseLibraryFile(const std::string& file) {
   const long before = ErrorQueue::syntaxErrorCount();
   std::optional<Absyn::Program> parsed;
+  // The parser's messages are read for the position of a failure.
+  ErrorQueue::setCheckpoint();
   try {
     parsed = parseOrTake(file);
+    ErrorQueue::deleteCheckpoint();
   } catch (const Failure&) {
+    const std::vector<ErrorQueue::ErrorMessage> added = ErrorQueue::takeSinceCheckpoint();
+    ErrorQueue::putBack(added);
     unparsedFiles().push_back(Parser::absoluteFileName(file));
+    Unparsed u{file};
+    for (const ErrorQueue::ErrorMessage& m : added)
+      if (m.severity == "Error" && m.startLine > 0) {
+        u.line = m.startLine;
+        u.column = std::max(1L, m.startColumn);
+        break;
+      }
+    lastUnparsed() = std::move(u);
+    throw;
+  } catch (...) {
+    ErrorQueue::putBack(ErrorQueue::takeSinceCheckpoint());
     throw;
   }
   Absyn::Program program = std::move(*parsed);
@@ -360,6 +388,34 @@ void ReadRecord::parsed(const Absyn::Program& program) {
 }
 
 Absyn::Program noteParsed(Absyn::Program program) { return recorded(std::move(program)); }
+
+namespace {
+
+// The class that stands for a file of a package folder that did not parse at
+// all (the last one parseLibraryFile met): empty, named after the file (the
+// package of a package.mo), placed at the file's first error and noted as
+// not loaded whole, so that it is refused when used, changed by no edit and
+// written by no save, while the rest of its package loads.
+Absyn::Program standInForUnparsed(const std::string& name, bool package) {
+  const Unparsed& u = lastUnparsed();
+  const Absyn::Info info{Absyn::FileName(u.file, Parser::absoluteFileName(u.file)), false, u.line, u.column,
+                         u.line, u.column, Absyn::TIMESTAMP{0.0, 0.0}};
+  const Absyn::Restriction restriction =
+      package ? Absyn::Restriction(Absyn::R_PACKAGE{}) : Absyn::Restriction(Absyn::R_CLASS{});
+  const Absyn::Class cls =
+      Absyn::CLASS{name, false, false, false, restriction, Absyn::PARTS{{Absyn::PUBLIC{{}}}, std::nullopt}, info};
+  SCodeUtil::noteUnparsedFile(cls, SCodeUtil::SkippedText{u.file, u.line, true});
+  return Absyn::PROGRAM{{cls}, Absyn::TOP{}, Absyn::TimeStamp{0.0, 0.0}};
+}
+
+// The class name a file of a package folder holds ("" for another file).
+std::string classOfFile(const std::string& file) {
+  if (file.size() <= 3 || file.compare(file.size() - 3, 3, ".mo") != 0) return "";
+  const std::string name = file.substr(0, file.size() - 3);
+  return name == "package" ? "" : name;
+}
+
+}  // namespace
 
 Session::Symboltable withReadFiles(Session::Symboltable st, const ReadRecord& record) {
   if (record.files().empty()) return st;
@@ -521,7 +577,17 @@ Absyn::Program loadCompletePackageFromMp(const std::string& pack, const std::str
   existRegularFile(packageFile);
   PrefetchScope prefetch(pack, dir);
   ActivePackage active(packageDir);
-  Absyn::Program parsed = parseLibraryFile(packageFile);
+  // A package.mo that does not parse at all leaves its package as a stand-in
+  // refused when used, which holds the classes of the package's folder.
+  const size_t unparsed = unparsedFiles().size();
+  Absyn::Program parsed = [&] {
+    try {
+      return parseLibraryFile(packageFile);
+    } catch (const Failure&) {
+      require(unparsedFiles().size() != unparsed);
+      return standInForUnparsed(pack, true);
+    }
+  }();
   const auto& p1 = prog(parsed);
   PrintBuffer::append("loading " + packageFile + "\n");
   // A top-level package keeps the file's own within clause; a sub-package is
@@ -565,7 +631,16 @@ Absyn::Program loadSubpackageFiles(const std::vector<std::string>& files, const 
   Absyn::Program current = program;
   for (size_t i = 0; i < files.size(); ++i) {
     try {
-      Absyn::Program parsed = parseLibraryFile(packageDir + System::pathDelimiter() + files[i]);
+      const size_t unparsed = unparsedFiles().size();
+      // A file that does not parse at all leaves a stand-in for its class.
+      Absyn::Program parsed = [&] {
+        try {
+          return parseLibraryFile(packageDir + System::pathDelimiter() + files[i]);
+        } catch (const Failure&) {
+          require(unparsedFiles().size() != unparsed && !classOfFile(files[i]).empty());
+          return standInForUnparsed(classOfFile(files[i]), false);
+        }
+      }();
       const Absyn::TimeStamp bt = prog(current).globalBuildTimes;
       // The classes of a class file always go into the package of its
       // directory, whatever within clause the file states.

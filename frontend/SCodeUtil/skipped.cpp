@@ -151,6 +151,11 @@ void noteSkippedText(const Absyn::Program& program, const std::string& file,
   }
 }
 
+void noteUnparsedFile(const Absyn::Class& standIn, const SkippedText& where) {
+  prune();
+  pending().emplace(keyOf(standIn), where);
+}
+
 void settleSkippedText(const Absyn::Program& program) {
   if (pending().empty()) return;
   for (const Absyn::Class& cls : program->classes) settle(cls, 0);

@@ -25,7 +25,8 @@ bool classHasLocalClasses(const Absyn::Class& cls);
 // the full path of its enclosing class. A class on which the visitor fails
 // is dropped, unless it declares local classes: then it stays as it was and
 // its local classes are still visited. With the flag false only classes
-// whose bodies hold nothing but public sections are entered.
+// whose bodies hold nothing but public sections are entered. A class whose
+// visits replaced nothing in it is given back as the node it was.
 
 template <class T>
 using ClassVisit = std::tuple<Absyn::Class, std::optional<Absyn::Path>, T>;
@@ -35,6 +36,15 @@ ClassVisit<T> traverseInnerClass(const Absyn::Class& cls, const std::optional<Ab
                                  const T& extra, bool flag);
 
 namespace detail {
+
+// Whether the two lists hold the same nodes in the same order.
+template <class N>
+bool sameNodes(const std::vector<N>& a, const std::vector<N>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!a[i].sameNode(b[i])) return false;
+  return true;
+}
 
 template <class T, class V>
 std::pair<std::vector<Absyn::ElementItem>, T> traverseInnerClassElements(const std::vector<Absyn::ElementItem>& items,
@@ -58,18 +68,26 @@ std::pair<std::vector<Absyn::ElementItem>, T> traverseInnerClassElements(const s
     try {
       auto [c1, p1, x1] = visitor(ClassVisit<T>{cd->class_, path, x});
       auto [c2, p2, x2] = traverseInnerClass(c1, path, visitor, x1, flag);
-      Absyn::ELEMENT e = *el;
-      e.specification = Absyn::CLASSDEF{cd->replaceable_, c2};
-      out.push_back(Absyn::ELEMENTITEM{e});
+      if (c2.sameNode(cd->class_)) {
+        out.push_back(item);
+      } else {
+        Absyn::ELEMENT e = *el;
+        e.specification = Absyn::CLASSDEF{cd->replaceable_, c2};
+        out.push_back(Absyn::ELEMENTITEM{e});
+      }
       x = x2;
       continue;
     } catch (const Failure&) {
     }
     auto [c2, p2, x2] = traverseInnerClass(cd->class_, path, visitor, x, flag);
     if (!classHasLocalClasses(c2)) continue;
-    Absyn::ELEMENT e = *el;
-    e.specification = Absyn::CLASSDEF{cd->replaceable_, c2};
-    out.push_back(Absyn::ELEMENTITEM{e});
+    if (c2.sameNode(cd->class_)) {
+      out.push_back(item);
+    } else {
+      Absyn::ELEMENT e = *el;
+      e.specification = Absyn::CLASSDEF{cd->replaceable_, c2};
+      out.push_back(Absyn::ELEMENTITEM{e});
+    }
     x = x2;
   }
   return {out, x};
@@ -86,11 +104,11 @@ std::pair<std::vector<Absyn::ClassPart>, T> traverseInnerClassParts(const std::v
   for (const Absyn::ClassPart& part : parts) {
     if (const auto* p = part.is<Absyn::PUBLIC>()) {
       auto [items, x1] = traverseInnerClassElements(p->contents, path, visitor, x, flag);
-      out.push_back(Absyn::PUBLIC{items});
+      out.push_back(sameNodes(items, p->contents) ? part : Absyn::ClassPart(Absyn::PUBLIC{items}));
       x = x1;
     } else if (const auto* q = part.is<Absyn::PROTECTED>(); q && flag) {
       auto [items, x1] = traverseInnerClassElements(q->contents, path, visitor, x, flag);
-      out.push_back(Absyn::PROTECTED{items});
+      out.push_back(sameNodes(items, q->contents) ? part : Absyn::ClassPart(Absyn::PROTECTED{items}));
       x = x1;
     } else if (flag) {
       out.push_back(part);
@@ -114,6 +132,7 @@ ClassVisit<T> traverseInnerClass(const Absyn::Class& cls, const std::optional<Ab
   for (const std::optional<Absyn::Path>& p : {std::optional<Absyn::Path>(inner), path}) {
     try {
       auto [newParts, x] = detail::traverseInnerClassParts(*parts, p, visitor, extra, flag);
+      if (detail::sameNodes(newParts, *parts)) return {cls, p, x};
       Absyn::CLASS out = cls.template as<Absyn::CLASS>();
       if (const auto* pp = cls->body.template is<Absyn::PARTS>()) {
         out.body = Absyn::PARTS{newParts, pp->comment};

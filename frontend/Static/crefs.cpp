@@ -14,6 +14,8 @@
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
+#include "frontend/SCodeUtil.hpp"
+#include "frontend/SCodeUtil/skipped.hpp"
 #include "frontend/Static.hpp"
 #include "model/Types.hpp"
 #include "base/Effects.hpp"
@@ -31,6 +33,64 @@ namespace {
 using Types::Const;
 
 using CrefResult = std::tuple<Env::Cache, DAE::Exp, Types::Properties, SCode::Accessibility, DAE::DAElist>;
+
+void refuseNotWhole(const std::string& name, const SCodeUtil::SkippedText& skipped) {
+  Error::addMessage(Error::GENERIC_TRANSLATION_ERROR,
+                    {"class " + name + " was not loaded whole: a syntax error in " + skipped.file + " at line " +
+                     std::to_string(skipped.line) + " skipped part of its text"});
+}
+
+// Queues the refusal of the class not loaded whole that a name not found
+// was looked for in, naming the file and line of the error: the innermost
+// such class of env's scopes, else the first class the name's leading parts
+// name (S in S.k) that is one (a load kept it with part of its text skipped,
+// or left it as a stand-in for a file that did not parse). False when there
+// is none.
+bool refusedEnclosingNotWhole(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& cref) {
+  if (!SCodeUtil::anyNotLoadedWhole()) return false;
+  const size_t n = env.size();
+  for (size_t i = 0; i + 1 < n; ++i) {
+    const Env::Frame& inner = env[i];
+    if (!inner->scopeName) continue;
+    const Env::Item* item = Env::avlTreeFind(env[i + 1]->classesAndVars, *inner->scopeName);
+    const auto* c = item ? item->is<Env::CLASS>() : nullptr;
+    if (!c) continue;
+    const std::optional<SCodeUtil::SkippedText> skipped = SCodeUtil::skippedText(c->classDef);
+    if (!skipped) continue;
+    const std::optional<Absyn::Path> path = Env::getEnvPath(env.from(i));
+    refuseNotWhole(path ? Absyn::pathString(*path) : *inner->scopeName, *skipped);
+    return true;
+  }
+  const std::optional<Absyn::Path> written = tryCall([&] { return Absyn::crefToPath(cref); });
+  if (!written) return false;
+  std::vector<Absyn::Path> heads;
+  for (Absyn::Path head = *written; head.is<Absyn::QUALIFIED>();) {
+    head = Absyn::stripLast(head);
+    heads.insert(heads.begin(), head);
+  }
+  for (const Absyn::Path& head : heads) {
+    // The lookups' own messages are dropped: the name's are the reports.
+    ErrorQueue::setCheckpoint();
+    std::optional<Lookup::ClassResult> result;
+    try {
+      result = Lookup::lookupClass(cache, env, head, false);
+    } catch (const Failure&) {
+    }
+    ErrorQueue::rollBack();
+    if (!result) return false;
+    {
+      const Lookup::ClassResult& found = *result;
+      const std::optional<SCodeUtil::SkippedText> skipped = SCodeUtil::skippedText(found.cls);
+      if (!skipped) continue;
+      const std::optional<Absyn::Path> scope = Env::getEnvPath(found.env);
+      refuseNotWhole(scope ? Absyn::pathString(Absyn::joinPaths(*scope, Absyn::IDENT{found.cls->name}))
+                           : found.cls->name,
+                     *skipped);
+      return true;
+    }
+  }
+  return false;
+}
 
 CrefResult elabCrefWild(const Env::Cache& cache) {
   const Types::Type t{Types::T_ANYTYPE{std::nullopt}, std::nullopt};
@@ -972,6 +1032,9 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties, SCode::Accessibility, DAE::D
   // A reference that fails for a constant without a value reads nothing
   // more than that cause.
   if (noValue.causeGiven()) fail();
+  // A name read inside a class not loaded whole may be one whose text was
+  // skipped: the refusal of that class, not that the name is unknown.
+  if (refusedEnclosingNotWhole(cache, env, cref)) fail();
   // Neither a variable nor a function: a plain name gets the class message,
   // then every name the variable message.
   if (std::optional<Absyn::Path> path = tryCall([&] { return Absyn::crefToPath(cref); })) {

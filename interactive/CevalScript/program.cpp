@@ -250,13 +250,35 @@ bool refusedNotWhole(const std::string& file, const std::vector<SCodeUtil::NotLo
   return true;
 }
 
+// Whether the two names name one file: the same real name, or one file on
+// disk reached by either.
+bool sameFile(const std::string& a, const std::string& b) {
+  if (Parser::absoluteFileName(a) == Parser::absoluteFileName(b)) return true;
+  std::error_code ec;
+  const bool same = std::filesystem::equivalent(a, b, ec);
+  return !ec && same;
+}
+
+// The classes not loaded whole that a write of `written` (at `path`) to the
+// file would lose: those it holds, else those of the program read from that
+// file, which the write would put an end to.
+std::vector<SCodeUtil::NotLoadedWhole> lostByWrite(const std::string& file,
+                                                   std::vector<SCodeUtil::NotLoadedWhole> written,
+                                                   const Absyn::Program& program) {
+  if (!written.empty() || !SCodeUtil::anyNotLoadedWhole()) return written;
+  for (SCodeUtil::NotLoadedWhole& n : SCodeUtil::notLoadedWhole(program))
+    if (sameFile(n.fileOnDisk, file)) return {std::move(n)};
+  return {};
+}
+
 Answer saveModel(const Command& c) {
   requireArity(c, 2);
   const std::string& file = stringArg(c, 0);
   const Absyn::Path& path = classArg(c, 1);
   try {
     const Absyn::Class cls = storedClass(path, c.st);
-    if (refusedNotWhole(file, SCodeUtil::notLoadedWhole(cls, path))) return c.answer(Values::BOOL{false});
+    if (refusedNotWhole(file, lostByWrite(file, SCodeUtil::notLoadedWhole(cls, path), c.st.program)))
+      return c.answer(Values::BOOL{false});
     const Absyn::Program written = oneClassProgram(cls);
     const std::string text = Dump::unparseStr(written);
     System::writeFile(file, text);
@@ -415,6 +437,14 @@ bool differsFromFile(const Absyn::Program& contents, const std::string& file);
 // file on disk. False when refused or when the write failed.
 bool writeClasses(const std::string& file, const Absyn::Program& contents, bool forced) {
   SaveRun& run = *activeRun();
+  // A file that did not parse at all is left as it is when what the save
+  // would write there is the class that stands for it, which no edit
+  // changes.
+  if (const auto found = run.notWhole.find(file); found != run.notWhole.end() && found->second.where.wholeFile &&
+                                                 contents->classes.size() == 1 &&
+                                                 contents->classes.front()->name ==
+                                                     Absyn::pathLastIdent(found->second.path))
+    return true;
   // A file holding a class a load kept with part of its text skipped is
   // never written, changed or not: it would lose that text.
   if (refusedNotWholeFile(file)) return false;
@@ -1285,7 +1315,8 @@ Answer saveTotalModel(const Command& c) {
   const Absyn::Path& path = classArg(c, 1);
   storedClass(path, c.st);
   const Absyn::Program written = Interactive::getTotalProgram(path, c.st.program);
-  if (refusedNotWhole(file, SCodeUtil::notLoadedWhole(written))) return c.answer(Values::BOOL{false});
+  if (refusedNotWhole(file, lostByWrite(file, SCodeUtil::notLoadedWhole(written), c.st.program)))
+    return c.answer(Values::BOOL{false});
   const std::string text = Dump::unparseStr(written);
   System::writeFile(file, text);
   return c.answer(Values::BOOL{true}, afterWrite(c.st, file, text, written));

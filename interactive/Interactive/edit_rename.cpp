@@ -292,7 +292,8 @@ std::pair<std::string, Absyn::Program> renameClass(const Absyn::Program& program
       const Env::Env classEnv = getClassEnvNoElaboration(lookupPath, st.env);
       auto [changedClass, changed] = rename.inClass(cls, classEnv);
       st.texts.push_back(changed ? Absyn::pathString(classPath) : "");
-      return ClassVisit<RenameClassState>{changedClass, enclosing, st};
+      // A class the rename does not touch stays the node it was.
+      return ClassVisit<RenameClassState>{changed ? changedClass : cls, enclosing, st};
     } catch (const Failure&) {
       return v;
     }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "frontend/SCodeUtil/skipped.hpp"
 #include "interactive/Interactive.hpp"
 #include "interactive/Main.hpp"
 #include "base/ErrorQueue.hpp"
@@ -136,15 +138,23 @@ TEST_F(ClassLoaderTest, FailtraceNotes) {
             "ClassLoader.loadClassFromMp failed\nClassLoader.loadClassFromMp failed\nClassLoader.loadClass failed\n");
 }
 
-TEST_F(ClassLoaderTest, AClassFileThatDoesNotParseFailsThePackage) {
+TEST_F(ClassLoaderTest, AClassFileThatDoesNotParseLeavesOnlyItsClassRefused) {
   testing::internal::CaptureStdout();
-  EXPECT_THROW(ClassLoader::loadClass(IDENT{"Broken"}, lib("lib2")), Failure);
-  // Files are read in reverse name order: Good.mo, then Bad.mo fails, and
-  // each level of the walk reports it.
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "ClassLoader.loadSubpackageFiles failed\nClassLoader.loadSubpackageFiles failed\n"
-            "ClassLoader.loadCompleteSubfiles failed\n");
+  const Program p = ClassLoader::loadClass(IDENT{"Broken"}, lib("lib2"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout().find("failed"), std::string::npos);
   EXPECT_GT(ErrorQueue::getNumErrorMessages(), 0);
+  ASSERT_EQ(names(p), V{"Broken"});
+  V inner;
+  for (const Class& c : innerClasses(p->classes.front())) inner.push_back(c->name);
+  std::sort(inner.begin(), inner.end());
+  EXPECT_EQ(inner, (V{"Bad", "Good"}));
+  // Bad stands for its file, noted at the error (the end of the file).
+  const std::vector<SCodeUtil::NotLoadedWhole> notWhole = SCodeUtil::notLoadedWhole(p);
+  ASSERT_EQ(notWhole.size(), 1u);
+  EXPECT_EQ(Absyn::pathString(notWhole.front().path), "Broken.Bad");
+  EXPECT_TRUE(notWhole.front().where.wholeFile);
+  EXPECT_NE(notWhole.front().where.file.find("Bad.mo"), std::string::npos);
+  EXPECT_GT(notWhole.front().where.line, 1);
 }
 
 TEST_F(ClassLoaderTest, LoadFile) {

@@ -144,14 +144,15 @@ void expectSame(const LoadResult& one, const LoadResult& many, unsigned workers)
 TEST_F(ClassLoaderWorkers, SeveralWorkersGiveWhatOneGives) {
   const LoadResult one = load(1, {});
   // What the fixture is for: the load succeeds with the recovered error and
-  // the walker's warning reported, and B is left out after its failing file.
+  // the walker's warning reported, and B's files around the one that does
+  // not parse are read all the same.
   ASSERT_FALSE(one.failed);
   EXPECT_NE(one.messages.find("unexpected token: redeclare"), std::string::npos);
   EXPECT_NE(one.messages.find("Recovered.mo"), std::string::npos);
   EXPECT_NE(one.err.find("Wide.mo:2:15 Warning"), std::string::npos);
-  EXPECT_NE(one.out.find("ClassLoader.loadSubpackageFiles failed"), std::string::npos);
-  EXPECT_EQ(one.messages.find("Zlater.mo") != std::string::npos, one.messages.find("Anote.mo") == std::string::npos)
-      << "exactly one of the files around the failing one is read: " << one.messages;
+  EXPECT_NE(one.messages.find("Mbad.mo"), std::string::npos);
+  EXPECT_TRUE(one.messages.find("Zlater.mo") != std::string::npos && one.messages.find("Anote.mo") != std::string::npos)
+      << "both files around the failing one are read: " << one.messages;
   for (unsigned workers : {2u, 4u, 8u}) {
     for (int round = 0; round < 3; ++round) expectSame(one, load(workers, {}), workers);
   }
@@ -166,10 +167,10 @@ TEST_F(ClassLoaderWorkers, DebugOutputIsTheSame) {
   }
 }
 
-TEST_F(ClassLoaderWorkers, AFileThatFailsFailsThePackageAsWithOneWorker) {
+TEST_F(ClassLoaderWorkers, APackageFileThatDoesNotParseLoadsAsWithOneWorker) {
   write("Lib/package.mo", "package Lib\n  constant Real k = ;\nend Lib\n");
   const LoadResult one = load(1, {});
-  EXPECT_TRUE(one.failed);
+  EXPECT_FALSE(one.failed);
   EXPECT_NE(one.messages.find("Lib/package.mo"), std::string::npos);
   expectSame(one, load(4, {}), 4);
 }

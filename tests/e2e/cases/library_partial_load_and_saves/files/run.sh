@@ -62,8 +62,8 @@ printf 'package Q model A Real a = ; end A; model B Real b = 2; end B; end Q;\n'
 session t 'loadFile("Q.mo");' 'getErrorString();' 'getClassNames();'
 # Loaded again in one session: after Bad.mo is mended Bad is whole; after it
 # is broken again the session keeps its whole copy of Bad; when Ok.mo then
-# does not parse at all (the loader leaves out the package S), the session
-# keeps its S.
+# does not parse at all (the loader keeps a refused class for it), the
+# session keeps its Ok.
 echo "== loadModel(T) again, Bad.mo mended, broken again, then Ok.mo cut short"
 printf 'within T.S; model Bad Real y = 3 * time; end Bad;\n' > t/Bad.mended
 printf 'within T.S; model Ok Real w = 6*time;\n' > t/Ok.cut
