@@ -212,6 +212,8 @@ const std::vector<Message>& errorMessages() {
     {FILE_PREFIX_NOT_WRITABLE, MessageType::SCRIPTING, Severity::ERROR, "The file name prefix \"%s\" is refused: %s"},
     {REINIT_NOT_STATE, MessageType::TRANSLATION, Severity::ERROR, "The first argument of reinit must be a state (a variable der() is applied to): %s is not one"},
     {VAL_NO_RESULT, MessageType::SCRIPTING, Severity::ERROR, "No result of a simulation to read for val(%s): %s"},
+    {SHORT_RECORD_NO_CONSTRUCTOR, MessageType::TRANSLATION, Severity::ERROR, "%s is a short record definition, which has no constructor (declare the record in full, or use a component)"},
+    {REINIT_NOT_VARIABLE, MessageType::TRANSLATION, Severity::ERROR, "First argument to reinit must be a variable: %s is a %s"},
   };
   return table;
 }

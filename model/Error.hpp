@@ -258,8 +258,13 @@ inline constexpr ErrorID FILE_PREFIX_NOT_WRITABLE = 593;
 inline constexpr ErrorID REINIT_NOT_STATE = 596;
 // val with no result of a simulation to read: the variable and why.
 inline constexpr ErrorID VAL_NO_RESULT = 597;
+// A call of a record class given by a short definition (record R5 = R(...)),
+// which has no constructor: the class.
+inline constexpr ErrorID SHORT_RECORD_NO_CONSTRUCTOR = 604;
+// reinit of a parameter or a constant: the reference and its variability.
+inline constexpr ErrorID REINIT_NOT_VARIABLE = 605;
 
-// The 189 rows in table order. Ids repeat: lookup takes the first row.
+// The 191 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
 
 // Runs once, then initialises the modules Error uses (emptying the queue).

@@ -385,6 +385,19 @@ std::optional<std::string> partialFunctionNamed(const Env::Cache& cache, const E
          (body ? ", with an algorithm" : "") + ") and cannot be called";
 }
 
+// Whether the class that a call names is a record given by a short
+// definition (record R5 = R(a = 5)): no constructor is built for it.
+bool shortRecordNamed(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& fn) {
+  std::optional<Lookup::ClassResult> found;
+  ErrorQueue::setCheckpoint();
+  try {
+    found = Lookup::lookupClass(cache, env, fn, false);
+  } catch (const Failure&) {
+  }
+  ErrorQueue::rollBack();
+  return found && found->cls->restriction.is<SCode::RECORD>() && found->cls->classDef.is<SCode::DERIVED>();
+}
+
 }  // namespace
 
 BuiltinResult elabCallArgs(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& fn,
@@ -413,6 +426,12 @@ BuiltinResult elabCallArgs(const Env::Cache& cache, const Env::Env& env, const A
     ErrorQueue::deleteCheckpoint();
     return r;
   } catch (const Failure&) {
+  }
+  // A short record definition has no constructor: that is all there is to say.
+  if (shortRecordNamed(cache, env, fn)) {
+    ErrorQueue::rollBack();
+    Error::addMessage(Error::SHORT_RECORD_NO_CONSTRUCTOR, {Absyn::pathString(fn)});
+    fail();
   }
   // A partial function has no body to call: that is all there is to say.
   if (std::optional<std::string> why = partialFunctionNamed(cache, env, fn)) {
