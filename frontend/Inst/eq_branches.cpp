@@ -120,7 +120,7 @@ bool onlyReinitBranches(const SCode::EQ_IF& ifeq) {
 }
 
 void reportReinitInIfEquation(const std::vector<SCode::EEquation>& written, const std::vector<DAE::Element>& body,
-                              const DAE::Exp& condition, const Env::Env& env) {
+                              const Absyn::Exp& condition, const Env::Env& env) {
   std::vector<const DAE::IF_EQUATION*> refused;
   for (const DAE::Element& e : body)
     if (const auto* ifeq = e.is<DAE::IF_EQUATION>(); ifeq && onlyReinitBranches(*ifeq)) refused.push_back(ifeq);
@@ -152,7 +152,7 @@ void reportReinitInIfEquation(const std::vector<SCode::EEquation>& written, cons
   }
   Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE,
                     {"reinit in an if-equation of the when-equation of " + Absyn::optPathString(Env::getEnvPath(env)) +
-                         " (when " + Exp::printExpStr(condition) + ")",
+                         " (when " + Dump::printExpStr(condition) + ")",
                      way});
 }
 
@@ -372,7 +372,7 @@ SectionResult whenClauses(const EquationArgs& a, const SCode::EQ_WHEN& eq, size_
     assigned = DAEUtil::verifyWhenEquationStatements(body.dae.elements);
   } catch (const Failure&) {
     print("-verify_When_Equation FAILED\n");
-    reportReinitInIfEquation(equations, body.dae.elements, condition, a.env);
+    reportReinitInIfEquation(equations, body.dae.elements, conditionExp, a.env);
     throw;
   }
   if (k == eq.elseBranches.size()) {
