@@ -216,6 +216,8 @@ const std::vector<Message>& errorMessages() {
     {COMMAND_ARGUMENT_IGNORED, MessageType::SCRIPTING, Severity::WARNING, "%s"},
     {SIMULATION_SETTINGS_INEXACT, MessageType::SCRIPTING, Severity::ERROR, "The simulation settings cannot be written as asked: startTime = %s and stopTime = %s (a run of length %s) are written with 15 significant digits as %s and %s, a run of length %s; near %s the file resolves %s and the doubles %s, so this run cannot be made: choose times nearer 0 or a longer run"},
     {EXPANDABLE_CONNECTOR_SIGNAL, MessageType::TRANSLATION, Severity::ERROR, "%s is an expandable connector, which zub does not elaborate: %s is not one of its declared components, and a connection adds none (in %s); declare it in the connector's class"},
+    {SHORT_RECORD_NO_CONSTRUCTOR, MessageType::TRANSLATION, Severity::ERROR, "%s is a short record definition, which has no constructor (declare the record in full, or use a component)"},
+    {REINIT_NOT_VARIABLE, MessageType::TRANSLATION, Severity::ERROR, "First argument to reinit must be a variable: %s is a %s"},
   };
   return table;
 }

@@ -271,8 +271,13 @@ inline constexpr ErrorID SIMULATION_SETTINGS_INEXACT = 600;
 // A connection of a signal that an expandable connector does not declare:
 // such connectors are taken as they are declared, nothing added to them.
 inline constexpr ErrorID EXPANDABLE_CONNECTOR_SIGNAL = 605;
+// A call of a record class given by a short definition (record R5 = R(...)),
+// which has no constructor: the class.
+inline constexpr ErrorID SHORT_RECORD_NO_CONSTRUCTOR = 601;
+// reinit of a parameter or a constant: the reference and its variability.
+inline constexpr ErrorID REINIT_NOT_VARIABLE = 602;
 
-// The 193 rows in table order. Ids repeat: lookup takes the first row.
+// The 195 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
 
 // Runs once, then initialises the modules Error uses (emptying the queue).

@@ -226,10 +226,38 @@ void refuseInitialThroughVariables(const std::vector<Equation>& eqns, const Vari
     } else if (const auto* e = q.is<SOLVED_EQUATION>()) {
       if (auto v = booleanVar(DAE::CREF{e->componentRef, DAE::ET_BOOL{}})) defining.push_back({*v, &e->exp});
     }
-  for (const Algorithm::Algorithm& a : algs)
-    for (const Algorithm::Statement& st : a.statementLst)
-      if (const auto* as = st.is<Algorithm::STMT_ASSIGN>())
-        if (auto v = booleanVar(as->lhs)) defining.push_back({*v, &as->rhs});
+  // An assignment in an algorithm defines its target from its value and
+  // from the conditions of the if-statements it stands under (if initial()
+  // then b := true; ...): each of them is a defining expression of it.
+  std::vector<const DAE::Exp*> conditions;
+  std::function<void(const std::vector<Algorithm::Statement>&)> statements =
+      [&](const std::vector<Algorithm::Statement>& list) {
+        for (const Algorithm::Statement& st : list) {
+          if (const auto* as = st.is<Algorithm::STMT_ASSIGN>()) {
+            if (auto v = booleanVar(as->lhs)) {
+              defining.push_back({*v, &as->rhs});
+              for (const DAE::Exp* c : conditions) defining.push_back({*v, c});
+            }
+          } else if (const auto* i = st.is<Algorithm::STMT_IF>()) {
+            const size_t depth = conditions.size();
+            conditions.push_back(&i->condition);
+            statements(i->statements);
+            // Each later branch stands under the conditions before it too.
+            for (const Algorithm::Else* e = &i->elseBranch;;) {
+              if (const auto* ei = e->is<Algorithm::ELSEIF>()) {
+                conditions.push_back(&ei->condition);
+                statements(ei->statements);
+                e = &ei->elseBranch;
+              } else {
+                if (const auto* el = e->is<Algorithm::ELSE>()) statements(el->statements);
+                break;
+              }
+            }
+            conditions.resize(depth);
+          }
+        }
+      };
+  for (const Algorithm::Algorithm& a : algs) statements(a.statementLst);
   if (defining.empty()) return;
   for (bool grew = true; grew;) {
     grew = false;

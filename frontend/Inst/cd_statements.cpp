@@ -395,6 +395,13 @@ StatementResult instCallStatement(const Env::Cache& cache, const Env::Env& env,
     if (fn->name == "reinit" && args.size() == 2) {
       Elaborated var = elabPrefixed(cache, env, pre, args[0], implicit);
       Elaborated val = elabPrefixed(var.cache, env, pre, args[1], implicit);
+      // Only a variable can be given a new value: the reference as written.
+      if (const auto* vp = var.prop.is<Types::PROP>(); vp && Types::isParameterOrConstant(vp->constness)) {
+        Error::addMessage(Error::REINIT_NOT_VARIABLE,
+                          {Dump::printExpStr(args[0]),
+                           vp->constness == Types::Const::C_CONST ? "constant" : "parameter"});
+        fail();
+      }
       Algorithm::Statement s = Algorithm::makeReinit(var.exp, val.exp, var.prop, val.prop);
       return StatementResult{std::move(val.cache), std::move(s), DAEUtil::joinDaes(var.dae, val.dae)};
     }

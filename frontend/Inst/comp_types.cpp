@@ -50,6 +50,25 @@ bool emptySections(const SCode::PARTS& p) {
          p.initialAlgorithms.empty();
 }
 
+// Whether a short class definition, or one of the short definitions it
+// names in turn (model M7 = M; model M = B[2]), has dimensions.
+bool shortArrayChain(const Env::Cache& cache, const Env::Env& env, const SCode::Class& cl, int depth) {
+  const auto* derived = cl->classDef.is<SCode::DERIVED>();
+  const auto* tp = derived ? derived->typeSpec.is<Absyn::TPATH>() : nullptr;
+  if (!tp) return false;
+  if (tp->arrayDim && !tp->arrayDim->empty()) return true;
+  if (depth > 16) return false;
+  std::optional<Lookup::ClassResult> base;
+  ErrorQueue::setCheckpoint();
+  try {
+    base = Lookup::lookupClass(cache, env, tp->path, false);
+  } catch (const Failure&) {
+  }
+  ErrorQueue::rollBack();
+  return base && base->cls->classDef.is<SCode::DERIVED>() && !base->cls->restriction.is<SCode::TYPE>() &&
+         shortArrayChain(base->cache, base->env, base->cls, depth + 1);
+}
+
 UsertypeDimensionsResult usertypeDimensions(const Env::Cache& cache, const Env::Env& env,
                                             const Types::Mod& mods, const Prefix::Prefix& pre,
                                             const SCode::Class& cl, const InstDims& dims,
@@ -79,7 +98,11 @@ UsertypeDimensionsResult usertypeDimensions(const Env::Cache& cache, const Env::
   }
   if (r.is<SCode::UNIONTYPE>()) return nothing;
   TypeChain here{&cl, chain};
-  if (r.is<SCode::TYPE>() && derived) {
+  // A short definition of another kind of class with dimensions (model M =
+  // B[2]) adds them as a type does; its elements are instances of the named
+  // class in the scope where that class was found.
+  const bool arrayOfClass = !r.is<SCode::TYPE>() && !r.is<SCode::FUNCTION>() && shortArrayChain(cache, env, cl, 0);
+  if ((r.is<SCode::TYPE>() || arrayOfClass) && derived) {
     if (auto tp = derived->typeSpec.is<Absyn::TPATH>()) {
       try {
         Lookup::ClassResult base = Lookup::lookupClass(cache, env, tp->path, true);
@@ -98,8 +121,12 @@ UsertypeDimensionsResult usertypeDimensions(const Env::Cache& cache, const Env::
         std::vector<DimExp> all = own2.dims;
         all.insert(all.end(), inner.dims.begin(), inner.dims.end());
         const Types::Mod baseMod = own2.dims.empty() ? inner.mod : eachElement(inner.mod);
-        return {own2.cache, std::move(all), inner.cls, DAEUtil::joinDaeLst({f1, inner.dae, own2.dae}),
-                Mod::merge(m1, baseMod, env, pre)};
+        UsertypeDimensionsResult out{own2.cache, std::move(all), inner.cls,
+                                     DAEUtil::joinDaeLst({f1, inner.dae, own2.dae}),
+                                     Mod::merge(m1, baseMod, env, pre)};
+        if (inner.env) out.env = inner.env;
+        else if (arrayOfClass) out.env = base.env;
+        return out;
       } catch (const Failure&) {
         return nothing;
       }

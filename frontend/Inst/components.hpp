@@ -313,6 +313,9 @@ struct UsertypeDimensionsResult {
   // type's own modifier over those of its base, which apply to each element
   // of the dimensions it adds); the component's modifier goes over it.
   Types::Mod mod = Types::NOMOD{};
+  // The scope cls was found in, where it is not that of the component's
+  // class (a short definition of an array of another class).
+  std::optional<Env::Env> env = std::nullopt;
 };
 // The dimensions a user-defined type adds and the class finally
 // instantiated; always succeeds.

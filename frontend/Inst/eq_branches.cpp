@@ -4,6 +4,9 @@
 // elsewhen clauses form a chain of nested when-elements. The function trees
 // of every branch and body reach the result, so a function first called
 // there is part of the flat model.
+#include <algorithm>
+#include <optional>
+
 #include "model/DAEUtil.hpp"
 #include "model/Exp.hpp"
 #include "frontend/Ceval.hpp"
@@ -49,6 +52,108 @@ std::string branchText(const std::vector<SCode::EEquation>& branch) {
     }
   }
   return out;
+}
+
+// An if-equation of a when-equation whose branches hold only reinit calls
+// is refused by the check of the when-equation's body (its branches assign
+// nothing); its reason, with the reinit calls written as one each whose
+// value chooses by the conditions. The text is that of the equations as
+// written where each such if-equation of the body (one whose conditions
+// vary) is one written.
+template <class If, class Branch, class Reinit>
+std::string reinitWayOut(const If& ifeq, const std::vector<Branch>& thenBranches, const Branch& elseBranch,
+                         const std::vector<std::string>& conditions, Reinit reinitOf) {
+  std::vector<std::string> targets;
+  auto collect = [&](const Branch& b) {
+    for (const auto& e : b)
+      if (auto r = reinitOf(e); r && std::find(targets.begin(), targets.end(), r->first) == targets.end())
+        targets.push_back(r->first);
+  };
+  for (const Branch& b : thenBranches) collect(b);
+  collect(elseBranch);
+  // The value a branch gives a target: that of its last reinit of it, or
+  // the target itself.
+  auto value = [&](const Branch& b, const std::string& t) {
+    std::string v = t;
+    for (const auto& e : b)
+      if (auto r = reinitOf(e); r && r->first == t) v = r->second;
+    return v;
+  };
+  std::string way;
+  for (const std::string& t : targets) {
+    std::string choice;
+    for (size_t i = 0; i < conditions.size() && i < thenBranches.size(); ++i)
+      choice += std::string(i ? " elseif " : "if ") + conditions[i] + " then " + value(thenBranches[i], t);
+    choice += " else " + value(elseBranch, t);
+    way += std::string(way.empty() ? "write " : "; ") + "reinit(" + t + ", " + choice + ")";
+  }
+  (void)ifeq;
+  return way;
+}
+
+bool onlyReinitBranches(const DAE::IF_EQUATION& ifeq) {
+  bool any = false;
+  auto branch = [&](const std::vector<DAE::Element>& b) {
+    for (const DAE::Element& e : b) {
+      if (!e.is<DAE::REINIT>()) return false;
+      any = true;
+    }
+    return true;
+  };
+  for (const auto& b : ifeq.trueBranches)
+    if (!branch(b)) return false;
+  return branch(ifeq.elseBranch) && any;
+}
+
+bool onlyReinitBranches(const SCode::EQ_IF& ifeq) {
+  bool any = false;
+  auto branch = [&](const std::vector<SCode::EEquation>& b) {
+    for (const SCode::EEquation& e : b) {
+      if (!e.is<SCode::EQ_REINIT>()) return false;
+      any = true;
+    }
+    return true;
+  };
+  for (const auto& b : ifeq.thenBranches)
+    if (!branch(b)) return false;
+  return branch(ifeq.elseBranch) && any;
+}
+
+void reportReinitInIfEquation(const std::vector<SCode::EEquation>& written, const std::vector<DAE::Element>& body,
+                              const Absyn::Exp& condition, const Env::Env& env) {
+  std::vector<const DAE::IF_EQUATION*> refused;
+  for (const DAE::Element& e : body)
+    if (const auto* ifeq = e.is<DAE::IF_EQUATION>(); ifeq && onlyReinitBranches(*ifeq)) refused.push_back(ifeq);
+  if (refused.empty()) return;
+  std::vector<const SCode::EQ_IF*> sources;
+  for (const SCode::EEquation& e : written)
+    if (const auto* ifeq = e.is<SCode::EQ_IF>(); ifeq && onlyReinitBranches(*ifeq)) sources.push_back(ifeq);
+  std::string way;
+  if (sources.size() == refused.size()) {
+    const SCode::EQ_IF& s = *sources.front();
+    std::vector<std::string> conditions;
+    for (const Absyn::Exp& c : s.conditions) conditions.push_back(Dump::printExpStr(c));
+    way = reinitWayOut(s, s.thenBranches, s.elseBranch, conditions,
+                       [](const SCode::EEquation& e) -> std::optional<std::pair<std::string, std::string>> {
+                         const auto* r = e.is<SCode::EQ_REINIT>();
+                         if (!r) return std::nullopt;
+                         return std::make_pair(Dump::printComponentRefStr(r->cref), Dump::printExpStr(r->expReinit));
+                       });
+  } else {
+    const DAE::IF_EQUATION& d = *refused.front();
+    std::vector<std::string> conditions;
+    for (const DAE::Exp& c : d.conditions) conditions.push_back(Exp::printExpStr(c));
+    way = reinitWayOut(d, d.trueBranches, d.elseBranch, conditions,
+                       [](const DAE::Element& e) -> std::optional<std::pair<std::string, std::string>> {
+                         const auto* r = e.is<DAE::REINIT>();
+                         if (!r) return std::nullopt;
+                         return std::make_pair(Exp::printComponentRefStr(r->componentRef), Exp::printExpStr(r->exp));
+                       });
+  }
+  Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE,
+                    {"reinit in an if-equation of the when-equation of " + Absyn::optPathString(Env::getEnvPath(env)) +
+                         " (when " + Dump::printExpStr(condition) + ")",
+                     way});
 }
 
 // The first connect clause among the equations, nested ones included.
@@ -267,6 +372,7 @@ SectionResult whenClauses(const EquationArgs& a, const SCode::EQ_WHEN& eq, size_
     assigned = DAEUtil::verifyWhenEquationStatements(body.dae.elements);
   } catch (const Failure&) {
     print("-verify_When_Equation FAILED\n");
+    reportReinitInIfEquation(equations, body.dae.elements, conditionExp, a.env);
     throw;
   }
   if (k == eq.elseBranches.size()) {

@@ -146,7 +146,9 @@ SectionResult reinitEquation(const EquationArgs& a, const SCode::EQ_REINIT& eq) 
   // Only a variable can be given a new value (a constant's reference has
   // already become its value).
   if (const auto* rp = refProp.is<Types::PROP>(); rp && Types::isParameterOrConstant(rp->constness)) {
-    Error::addMessage(Error::ARGUMENT_MUST_BE_VARIABLE, {"First", "reinit"});
+    Error::addMessage(Error::REINIT_NOT_VARIABLE,
+                      {Dump::printComponentRefStr(eq.cref),
+                       rp->constness == Types::Const::C_CONST ? "constant" : "parameter"});
     fail();
   }
   if (!refExp.is<DAE::CREF>()) fail();

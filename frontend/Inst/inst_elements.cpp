@@ -648,7 +648,7 @@ InstVarResult instVar(const Env::Cache& cache, const Env::Env& env,
       allDims.insert(allDims.end(), user.dims.begin(), user.dims.end());
       // The types' modifiers stay with the elements, under the component's.
       const Types::Mod merged = Mod::merge(mod, user.mod, env, pre);
-      return instVar2(user.cache, env, ih, store, state, merged, pre, sets, name, user.cls,
+      return instVar2(user.cache, user.env ? *user.env : env, ih, store, state, merged, pre, sets, name, user.cls,
                       propagateClassPrefix(attr, pre), protected_, allDims, indices, instDims, impl,
                       comment, innerOuter, finalPrefix, graph);
     }

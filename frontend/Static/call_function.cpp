@@ -359,18 +359,26 @@ bool argumentsElaborate(const Env::Cache& cache, const Env::Env& env,
   return ok;
 }
 
-// Why the class that a call names cannot be called, when it is a partial
-// function (a function a package leaves to be redeclared, with or without an
-// algorithm of its own): none for anything else.
-std::optional<std::string> partialFunctionNamed(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& fn) {
-  if (ZubOptions::acceptTarskGrammar()) return std::nullopt;
+// The class that a call names, looked up without messages (not under the
+// meta-language grammar, where neither reason below is given).
+std::optional<Lookup::ClassResult> calledClass(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& fn) {
   std::optional<Lookup::ClassResult> found;
+  if (ZubOptions::acceptTarskGrammar()) return found;
   ErrorQueue::setCheckpoint();
   try {
     found = Lookup::lookupClass(cache, env, fn, false);
   } catch (const Failure&) {
   }
   ErrorQueue::rollBack();
+  return found;
+}
+
+// Why the class that a call names cannot be called, when it is a partial
+// function (a function a package leaves to be redeclared, with or without an
+// algorithm of its own): none for anything else.
+std::optional<std::string> partialFunctionNamed(const std::optional<Lookup::ClassResult>& found,
+                                                const Absyn::Path& fn) {
+  if (ZubOptions::acceptTarskGrammar()) return std::nullopt;
   if (!found || !found->cls->partialPrefix || !SCode::isFunctionOrExtFunction(found->cls->restriction))
     return std::nullopt;
   std::string declared = "partial function";
@@ -383,6 +391,12 @@ std::optional<std::string> partialFunctionNamed(const Env::Cache& cache, const E
   }
   return "Function " + Absyn::pathString(fn) + " is partial (declared " + declared +
          (body ? ", with an algorithm" : "") + ") and cannot be called";
+}
+
+// Whether the class that a call names is a record given by a short
+// definition (record R5 = R(a = 5)): no constructor is built for it.
+bool shortRecordNamed(const std::optional<Lookup::ClassResult>& found) {
+  return found && found->cls->restriction.is<SCode::RECORD>() && found->cls->classDef.is<SCode::DERIVED>();
 }
 
 }  // namespace
@@ -414,8 +428,15 @@ BuiltinResult elabCallArgs(const Env::Cache& cache, const Env::Env& env, const A
     return r;
   } catch (const Failure&) {
   }
+  const std::optional<Lookup::ClassResult> called = calledClass(cache, env, fn);
+  // A short record definition has no constructor: that is all there is to say.
+  if (shortRecordNamed(called)) {
+    ErrorQueue::rollBack();
+    Error::addMessage(Error::SHORT_RECORD_NO_CONSTRUCTOR, {Absyn::pathString(fn)});
+    fail();
+  }
   // A partial function has no body to call: that is all there is to say.
-  if (std::optional<std::string> why = partialFunctionNamed(cache, env, fn)) {
+  if (std::optional<std::string> why = partialFunctionNamed(called, fn)) {
     ErrorQueue::rollBack();
     Error::addMessage(Error::GENERIC_TRANSLATION_ERROR, {*why});
     fail();
