@@ -339,4 +339,10 @@ std::string simulationAssignment(const std::string& target, const std::string& v
   return target + " = " + value + ";";
 }
 
+DAE::ExpType valueType(const DAE::Exp& e) {
+  if (e.is<DAE::RELATION>()) return DAE::ET_BOOL{};
+  if (const auto* i = e.is<DAE::IFEXP>()) return valueType(i->thenBranch);
+  return ::Exp::typeof(e);
+}
+
 }  // namespace Codegen

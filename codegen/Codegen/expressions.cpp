@@ -94,6 +94,8 @@ ExpType valueType(const DAE::Exp& e, const Context& context) {
   }
   if (const auto* a = e.is<ASUB>())
     return ::Exp::unliftArrayX(valueType(a->array, context), static_cast<long>(a->subscripts.size()));
+  // A comparison of Strings is a Boolean.
+  if (e.is<RELATION>() && ::Exp::typeof(e).is<ET_STRING>()) return ET_BOOL{};
   if (const auto* i = e.is<IFEXP>()) {
     ExpType type = valueType(i->thenBranch, context);
     if (type.is<ET_OTHER>()) type = valueType(i->elseBranch, context);

@@ -411,7 +411,10 @@ Text3 daeExpIf(const Text& txt, const DAE::Exp& exp, const Context& context, con
       }
     };
     const DAE::Exp& typed = untyped(e.thenBranch) ? e.elseBranch : e.thenBranch;
-    auto [r, d2] = tempDecl(empty(), render(expTypeFromExpArrayIf(empty(), typed)), d1);
+    // A comparison of Strings is a Boolean.
+    const bool comparison = typed.is<RELATION>() && Codegen::valueType(typed).is<ET_BOOL>();
+    auto [r, d2] =
+        tempDecl(empty(), comparison ? std::string("modelica_boolean") : render(expTypeFromExpArrayIf(empty(), typed)), d1);
     auto [et, pt, d3] = expr(e.thenBranch, context, empty(), d2);
     auto [ee, pe, d4] = expr(e.elseBranch, context, empty(), d3);
     Text o = nl(lit(text(lit(text(p, c), " = "), cond), ";"));

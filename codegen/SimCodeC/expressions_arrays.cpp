@@ -625,7 +625,22 @@ Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, c
     case 4: return {lit(txt, "ASUB_4D"), preExp, varDecls};
     case 3: return {lit(txt, "ASUB_3D"), preExp, varDecls};
     case 2: return {lit(txt, "ASUB_2D"), preExp, varDecls};
-    case 1: return {lit(txt, "ASUB_ARRAY"), preExp, varDecls};
+    case 1:
+      // An element of a variable at a constant position (what the relations
+      // of a loop's body become once per value of its iterator): the
+      // element's own variable.
+      // element's own variable, whose name is the array's with the position
+      // spelled out as the names of the model are ("$lB" 2 "$rB").
+      if (const auto* c = a->array.is<DAE::CREF>(); c && (isSimulation(context) || writingModelFile())) {
+        const auto* id = c->componentRef.is<DAE::CREF_IDENT>();
+        const auto* arr = c->type.is<DAE::ET_ARRAY>();
+        if (id && id->subscripts.empty() && id->ident.starts_with("$") && arr && arr->dimensions.size() == 1) {
+          const DAE::ExpType element = arr->elementType;
+          const std::string name = id->ident + "$lB" + intString(a->subscripts[0].as<DAE::ICONST>().value) + "$rB";
+          return daeExpCrefRhs(txt, DAE::CREF{DAE::CREF_IDENT{name, element, {}}, element}, context, preExp, varDecls);
+        }
+      }
+      return {lit(txt, "ASUB_ARRAY"), preExp, varDecls};
     default: break;
   }
   if (const auto* c = a->array.is<DAE::CREF>()) {

@@ -596,6 +596,11 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
       auto [l, p1, d1] = expr(assign->lhs, context, empty(), varDecls);
       nextCrefWritten() = false;
       auto [v, p2, d2] = expr(assign->rhs, context, p1, d1);
+      // An element of a String array of the model at a run-time position
+      // keeps its own copy of the text, as a String variable does.
+      if ((isSimulation(context) || writingModelFile()) &&
+          ::Exp::arrayEltType(::Exp::typeof(assign->lhs)).is<DAE::ET_STRING>())
+        return {lit(text(lit(text(lit(soft(text(txt, p2)), "set_string_variable((char**)&"), l), ", "), v), ");"), d2};
       return {lit(text(lit(text(soft(text(txt, p2)), l), " = "), v), ";"), d2};
     } catch (const Failure&) {
       nextCrefWritten() = false;
