@@ -582,7 +582,11 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
         // the model keeps its own copy of the text: the one built here is
         // freed with the function's memory state.
         if (modelStringTarget(assign->lhs, context)) {
-          Text o = lit(text(lit(text(lit(soft(text(txt, p2)), "set_string_variable(&"), l), ", "), v), ");");
+          // An element of a box over a String array of the model (at a
+          // run-time position) is a modelica_string, the place of the
+          // model's own text.
+          const char* place = render(l).starts_with("(*") ? "set_string_variable((char**)&" : "set_string_variable(&";
+          Text o = lit(text(lit(text(lit(soft(text(txt, p2)), place), l), ", "), v), ");");
           return {o, d2};
         }
         Text o = lit(text(lit(text(soft(text(txt, p2)), l), " = "), v), ";");

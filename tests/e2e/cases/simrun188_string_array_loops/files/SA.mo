@@ -65,4 +65,18 @@ package SA
       c := c + (if s[e] == "a" then n[e] else 0);
     end for;
   end SL;
+  // Elements set at the positions a Real range gives (texts turning at
+  // 0.15, 0.45 and 0.75), each counted by its position.
+  model SR
+    String s[3];
+    Integer c;
+  algorithm
+    for r in 0.5:1.0:2.5 loop
+      s[integer(r + 0.5)] := if time > 0.3*r then "a" else "b";
+    end for;
+    c := 0;
+    for i in 1:3 loop
+      c := c + (if s[i] == "a" then i else 0);
+    end for;
+  end SR;
 end SA;
