@@ -183,6 +183,10 @@ bool isSimulationContext(const Context& context);
 // String variable gets its own copy of the text, which outlives the memory
 // state that the value's text is given back with.
 std::string simulationAssignment(const std::string& target, const std::string& value, const DAE::ExpType& type);
+// The type of the value an expression computes: a relation's is Boolean,
+// whatever the type of its operands (which Exp::typeof gives: a comparison
+// of Strings is no String), an if-expression's that of its branches.
+DAE::ExpType valueType(const DAE::Exp& e);
 // The path's identifiers, each with "_" doubled and as a C identifier
 // (ModUtil::cName), joined by "_".
 std::string generateFunctionName(const Absyn::Path& path);
@@ -454,10 +458,11 @@ std::optional<std::string> statementCrossingsBegin(const std::vector<Algorithm::
 // crossing at its statement: the value the section's code left for it.
 std::optional<std::string> statementCrossingFunction(const DAE::Exp& e, const std::string& k);
 // Whether a crossing is an equality or inequality of Strings that reads
-// variables of the model only (each by its C name; a loop's iterator has
-// none): a text a function computes from varying values changes between
-// events, so such a crossing's function has the sign of the relation's
-// value, and the event comes where the comparison changes.
+// variables of the model and time only (each variable by its C name; a
+// loop's iterator has none), directly or through a function's result: a text
+// a function computes from varying values changes between events, so such a
+// crossing's function has the sign of the relation's value, and the event
+// comes where the comparison changes.
 bool textRelationCrossing(const DAE::Exp& relation);
 
 // A function's elements with each protected constant that its body still

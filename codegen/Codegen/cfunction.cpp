@@ -335,8 +335,18 @@ bool whenCode(const Context& context) {
 bool isSimulationContext(const Context& context) { return context.codeKind.is<SIM_CODE>() != nullptr; }
 
 std::string simulationAssignment(const std::string& target, const std::string& value, const DAE::ExpType& type) {
+  // An element of a box over a String array of the model is a
+  // modelica_string, the place of the model's own text.
+  if (type.is<DAE::ET_STRING>() && target.starts_with("(*"))
+    return "set_string_variable((char**)&" + target + ", " + value + ");";
   if (type.is<DAE::ET_STRING>()) return "set_string_variable(&" + target + ", " + value + ");";
   return target + " = " + value + ";";
+}
+
+DAE::ExpType valueType(const DAE::Exp& e) {
+  if (e.is<DAE::RELATION>()) return DAE::ET_BOOL{};
+  if (const auto* i = e.is<DAE::IFEXP>()) return valueType(i->thenBranch);
+  return ::Exp::typeof(e);
 }
 
 }  // namespace Codegen

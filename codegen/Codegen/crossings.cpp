@@ -220,7 +220,7 @@ bool textRelationCrossing(const DAE::Exp& relation) {
   return !refs.empty() && std::all_of(refs.begin(), refs.end(), [](const DAE::ComponentRef& c) {
     const DAE::ComponentRef first = ::Exp::crefFirstIdent(c);
     const auto* id = first.is<DAE::CREF_IDENT>();
-    return id && id->ident.starts_with("$");
+    return id && (id->ident.starts_with("$") || id->ident == "time");
   });
 }
 

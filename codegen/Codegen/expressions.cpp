@@ -94,6 +94,8 @@ ExpType valueType(const DAE::Exp& e, const Context& context) {
   }
   if (const auto* a = e.is<ASUB>())
     return ::Exp::unliftArrayX(valueType(a->array, context), static_cast<long>(a->subscripts.size()));
+  // A comparison of Strings is a Boolean.
+  if (e.is<RELATION>() && ::Exp::typeof(e).is<ET_STRING>()) return ET_BOOL{};
   if (const auto* i = e.is<IFEXP>()) {
     ExpType type = valueType(i->thenBranch, context);
     if (type.is<ET_OTHER>()) type = valueType(i->elseBranch, context);
@@ -424,6 +426,40 @@ long genRhsCrefGeneral(const ComponentRef& cref, const ExpType& type, long t, co
 
 }  // namespace
 
+// An element of a model array variable at subscripts that are not all
+// constants: the variable's values are no array structure in model code, so
+// the element is read (or written) in a box of the whole variable. None for
+// other references.
+static std::optional<long> genBoxedElement(const ComponentRef& cref, const ExpType& type, long t,
+                                           const Context& context, Code& code, std::string& out) {
+  const auto* id = cref.is<CREF_IDENT>();
+  if (!id || !isSimulationContext(context) || packageConstantName(cref) || id->subscripts.empty() ||
+      !subsToScalar(id->subscripts) || std::none_of(id->subscripts.begin(), id->subscripts.end(), [](const Subscript& s) {
+        return !::Exp::isConst(s.as<INDEX>().exp);
+      }))
+    return std::nullopt;
+  const ExpType& whole = type.is<ET_ARRAY>() ? type : id->type;
+  const auto* a = whole.is<ET_ARRAY>();
+  if (!a || a->dimensions.size() != id->subscripts.size() ||
+      !std::all_of(a->dimensions.begin(), a->dimensions.end(), [](const auto& d) { return d.has_value(); }))
+    return std::nullopt;
+  long t2 = t;
+  if (!attempt(code, out, t2, [&] {
+        std::vector<std::string> sizes;
+        for (const auto& d : a->dimensions) sizes.push_back(intString(*d));
+        // Model data holds Integers and Booleans as Reals: the element is
+        // read (or written) in a Real box.
+        const ExpType boxType = realBoxedElement(a->elementType) ? ExpType(ET_REAL{}) : a->elementType;
+        const std::string r = declareTemp(code, expTypeStr(boxType, true), t2++);
+        code.stmts.push_back(expShortTypeStr(boxType) + "_array_create(&" + r + ", " +
+                             storageAddress(boxType, modelVariableCName(cref)) + ", " +
+                             intString(static_cast<long>(sizes.size())) + ", " + join(sizes, ", ") + ");");
+        t2 = genScalarRhsCref(r, boxType, id->subscripts, t2, context, code, out);
+      }))
+    return std::nullopt;
+  return t2;
+}
+
 long genRhsCref(const ComponentRef& cref, const ExpType& type, long t, const Context& context, Code& code,
                 std::string& out) {
   long t2 = t;
@@ -489,32 +525,7 @@ long genRhsCref(const ComponentRef& cref, const ExpType& type, long t, const Con
     }
   });
   if (done) return t2;
-  // An element of a model array variable read at subscripts that are not all
-  // constants: the variable's values are no array structure in model code, so
-  // the element is read from a box of the whole variable.
-  const auto* id = cref.is<CREF_IDENT>();
-  if (id && isSimulationContext(context) && !packageConstantName(cref) && !id->subscripts.empty() &&
-      subsToScalar(id->subscripts) && std::any_of(id->subscripts.begin(), id->subscripts.end(), [](const Subscript& s) {
-        return !::Exp::isConst(s.as<INDEX>().exp);
-      })) {
-    const ExpType& whole = type.is<ET_ARRAY>() ? type : id->type;
-    const auto* a = whole.is<ET_ARRAY>();
-    if (a && a->dimensions.size() == id->subscripts.size() &&
-        std::all_of(a->dimensions.begin(), a->dimensions.end(), [](const auto& d) { return d.has_value(); }) &&
-        attempt(code, out, t2, [&] {
-          std::vector<std::string> sizes;
-          for (const auto& d : a->dimensions) sizes.push_back(intString(*d));
-          // Model data holds Integers and Booleans as Reals: the element is
-          // read (or written) in a Real box.
-          const ExpType boxType = realBoxedElement(a->elementType) ? ExpType(ET_REAL{}) : a->elementType;
-          const std::string r = declareTemp(code, expTypeStr(boxType, true), t2++);
-          code.stmts.push_back(expShortTypeStr(boxType) + "_array_create(&" + r + ", " +
-                               storageAddress(boxType, modelVariableCName(cref)) + ", " +
-                               intString(static_cast<long>(sizes.size())) + ", " + join(sizes, ", ") + ");");
-          t2 = genScalarRhsCref(r, boxType, id->subscripts, t2, context, code, out);
-        }))
-      return t2;
-  }
+  if (std::optional<long> boxed = genBoxedElement(cref, type, t, context, code, out)) return *boxed;
   return genRhsCrefGeneral(cref, type, t, context, code, out);
 }
 
@@ -595,6 +606,7 @@ long genScalarLhsCref(const ExpType& type, const ComponentRef& cref, long t, con
       out += x;
       return t;
     }
+    if (std::optional<long> boxed = genBoxedElement(cref, type, t, context, code, out)) return *boxed;
     try {
       return genScalarRhsCref(x, type, subs, t, context, code, out);
     } catch (const Failure&) {

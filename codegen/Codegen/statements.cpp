@@ -309,6 +309,12 @@ long stmtCases(const Statement& s, long t, const Context& context, Code& code) {
       Debug::fprintln("cgas", "generate_algorithm_statement");
       const std::string x = genExpText(a.lhs, t, context, code);
       const std::string v = genExpText(a.rhs, t, context, code);
+      // An element of a String array of the model at a run-time position
+      // keeps its own copy of the text, as a String variable does.
+      if (isSimulationContext(context) && ::Exp::arrayEltType(::Exp::typeof(a.lhs)).is<ET_STRING>()) {
+        code.stmts.push_back("set_string_variable((char**)&" + x + ", " + v + ");");
+        return t;
+      }
       code.stmts.push_back(x + " = " + v + ";");
       return t;
     }

@@ -150,7 +150,7 @@ Text2 equation_(const Text& txt, const SimEqSystem& eq, const Context& context, 
         auto [v, p, d] = expr(a.exp, context, empty(), varDecls);
         // A String variable keeps its own copy of the text: the one built
         // here is freed with the function's memory state.
-        if (::Exp::typeof(a.exp).is<DAE::ET_STRING>())
+        if (Codegen::valueType(a.exp).is<DAE::ET_STRING>())
           return {lit(text(lit(cref(lit(soft(text(txt, p)), "set_string_variable(&"), a.cref), ", "), v), ");"), d};
         return {lit(text(lit(cref(soft(text(txt, p)), a.cref), " = "), v), ";"), d};
       }

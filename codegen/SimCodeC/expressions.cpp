@@ -411,7 +411,17 @@ Text3 daeExpIf(const Text& txt, const DAE::Exp& exp, const Context& context, con
       }
     };
     const DAE::Exp& typed = untyped(e.thenBranch) ? e.elseBranch : e.thenBranch;
-    auto [r, d2] = tempDecl(empty(), render(expTypeFromExpArrayIf(empty(), typed)), d1);
+    // A comparison of Strings is a Boolean; an element of an array at
+    // positions known at run time (r[i - 1] in a loop) is no array.
+    std::string type;
+    if (typed.is<RELATION>() && Codegen::valueType(typed).is<ET_BOOL>())
+      type = "modelica_boolean";
+    else if (const auto* a = typed.is<ASUB>())
+      type = render(expTypeArrayIf(
+          empty(), ::Exp::unliftArrayX(::Exp::typeof(a->array), static_cast<long>(a->subscripts.size()))));
+    else
+      type = render(expTypeFromExpArrayIf(empty(), typed));
+    auto [r, d2] = tempDecl(empty(), type, d1);
     auto [et, pt, d3] = expr(e.thenBranch, context, empty(), d2);
     auto [ee, pe, d4] = expr(e.elseBranch, context, empty(), d3);
     Text o = nl(lit(text(lit(text(p, c), " = "), cond), ";"));

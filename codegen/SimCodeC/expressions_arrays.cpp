@@ -1,5 +1,6 @@
 // Expressions: calls, subscripts, arrays, matrices, value blocks and string
 // constants, with the map helpers of their lists.
+#include <algorithm>
 #include <utility>
 
 #include "backend/DAELow.hpp"
@@ -606,19 +607,43 @@ Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, c
     }
   }
   // One element of an array that an expression yields (f(x)[2], what an
-  // equation of an array output becomes element by element): the element of
-  // the value, as on the default road.
-  if (!a->array.is<DAE::CREF>() && a->subscripts.size() == 1) {
+  // equation of an array output becomes element by element, or the array of
+  // the components a[1].x ... a[n].x that a[k].x[j] chooses among): the
+  // element of the value, as on the default road.
+  if (!a->array.is<DAE::CREF>() && !a->subscripts.empty()) {
     try {
       const DAE::ExpType at = valueArrayType(a->array);
       const auto* arr = at.is<DAE::ET_ARRAY>();
-      if (arr && arr->dimensions.size() == 1 && valueElement(arr->elementType)) {
+      if (arr && arr->dimensions.size() == a->subscripts.size() && valueElement(arr->elementType)) {
         auto [v, p, d] = expr(a->array, context, preExp, varDecls);
-        auto [i, p2, d2] = expr(a->subscripts.front(), context, p, d);
         Text o = lit(text(lit(txt, "(*"), expTypeArray(empty(), arr->elementType)), "_element_addr(&");
-        return {lit(text(lit(text(o, v), ", 1, "), i), "))"), p2, d2};
+        o = num(lit(text(o, v), ", "), static_cast<long>(a->subscripts.size()));
+        for (const DAE::Exp& s : a->subscripts) {
+          auto [i, p2, d2] = expr(s, context, p, d);
+          o = text(lit(o, ", "), i);
+          p = p2;
+          d = d2;
+        }
+        return {lit(o, "))"), p, d};
       }
     } catch (const Failure&) {
+    }
+  }
+  // An element of a variable of the model at a constant position (what the
+  // relations of a loop's body become once per value of its iterators): the
+  // element's own variable, whose name is the array's with the position
+  // spelled out as the names of the model are ("$lB" 1 "$c" 2 "$rB").
+  if (const auto* c = a->array.is<DAE::CREF>(); c && (isSimulation(context) || writingModelFile())) {
+    const auto* id = c->componentRef.is<DAE::CREF_IDENT>();
+    const auto* arr = c->type.is<DAE::ET_ARRAY>();
+    if (id && id->subscripts.empty() && id->ident.starts_with("$") && arr &&
+        arr->dimensions.size() == a->subscripts.size() &&
+        std::all_of(a->subscripts.begin(), a->subscripts.end(), [](const DAE::Exp& s) { return s.is<DAE::ICONST>(); })) {
+      std::vector<std::string> position;
+      for (const DAE::Exp& s : a->subscripts) position.push_back(intString(s.as<DAE::ICONST>().value));
+      const DAE::ExpType element = arr->elementType;
+      const std::string name = id->ident + "$lB" + Util::stringDelimitList(position, "$c") + "$rB";
+      return daeExpCrefRhs(txt, DAE::CREF{DAE::CREF_IDENT{name, element, {}}, element}, context, preExp, varDecls);
     }
   }
   switch (constDepth(exp)) {

@@ -246,7 +246,7 @@ Text2 functionWhenCaseEquation(const Text& txt, const std::optional<DAELow::When
     t = soft(Tpl::writeText(t, pre));
     // A String variable keeps its own copy of the text: the one built here
     // is freed with the function's memory state.
-    if (::Exp::typeof(w.right).is<DAE::ET_STRING>())
+    if (Codegen::valueType(w.right).is<DAE::ET_STRING>())
       t = lit(Tpl::writeText(str(t, "set_string_variable(&" + x + ", "), e), ");");
     else
       t = lit(Tpl::writeText(str(t, x + " = "), e), ";");

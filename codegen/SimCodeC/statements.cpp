@@ -617,7 +617,11 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
         // the model keeps its own copy of the text: the one built here is
         // freed with the function's memory state.
         if (modelStringTarget(assign->lhs, context)) {
-          Text o = lit(text(lit(text(lit(soft(text(txt, p2)), "set_string_variable(&"), l), ", "), v), ");");
+          // An element of a box over a String array of the model (at a
+          // run-time position) is a modelica_string, the place of the
+          // model's own text.
+          const char* place = render(l).starts_with("(*") ? "set_string_variable((char**)&" : "set_string_variable(&";
+          Text o = lit(text(lit(text(lit(soft(text(txt, p2)), place), l), ", "), v), ");");
           return {o, d2};
         }
         const DAE::ExpType rt = assign->type.is<DAE::ET_COMPLEX>() ? assign->type : ::Exp::typeof(assign->rhs);
@@ -635,6 +639,11 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
       auto [l, p1, d1] = expr(assign->lhs, context, empty(), varDecls);
       nextCrefWritten() = false;
       auto [v, p2, d2] = expr(assign->rhs, context, p1, d1);
+      // An element of a String array of the model at a run-time position
+      // keeps its own copy of the text, as a String variable does.
+      if ((isSimulation(context) || writingModelFile()) &&
+          ::Exp::arrayEltType(::Exp::typeof(assign->lhs)).is<DAE::ET_STRING>())
+        return {lit(text(lit(text(lit(soft(text(txt, p2)), "set_string_variable((char**)&"), l), ", "), v), ");"), d2};
       return {lit(text(lit(text(soft(text(txt, p2)), l), " = "), v), ";"), d2};
     } catch (const Failure&) {
       nextCrefWritten() = false;

@@ -219,7 +219,7 @@ std::string generateBoundToInitialParametersCode(const DAELow::DAELow& dae) {
       // (a parameter's pre value is the parameter).
       const std::string name = Exp::printComponentRefStr(v.varName);
       parts.push_back(Codegen::cAddStatements(
-          fn, {Codegen::simulationAssignment(name, value, Exp::typeof(e)), "save(" + name + ");"}));
+          fn, {Codegen::simulationAssignment(name, value, Codegen::valueType(e)), "save(" + name + ");"}));
       cgId = next;
     } catch (const Failure&) {
       filetext::internalError("generateBoundToInitialParametersCode failed");

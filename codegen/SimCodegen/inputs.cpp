@@ -46,7 +46,7 @@ std::pair<Codegen::CFunction, long> generateParameterAssignments(const std::vect
       auto [fn, value, next] =
           Codegen::generateExpression(DAELow::asDeclaredType(v, *v.bindExp), cgId, Codegen::simContext);
       parts.push_back(Codegen::cAddStatements(
-          fn, {Codegen::simulationAssignment(Exp::printComponentRefStr(v.varName), value, Exp::typeof(*v.bindExp))}));
+          fn, {Codegen::simulationAssignment(Exp::printComponentRefStr(v.varName), value, Codegen::valueType(*v.bindExp))}));
       cgId = next;
     } catch (const Failure&) {
       filetext::internalError("generateParameterAssignments failed");
@@ -68,7 +68,7 @@ std::pair<Codegen::CFunction, long> generateBoundParameterAssignments(const std:
       auto [fn, value, next] = Codegen::generateExpression(item.exp, cgId, Codegen::simContext);
       parts.push_back(Codegen::cAddStatements(
           fn, {Codegen::simulationAssignment(Exp::printComponentRefStr(item.var->varName), value,
-                                             Exp::typeof(item.exp))}));
+                                             Codegen::valueType(item.exp))}));
       cgId = next;
     } catch (const Failure&) {
       filetext::internalError(item.fromStart ? "generateInitialAssignmentsFromStart failed"
@@ -91,12 +91,12 @@ std::pair<Codegen::CFunction, long> generateInitialAssignmentsFromStart(const st
     try {
       auto [fn, value, next] = Codegen::generateExpression(start, cgId, Codegen::simContext);
       const std::string name = Exp::printComponentRefStr(v.varName);
-      const bool text = Exp::typeof(start).is<DAE::ET_STRING>() != nullptr;
+      const bool text = Codegen::valueType(start).is<DAE::ET_STRING>() != nullptr;
       const std::string trace = std::string("if (sim_verbose) { printf(\"Setting variable start value:%s(start=") +
                                 (text ? "%s" : "%f") + ")\\n\", \"" + filetext::literal(DAELow::varOrigName(v)) +
                                 "\", " + value + "); }";
       acc = Codegen::cMergeFns(
-          {fn, Codegen::cAddStatements(acc, {Codegen::simulationAssignment(name, value, Exp::typeof(start)), trace})});
+          {fn, Codegen::cAddStatements(acc, {Codegen::simulationAssignment(name, value, Codegen::valueType(start)), trace})});
       cgId = next;
     } catch (const Failure&) {
       filetext::internalError("generateInitialAssignmentsFromStart failed");

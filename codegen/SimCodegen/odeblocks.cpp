@@ -34,7 +34,7 @@ BlockCode solveAndAssign(const DAE::ComponentRef& cr, const DAE::Exp& lhs, const
   solved = true;
   auto [code, text, cg1] = gen(x, cgId, context);
   return {Codegen::cAddStatements(code, {Codegen::simulationAssignment(Exp::printComponentRefStr(cr), text,
-                                                                       Exp::typeof(x))}),
+                                                                       Codegen::valueType(x))}),
           cg1, {}};
 }
 
@@ -71,7 +71,7 @@ std::pair<Codegen::CFunction, long> generateWhenEquation(const DAELow::WHEN_EQUA
       cgId = cg2;
       code = Codegen::cAddStatements(code, {(k == 0 ? "if (" : "}else if (") + condTexts[k] + ") {"});
       code = Codegen::cMergeFns({code, expCode});
-      isText = isText || Exp::typeof(branches[k]->right).is<DAE::ET_STRING>() != nullptr;
+      isText = isText || Codegen::valueType(branches[k]->right).is<DAE::ET_STRING>() != nullptr;
       code = Codegen::cAddStatements(code, {isText ? Codegen::simulationAssignment(name, text, DAE::ET_STRING{})
                                                   : name + "=" + text + ";"});
     }

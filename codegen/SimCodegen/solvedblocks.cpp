@@ -58,7 +58,7 @@ std::pair<Codegen::CFunction, long> buildAssignment(const DAE::DAElist& /*flatMo
   try {
     auto [code, text, cg1] = Codegen::generateExpression(exp, cgId, Codegen::simContext);
     return {Codegen::cAddStatements(
-                code, {Codegen::simulationAssignment(Exp::printComponentRefStr(cr), text, Exp::typeof(exp))}),
+                code, {Codegen::simulationAssignment(Exp::printComponentRefStr(cr), text, Codegen::valueType(exp))}),
             cg1};
   } catch (const Failure&) {
     print("-build_assignment failed\n");
@@ -181,7 +181,7 @@ std::vector<std::string> generateComputeRemovedEqns2(const std::vector<DAELow::E
     // A String alias holds a copy of its variable's text: sharing it, the
     // alias would dangle once the variable is set anew.
     lines.push_back(
-        Codegen::simulationAssignment(Exp::printComponentRefStr(s->componentRef), printExpCppStr(s->exp), Exp::typeof(s->exp)));
+        Codegen::simulationAssignment(Exp::printComponentRefStr(s->componentRef), printExpCppStr(s->exp), Codegen::valueType(s->exp)));
   }
   return lines;
 }
