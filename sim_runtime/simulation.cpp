@@ -804,6 +804,17 @@ void eventIteration(DATA* d, std::vector<long> pending, bool preSaved, bool oneR
         // clauses of other conditions set.
         const size_t latest = waveStates.size() - 1;
         bool fell = false;
+        // Whether the clause is still among the events found on the values
+        // now in place; the values before the trial are put back.
+        auto stillFires = [&](const RecordValues& now, long clause) {
+          function_updateDependents();
+          checkModelError("function_updateDependents");
+          outputs();
+          checkForDiscreteVarChanges();
+          const std::vector<long> holding = takeEvents();
+          now.restore();
+          return std::find(holding.begin(), holding.end(), clause) != holding.end();
+        };
         if (latest > 0) {
           std::map<int, std::vector<size_t>> groups;
           for (size_t c = 0; c < clauses.size(); ++c)
@@ -818,13 +829,7 @@ void eventIteration(DATA* d, std::vector<long> pending, bool preSaved, bool oneR
             if (reinitialised.empty()) continue;
             waveValues[latest].restore();
             for (size_t i : reinitialised) d->states[i] = now.states[i];
-            function_updateDependents();
-            checkModelError("function_updateDependents");
-            outputs();
-            checkForDiscreteVarChanges();
-            const std::vector<long> holding = takeEvents();
-            now.restore();
-            if (std::find(holding.begin(), holding.end(), clauses[members.front()]) != holding.end()) continue;
+            if (stillFires(now, clauses[members.front()])) continue;
             for (size_t c : members) dropped.push_back(clauses[c]);
             fell = true;
           }
@@ -852,13 +857,7 @@ void eventIteration(DATA* d, std::vector<long> pending, bool preSaved, bool oneR
             if (set.empty()) continue;
             waveValues[0].restore();
             for (size_t i : set) d->algebraics[i] = now.algebraics[i];
-            function_updateDependents();
-            checkModelError("function_updateDependents");
-            outputs();
-            checkForDiscreteVarChanges();
-            const std::vector<long> holding = takeEvents();
-            now.restore();
-            if (std::find(holding.begin(), holding.end(), clauses[members.front()]) != holding.end()) continue;
+            if (stillFires(now, clauses[members.front()])) continue;
             for (size_t c : members) dropped.push_back(clauses[c]);
             fell = true;
           }

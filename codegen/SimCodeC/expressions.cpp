@@ -819,7 +819,7 @@ const CREF_IDENT* recordArrayMemberElement(const ComponentRef& cr, const ExpType
     last = &q->rest;
   }
   const auto* member = last->is<CREF_IDENT>();
-  const bool scalar = type.is<ET_REAL>() || type.is<ET_INT>() || type.is<ET_BOOL>();
+  const bool scalar = type.is<ET_REAL>() || type.is<ET_INT>() || type.is<ET_BOOL>() || type.is<ET_STRING>();
   if (last == &cr || !member || outerSubs || member->subscripts.empty() || !SimCode::crefSubIsScalar(*last) || !scalar)
     return nullptr;
   return member;

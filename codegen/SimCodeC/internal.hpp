@@ -69,7 +69,7 @@ Text2 body(const Text& txt, const Stmts& stmts, const Text& varDecls, const Cont
 }
 
 bool isSimulation(const Context& c);
-// The member of a reference to an element of a record's scalar array member
+// The member of a reference to an element of a record's scalar or String array member
 // (q.r.a[i]: only the last name subscripted, each subscript one index), or
 // null for any other reference.
 const DAE::CREF_IDENT* recordArrayMemberElement(const DAE::ComponentRef& cr, const DAE::ExpType& type);

@@ -65,9 +65,8 @@ std::pair<std::vector<Absyn::ElementItem>, T> traverseInnerClassElements(const s
       out.push_back(item);
       continue;
     }
-    try {
-      auto [c1, p1, x1] = visitor(ClassVisit<T>{cd->class_, path, x});
-      auto [c2, p2, x2] = traverseInnerClass(c1, path, visitor, x1, flag);
+    // An unchanged class stays the node it was; a changed one gets a new element.
+    auto keep = [&](const Absyn::Class& c2) {
       if (c2.sameNode(cd->class_)) {
         out.push_back(item);
       } else {
@@ -75,19 +74,18 @@ std::pair<std::vector<Absyn::ElementItem>, T> traverseInnerClassElements(const s
         e.specification = Absyn::CLASSDEF{cd->replaceable_, c2};
         out.push_back(Absyn::ELEMENTITEM{e});
       }
+    };
+    try {
+      auto [c1, p1, x1] = visitor(ClassVisit<T>{cd->class_, path, x});
+      auto [c2, p2, x2] = traverseInnerClass(c1, path, visitor, x1, flag);
+      keep(c2);
       x = x2;
       continue;
     } catch (const Failure&) {
     }
     auto [c2, p2, x2] = traverseInnerClass(cd->class_, path, visitor, x, flag);
     if (!classHasLocalClasses(c2)) continue;
-    if (c2.sameNode(cd->class_)) {
-      out.push_back(item);
-    } else {
-      Absyn::ELEMENT e = *el;
-      e.specification = Absyn::CLASSDEF{cd->replaceable_, c2};
-      out.push_back(Absyn::ELEMENTITEM{e});
-    }
+    keep(c2);
     x = x2;
   }
   return {out, x};
