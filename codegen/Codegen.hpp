@@ -213,6 +213,10 @@ std::vector<RecordArrayField> recordArrayFields(const DAE::ExpType& type);
 // pointing into the value's storage, which the memory state of the loop or
 // function that made the value gives back.
 bool copiesRecordArrays(const DAE::ExpType& type, const DAE::ComponentRef& target);
+// The lines that keep the Strings a place holds (a String, a string array or
+// a record with such members, recursively) across the next restore of the
+// memory state: the restore would give their texts back otherwise.
+void keepStrings(const DAE::ExpType& type, const std::string& place, std::vector<std::string>& lines);
 // A function that has an array of records among its inputs, outputs or
 // protected variables (generated code holds no arrays of records, so no
 // code can be made for it): the first such of the called ones, else the

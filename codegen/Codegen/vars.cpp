@@ -573,4 +573,8 @@ std::tuple<CFunction, std::vector<std::string>, long> generateSizeSubscripts(con
   return {detail::definitionOf(code), sizes, counter};
 }
 
+void keepStrings(const ExpType& type, const std::string& place, std::vector<std::string>& lines) {
+  detail::keepStrings(type, place, lines);
+}
+
 }  // namespace Codegen

@@ -28,17 +28,25 @@ std::string dimsText(const DAE::ExpType& type) {
   return out + "]";
 }
 
-// The line that keeps the texts of a String result (or of each element of
-// a String array result) past the restore of the function's memory state
-// that follows the copy; none for other results. A variable with
-// dimensions of its own is an array whatever its type says.
+// The line that keeps the texts of a String result (of each element of a
+// String array result, of the String members of a record result) past the
+// restore of the function's memory state that follows the copy; none for
+// other results. A variable with dimensions of its own is an array whatever
+// its type says.
 std::string keptStrings(const DAE::ExpType& type, const std::string& target, bool array) {
   const DAE::ExpType* t = &type;
   while (const auto* a = t->is<DAE::ET_ARRAY>()) {
     array = true;
     t = &a->elementType;
   }
-  if (!t->is<DAE::ET_STRING>()) return "";
+  if (!t->is<DAE::ET_STRING>()) {
+    if (array) return "";
+    std::vector<std::string> lines;
+    Codegen::keepStrings(*t, target, lines);
+    std::string out;
+    for (const std::string& l : lines) out += (out.empty() ? "" : " ") + l;
+    return out;
+  }
   return std::string(array ? "keep_string_array(&" : "keep_modelica_string(&") + target + ");";
 }
 
