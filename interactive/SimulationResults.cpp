@@ -39,13 +39,21 @@ long leadingInteger(const std::string& text) {
   return negative ? -value : value;
 }
 
+// The number at the start of text, blanks and a '+' before it passed over;
+// start is where the number's text begins.
+std::from_chars_result readLeadingReal(const std::string& text, size_t& start, double& value) {
+  start = 0;
+  while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
+  if (start < text.size() && text[start] == '+') ++start;
+  value = 0.0;
+  return std::from_chars(text.data() + start, text.data() + text.size(), value);
+}
+
 // The real at the start of text, as atof reads it, in the C locale.
 double leadingReal(const std::string& text) {
   size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  if (i < text.size() && text[i] == '+') ++i;
   double value = 0.0;
-  auto r = std::from_chars(text.data() + i, text.data() + text.size(), value);
+  auto r = readLeadingReal(text, i, value);
   if (r.ec == std::errc::result_out_of_range) {
     // Past a double's range: infinity or zero by the value, with its sign.
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
@@ -82,10 +90,8 @@ void rewind(std::istream& in) {
 // around it allowed ("0.6.70", "abc0.67" and "0,67" are not).
 bool oneNumber(const std::string& text) {
   size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  if (i < text.size() && text[i] == '+') ++i;
   double value = 0.0;
-  auto r = std::from_chars(text.data() + i, text.data() + text.size(), value);
+  auto r = readLeadingReal(text, i, value);
   if (r.ec != std::errc() && r.ec != std::errc::result_out_of_range) return false;
   for (const char* p = r.ptr; p < text.data() + text.size(); ++p)
     if (!std::isspace(static_cast<unsigned char>(*p))) return false;

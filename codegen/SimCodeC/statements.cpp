@@ -31,19 +31,6 @@ Text edgeTests(const Text& txt, const std::vector<long>& items, bool elsewhen) {
   return Tpl::popIter(t);
 }
 
-// Whether any identifier of the reference is subscripted.
-bool anySubscript(const DAE::ComponentRef& cr) {
-  for (const DAE::ComponentRef* r = &cr;;) {
-    if (const auto* q = r->is<DAE::CREF_QUAL>()) {
-      if (!q->subscripts.empty()) return true;
-      r = &q->rest;
-    } else {
-      const auto* id = r->is<DAE::CREF_IDENT>();
-      return id && !id->subscripts.empty();
-    }
-  }
-}
-
 // The String variables that a loop body stores into, in the order met (the
 // bodies of nested statements included), each once: a loop pass keeps them
 // before its memory is given back, so that they outlive the pass.
@@ -66,7 +53,7 @@ void stringTargets(const Stmts& stmts, std::vector<std::pair<std::string, bool>>
           // of an element of a String array (s[i], a record's field u.s[i])
           // the whole array is.
           const DAE::ComponentRef whole = ::Exp::crefStripLastSubs(c->componentRef);
-          if (!anySubscript(whole)) add(render(cref(empty(), whole)), anySubscript(c->componentRef));
+          if (!::Exp::crefHaveSubs(whole)) add(render(cref(empty(), whole)), ::Exp::crefHaveSubs(c->componentRef));
         }
       } else if (const auto* aa = s.is<STMT_ASSIGN_ARR>()) {
         const DAE::ExpType* t = &aa->type;
