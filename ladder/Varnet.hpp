@@ -339,6 +339,8 @@ using RungList = std::vector<RungRecord>;
 void appendRung(RungList& rungs, const std::string& label, int outputSlots = kRungOutputs);
 void setRungTree(RungList& rungs, RungTree tree);
 void setRungOutput(RungList& rungs, int kind, int type, const std::string& name, int slot);
+// A rung as messages name it: "rung 2 (label \"top\")" or "rung 2 (no label)".
+std::string rungText(size_t index, const std::string& label);
 
 // ---------------------------------------------------------------- reading
 
@@ -418,6 +420,9 @@ struct Operand {
   long value;
 };
 Operand operandOf(const std::string& name);
+// True for an input without the PLC simulation: it is read at its port, has
+// no variable, and nothing can write it.
+bool isPortInput(const std::string& name);
 void writeConstantsMap(OutFile& out);
 void writeVariablesMap(OutFile& out);
 

@@ -87,6 +87,13 @@ struct Entry {
 };
 
 void readVarnoxDictionary();
+// Refuses a block input that is neither declared nor a constant, and a coil
+// or block output that is no variable of the dictionary (-2), or an input
+// without the PLC simulation (-48).
+void checkRungNames(const RungList& rungs);
+// The connections a function block needs: its inputs and the outputs it
+// writes (a timer's elapsed time may stay unconnected).
+int connectionsNeeded(int block);
 int findPort(const std::string& name);
 // Index in the ordered dictionary, -1 when absent (or a constant).
 int dictionaryIndex(const std::string& name);

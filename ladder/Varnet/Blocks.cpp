@@ -84,7 +84,12 @@ void generateFunctionBlock(const RungNode& block) {
   s.lasm.print("\t;BEGIN \"%s\" FUNCTION BLOCK\n", blockName.c_str());
   const auto& names = block.names;
   auto pin = [&](int slot) { return operandOf(names[slot]); };
-  auto output = [&](int slot) { return (long)variableIndex(names[slot]); };
+  auto output = [&](int slot) {
+    if (isPortInput(names[slot]))
+      reportError(-29, "The function block \"" + blockName + "\" in rung " + std::to_string(s.rungCounter) +
+                           " writes the input \"" + names[slot] + "\": a function block cannot drive an input.\n");
+    return (long)variableIndex(names[slot]);
+  };
   long c = variableIndex(accumulatorName());
   int analogSlot = -1;
   switch (type) {

@@ -19,10 +19,27 @@ std::string quotedList(const KeywordTable& names) {
 // generator, so the rung would act as if it were not there: it is refused.
 void refuseUnknownType(const char* element, const std::string& variable, const std::string& type,
                        const RungList& rungs, const KeywordTable& names) {
-  const std::string& label = rungs.back().label;
-  std::string rung = "rung " + std::to_string(rungs.size() - 1) + (label.empty() ? " (no label)" : " (label \"" + label + "\")");
-  reportError(-29, std::string("The ") + element + " \"" + variable + "\" in " + rung + " has the type \"" + type +
-                       "\", which is unknown.\nThe " + element + " types are " + quotedList(names) + ".\n");
+  reportError(-29, std::string("The ") + element + " \"" + variable + "\" in " + rungText(rungs.size() - 1, rungs.back().label) +
+                       " has the type \"" + type + "\", which is unknown.\nThe " + element + " types are " +
+                       quotedList(names) + ".\n");
+}
+
+// The labels the program defines itself: the loop's and the generated ones.
+bool isGeneratedLabel(const std::string& label) {
+  if (label == "_Forever") return true;
+  if (label.size() < 3 || label.compare(0, 2, "_J") != 0) return false;
+  return label.find_first_not_of("0123456789", 2) == std::string::npos;
+}
+
+// Every jump goes to the label of a rung.
+void checkJumpTargets(const RungList& rungs, const std::unordered_map<std::string, size_t>& labels) {
+  for (size_t r = 0; r < rungs.size(); ++r) {
+    const RungRecord& rung = rungs[r];
+    for (size_t i = 0; i < rung.outputKinds.size() && rung.outputKinds[i] != -1; ++i)
+      if (rung.outputKinds[i] == Jump && !labels.count(rung.outputNames[i]))
+        reportError(-29, "The jump in " + rungText(r, rung.label) + " goes to the label \"" + rung.outputNames[i] +
+                             "\", which no rung has.\n");
+  }
 }
 
 // The reader's place in the file while it builds one rung.
@@ -55,6 +72,8 @@ struct LadderReader {
   bool afterParallel = false;
   bool inRung = false;
   bool afterQueue = false;
+  // The rung of each label read so far.
+  std::unordered_map<std::string, size_t> labels;
 };
 
 }  // namespace
@@ -67,7 +86,10 @@ RungList readLadder() {
   while (true) {
     int tag = scanTag(r.in, elementNames());
     if (tag < 0) reportError(-24, path);
-    if (tag == EndLadderDiagram) break;
+    if (tag == EndLadderDiagram) {
+      checkJumpTargets(r.rungs, r.labels);
+      break;
+    }
     // A tag right after a parallel's start tag fixes where its first branch ends.
     if (r.afterParallel) {
       int marker = kNoMarker;
@@ -83,11 +105,20 @@ RungList readLadder() {
         std::string label = LadderReader::bounded(r.value());
         r.parse.clear();
         r.cursor = r.parse.newParseNode(kNone);
-        // Jumps go to a label: two rungs of one label would send them all to the first.
-        for (size_t i = 0; !label.empty() && i < r.rungs.size(); ++i)
-          if (r.rungs[i].label == label)
-            reportError(-29, "The label \"" + label + "\" is given to rung " + std::to_string(i) + " and to rung " +
-                                 std::to_string(r.rungs.size()) + ": the label of a rung must be unique.\n");
+        // Jumps go to a label: two rungs of one label would send them all to
+        // the first, and a rung of a label the program defines itself would
+        // define it twice.
+        if (!label.empty()) {
+          if (isGeneratedLabel(label))
+            reportError(-29, "The label \"" + label + "\" of rung " + std::to_string(r.rungs.size()) +
+                                 " is one the converter gives to its own lines: a rung label can't be \"_Forever\" "
+                                 "or \"_J\" followed by digits.\n");
+          auto seen = r.labels.emplace(label, r.rungs.size());
+          if (!seen.second)
+            reportError(-29, "The label \"" + label + "\" is given to rung " + std::to_string(seen.first->second) +
+                                 " and to rung " + std::to_string(r.rungs.size()) +
+                                 ": the label of a rung must be unique.\n");
+        }
         appendRung(r.rungs, label);
         r.depth = -1;
         r.slot = 0;

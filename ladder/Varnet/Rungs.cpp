@@ -136,6 +136,10 @@ void writeCoilsUpdate(const RungRecord& rung, int r, long rv) {
     falling = falling || coil.first == kNet;
   }
   if (!onLevel && !rising && !falling) return;
+  for (auto& coil : coils)
+    if (isPortInput(*coil.second))
+      reportError(-29, "The coil \"" + *coil.second + "\" in " + rungText(r, rung.label) +
+                           " is on an input: a coil cannot drive an input.\n");
   s.lasm.print("\t;BEGIN RUNG \"%d\" COILS UPDATE\n", r);
   if (onLevel) {
     s.lasm.write("\t;ON-LEVEL ACTIVE COILS\n");
@@ -203,6 +207,13 @@ Operand operandOf(const std::string& name) {
   const DictionaryEntry& e = s.dictionary[index];
   if (e.type1 == 'I' && !s.settings.plcSimulation) return {9, e.type3};
   return {0, variableIndex(name)};
+}
+
+bool isPortInput(const std::string& name) {
+  State& s = state();
+  if (s.settings.plcSimulation) return false;
+  auto it = s.dictionaryLookup.find(name);
+  return it != s.dictionaryLookup.end() && s.dictionary[it->second].type1 == 'I';
 }
 
 void markTreeVariables(const RungTree& tree) {

@@ -129,6 +129,10 @@ RungRecord::RungRecord(std::string l, int outputSlots)
 
 void appendRung(RungList& rungs, const std::string& label, int outputSlots) { rungs.emplace_back(label, outputSlots); }
 
+std::string rungText(size_t index, const std::string& label) {
+  return "rung " + std::to_string(index) + (label.empty() ? " (no label)" : " (label \"" + label + "\")");
+}
+
 void setRungTree(RungList& rungs, RungTree tree) {
   if (!rungs.empty()) rungs.back().tree = std::move(tree);
 }

@@ -104,6 +104,7 @@ void convertLadder(const Varnet::CommandLine& cl) {
   v.lasm.write("\n");
   line("\ntask %d\n", 0);
   readVarnoxDictionary();
+  checkRungNames(rungs);
   buildUsedVariables(rungs);
   writeInitialisation(rungs);
   writeRungs(rungs);

@@ -3,7 +3,7 @@
 // listing of the trace file.
 #include "ladder/Varnox.hpp"
 
-#include <algorithm>
+#include <unordered_set>
 
 namespace Varnox {
 
@@ -33,6 +33,23 @@ void blanks(std::string& out, int depth) {
   }
 }
 
+// The labels the program defines itself: the loop's and the generated
+// families "_J", "_JN", "_JE" and "_JM" followed by a number.
+bool isGeneratedLabel(const std::string& label) {
+  if (label == "_Forever") return true;
+  if (label.compare(0, 2, "_J") != 0) return false;
+  size_t digits = label.size() > 2 && (label[2] == 'N' || label[2] == 'E' || label[2] == 'M') ? 3 : 2;
+  return label.size() > digits && label.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
+// Every jump goes to the label of a rung.
+void checkJumpTargets(const RungList& rungs, const std::unordered_set<std::string>& labels) {
+  for (const Varnet::RungRecord& rung : rungs)
+    for (int i = 0; i < kRungOutputs && rung.outputKinds[i] != -1; ++i)
+      if (rung.outputKinds[i] == Varnet::Jump && !labels.count(rung.outputNames[i]))
+        reportOptimisedError(-47, rung.outputNames[i]);
+}
+
 }  // namespace
 
 RungList readLadder() {
@@ -47,6 +64,7 @@ RungList readLadder() {
   int cursor = kNone;
   int slot = 0;
   int depth = 0;
+  std::unordered_set<std::string> labels;
   std::vector<int> firstBranch(1, -1);
   auto level = [&]() -> int& {
     if ((size_t)depth >= firstBranch.size()) firstBranch.resize(depth + 1, -1);
@@ -62,6 +80,7 @@ RungList readLadder() {
     tracef("\n-->>Element: %s.", name.c_str());
     if (tag == Varnet::EndLadderDiagram) {
       if (rungs.empty()) reportOptimisedError(-27);
+      checkJumpTargets(rungs, labels);
       break;
     }
     switch (tag) {
@@ -75,11 +94,11 @@ RungList readLadder() {
         t.setSubtype(cursor, 0);
         t.setName(cursor, "TRUE", 0);
         Varnet::appendRung(rungs, label, kRungOutputs);
-        if (label == "task0") reportOptimisedError(-20, label);
+        // A label the program defines itself would be defined twice.
+        if (label == "task0" || isGeneratedLabel(label)) reportOptimisedError(-20, label);
         s.rungLabels.push_back(label);
         // Jumps go to a label: two rungs of one label would send them all to the first.
-        if (!label.empty() && std::find(s.rungLabels.begin(), s.rungLabels.end() - 1, label) != s.rungLabels.end() - 1)
-          reportOptimisedError(-46, label);
+        if (!label.empty() && !labels.insert(label).second) reportOptimisedError(-46, label);
         break;
       }
       case Varnet::EndRung: cursor = kNone; break;
@@ -178,6 +197,13 @@ RungList readLadder() {
       }
       case Varnet::EndFunctionBlock: {
         needCursor();
+        {
+          // A connection left out would be read as 0, or written into
+          // whatever variable comes first: refused as an empty one is.
+          const ParseNode& block = t.at(cursor);
+          if (block.kind == Varnet::FunctionBlock && slot < connectionsNeeded(block.subtype))
+            reportOptimisedError(-29, Varnet::blockNames()[block.subtype]);
+        }
         if (depth >= 1 && level() == -1) level() = -2;
         trace("\nFunction Block Parameter inserted:");
         for (int i = 0; i < Varnet::kNameSlots; ++i)

@@ -149,6 +149,10 @@ std::string optimisedMessage(int code, const std::string& d) {
     case -46:
       return headA() + rungLine() + "The rung label '" + d + "' is given to more than one rung." +
              "\nEach rung label must be unique, please rename it.";
+    case -47: return headA() + "Bad jump-to label name. No rung has the label '" + d + "', please rename it.";
+    case -48:
+      return headA() + "This parameter " + d + " is an input: with the PLC simulation off it can't be written by a coil" +
+             " or a function block.";
     default: return headA() + "Unknown error " + n(code) + ".";
   }
 }

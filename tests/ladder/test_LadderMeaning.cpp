@@ -18,15 +18,16 @@ namespace fs = std::filesystem;
 namespace {
 
 // One scan of a LASM program: from "task 0" to the jump back to _Forever
-// (or endt). Sources: 0 a variable, 2 a constant; chkl jumps when its
-// relation (0 >, 1 <, 2 =, 3 !=) does not hold; divv truncates. Gives the
-// variables and the value shown by disp.
+// (or endt). Sources: 0 a variable, 1 a timer (0: the scan is the first),
+// 2 a constant, 9 an input port (read from `ports`, 0 when not given); chkl jumps when its relation (0 >, 1 <,
+// 2 =, 3 !=) does not hold; divv truncates. Gives the variables and the
+// value shown by disp.
 struct Scan {
   std::map<long, long> vars;
   long shown = 0;
 };
 
-Scan runScan(const std::string& lasm) {
+Scan runScan(const std::string& lasm, std::map<long, long> ports = {}) {
   struct Instr {
     std::string op;
     std::vector<std::string> args;
@@ -64,6 +65,8 @@ Scan runScan(const std::string& lasm) {
     long k = std::stol(v);
     if (src == "0") return s.vars[k];
     if (src == "2") return k;
+    if (src == "1") return 0L;
+    if (src == "9") return ports[k];
     ADD_FAILURE() << "source " << src;
     return 0L;
   };
@@ -80,7 +83,7 @@ Scan runScan(const std::string& lasm) {
       if (!holds) pc = labels.at(a[5]);
     } else if (i.op == "disp") {
       s.shown = value(a[1], a[2]);
-    } else if (i.op == "dir" || i.op == "pwr" || i.op == "out") {
+    } else if (i.op == "dir" || i.op == "pwr" || i.op == "out" || i.op == "sent" || i.op == "tmrz") {
     } else {
       long& d = s.vars[std::stol(a[0])];
       long y = value(a[1], a[2]);
@@ -249,6 +252,227 @@ TEST_F(Folder, RungLabelGivenTwiceIsRefused) {
   EXPECT_NE(convert(Converter::Standard).find("converted successfully"), std::string::npos);
   EXPECT_EQ(convert(Converter::Optimising), "");
   EXPECT_TRUE(fs::exists(dir / "p.lasm"));
+}
+
+// The labels of a program: each is defined once, and every jump (jmpl, and
+// the label a chkl names) goes to one of them.
+void expectLabelsSound(const std::string& lasm, const std::string& what) {
+  std::map<std::string, int> defined;
+  std::vector<std::string> targets;
+  std::istringstream in(lasm);
+  for (std::string line; std::getline(in, line);) {
+    size_t b = line.find_first_not_of(" \t"), e = line.find_last_not_of(" \t\r");
+    if (b == std::string::npos || line[b] == ';') continue;
+    line = line.substr(b, e - b + 1);
+    if (line.back() == ':') {
+      ++defined[line.substr(0, line.size() - 1)];
+    } else if (line.rfind("jmpl ", 0) == 0) {
+      targets.push_back(line.substr(5));
+    } else if (line.rfind("chkl ", 0) == 0) {
+      targets.push_back(line.substr(line.rfind(',') + 1));
+    }
+  }
+  for (const auto& [label, count] : defined) EXPECT_EQ(count, 1) << what << ": " << label << " defined " << count << " times";
+  for (const std::string& t : targets) EXPECT_TRUE(defined.count(t)) << what << ": a jump to " << t << ", which is not defined";
+}
+
+// The dictionary of these programs: the input j and the output lamp on pin
+// 1, the constant K1 = 1, m = 5, and n = 0, which the brick displays.
+struct Project : Folder {
+  void write(const std::vector<std::pair<std::string, std::string>>& rungs, const std::vector<std::string>& labels = {}) {
+    Folder::write(rungs,
+                  entry("input", "B", "j", 0) + entry("output", "B", "lamp", 0) + entry("constant", "I", "K1", 1) +
+                      entry("internal", "I", "m", 5) + entry("internal", "I", "n", 0, "|D|") + extra,
+                  labels);
+    put("p_Con.xml",
+        "<?xml version=\"1.0\"?>\n<ld:connections>\n<ld:input variable=\"j\" pin=\"1\"/>\n"
+        "<ld:output variable=\"lamp\" pin=\"1\"/>\n</ld:connections>\n");
+  }
+  std::string extra;  // further dictionary entries
+};
+
+const std::vector<std::vector<std::string>> kModes = {{}, {"-noplc"}};
+const char* modeName(const std::vector<std::string>& mode) { return mode.empty() ? " (PLC)" : " -noplc"; }
+const char* converterName(Converter c) { return c == Converter::Standard ? "varnet_04" : "varnox_04"; }
+
+// A function block with its input and output connections in this order.
+std::string block(const std::string& type, const std::vector<std::string>& inputs,
+                  const std::vector<std::string>& outputs) {
+  std::string b = "<ld:functionBlock type=\"" + type + "\">\n<ld:inputs>\n";
+  for (size_t i = 0; i < inputs.size(); ++i)
+    b += "<ld:connection name=\"IN" + std::to_string(i + 1) + "\" variable=\"" + inputs[i] + "\"/>\n";
+  b += "</ld:inputs>\n<ld:outputs>\n";
+  for (const std::string& o : outputs) b += "<ld:connection name=\"OUT\" variable=\"" + o + "\"/>\n";
+  return b + "</ld:outputs>\n</ld:functionBlock>\n";
+}
+std::string coil(const std::string& variable) { return "<ld:coil type=\"HL\" variable=\"" + variable + "\"/>\n"; }
+std::string jump(const std::string& label) { return "<ld:jump label=\"" + label + "\"/>\n"; }
+const std::string kContactJ = "<ld:contact type=\"HL\" variable=\"j\"/>\n";
+// n = n + K1: the rung that uses the displayed n.
+const std::pair<std::string, std::string> kAddOne{block("ADD", {"n", "K1"}, {"n"}), ""};
+
+// Every name a block reads, and every name a coil or a block writes, is
+// looked up: an undeclared name, a constant written, or a connection left
+// out is refused by both converters in both modes, and no program is
+// written; complete blocks convert and compute.
+TEST_F(Project, EveryNameOfABlockOrCoilIsLookedUp) {
+  const std::string undeclared = "\" is not declared in the Ladder project's dictionary.\n";
+  const std::string empty = "It is not allowed to use empty variables in the Ladder projects.\n";
+  auto notDeclarated = [](const std::string& name) {
+    return "This parameter " + name + " isn't declarated in this project's dictionary.";
+  };
+  const std::string unconnected =
+      "\nBad Function Block connection.\nIsn't allowed to connect empty variable, please check Function Block: 'ADD'.";
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> rungs;
+    std::string standard, optimised;
+  };
+  const Case cases[] = {
+      {{{block("ADD", {"zz", "m"}, {"n"}), ""}}, "The variable \"zz" + undeclared, notDeclarated("zz")},
+      {{{block("SUB", {"m", "K11"}, {"n"}), ""}, kAddOne}, "The variable \"K11" + undeclared, notDeclarated("K11")},
+      {{{block("MOD", {"m", "zz"}, {"n"}), ""}, kAddOne}, "The variable \"zz" + undeclared, notDeclarated("zz")},
+      {{{block("GT", {"zz", "K1"}, {}), coil("lamp")}, kAddOne}, "The variable \"zz" + undeclared, notDeclarated("zz")},
+      {{{kContactJ, coil("zz")}, kAddOne}, "The variable \"zz" + undeclared, notDeclarated("zz")},
+      {{{kContactJ, coil("lamp")}, {block("ADD", {"n", "K1"}, {}), ""}}, empty,
+       "Probably the problem is at rung 2.\n" + unconnected},
+      {{{block("ADD", {"n", "K1"}, {}), ""}}, empty, "Probably the problem is at rung 1.\n" + unconnected},
+      {{{block("ADD", {"n", "m"}, {"K1"}), ""}, kAddOne}, "The variable \"K1" + undeclared, notDeclarated("K1")},
+      {{{kContactJ, coil("K1")}, kAddOne}, "The variable \"K1" + undeclared, notDeclarated("K1")},
+  };
+  for (const Case& k : cases)
+    for (const auto& mode : kModes) {
+      write(k.rungs);
+      std::string standard = convert(Converter::Standard, mode);
+      EXPECT_NE(standard.find(k.standard), std::string::npos) << k.standard << modeName(mode) << "\n" << standard;
+      EXPECT_FALSE(fs::exists(dir / "p.lasm"));
+      std::string optimised = convert(Converter::Optimising, mode);
+      EXPECT_NE(optimised.find(k.optimised), std::string::npos) << k.optimised << modeName(mode) << "\n" << optimised;
+      EXPECT_FALSE(fs::exists(dir / "p.lasm"));
+    }
+  // n = m + K1 shows 6; a timer's elapsed time may stay unconnected.
+  extra = "<ld:constant type=\"T\" name=\"PT\" value=\"5s\" comment=\"\"/>\n";
+  write({{block("ADD", {"m", "K1"}, {"n"}), ""}, {block("TON", {"PT"}, {}), coil("lamp")}});
+  for (Converter c : {Converter::Standard, Converter::Optimising})
+    for (const auto& mode : kModes) {
+      convert(c, mode);
+      ASSERT_TRUE(fs::exists(dir / "p.lasm")) << converterName(c) << modeName(mode) << get("p.ers");
+      EXPECT_EQ(runScan(get("p.lasm")).shown, 6) << converterName(c) << modeName(mode);
+    }
+}
+
+// Without the PLC simulation an input is read at its port and has no
+// variable: a coil or a block output on it is refused, saying so. With the
+// simulation the program writes the input's copy, as before.
+TEST_F(Project, NothingDrivesAnInputWithoutThePlcSimulation) {
+  struct Case {
+    std::pair<std::string, std::string> rung;
+    std::string standard;
+  };
+  const Case cases[] = {
+      {{kContactJ, coil("j")},
+       "The coil \"j\" in rung 0 (label \"r0\") is on an input: a coil cannot drive an input.\n"
+       "This Ladder project can't be translated.\n"},
+      {{block("ADD", {"n", "K1"}, {"j"}), ""},
+       "The function block \"ADD\" in rung 0 writes the input \"j\": a function block cannot drive an input.\n"},
+  };
+  for (const Case& k : cases) {
+    write({k.rung, kAddOne});
+    std::string standard = convert(Converter::Standard, {"-noplc"});
+    EXPECT_NE(standard.find(k.standard), std::string::npos) << standard;
+    EXPECT_EQ(standard.find("is not declared"), std::string::npos) << standard;
+    EXPECT_FALSE(fs::exists(dir / "p.lasm"));
+    EXPECT_NE(convert(Converter::Optimising, {"-noplc"})
+                  .find("This parameter j is an input: with the PLC simulation off it can't be written by a coil or a "
+                        "function block."),
+              std::string::npos)
+        << get("p.ers");
+    EXPECT_FALSE(fs::exists(dir / "p.lasm"));
+    for (Converter c : {Converter::Standard, Converter::Optimising}) {
+      convert(c);
+      ASSERT_TRUE(fs::exists(dir / "p.lasm")) << converterName(c) << get("p.ers");
+      EXPECT_EQ(get("p.lasm").find("setv -1"), std::string::npos) << converterName(c);
+    }
+  }
+}
+
+// Every jump goes to the label of a rung: a jump to a label no rung has is
+// refused naming it, in both converters and modes; one to a rung skips the
+// rungs between when its rung is true.
+TEST_F(Project, JumpsGoToTheLabelOfARung) {
+  for (const auto& mode : kModes) {
+    write({{kContactJ, jump("nowhere")}, kAddOne});
+    std::string standard = convert(Converter::Standard, mode);
+    EXPECT_NE(standard.find("The jump in rung 0 (label \"r0\") goes to the label \"nowhere\", which no rung has.\n"
+                            "This Ladder project can't be translated.\n"),
+              std::string::npos)
+        << standard;
+    EXPECT_EQ(standard.find("converted successfully"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "p.lasm"));
+    EXPECT_NE(convert(Converter::Optimising, mode)
+                  .find("Bad jump-to label name. No rung has the label 'nowhere', please rename it."),
+              std::string::npos)
+        << get("p.ers") << modeName(mode);
+    EXPECT_FALSE(fs::exists(dir / "p.lasm"));
+  }
+  // r0 jumps over r1 to r2 when j is 1: n = 1 after one scan, else 2.
+  write({{kContactJ, jump("r2")}, kAddOne, kAddOne});
+  for (Converter c : {Converter::Standard, Converter::Optimising})
+    for (const auto& mode : kModes) {
+      convert(c, mode);
+      ASSERT_TRUE(fs::exists(dir / "p.lasm")) << converterName(c) << modeName(mode) << get("p.ers");
+      std::string lasm = get("p.lasm");
+      expectLabelsSound(lasm, std::string(converterName(c)) + modeName(mode));
+      for (long j : {0, 1}) EXPECT_EQ(runScan(lasm, {{0, j}}).shown, j ? 1 : 2) << converterName(c) << modeName(mode);
+    }
+}
+
+// A rung label that the program defines itself would be defined twice: it
+// is refused (in varnox_04 as "task0" is); labels that only look alike, and
+// rungs without a label, convert, and each program defines every label once.
+TEST_F(Project, RungLabelsTheConvertersGiveThemselvesAreRefused) {
+  struct Case {
+    std::string label;
+    bool standardRefuses, optimisedRefuses;
+  };
+  const Case cases[] = {{"_Forever", true, true}, {"_J0", true, true},   {"_J1", true, true},
+                        {"_J12", true, true},     {"_JN1", false, true}, {"_JE2", false, true},
+                        {"_JM3", false, true},    {"_J", false, false},  {"_Jx1", false, false},
+                        {"_JM", false, false},    {"_Forever2", false, false}};
+  for (const Case& k : cases)
+    for (const auto& mode : kModes) {
+      write({{kContactJ, coil("lamp")}, kAddOne}, {k.label, "rn"});
+      std::string what = k.label + modeName(mode);
+      std::string standard = convert(Converter::Standard, mode);
+      if (k.standardRefuses) {
+        EXPECT_NE(standard.find("The label \"" + k.label + "\" of rung 0 is one the converter gives to its own lines"),
+                  std::string::npos)
+            << what << standard;
+        EXPECT_FALSE(fs::exists(dir / "p.lasm")) << what;
+      } else {
+        ASSERT_TRUE(fs::exists(dir / "p.lasm")) << what << standard;
+        expectLabelsSound(get("p.lasm"), "varnet_04 " + what);
+      }
+      std::string optimised = convert(Converter::Optimising, mode);
+      if (k.optimisedRefuses) {
+        EXPECT_NE(optimised.find("You have used an invalid name for your rung label!\nIn particular label: " + k.label +
+                                 " is incorrect."),
+                  std::string::npos)
+            << what << optimised;
+        EXPECT_FALSE(fs::exists(dir / "p.lasm")) << what;
+      } else {
+        ASSERT_TRUE(fs::exists(dir / "p.lasm")) << what << optimised;
+        expectLabelsSound(get("p.lasm"), "varnox_04 " + what);
+      }
+    }
+  // Rungs without a label are no duplicates: they convert and run.
+  write({{kContactJ, coil("lamp")}, {kContactJ, coil("lamp")}, {kContactJ, coil("lamp")}, kAddOne}, {"", "", "", "rn"});
+  for (Converter c : {Converter::Standard, Converter::Optimising})
+    for (const auto& mode : kModes) {
+      convert(c, mode);
+      ASSERT_TRUE(fs::exists(dir / "p.lasm")) << converterName(c) << modeName(mode) << get("p.ers");
+      expectLabelsSound(get("p.lasm"), std::string(converterName(c)) + modeName(mode));
+      EXPECT_EQ(runScan(get("p.lasm"), {{0, 1}}).shown, 1) << converterName(c) << modeName(mode);
+    }
 }
 
 }  // namespace
