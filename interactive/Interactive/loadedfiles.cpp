@@ -40,13 +40,18 @@ std::vector<LoadedFile> updateLoadedFiles(const std::string& fileName, const std
 
 namespace {
 
-// The program `merged` (`parsed`, the classes of one file, merged into
-// `before`) with the classes nested in each class of that file that the
-// session's copy of the class read from other files (the classes of a
-// package folder beside its package.mo) and the file does not declare: the
-// file does not hold them, so the session's copies stay.
+// The program `merged` (`parsed`, the classes of a package folder's
+// package.mo, merged into `before`) with the classes nested in the package
+// that the session's copy of it read from other files (the files and
+// sub-package folders of the folder) and the package.mo does not declare:
+// the package.mo does not hold them, so the session's copies stay. Any
+// other file gives `merged` as it is.
 Absyn::Program withClassesOfOtherFiles(Absyn::Program merged, const Absyn::Program& parsed,
                                        const Absyn::Program& before) {
+  if (parsed->classes.size() != 1) return merged;
+  const std::string& name = Absyn::classFileOnDisk(parsed->classes.front());
+  const size_t slash = name.rfind('/');
+  if (name.substr(slash == std::string::npos ? 0 : slash + 1) != "package.mo") return merged;
   const auto* within = parsed->within_.is<Absyn::WITHIN>();
   for (const Absyn::Class& cls : parsed->classes) {
     const Absyn::Path path =
