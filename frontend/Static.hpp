@@ -243,6 +243,13 @@ BuiltinHandler elabBuiltinHandlerGeneric(const std::string& name);
 // ---------------------------------------------------------------------------
 // Component references.
 
+// Where a leading part of the path (T.Top of T.Top.Inner) names a class not
+// loaded whole (see SCodeUtil::skippedText), queues the refusal of the
+// outermost such class, naming its file and the line of the error, and
+// answers true: what the path names may be text that was skipped. False,
+// queueing nothing, when no leading part names one.
+bool refusedThroughNotWhole(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path);
+
 // (cache, expression, properties, accessibility, elements).
 std::tuple<Env::Cache, DAE::Exp, Types::Properties, SCode::Accessibility, DAE::DAElist> elabCref(
     const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& cref, bool impl,

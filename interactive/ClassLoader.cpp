@@ -457,6 +457,107 @@ std::vector<std::string> unparsedFilesSince(size_t mark) {
   return std::vector<std::string>(from, files.end());
 }
 
+namespace {
+
+// The files the class and the classes in it are read from (real names).
+void filesOf(const Absyn::Class& cls, std::set<std::string>& files, int depth = 0) {
+  files.insert(Absyn::classFileOnDisk(cls));
+  if (depth >= 256) return;
+  if (const std::vector<Absyn::ClassPart>* parts = Session::classParts(cls))
+    for (const Absyn::ELEMENT* el : Session::sectionElements(*parts))
+      if (const auto* cd = el->specification.is<Absyn::CLASSDEF>()) filesOf(cd->class_, files, depth + 1);
+}
+
+// The classes of the session's program `before` at the path and in it that
+// the new program lacks, where a file they are read from held a syntax error
+// in this load (`brokenFiles`, real names): a file that does not parse at all
+// leaves out its classes, and the loader leaves out the package of its
+// folder, which the load would otherwise take from the session.
+void lostByBrokenFiles(const Absyn::Class& held, const Absyn::Path& path, const Absyn::Program& now,
+                       const std::set<std::string>& brokenFiles, std::vector<Absyn::Path>& lost, int depth = 0) {
+  bool there = true;
+  try {
+    Interactive::getPathedClassInProgram(path, now);
+  } catch (const Failure&) {
+    there = false;
+  }
+  if (!there) {
+    std::set<std::string> files;
+    filesOf(held, files);
+    for (const std::string& f : files)
+      if (brokenFiles.count(f)) {
+        lost.push_back(path);
+        return;
+      }
+    return;
+  }
+  if (depth >= 256) return;
+  if (const std::vector<Absyn::ClassPart>* parts = Session::classParts(held))
+    for (const Absyn::ELEMENT* el : Session::sectionElements(*parts))
+      if (const auto* cd = el->specification.is<Absyn::CLASSDEF>())
+        lostByBrokenFiles(cd->class_, Absyn::joinPaths(path, Absyn::IDENT{cd->class_->name}), now, brokenFiles, lost,
+                          depth + 1);
+}
+
+}  // namespace
+
+long syntaxErrorMark() { return ErrorQueue::syntaxErrorCount(); }
+
+std::set<std::string> LoadMarks::brokenFiles() const {
+  std::set<std::string> files;
+  for (const ErrorQueue::ErrorMessage& m : ErrorQueue::syntaxErrorsSince(syntaxErrors))
+    if (!m.filename.empty()) files.insert(Parser::absoluteFileName(m.filename));
+  for (std::string& f : unparsedFilesSince(unparsed)) files.insert(std::move(f));
+  return files;
+}
+
+Session::Symboltable storeLibrary(const Session::Symboltable& before, Session::Symboltable st,
+                                  const Absyn::Program& loaded, const LoadMarks& marks) {
+  // A class placed inside one not loaded whole leaves that one noted.
+  SCodeUtil::keepNotLoadedWhole(before.program, st.program, SCodeUtil::classPaths(loaded));
+  if (!marks.broken()) return forgetUnheldFiles(std::move(st));
+  const Absyn::Program merged = st.program;
+  std::vector<Absyn::Path> keep;
+  for (const SCodeUtil::NotLoadedWhole& n : SCodeUtil::notLoadedWhole(loaded)) keep.push_back(n.path);
+  const std::set<std::string> brokenFiles = marks.brokenFiles();
+  const auto* within = loaded->within_.is<Absyn::WITHIN>();
+  for (const Absyn::Class& cls : loaded->classes) {
+    const Absyn::Path path = within ? Absyn::joinPaths(within->path, Absyn::IDENT{cls->name})
+                                    : Absyn::Path(Absyn::IDENT{cls->name});
+    try {
+      lostByBrokenFiles(Interactive::getPathedClassInProgram(path, before.program), path, st.program, brokenFiles,
+                        keep);
+    } catch (const Failure&) {
+    }
+  }
+  std::optional<Session::SourceFiles> records;
+  for (const Absyn::Path& path : keep) {
+    std::optional<Absyn::Class> held;
+    try {
+      held = Interactive::getPathedClassInProgram(path, before.program);
+      st.program = Interactive::updateProgram(
+          Absyn::PROGRAM{{*held}, Interactive::buildWithin(path), st.program->globalBuildTimes}, st.program);
+    } catch (const Failure&) {
+      continue;
+    }
+    if (!records) records = st.sourceFiles ? *st.sourceFiles : Session::SourceFiles{};
+    std::set<std::string> files;
+    filesOf(*held, files);
+    for (const std::string& file : files) {
+      const auto old = before.sourceFiles ? before.sourceFiles->find(file) : Session::SourceFiles::const_iterator{};
+      if (before.sourceFiles && old != before.sourceFiles->end())
+        (*records)[file] = old->second;
+      else
+        records->erase(file);
+    }
+  }
+  if (records) st.sourceFiles = std::make_shared<const Session::SourceFiles>(std::move(*records));
+  // The session's copies put back leave the load's classes around them
+  // noted where the load noted them; the copies themselves stay as held.
+  SCodeUtil::keepNotLoadedWhole(merged, st.program, keep);
+  return forgetUnheldFiles(std::move(st));
+}
+
 void setParseWorkers(unsigned workers) { workerSetting() = workers; }
 
 void setTranslateAhead(bool on) { translateAheadSetting() = on; }

@@ -3,6 +3,7 @@
 // with its sub-packages and class files into one program.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,34 @@ Session::Symboltable forgetUnheldFiles(Session::Symboltable st);
 // package of their folder. A load compares the mark before and after.
 size_t unparsedFileMark();
 std::vector<std::string> unparsedFilesSince(size_t mark);
+
+// The number of syntax errors the parser has queued so far.
+long syntaxErrorMark();
+
+// The files (real names) that held a syntax error in a load begun at the
+// marks: those the parser recovered in and those it could not parse at all.
+struct LoadMarks {
+  long syntaxErrors = syntaxErrorMark();
+  size_t unparsed = unparsedFileMark();
+  // Whether a file of the load held a syntax error.
+  bool broken() const {
+    return syntaxErrorMark() != syntaxErrors || unparsedFileMark() != unparsed;
+  }
+  std::set<std::string> brokenFiles() const;
+};
+
+// The table `st` (the session's `before`, with the records of the files the
+// load read and the classes it gave, `loaded`, merged into its program). A
+// load whose files held syntax errors (see LoadMarks) keeps every class that
+// parsed; the innermost class around each error is kept as a class refused
+// when used, written by no save and changed by no edit
+// (SCodeUtil::noteSkippedText). Where the session held such a class before,
+// or a class the load left out as its file did not parse, the session's copy
+// stays in place instead, and so do the session's records of the files that
+// copy is read from, so that a save of an edit of it finds them changed on
+// disk.
+Session::Symboltable storeLibrary(const Session::Symboltable& before, Session::Symboltable st,
+                                  const Absyn::Program& loaded, const LoadMarks& marks);
 
 // Succeed when the name is an existing directory / a regular file.
 void existDirectoryFile(const std::string& name);

@@ -208,6 +208,9 @@ inline constexpr ErrorID SAVE_NOT_LOADED_WHOLE = 5036;
 // A save of a class of a package kept in a folder that was given another
 // file of that folder than its own: nothing is written.
 inline constexpr ErrorID SAVE_OTHER_FOLDER_FILE = 5037;
+// A saveTotalModel whose total program would hold a class a library load
+// kept with part of its text skipped: nothing is written.
+inline constexpr ErrorID SAVE_TOTAL_NOT_LOADED_WHOLE = 5038;
 // Match code refused: a case with another number of patterns than the match
 // has inputs, a match that is not the whole right side of an assignment, and
 // a case equation whose sides differ in type.

@@ -17,6 +17,7 @@
 #include "frontend/Inst/modified_instance.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
+#include "frontend/Static.hpp"
 #include "base/ErrorQueue.hpp"
 #include "util/Debug.hpp"
 #include "model/Error.hpp"
@@ -244,14 +245,17 @@ BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
                                 const char* trace) {
   for (size_t j = k + 1; j-- > 0;) {
     if (auto ext = elements[j].is<SCode::EXTENDS>()) {
-      bool found = true;
+      bool found = true, refused = false;
       try {
         const Lookup::BaseLookup lookingUp(env);
         Lookup::lookupClass(cache, env, ext->path, false);
       } catch (const Failure&) {
         found = false;
+        // A base read through a class not loaded whole may be text that was
+        // skipped: that class's refusal is the report.
+        refused = Static::refusedThroughNotWhole(cache, env, ext->path);
       }
-      if (!found) reportMissingBase(Absyn::pathString(ext->path), env);
+      if (!found && !refused) reportMissingBase(Absyn::pathString(ext->path), env);
     }
     Debug::fprint("failtrace", trace);
   }

@@ -13,6 +13,7 @@
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Mod/internal.hpp"
+#include "frontend/Static.hpp"
 #include "model/Types.hpp"
 #include "frontend/UnitAbsyn.hpp"
 #include "base/RuntimeOptions.hpp"
@@ -400,12 +401,16 @@ InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
                            cond.sets,  s1,            std::move(vars), g10};
 }
 
-// The report of a component whose class is nowhere in scope.
+// The report of a component whose class is nowhere in scope (or is read
+// through a class not loaded whole).
 void reportMissingClass(const Env::Cache& cache, const Env::Env& env, const Prefix::Prefix& pre,
                         const SCode::COMPONENT& comp, const Absyn::Path& t) {
   try {
     Lookup::lookupClass(cache, env, t, false);
   } catch (const Failure&) {
+    // A class read through one not loaded whole may be text that was
+    // skipped: that class's refusal is the report.
+    if (Static::refusedThroughNotWhole(cache, env, t)) fail();
     const std::string s = Absyn::pathString(t);
     const std::string scope = Env::printEnvPathStr(env);
     const std::string p = Prefix::printPrefixStr(

@@ -8,6 +8,8 @@
 // while nothing edits the class (edits of other classes copy the handle), and
 // a copy of the class the session held before, kept in its place when a
 // reload finds its new text broken, is another node and is not refused. A
+// save that gives a class its file anew makes a new node of the same text:
+// keepNotLoadedWhole carries the note over to it. A
 // parse notes the class by its position first: the loader builds the nodes of
 // the packages it fills anew, and gives the program it loaded to
 // settleSkippedText, which notes the nodes at those positions.
@@ -16,6 +18,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "model/Absyn.hpp"
 #include "model/SCode.hpp"
@@ -128,6 +131,24 @@ void settle(const Absyn::Class& cls, int depth) {
   for (const Absyn::Class& local : localClasses(cls)) settle(local, depth + 1);
 }
 
+// keepNotLoadedWhole for the classes of one scope (at `scope`, "" for the
+// top), matched by name; `given` holds the paths of the classes a load gave.
+void keep(const std::vector<Absyn::Class>& before, const std::vector<Absyn::Class>& after, const std::string& scope,
+          const std::unordered_set<std::string>& given, int depth) {
+  std::unordered_map<std::string, const Absyn::Class*> now;
+  for (const Absyn::Class& cls : after) now.emplace(cls->name, &cls);
+  for (const Absyn::Class& cls : before) {
+    const auto found = now.find(cls->name);
+    if (found == now.end() || found->second->sameNode(cls)) continue;
+    const std::string path = scope.empty() ? cls->name : scope + "." + cls->name;
+    if (given.count(path)) continue;
+    const Absyn::Class& renewed = *found->second;
+    if (auto it = noted().find(cls.identity()); it != noted().end())
+      noted().emplace(renewed.identity(), Noted{renewed, it->second.where, {}});
+    if (depth < 256) keep(localClasses(cls), localClasses(renewed), path, given, depth + 1);
+  }
+}
+
 void collect(const Absyn::Class& cls, const Absyn::Path& path, std::vector<NotLoadedWhole>& out, int depth) {
   const std::unordered_map<const void*, Noted>& m = noted();
   if (auto it = m.find(cls.identity()); it != m.end())
@@ -209,6 +230,31 @@ std::string describe(const SkippedText& where) {
 }
 
 bool anyNotLoadedWhole() { return !noted().empty(); }
+
+std::optional<SkippedText> notLoadedWholeClass(const Absyn::Class& cls) {
+  const std::unordered_map<const void*, Noted>& m = noted();
+  if (m.empty()) return std::nullopt;
+  const auto it = m.find(cls.identity());
+  if (it == m.end()) return std::nullopt;
+  return it->second.where;
+}
+
+void keepNotLoadedWhole(const Absyn::Program& before, const Absyn::Program& after,
+                        const std::vector<Absyn::Path>& leftOut) {
+  if (noted().empty() || before.sameNode(after)) return;
+  std::unordered_set<std::string> given;
+  for (const Absyn::Path& path : leftOut) given.insert(Absyn::pathString(path));
+  keep(before->classes, after->classes, "", given, 0);
+}
+
+std::vector<Absyn::Path> classPaths(const Absyn::Program& program) {
+  std::vector<Absyn::Path> paths;
+  const auto* within = program->within_.is<Absyn::WITHIN>();
+  for (const Absyn::Class& cls : program->classes)
+    paths.push_back(within ? Absyn::joinPaths(within->path, Absyn::IDENT{cls->name})
+                           : Absyn::Path(Absyn::IDENT{cls->name}));
+  return paths;
+}
 
 std::vector<NotLoadedWhole> notLoadedWhole(const Absyn::Class& cls, const Absyn::Path& path) {
   std::vector<NotLoadedWhole> out;

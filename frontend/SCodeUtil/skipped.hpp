@@ -25,6 +25,21 @@ std::string describe(const SkippedText& where);
 // Whether any class is noted as not loaded whole.
 bool anyNotLoadedWhole();
 
+// Where the class (the node itself, not the classes in it) was noted as not
+// loaded whole; nullopt for any other class.
+std::optional<SkippedText> notLoadedWholeClass(const Absyn::Class& cls);
+
+// Notes as not loaded whole each class of `after` that stands at the path
+// of a class of `before` noted so, where it is another node: a step that
+// rebuilds the nodes of classes it does not change (a save giving a class
+// the file it was written to, a load placing a class inside one) keeps their
+// notes. The classes at the paths `leftOut` (a load's own classes) and in
+// them are left as they are.
+void keepNotLoadedWhole(const Absyn::Program& before, const Absyn::Program& after,
+                        const std::vector<Absyn::Path>& leftOut = {});
+// The paths of the program's classes (placed by its within clause).
+std::vector<Absyn::Path> classPaths(const Absyn::Program& program);
+
 struct NotLoadedWhole {
   Absyn::Path path;
   SkippedText where;

@@ -62,9 +62,15 @@ bool refusedEnclosingNotWhole(const Env::Cache& cache, const Env::Env& env, cons
     return true;
   }
   const std::optional<Absyn::Path> written = tryCall([&] { return Absyn::crefToPath(cref); });
-  if (!written) return false;
+  return written && refusedThroughNotWhole(cache, env, *written);
+}
+
+}  // namespace
+
+bool refusedThroughNotWhole(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path) {
+  if (!SCodeUtil::anyNotLoadedWhole()) return false;
   std::vector<Absyn::Path> heads;
-  for (Absyn::Path head = *written; head.is<Absyn::QUALIFIED>();) {
+  for (Absyn::Path head = path; head.is<Absyn::QUALIFIED>();) {
     head = Absyn::stripLast(head);
     heads.insert(heads.begin(), head);
   }
@@ -78,19 +84,19 @@ bool refusedEnclosingNotWhole(const Env::Cache& cache, const Env::Env& env, cons
     }
     ErrorQueue::rollBack();
     if (!result) return false;
-    {
-      const Lookup::ClassResult& found = *result;
-      const std::optional<SCodeUtil::SkippedText> skipped = SCodeUtil::skippedText(found.cls);
-      if (!skipped) continue;
-      const std::optional<Absyn::Path> scope = Env::getEnvPath(found.env);
-      refuseNotWhole(scope ? Absyn::pathString(Absyn::joinPaths(*scope, Absyn::IDENT{found.cls->name}))
-                           : found.cls->name,
-                     *skipped);
-      return true;
-    }
+    const Lookup::ClassResult& found = *result;
+    const std::optional<SCodeUtil::SkippedText> skipped = SCodeUtil::skippedText(found.cls);
+    if (!skipped) continue;
+    const std::optional<Absyn::Path> scope = Env::getEnvPath(found.env);
+    refuseNotWhole(scope ? Absyn::pathString(Absyn::joinPaths(*scope, Absyn::IDENT{found.cls->name}))
+                         : found.cls->name,
+                   *skipped);
+    return true;
   }
   return false;
 }
+
+namespace {
 
 CrefResult elabCrefWild(const Env::Cache& cache) {
   const Types::Type t{Types::T_ANYTYPE{std::nullopt}, std::nullopt};

@@ -26,6 +26,21 @@ Answer translateGraphics(const Command& c, const Absyn::Path& path) {
     Interactive::Symboltable out = c.st;
     out.program =
         Interactive::updateProgram(Absyn::PROGRAM{{converted}, within, c.st.program->globalBuildTimes}, c.st.program);
+    // Nor is a class around it (a package.mo that did not parse, whose
+    // package holds the class converted) given a new node.
+    for (const SCodeUtil::NotLoadedWhole& n : SCodeUtil::notLoadedWhole(c.st.program)) {
+      bool kept = false;
+      try {
+        kept = Interactive::getPathedClassInProgram(n.path, out.program)
+                   .sameNode(Interactive::getPathedClassInProgram(n.path, c.st.program));
+      } catch (const Failure&) {
+      }
+      if (kept) continue;
+      Error::addMessage(Error::EDIT_REFUSED, {"Class " + Absyn::pathString(n.path),
+                                              "it was not loaded whole (" + SCodeUtil::describe(n.where) +
+                                                  "), and the edit would lose that text"});
+      fail();
+    }
     return c.answer(Values::STRING{"Translation of " + Absyn::pathString(path) + " successful.\n"}, out);
   } catch (const Failure&) {
   }

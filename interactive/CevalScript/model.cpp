@@ -7,6 +7,7 @@
 #include "frontend/Static.hpp"
 #include "frontend/InstanceHierarchy.hpp"
 #include "frontend/SCodeUtil.hpp"
+#include "frontend/SCodeUtil/skipped.hpp"
 #include "interactive/CevalScript/internal.hpp"
 #include "frontend/Session/instantiated.hpp"
 #include "base/ErrorQueue.hpp"
@@ -20,6 +21,8 @@
 #include "model/Error.hpp"
 
 #include <cstdio>
+#include <optional>
+#include <vector>
 #include <fstream>
 
 namespace CevalScript::detail {
@@ -36,12 +39,42 @@ Interactive::Symboltable storeInstantiated(const Interactive::Symboltable& st,
       st, Interactive::addInstantiatedClass(Interactive::instantiatedClassesOf(st), entry));
 }
 
+// Queues the refusal of the outermost class not loaded whole that a leading
+// part of the path names (T.Top of T.Top.Inner): the class the path names
+// may be text that was skipped.
+void refuseThroughNotWhole(const Absyn::Path& path, const Absyn::Program& program) {
+  if (!SCodeUtil::anyNotLoadedWhole()) return;
+  std::vector<Absyn::Path> heads;
+  for (Absyn::Path head = path; head.is<Absyn::QUALIFIED>();) {
+    head = Absyn::stripLast(head);
+    heads.insert(heads.begin(), head);
+  }
+  for (const Absyn::Path& head : heads) {
+    std::optional<Absyn::Class> cls;
+    try {
+      cls = Interactive::getPathedClassInProgram(head, program);
+    } catch (const Failure&) {
+      return;
+    }
+    if (const std::optional<SCodeUtil::SkippedText> where = SCodeUtil::notLoadedWholeClass(*cls)) {
+      Error::addMessage(Error::GENERIC_TRANSLATION_ERROR,
+                        {"class " + Absyn::pathString(head) + " was not loaded whole: " + SCodeUtil::describe(*where)});
+      return;
+    }
+  }
+}
+
 // The flat model's text; when instantiation fails the error buffer is left as
-// it was before and its text is the reply.
+// it was before and its text is the reply. A class not stored is an unknown
+// model, with the refusal of a class not loaded whole that its path reads
+// through queued.
 Answer instantiateModel(const Command& c) {
   requireArity(c, 1);
   const Absyn::Path& path = classArg(c, 0);
-  if (!existClass(path, c.st)) return c.answer(Values::STRING{"Unknown model.\n"});
+  if (!existClass(path, c.st)) {
+    refuseThroughNotWhole(path, c.st.program);
+    return c.answer(Values::STRING{"Unknown model.\n"});
+  }
   const SCode::Program simplified = totalSCodeProgram(path, c.st);
   const std::string savedErrors = PrintBuffer::errorContents();
   try {

@@ -44,131 +44,22 @@ std::string forwardSlashes(std::string s) {
   return s;
 }
 
-// The files the class and the classes in it are read from (real names).
-void filesOf(const Absyn::Class& cls, std::set<std::string>& files, int depth = 0) {
-  files.insert(Absyn::classFileOnDisk(cls));
-  if (depth >= 256) return;
-  if (const std::vector<Absyn::ClassPart>* parts = Session::classParts(cls))
-    for (const Absyn::ELEMENT* el : Session::sectionElements(*parts))
-      if (const auto* cd = el->specification.is<Absyn::CLASSDEF>()) filesOf(cd->class_, files, depth + 1);
-}
-
-// The classes of the session's program `before` at the path and in it that
-// the new program lacks, where a file they are read from held a syntax error
-// in this load (`brokenFiles`, real names): a file that does not parse at all
-// leaves out its classes, and the loader leaves out the package of its
-// folder, which the load would otherwise take from the session.
-void lostByBrokenFiles(const Absyn::Class& held, const Absyn::Path& path, const Absyn::Program& now,
-                       const std::set<std::string>& brokenFiles, std::vector<Absyn::Path>& lost, int depth = 0) {
-  bool there = true;
-  try {
-    Interactive::getPathedClassInProgram(path, now);
-  } catch (const Failure&) {
-    there = false;
-  }
-  if (!there) {
-    std::set<std::string> files;
-    filesOf(held, files);
-    for (const std::string& f : files)
-      if (brokenFiles.count(f)) {
-        lost.push_back(path);
-        return;
-      }
-    return;
-  }
-  if (depth >= 256) return;
-  if (const std::vector<Absyn::ClassPart>* parts = Session::classParts(held))
-    for (const Absyn::ELEMENT* el : Session::sectionElements(*parts))
-      if (const auto* cd = el->specification.is<Absyn::CLASSDEF>())
-        lostByBrokenFiles(cd->class_, Absyn::joinPaths(path, Absyn::IDENT{cd->class_->name}), now, brokenFiles, lost,
-                          depth + 1);
-}
-
-// The files (real names) that held a syntax error in a load begun at the
-// marks: those the parser recovered in and those it could not parse at all.
-struct LoadMarks {
-  long syntaxErrors = ErrorQueue::syntaxErrorCount();
-  size_t unparsed = ClassLoader::unparsedFileMark();
-  // Whether a file of the load held a syntax error.
-  bool broken() const {
-    return ErrorQueue::syntaxErrorCount() != syntaxErrors || ClassLoader::unparsedFileMark() != unparsed;
-  }
-  std::set<std::string> brokenFiles() const {
-    std::set<std::string> files;
-    for (const ErrorQueue::ErrorMessage& m : ErrorQueue::syntaxErrorsSince(syntaxErrors))
-      if (!m.filename.empty()) files.insert(Parser::absoluteFileName(m.filename));
-    for (std::string& f : ClassLoader::unparsedFilesSince(unparsed)) files.insert(std::move(f));
-    return files;
-  }
-};
-
-// The table `st` (the session's `before`, with the records of the files the
-// load read and the classes it gave, `loaded`, merged into its program). A
-// load whose files held syntax errors (see LoadMarks) keeps every class that
-// parsed; the innermost class around each error is kept as a class refused
-// when used, written by no save and changed by no edit
-// (SCodeUtil::noteSkippedText). Where the session held such a class before,
-// or a class the load left out as its file did not parse, the session's copy
-// stays in place instead, and so do the session's records of the files that
-// copy is read from, so that a save of an edit of it finds them changed on
-// disk.
-Interactive::Symboltable storeLibrary(const Interactive::Symboltable& before, Interactive::Symboltable st,
-                                      const Absyn::Program& loaded, const LoadMarks& marks) {
-  if (!marks.broken()) return ClassLoader::forgetUnheldFiles(std::move(st));
-  std::vector<Absyn::Path> keep;
-  for (const SCodeUtil::NotLoadedWhole& n : SCodeUtil::notLoadedWhole(loaded)) keep.push_back(n.path);
-  const std::set<std::string> brokenFiles = marks.brokenFiles();
-  const auto* within = loaded->within_.is<Absyn::WITHIN>();
-  for (const Absyn::Class& cls : loaded->classes) {
-    const Absyn::Path path = within ? Absyn::joinPaths(within->path, Absyn::IDENT{cls->name})
-                                    : Absyn::Path(Absyn::IDENT{cls->name});
-    try {
-      lostByBrokenFiles(Interactive::getPathedClassInProgram(path, before.program), path, st.program, brokenFiles,
-                        keep);
-    } catch (const Failure&) {
-    }
-  }
-  std::optional<Session::SourceFiles> records;
-  for (const Absyn::Path& path : keep) {
-    std::optional<Absyn::Class> held;
-    try {
-      held = Interactive::getPathedClassInProgram(path, before.program);
-      st.program = Interactive::updateProgram(
-          Absyn::PROGRAM{{*held}, Interactive::buildWithin(path), st.program->globalBuildTimes}, st.program);
-    } catch (const Failure&) {
-      continue;
-    }
-    if (!records) records = st.sourceFiles ? *st.sourceFiles : Session::SourceFiles{};
-    std::set<std::string> files;
-    filesOf(*held, files);
-    for (const std::string& file : files) {
-      const auto old = before.sourceFiles ? before.sourceFiles->find(file) : Session::SourceFiles::const_iterator{};
-      if (before.sourceFiles && old != before.sourceFiles->end())
-        (*records)[file] = old->second;
-      else
-        records->erase(file);
-    }
-  }
-  if (records) st.sourceFiles = std::make_shared<const Session::SourceFiles>(std::move(*records));
-  return ClassLoader::forgetUnheldFiles(std::move(st));
-}
-
 // A library whose files held syntax errors is stored all the same, as
-// storeLibrary keeps it, and answers false with the parser's messages: the
+// ClassLoader::storeLibrary keeps it, and answers false with the parser's messages: the
 // failure is reported, and the classes that parsed stay usable.
 Answer loadModel(const Command& c) {
   requireArity(c, 1);
   const Absyn::Path& path = classArg(c, 0);
   try {
     const std::string libraryPath = Settings::getModelicaPath();
-    const LoadMarks marks;
+    const ClassLoader::LoadMarks marks;
     const ClassLoader::ReadRecord record;
     const Absyn::Program loaded = ClassLoader::loadClass(path, libraryPath);
     const bool broken = marks.broken();
     // The classes instantiated before may name replaced classes: forgotten.
     Interactive::Symboltable st = ClassLoader::withReadFiles(Interactive::withInstantiatedClasses(c.st, {}), record);
     st.program = Interactive::updateProgram(loaded, c.st.program);
-    return c.answer(Values::BOOL{!broken}, storeLibrary(c.st, std::move(st), loaded, marks));
+    return c.answer(Values::BOOL{!broken}, ClassLoader::storeLibrary(c.st, std::move(st), loaded, marks));
   } catch (const Failure&) {
   }
   try {
@@ -205,7 +96,7 @@ Answer loadFile(const Command& c) {
   requireArity(c, 1);
   const std::string& file = stringArg(c, 0);
   try {
-    const LoadMarks marks;
+    const ClassLoader::LoadMarks marks;
     const ClassLoader::ReadRecord record;
     bool library = false;
     const Absyn::Program loaded = ClassLoader::loadFile(file, &c.st.program, &library);
@@ -215,8 +106,8 @@ Answer loadFile(const Command& c) {
     const auto& p = loaded.as<Absyn::PROGRAM>();
     st.program = p.within_.is<Absyn::WITHIN>() ? insertWithin(p, c.st.program)
                                                 : Interactive::updateProgram(loaded, c.st.program);
-    return c.answer(Values::BOOL{!broken}, Interactive::forgetInstantiatedIfReplaced(
-                                               c.st.program, storeLibrary(c.st, std::move(st), loaded, marks)));
+    Interactive::Symboltable stored = ClassLoader::storeLibrary(c.st, std::move(st), loaded, marks);
+    return c.answer(Values::BOOL{!broken}, Interactive::forgetInstantiatedIfReplaced(c.st.program, std::move(stored)));
   } catch (const Failure&) {
   }
   // The loader reads no file that is not there: named as the parser names
@@ -1294,6 +1185,9 @@ Answer save(const Command& c) {
     Interactive::Symboltable st = c.st;
     const bool ok = saveOnce(named, st);
     st.sourceFiles = std::make_shared<const Session::SourceFiles>(std::move(run.files));
+    // The classes a save gives the files they were written to are new
+    // nodes: those not loaded whole stay so.
+    SCodeUtil::keepNotLoadedWhole(c.st.program, st.program);
     return c.answer(Values::BOOL{ok}, st);
   } catch (const Failure&) {
   }
@@ -1315,8 +1209,14 @@ Answer saveTotalModel(const Command& c) {
   const Absyn::Path& path = classArg(c, 1);
   storedClass(path, c.st);
   const Absyn::Program written = Interactive::getTotalProgram(path, c.st.program);
-  if (refusedNotWhole(file, lostByWrite(file, SCodeUtil::notLoadedWhole(written), c.st.program)))
+  const std::vector<SCodeUtil::NotLoadedWhole> held = SCodeUtil::notLoadedWhole(written);
+  if (!held.empty()) {
+    const SCodeUtil::NotLoadedWhole& n = held.front();
+    Error::addMessage(Error::SAVE_TOTAL_NOT_LOADED_WHOLE, {Absyn::pathString(path), Absyn::pathString(n.path),
+                                                           n.where.file, std::to_string(n.where.line)});
     return c.answer(Values::BOOL{false});
+  }
+  if (refusedNotWhole(file, lostByWrite(file, {}, c.st.program))) return c.answer(Values::BOOL{false});
   const std::string text = Dump::unparseStr(written);
   System::writeFile(file, text);
   return c.answer(Values::BOOL{true}, afterWrite(c.st, file, text, written));

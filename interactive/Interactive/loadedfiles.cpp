@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "frontend/SCodeUtil/skipped.hpp"
 #include "interactive/ClassLoader.hpp"
 #include "interactive/Interactive.hpp"
 #include "interactive/Interactive/dependencies.hpp"
@@ -37,6 +38,53 @@ std::vector<LoadedFile> updateLoadedFiles(const std::string& fileName, const std
   return out;
 }
 
+namespace {
+
+// The program `merged` (`parsed`, the classes of a package folder's
+// package.mo, merged into `before`) with the classes nested in the package
+// that the session's copy of it read from other files (the files and
+// sub-package folders of the folder) and the package.mo does not declare:
+// the package.mo does not hold them, so the session's copies stay. Any
+// other file gives `merged` as it is.
+Absyn::Program withClassesOfOtherFiles(Absyn::Program merged, const Absyn::Program& parsed,
+                                       const Absyn::Program& before) {
+  if (parsed->classes.size() != 1) return merged;
+  const std::string& name = Absyn::classFileOnDisk(parsed->classes.front());
+  const size_t slash = name.rfind('/');
+  if (name.substr(slash == std::string::npos ? 0 : slash + 1) != "package.mo") return merged;
+  const auto* within = parsed->within_.is<Absyn::WITHIN>();
+  for (const Absyn::Class& cls : parsed->classes) {
+    const Absyn::Path path =
+        within ? Absyn::joinPaths(within->path, Absyn::IDENT{cls->name}) : Absyn::Path(Absyn::IDENT{cls->name});
+    std::optional<Absyn::Class> held;
+    try {
+      held = getPathedClassInProgram(path, before);
+    } catch (const Failure&) {
+      continue;
+    }
+    const std::string file = Absyn::classFileOnDisk(cls);
+    const std::vector<Absyn::ClassPart>* parts = edit::classParts(*held);
+    if (!parts || Absyn::classFileOnDisk(*held) != file) continue;
+    for (const Absyn::ELEMENT* el : Session::sectionElements(*parts)) {
+      const auto* cd = el->specification.is<Absyn::CLASSDEF>();
+      if (!cd || Absyn::classFileOnDisk(cd->class_) == file) continue;
+      const Absyn::Path inner = Absyn::joinPaths(path, Absyn::IDENT{cd->class_->name});
+      try {
+        getPathedClassInProgram(inner, merged);
+        continue;  // the file declares a class of that name
+      } catch (const Failure&) {
+      }
+      try {
+        merged = updateProgram(Absyn::PROGRAM{{cd->class_}, buildWithin(inner), merged->globalBuildTimes}, merged);
+      } catch (const Failure&) {
+      }
+    }
+  }
+  return merged;
+}
+
+}  // namespace
+
 std::tuple<std::string, std::vector<LoadedFile>, Absyn::Program> checkLoadedFiles(
     const std::string& fileName, const std::vector<LoadedFile>& files, const Absyn::Program& program,
     bool qualifyAndUpdate) {
@@ -54,7 +102,10 @@ std::tuple<std::string, std::vector<LoadedFile>, Absyn::Program> checkLoadedFile
   // Classes the session stores: the load's record keeps what the file held.
   if (qualifyAndUpdate) ClassLoader::noteParsed(*parsed);
   const Absyn::Program expanded = expandUnionTypes(*parsed);
-  const Absyn::Program merged = qualifyAndUpdate ? updateProgram(expanded, program) : program;
+  const Absyn::Program merged =
+      qualifyAndUpdate ? withClassesOfOtherFiles(updateProgram(expanded, program), expanded, program) : program;
+  // A class placed inside one not loaded whole leaves that one noted.
+  SCodeUtil::keepNotLoadedWhole(program, merged, SCodeUtil::classPaths(expanded));
   const std::string text = getTopQualifiedClassnames(expanded);
   return {text, updateLoadedFiles(fileName, files, text, {}), merged};
 }

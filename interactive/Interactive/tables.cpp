@@ -297,18 +297,22 @@ Reply addNewModel(const std::string& name, const std::optional<Absyn::Path>& pac
 
 // A file with a syntax error the parser recovered from stores nothing: its
 // classes would be stored with the broken parts dropped, and a later save
-// would write the file back without them.
+// would write the file back without them. A library's package.mo whose
+// folder holds a file that does not parse at all is stored as loadModel
+// stores it (ClassLoader::storeLibrary): a class the session held there
+// keeps the session's copy.
 Reply loadFileInteractive(const Call& c, const Symboltable& st) {
   const std::string& file = c.str(0);
   const long syntaxErrorsBefore = ErrorQueue::syntaxErrorCount();
   const ErrorQueue::QueueMark mark = ErrorQueue::queueEnd();
   try {
+    const ClassLoader::LoadMarks marks;
     const ClassLoader::ReadRecord record;
     const Absyn::Program loaded = ClassLoader::loadFile(file, &st.program);
     require(ErrorQueue::syntaxErrorCount() == syntaxErrorsBefore);
     const Absyn::Program merged = updateProgram(loaded, st.program);
     return {getTopClassnames(loaded),
-            ClassLoader::forgetUnheldFiles(ClassLoader::withReadFiles(withProgram(st, merged), record))};
+            ClassLoader::storeLibrary(st, ClassLoader::withReadFiles(withProgram(st, merged), record), loaded, marks)};
   } catch (const Failure&) {
   }
   if (ErrorQueue::syntaxErrorCount() != syntaxErrorsBefore) return {"error", st};

@@ -2,6 +2,7 @@
 #include "interactive/Main.hpp"
 #include "interactive/Main/steps.hpp"
 #include "frontend/Session/instantiated.hpp"
+#include "frontend/SCodeUtil/skipped.hpp"
 #include "base/Builtin.hpp"
 #include "base/PrintBuffer.hpp"
 #include "base/RuntimeOptions.hpp"
@@ -35,6 +36,8 @@ Result classDefinitions(const std::string& command, const Interactive::Symboltab
   const Absyn::Program stored = st.program;
   const Interactive::StoredProgramScope owned(stored);
   Absyn::Program merged = Interactive::updateStoredProgram(scoped, stored);
+  // A class defined inside one not loaded whole leaves that one noted.
+  SCodeUtil::keepNotLoadedWhole(stored, merged, SCodeUtil::classPaths(scoped));
   Debug::fprint("dump", "\n--------------- Parsed program ---------------\n");
   Debug::fcall("dumpgraphviz", [](const Absyn::Program& p) { steps::dumpGraphviz(p); }, merged);
   Debug::fcall("dump", [](const Absyn::Program& p) { steps::dump(p); }, merged);

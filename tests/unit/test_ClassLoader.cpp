@@ -157,6 +157,28 @@ TEST_F(ClassLoaderTest, AClassFileThatDoesNotParseLeavesOnlyItsClassRefused) {
   EXPECT_GT(notWhole.front().where.line, 1);
 }
 
+// A step that rebuilds the node of a class it does not change (a save giving
+// it its file anew) keeps the class noted; a copy placed by anything else is
+// not noted.
+TEST_F(ClassLoaderTest, ANoteFollowsTheClassToItsRebuiltNode) {
+  testing::internal::CaptureStdout();
+  const Program p = ClassLoader::loadClass(IDENT{"Broken"}, lib("lib2"));
+  testing::internal::GetCapturedStdout();
+  const Class bad = inner(p->classes.front(), "Bad");
+  const Class copy = Absyn::CLASS(*bad.operator->());
+  const Program rebuilt =
+      Interactive::updateProgram(PROGRAM{{copy}, WITHIN{IDENT{"Broken"}}, p->globalBuildTimes}, p);
+  ASSERT_TRUE(inner(rebuilt->classes.front(), "Bad").sameNode(copy));
+  EXPECT_TRUE(SCodeUtil::notLoadedWhole(rebuilt).empty());
+  SCodeUtil::keepNotLoadedWhole(p, rebuilt);
+  const std::vector<SCodeUtil::NotLoadedWhole> kept = SCodeUtil::notLoadedWhole(rebuilt);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(Absyn::pathString(kept.front().path), "Broken.Bad");
+  EXPECT_TRUE(kept.front().where.wholeFile);
+  ASSERT_TRUE(SCodeUtil::notLoadedWholeClass(copy));
+  EXPECT_FALSE(SCodeUtil::notLoadedWholeClass(inner(rebuilt->classes.front(), "Good")));
+}
+
 TEST_F(ClassLoaderTest, LoadFile) {
   // A package.mo loads its package through the library search from the
   // directory above it, so A.mo beside the directory A is taken.
