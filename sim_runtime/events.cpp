@@ -52,8 +52,10 @@ std::vector<DelayBuffer> delays;
 // The times at which a jump of a delayed expression reaches its reading,
 // with the delay's number.
 std::multimap<double, int> delayedJumps;
-// Whether a reading on a jump takes the value before it.
+// Whether a reading on a jump takes the value before it, and whether one
+// did since that was set.
 bool beforeJumps = false;
+bool readOnJump = false;
 
 // The pre slot of a slot of one of the record's arrays, or null.
 double* preSlot(const double* p) {
@@ -768,7 +770,12 @@ void dropDelayedJumpsUpTo(double t) { delayedJumps.erase(delayedJumps.begin(), d
 
 void captureDelayed(std::vector<double>* into) { captured = into; }
 
-void readBeforeDelayedJumps(bool on) { beforeJumps = on; }
+bool readBeforeDelayedJumps(bool on) {
+  const bool read = beforeJumps && readOnJump;
+  beforeJumps = on;
+  readOnJump = false;
+  return read;
+}
 
 double lastDelayedTime() {
   double last = -std::numeric_limits<double>::infinity();
@@ -836,7 +843,10 @@ double delayImpl(int k, double x, double t, double d) {
     const double w = sim::delayedJumpWindow(t);
     size_t j = (size_t)(std::lower_bound(b.t.begin(), b.t.end(), at - w) - b.t.begin());
     for (; j + 1 < stored && b.t[j] <= at + w; ++j)
-      if (b.t[j] == b.t[j + 1]) return b.v[j];
+      if (b.t[j] == b.t[j + 1]) {
+        readOnJump = true;
+        return b.v[j];
+      }
   }
   // A reading within rounding before a jump (at the event that the jump
   // raised d later) reads it.

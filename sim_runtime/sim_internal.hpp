@@ -128,8 +128,9 @@ void dropDelayedJumpsUpTo(double t);
 double delayedJumpWindow(double t);
 // While set, a delay whose reading falls on a stored jump (within its
 // rounding) reads the value before the jump: the values just before an
-// event at the instant the jump reaches.
-void readBeforeDelayedJumps(bool on);
+// event at the instant the jump reaches. Gives whether a reading did so
+// since it was last set.
+bool readBeforeDelayedJumps(bool on);
 // While into is set, the model's stores of its delayed expressions give
 // their values into it (by the delay's number) instead.
 void captureDelayed(std::vector<double>* into);

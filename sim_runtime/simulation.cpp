@@ -1770,7 +1770,15 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
         addRowBeforeRoots(s, out, tret, found, stamp);
       else
         addRowAt(out, d, stamp);
-      readBeforeDelayedJumps(false);
+      // The event itself reads the jumps: the record holds the values
+      // after them (a variable that is the delayed value under another
+      // name, which the output functions alone compute, among them), the
+      // pre values those before.
+      if (readBeforeDelayedJumps(false)) {
+        if (!preSaved) savePre();
+        preSaved = true;
+        outputsHeldOrAsTheyAre(s);
+      }
       if (rootEvent)
         eventPastRoots(s, tret, t1, found, rootDelta, pending, preSaved);
       else
