@@ -849,10 +849,16 @@ double delayImpl(int k, double x, double t, double d) {
       }
   }
   // A reading within rounding before a jump (at the event that the jump
-  // raised d later) reads it.
+  // raised d later) reads it, also past a point stored within that
+  // rounding before the jump (at an output point).
   {
-    const size_t j = (size_t)(std::upper_bound(b.t.begin(), b.t.end(), at) - b.t.begin());
-    if (j + 1 < stored && b.t[j] == b.t[j + 1] && b.t[j] - at <= sim::delayedJumpWindow(t)) at = b.t[j];
+    const double w = sim::delayedJumpWindow(t);
+    for (size_t j = (size_t)(std::upper_bound(b.t.begin(), b.t.end(), at) - b.t.begin());
+         j + 1 < stored && b.t[j] - at <= w; ++j)
+      if (b.t[j] == b.t[j + 1]) {
+        at = b.t[j];
+        break;
+      }
   }
   if (at <= b.t.front()) {
     size_t last = 0;
