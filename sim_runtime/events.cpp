@@ -52,8 +52,16 @@ std::vector<DelayBuffer> delays;
 // The times at which a jump of a delayed expression reaches its reading,
 // with the delay's number.
 std::multimap<double, int> delayedJumps;
-// Whether a reading on a jump takes the value before it.
+// The times at which the reading of a delay has a kink (its start, or a
+// break of its expression, plus the delay), with the delay's number.
+std::multimap<double, int> delayedKinks;
+// The delay whose reading is moved a little (to find the delays whose
+// expressions read it), or -1.
+int movedDelay = -1;
+// Whether a reading on a jump takes the value before it, and whether one
+// did since that was set.
 bool beforeJumps = false;
+bool readOnJump = false;
 
 // The pre slot of a slot of one of the record's arrays, or null.
 double* preSlot(const double* p) {
@@ -727,6 +735,26 @@ void storeDelayedExpression(int k, double v) {
   storeDelayedExpression(k, v, std::numeric_limits<double>::quiet_NaN());
 }
 
+namespace {
+// Registers a kink of delay k's reading at `at`, once.
+void addDelayedKink(double at, int k) {
+  const double w = sim::delayedJumpWindow(at);
+  for (auto i = delayedKinks.lower_bound(at - w); i != delayedKinks.end() && i->first <= at + w; ++i)
+    if (i->second == k) return;
+  // A loop of delays without states would add kinks without end: past this
+  // many waiting, none is added.
+  if (delayedKinks.size() >= 100000) return;
+  delayedKinks.emplace(at, k);
+}
+
+// The first time whose reading t - d is not before te.
+double readingFrom(double te, double d) {
+  double at = te + d;
+  while (at - d < te) at = std::nextafter(at, std::numeric_limits<double>::infinity());
+  return at;
+}
+}  // namespace
+
 void storeDelayedExpression(int k, double v, double dmax, double d) {
   if (captured) {
     storeDelayedExpression(k, v, dmax);
@@ -738,19 +766,18 @@ void storeDelayedExpression(int k, double v, double dmax, double d) {
   if (b.delayVaries) return;
   if (std::isnan(b.delay)) {
     b.delay = d;
+    // Before its start plus the delay the reading holds the start's value.
+    if (d > 0 && std::isfinite(d) && !b.t.empty()) addDelayedKink(readingFrom(b.t.back(), d), k);
   } else if (!(d == b.delay)) {
     b.delayVaries = true;
     for (auto i = delayedJumps.begin(); i != delayedJumps.end();) i = i->second == k ? delayedJumps.erase(i) : std::next(i);
+    for (auto i = delayedKinks.begin(); i != delayedKinks.end();) i = i->second == k ? delayedKinks.erase(i) : std::next(i);
     return;
   }
   // A second point at the time of the last one: a jump.
   const size_t n = b.t.size();
   if (n == before + 1 && n >= 2 && b.t[n - 2] == b.t[n - 1] && d > 0 && std::isfinite(d)) {
-    const double te = b.t[n - 1];
-    // The first time whose reading t - d is not before the jump.
-    double at = te + d;
-    while (at - d < te) at = std::nextafter(at, std::numeric_limits<double>::infinity());
-    delayedJumps.emplace(at, k);
+    delayedJumps.emplace(readingFrom(b.t[n - 1], d), k);
   }
 }
 
@@ -768,7 +795,44 @@ void dropDelayedJumpsUpTo(double t) { delayedJumps.erase(delayedJumps.begin(), d
 
 void captureDelayed(std::vector<double>* into) { captured = into; }
 
-void readBeforeDelayedJumps(bool on) { beforeJumps = on; }
+double nextDelayedKink(double t) {
+  const auto i = delayedKinks.upper_bound(t + delayedJumpWindow(t));
+  return i == delayedKinks.end() ? std::numeric_limits<double>::infinity() : i->first;
+}
+
+std::vector<int> takeDelayedKinksUpTo(double t) {
+  const auto end = delayedKinks.upper_bound(t + delayedJumpWindow(t));
+  std::vector<int> kinks;
+  for (auto i = delayedKinks.begin(); i != end; ++i)
+    if (std::find(kinks.begin(), kinks.end(), i->second) == kinks.end()) kinks.push_back(i->second);
+  delayedKinks.erase(delayedKinks.begin(), end);
+  return kinks;
+}
+
+void moveDelayed(int k) { movedDelay = k; }
+
+void breakDelayed(int k, double t) {
+  if (k < 0 || (size_t)k >= delays.size()) return;
+  DelayBuffer& b = delays[(size_t)k];
+  const size_t n = b.t.size();
+  // A jump (two points at the time) is a break already, and an event of
+  // its own at its time plus the delay.
+  if (n == 0 || b.t.back() != t || (n >= 2 && b.t[n - 2] == t)) return;
+  b.t.push_back(t);
+  b.v.push_back(b.v.back());
+  if (!b.delayVaries && b.delay > 0 && std::isfinite(b.delay)) addDelayedKink(readingFrom(t, b.delay), (int)(size_t)k);
+}
+
+void breakDelayedAt(double t) {
+  for (size_t k = 0; k < delays.size(); ++k) breakDelayed((int)k, t);
+}
+
+bool readBeforeDelayedJumps(bool on) {
+  const bool read = beforeJumps && readOnJump;
+  beforeJumps = on;
+  readOnJump = false;
+  return read;
+}
 
 double lastDelayedTime() {
   double last = -std::numeric_limits<double>::infinity();
@@ -818,7 +882,8 @@ double lagrange(const double* ts, const double* vs, size_t n, double at) {
 // points on each side of it (fewer next to a jump or an end), the value x
 // now at t counting as the newest point, so that a delay shorter than the
 // integrator's step reads the step it is in.
-double delayImpl(int k, double x, double t, double d) {
+namespace {
+double delayedValue(int k, double x, double t, double d) {
   // A delay reads the past only: 0 <= d <= its maximum.
   if (d < 0.0) sim::error("delay number %d: the delay %.15g at time %.15g is negative", k, d, t);
   if (d == 0.0) return x;
@@ -836,13 +901,22 @@ double delayImpl(int k, double x, double t, double d) {
     const double w = sim::delayedJumpWindow(t);
     size_t j = (size_t)(std::lower_bound(b.t.begin(), b.t.end(), at - w) - b.t.begin());
     for (; j + 1 < stored && b.t[j] <= at + w; ++j)
-      if (b.t[j] == b.t[j + 1]) return b.v[j];
+      if (b.t[j] == b.t[j + 1]) {
+        readOnJump = true;
+        return b.v[j];
+      }
   }
   // A reading within rounding before a jump (at the event that the jump
-  // raised d later) reads it.
+  // raised d later) reads it, also past a point stored within that
+  // rounding before the jump (at an output point).
   {
-    const size_t j = (size_t)(std::upper_bound(b.t.begin(), b.t.end(), at) - b.t.begin());
-    if (j + 1 < stored && b.t[j] == b.t[j + 1] && b.t[j] - at <= sim::delayedJumpWindow(t)) at = b.t[j];
+    const double w = sim::delayedJumpWindow(t);
+    for (size_t j = (size_t)(std::upper_bound(b.t.begin(), b.t.end(), at) - b.t.begin());
+         j + 1 < stored && b.t[j] - at <= w; ++j)
+      if (b.t[j] == b.t[j + 1]) {
+        at = b.t[j];
+        break;
+      }
   }
   if (at <= b.t.front()) {
     size_t last = 0;
@@ -859,14 +933,24 @@ double delayImpl(int k, double x, double t, double d) {
   size_t hi = (size_t)(std::upper_bound(b.t.begin(), b.t.end(), at) - b.t.begin());
   const size_t lo = hi - 1;
   // One more point on each side where it lies on the same side of every
-  // jump (a jump is a pair of points at one time).
+  // jump (a jump is a pair of points at one time), and not within a tiny
+  // part of the points' gap from its neighbour (a step the integrator cut
+  // short to reach a stop): the cubic through points so close together
+  // would lose the digits of its value.
   size_t from = lo, to = hi + 1;
-  if (from > 0 && timeAt(from - 1) < timeAt(from)) --from;
-  if (to < n && timeAt(to) > timeAt(to - 1)) ++to;
+  const double gap = timeAt(hi) - timeAt(lo);
+  if (from > 0 && timeAt(from) - timeAt(from - 1) >= 1e-3 * gap) --from;
+  if (to < n && timeAt(to) - timeAt(to - 1) >= 1e-3 * gap) ++to;
   double ts[4], vs[4];
   size_t m = 0;
   for (size_t i = from; i < to; ++i, ++m) ts[m] = timeAt(i), vs[m] = valueAt(i);
   return lagrange(ts, vs, m, at);
+}
+}  // namespace
+
+double delayImpl(int k, double x, double t, double d) {
+  const double v = delayedValue(k, x, t, d);
+  return k == movedDelay ? v + 1e-6 * (1 + std::fabs(v)) : v;
 }
 
 namespace sim {

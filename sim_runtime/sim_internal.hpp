@@ -128,8 +128,25 @@ void dropDelayedJumpsUpTo(double t);
 double delayedJumpWindow(double t);
 // While set, a delay whose reading falls on a stored jump (within its
 // rounding) reads the value before the jump: the values just before an
-// event at the instant the jump reaches.
-void readBeforeDelayedJumps(bool on);
+// event at the instant the jump reaches. Gives whether a reading did so
+// since it was last set.
+bool readBeforeDelayedJumps(bool on);
+// The first time after t at which the reading of a delay has a kink: its
+// start plus the delay, or a break of its expression plus the delay. The
+// integrator stops there and the delays store a point.
+double nextDelayedKink(double t);
+// The delays whose readings have kinks up to t (within rounding), which
+// are dropped.
+std::vector<int> takeDelayedKinksUpTo(double t);
+// While k >= 0, the reading of delay k is moved by a millionth of its
+// size: the delays whose expressions move with it read it.
+void moveDelayed(int k);
+// The point of delay k stored last, at t, is a break that interpolation
+// does not cross (the expression may have a kink there), and its time plus
+// the delay a kink of the delay's reading. breakDelayedAt does so for
+// every delay that stored its last point at t (the values after an event).
+void breakDelayed(int k, double t);
+void breakDelayedAt(double t);
 // While into is set, the model's stores of its delayed expressions give
 // their values into it (by the delay's number) instead.
 void captureDelayed(std::vector<double>* into);

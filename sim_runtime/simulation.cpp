@@ -470,6 +470,30 @@ void storeDelayedInStep(Solver& s) {
   function_storeDelayed();
 }
 
+// The delays whose expressions read the reading of delay k at the record's
+// values: those whose values move with it. The record is left as it was.
+std::vector<int> readersOfDelay(Solver& s, int k) {
+  DATA* d = s.d;
+  const RecordValues saved(d, true);
+  std::vector<double> base, moved;
+  captureDelayed(&base);
+  function_storeDelayed();
+  captureDelayed(nullptr);
+  moveDelayed(k);
+  const bool computed = atTrialPoint(s, [] { outputs(); });
+  if (computed) {
+    captureDelayed(&moved);
+    function_storeDelayed();
+    captureDelayed(nullptr);
+  }
+  moveDelayed(-1);
+  saved.restore();
+  std::vector<int> readers;
+  for (size_t j = 0; j < base.size() && j < moved.size(); ++j)
+    if (!(base[j] == moved[j]) && !(std::isnan(base[j]) && std::isnan(moved[j]))) readers.push_back((int)j);
+  return readers;
+}
+
 // Integrates towards target (the stop time set there) as IDASolve does. A
 // model with delays takes the integrator's steps one at a time and stores
 // its delayed expressions after each, so that delayImpl interpolates
@@ -1671,6 +1695,11 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
     const double jumpWindow = delayedJumpWindow(tj);
     const bool toJump = std::isfinite(tj) && tj <= target + jumpWindow;
     if (toJump && tj < target - jumpWindow) target = tj;
+    // A kink of a delayed value is a point of its own.
+    const double tk = nextDelayedKink(t);
+    const double kinkWindow = delayedJumpWindow(tk);
+    const bool toKink = std::isfinite(tk) && tk <= target + kinkWindow;
+    if (toKink && tk < target - kinkWindow) target = tk;
     check(IDASetStopTime(s.mem, target), "IDASetStopTime");
     double tret = t;
     s.trialFailure.clear();
@@ -1770,7 +1799,15 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
         addRowBeforeRoots(s, out, tret, found, stamp);
       else
         addRowAt(out, d, stamp);
-      readBeforeDelayedJumps(false);
+      // The event itself reads the jumps: the record holds the values
+      // after them (a variable that is the delayed value under another
+      // name, which the output functions alone compute, among them), the
+      // pre values those before.
+      if (readBeforeDelayedJumps(false)) {
+        if (!preSaved) savePre();
+        preSaved = true;
+        outputsHeldOrAsTheyAre(s);
+      }
       if (rootEvent)
         eventPastRoots(s, tret, t1, found, rootDelta, pending, preSaved);
       else
@@ -1784,6 +1821,16 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
       dropDelayedJumpsUpTo(t);
     }
     function_storeDelayed();
+    // The expressions may have kinks at an event, and those that read a
+    // delayed value at its kink: their points there are breaks, and their
+    // delays' readings have kinks one delay later.
+    if (event) {
+      breakDelayedAt(t);
+      takeDelayedKinksUpTo(t);
+    } else if (reached && toKink && std::fabs(target - tk) <= kinkWindow) {
+      for (int k : takeDelayedKinksUpTo(t))
+        for (int j : readersOfDelay(s, k)) breakDelayed(j, t);
+    }
     if (!absorbed && reached && target == tout) {
       out.add(d);
       ++next;

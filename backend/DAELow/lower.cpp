@@ -227,8 +227,9 @@ void refuseInitialThroughVariables(const std::vector<Equation>& eqns, const Vari
       if (auto v = booleanVar(DAE::CREF{e->componentRef, DAE::ET_BOOL{}})) defining.push_back({*v, &e->exp});
     }
   // An assignment in an algorithm defines its target from its value and
-  // from the conditions of the if-statements it stands under (if initial()
-  // then b := true; ...): each of them is a defining expression of it.
+  // from the conditions of the if-statements and loops it stands under (if
+  // initial() then b := true; ...): each of them is a defining expression
+  // of it.
   std::vector<const DAE::Exp*> conditions;
   std::function<void(const std::vector<Algorithm::Statement>&)> statements =
       [&](const std::vector<Algorithm::Statement>& list) {
@@ -254,6 +255,16 @@ void refuseInitialThroughVariables(const std::vector<Equation>& eqns, const Vari
               }
             }
             conditions.resize(depth);
+          } else if (const auto* w = st.is<Algorithm::STMT_WHILE>()) {
+            // A loop's body stands under its condition (or range) as under
+            // an if-statement's.
+            conditions.push_back(&w->condition);
+            statements(w->statements);
+            conditions.pop_back();
+          } else if (const auto* f = st.is<Algorithm::STMT_FOR>()) {
+            conditions.push_back(&f->range);
+            statements(f->statements);
+            conditions.pop_back();
           }
         }
       };
