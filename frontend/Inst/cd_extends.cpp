@@ -364,7 +364,56 @@ std::optional<WrittenName> enclosingScope(const Env::Env& env, const std::string
 // waterConstants, with waterConstants a constant of the package around the
 // class; T_min = Cv.from_degC(-1), with import Cv = Lib.Conversions).
 SCode::Mod qualifyEnclosingNames(const SCode::Mod& mod, const Env::Env& env,
+                                 const std::unordered_set<std::string>& names);
+
+// The type a redeclaration of an extends modifier names, written out as the
+// names of its expressions are (redeclare record State = Common.Props, with
+// Common a package around the class: the base's scope may hold a Common of
+// its own).
+Absyn::TypeSpec qualifyTypeSpec(const Absyn::TypeSpec& spec, const Env::Env& env,
+                                const std::unordered_set<std::string>& names) {
+  const Absyn::TPATH* t = spec.is<Absyn::TPATH>();
+  if (t == nullptr || t->path.is<Absyn::FULLYQUALIFIED>()) return spec;
+  std::optional<WrittenName> w = enclosingScope(env, Absyn::pathFirstIdent(t->path), names);
+  if (!w) return spec;
+  Absyn::TPATH out = *t;
+  if (!w->replaces) out.path = Absyn::joinPaths(w->path, t->path);
+  else if (const Absyn::QUALIFIED* q = t->path.is<Absyn::QUALIFIED>()) out.path = Absyn::joinPaths(w->path, q->path);
+  else out.path = w->path;
+  return out;
+}
+
+// A redeclaration of an extends modifier: the classes and components it
+// gives with their types and modifiers written out.
+SCode::Mod qualifyRedeclaration(const SCode::REDECL& r, const Env::Env& env,
+                                const std::unordered_set<std::string>& names) {
+  SCode::REDECL out = r;
+  for (SCode::Element& e : out.elements) {
+    if (const SCode::CLASSDEF* cd = e.is<SCode::CLASSDEF>()) {
+      const SCode::DERIVED* d = cd->class_->classDef.is<SCode::DERIVED>();
+      if (d == nullptr) continue;
+      SCode::DERIVED qd = *d;
+      qd.typeSpec = qualifyTypeSpec(d->typeSpec, env, names);
+      qd.modifications = qualifyEnclosingNames(d->modifications, env, names);
+      if (qd == *d) continue;
+      SCode::CLASS cls = cd->class_.as<SCode::CLASS>();
+      cls.classDef = std::move(qd);
+      SCode::CLASSDEF q = *cd;
+      q.class_ = SCode::Class(std::move(cls));
+      e = std::move(q);
+    } else if (const SCode::COMPONENT* c = e.is<SCode::COMPONENT>()) {
+      SCode::COMPONENT q = *c;
+      q.typeSpec = qualifyTypeSpec(c->typeSpec, env, names);
+      q.modifications = qualifyEnclosingNames(c->modifications, env, names);
+      e = std::move(q);
+    }
+  }
+  return out;
+}
+
+SCode::Mod qualifyEnclosingNames(const SCode::Mod& mod, const Env::Env& env,
                                  const std::unordered_set<std::string>& names) {
+  if (const SCode::REDECL* r = mod.is<SCode::REDECL>()) return qualifyRedeclaration(*r, env, names);
   const SCode::MOD* m = mod.is<SCode::MOD>();
   if (m == nullptr) return mod;
   SCode::MOD out = *m;
@@ -517,9 +566,14 @@ std::pair<std::vector<ElementMod>, Types::Mod> distributeModifier(std::vector<El
 
 // Whether an extends modifier has names that qualifyEnclosingNames may
 // write out: a binding, at any depth, that holds a component reference or
-// a call.
+// a call, or a redeclaration, which names a type.
 // Literal values alone (extends Base(x(start = 1))) name nothing.
 bool namesSomething(const SCode::Mod& mod) {
+  if (const SCode::REDECL* r = mod.is<SCode::REDECL>())
+    return std::any_of(r->elements.begin(), r->elements.end(), [](const SCode::Element& e) {
+      const SCode::CLASSDEF* cd = e.is<SCode::CLASSDEF>();
+      return e.is<SCode::COMPONENT>() || (cd != nullptr && cd->class_->classDef.is<SCode::DERIVED>());
+    });
   const SCode::MOD* m = mod.is<SCode::MOD>();
   if (m == nullptr) return false;
   if (m->binding) {

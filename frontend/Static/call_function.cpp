@@ -399,6 +399,37 @@ bool shortRecordNamed(const std::optional<Lookup::ClassResult>& found) {
   return found && found->cls->restriction.is<SCode::RECORD>() && found->cls->classDef.is<SCode::DERIVED>();
 }
 
+// The record that a chain of short definitions only renames (record S = R;
+// with neither modifier nor sizes, as a package redeclares its state record
+// to be another package's): S's constructor is R's, called by R's full path.
+// None when a definition on the way changes the record.
+std::optional<Absyn::Path> renamedRecord(const Lookup::ClassResult& found) {
+  constexpr int maxRenamings = 16;
+  Lookup::ClassResult at = found;
+  ErrorQueue::setCheckpoint();
+  std::optional<Absyn::Path> out;
+  try {
+    for (int i = 0; i < maxRenamings; ++i) {
+      const SCode::DERIVED* d = at.cls->classDef.is<SCode::DERIVED>();
+      if (d == nullptr) {
+        if (at.cls->restriction.is<SCode::RECORD>() && at.cls->classDef.is<SCode::PARTS>())
+          out = Absyn::FULLYQUALIFIED{Env::joinEnvPath(at.env, Absyn::IDENT{at.cls->name})};
+        break;
+      }
+      const Absyn::TPATH* tp = d->typeSpec.is<Absyn::TPATH>();
+      const SCode::MOD* m = d->modifications.is<SCode::MOD>();
+      const bool unmodified =
+          d->modifications.is<SCode::NOMOD>() || (m != nullptr && m->subModLst.empty() && !m->binding);
+      if (tp == nullptr || tp->arrayDim || !unmodified || !d->attributes.arrayDim.empty()) break;
+      at = Lookup::lookupClass(at.cache, at.env, tp->path, false);
+    }
+  } catch (const Failure&) {
+    out.reset();
+  }
+  ErrorQueue::rollBack();
+  return out;
+}
+
 }  // namespace
 
 BuiltinResult elabCallArgs(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& fn,
@@ -429,9 +460,12 @@ BuiltinResult elabCallArgs(const Env::Cache& cache, const Env::Env& env, const A
   } catch (const Failure&) {
   }
   const std::optional<Lookup::ClassResult> called = calledClass(cache, env, fn);
-  // A short record definition has no constructor: that is all there is to say.
+  // A short record definition that changes its record has no constructor:
+  // that is all there is to say.
   if (shortRecordNamed(called)) {
     ErrorQueue::rollBack();
+    if (std::optional<Absyn::Path> base = renamedRecord(*called))
+      return elabCallArgs(cache, env, *base, args, nargs, impl, symbolTable);
     Error::addMessage(Error::SHORT_RECORD_NO_CONSTRUCTOR, {Absyn::pathString(fn)});
     fail();
   }
