@@ -415,6 +415,10 @@ long stmtCases(const Statement& s, long t, const Context& context, Code& code) {
           return t2;
       }
       const std::string v = genExpText(a.rhs, t, context, code);
+      if (selectsWhole(a.componentRef)) {
+        code.stmts.push_back("copy_" + at + "_data(&" + v + ", &" + x + ");");
+        return t;
+      }
       std::string spec;
       t = genIndexSpec(subs, t, context, code, spec);
       code.stmts.push_back("indexed_assign_" + at + "(&" + v + ", &" + x + ", &" + spec + ");");
