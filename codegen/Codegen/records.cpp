@@ -65,18 +65,29 @@ std::pair<std::vector<std::string>, std::vector<std::string>> generateRecordDecl
     if (const auto* r = c->state.is<ClassInf::RECORD>()) {
       if (!type.path) return {{}, declared};
       try {
+        // The structure is the record's; the description is the type's, so
+        // a short definition (record R5 = R(a = 5)) shares R's structure
+        // and has a description of its own.
         const std::string N = generateFunctionName(r->path);
-        if (listed(declared, N)) return {{}, declared};
-        std::vector<std::string> own{"struct " + N + " {"};
+        const std::string D = generateFunctionName(*type.path) + "__desc";
+        const bool structure = !listed(declared, N);
+        const bool description = !listed(declared, D);
+        if (!structure && !description) return {{}, declared};
+        std::vector<std::string> own;
+        if (structure) own.push_back("struct " + N + " {");
         std::vector<std::string> names;
         for (const Types::Var& v : c->components) {
-          own.push_back(varDeclaration(v));
+          if (structure) own.push_back(varDeclaration(v));
           names.push_back(v.name);
         }
-        own.push_back("};");
+        if (structure) own.push_back("};");
         std::vector<std::string> d1 = declared;
-        d1.insert(d1.begin(), N);
-        for (std::string& l : generateRecordDefinition(*type.path, names)) own.push_back(std::move(l));
+        if (structure) d1.insert(d1.begin(), N);
+        if (description) {
+          d1.insert(d1.begin(), D);
+          for (std::string& l : generateRecordDefinition(*type.path, names)) own.push_back(std::move(l));
+        }
+        if (!structure) return {own, d1};
         auto [nested, d2] = nestedRecordDeclarations(c->components, d1);
         nested.insert(nested.end(), own.begin(), own.end());
         return {nested, d2};
