@@ -415,7 +415,8 @@ long stmtCases(const Statement& s, long t, const Context& context, Code& code) {
           return t2;
       }
       const std::string v = genExpText(a.rhs, t, context, code);
-      if (selectsWhole(a.componentRef)) {
+      // A record's array field selected whole (r.i.v[{1, 2}]) is copied in whole.
+      if (a.componentRef.is<CREF_QUAL>() && selectsWhole(a.componentRef)) {
         code.stmts.push_back("copy_" + at + "_data(&" + v + ", &" + x + ");");
         return t;
       }

@@ -94,9 +94,10 @@ void stringTargets(const Stmts& stmts, std::vector<std::pair<std::string, bool>>
   }
 }
 
-// The last name of a reference that names a part of a function's array (a
+// The last name of a subscripted reference to a function's array (a
 // variable or a record's field, y[n:-1:1], r.i.v[2:2]), whose subscripts
-// select the part; none for a whole array, written with subscripts or not.
+// select the part written; none for a record's field selected whole (the
+// lookup of r.i.v gives r.i.v[{1, 2}]), which is copied in whole.
 const DAE::CREF_IDENT* partTarget(const DAE::ComponentRef& cref) {
   const DAE::ComponentRef* r = &cref;
   while (const auto* q = r->is<DAE::CREF_QUAL>()) {
@@ -104,7 +105,7 @@ const DAE::CREF_IDENT* partTarget(const DAE::ComponentRef& cref) {
     r = &q->rest;
   }
   const auto* id = r->is<DAE::CREF_IDENT>();
-  if (!id || id->subscripts.empty() || Codegen::selectsWhole(cref)) return nullptr;
+  if (!id || id->subscripts.empty() || (r != &cref && Codegen::selectsWhole(cref))) return nullptr;
   return id;
 }
 
