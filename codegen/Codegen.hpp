@@ -213,6 +213,11 @@ std::vector<RecordArrayField> recordArrayFields(const DAE::ExpType& type);
 // pointing into the value's storage, which the memory state of the loop or
 // function that made the value gives back.
 bool copiesRecordArrays(const DAE::ExpType& type, const DAE::ComponentRef& target);
+// Whether the subscripts of a reference select every element of the array
+// it names, in order: only its last name is subscripted, each dimension
+// whole or with the slice of all its positions (the lookup of a record's
+// array field r.i.v gives r.i.v[{1, 2}]).
+bool selectsWhole(const DAE::ComponentRef& cref);
 // The lines that keep the Strings a place holds (a String, a string array or
 // a record with such members, recursively) across the next restore of the
 // memory state: the restore would give their texts back otherwise.

@@ -346,6 +346,13 @@ std::string simulationAssignment(const std::string& target, const std::string& v
 DAE::ExpType valueType(const DAE::Exp& e) {
   if (e.is<DAE::RELATION>()) return DAE::ET_BOOL{};
   if (const auto* i = e.is<DAE::IFEXP>()) return valueType(i->thenBranch);
+  // An element of an array value (f(x)[2]) has the array's element type.
+  if (const auto* a = e.is<DAE::ASUB>()) {
+    const DAE::ExpType whole = valueType(a->array);
+    const auto* arr = whole.is<DAE::ET_ARRAY>();
+    if (arr && arr->dimensions.size() == a->subscripts.size()) return arr->elementType;
+    return whole;
+  }
   return ::Exp::typeof(e);
 }
 

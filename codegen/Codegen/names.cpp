@@ -109,6 +109,34 @@ std::pair<std::string, std::vector<Subscript>> compRefCstr(const ComponentRef& c
   }
 }
 
+// Whether the subscripts of a reference select every element of the array
+// it names: only its last name is subscripted, each dimension with a whole
+// subscript or with the slice of all its positions in order (the lookup of a
+// record's array field r.i.v gives r.i.v[{1, 2}]).
+bool selectsWhole(const ComponentRef& cref) {
+  const ComponentRef* r = &cref;
+  while (const auto* q = r->is<CREF_QUAL>()) {
+    if (!q->subscripts.empty()) return false;
+    r = &q->rest;
+  }
+  const auto* id = r->is<CREF_IDENT>();
+  const auto* type = id ? id->type.is<ET_ARRAY>() : nullptr;
+  if (!type || id->subscripts.size() != type->dimensions.size()) return false;
+  for (size_t k = 0; k < id->subscripts.size(); ++k) {
+    const Subscript& sub = id->subscripts[k];
+    if (sub.is<WHOLEDIM>()) continue;
+    const auto* slice = sub.is<SLICE>();
+    const auto* positions = slice ? slice->exp.is<ARRAY>() : nullptr;
+    const std::optional<long>& size = type->dimensions[k];
+    if (!positions || !size || static_cast<long>(positions->elements.size()) != *size) return false;
+    for (size_t j = 0; j < positions->elements.size(); ++j) {
+      const auto* c = positions->elements[j].is<ICONST>();
+      if (!c || c->value != static_cast<long>(j) + 1) return false;
+    }
+  }
+  return true;
+}
+
 DAE::ExpType stringOperandType(const DAE::Exp& operand) {
   if (operand.is<RELATION>() || operand.is<LBINARY>() || operand.is<LUNARY>()) return ET_BOOL{};
   return ::Exp::typeof(operand);

@@ -65,18 +65,31 @@ std::pair<std::vector<std::string>, std::vector<std::string>> generateRecordDecl
     if (const auto* r = c->state.is<ClassInf::RECORD>()) {
       if (!type.path) return {{}, declared};
       try {
-        const std::string N = generateFunctionName(r->path);
-        if (listed(declared, N)) return {{}, declared};
-        std::vector<std::string> own{"struct " + N + " {"};
+        // A record's name stands for its structure and its description. A
+        // short definition (record R5 = R(a = 5)) has R's structure and a
+        // description of its own, listed by the description's name.
+        const Absyn::Path record = r->path.path();
+        const std::string N = generateFunctionName(record);
+        const std::string D = generateFunctionName(*type.path) + "__desc";
+        const bool structure = !listed(declared, N);
+        const bool description = D != N + "__desc" && !listed(declared, D);
+        if (!structure && !description) return {{}, declared};
+        std::vector<std::string> own;
         std::vector<std::string> names;
-        for (const Types::Var& v : c->components) {
-          own.push_back(varDeclaration(v));
-          names.push_back(v.name);
-        }
-        own.push_back("};");
+        for (const Types::Var& v : c->components) names.push_back(v.name);
         std::vector<std::string> d1 = declared;
-        d1.insert(d1.begin(), N);
-        for (std::string& l : generateRecordDefinition(*type.path, names)) own.push_back(std::move(l));
+        if (structure) {
+          own.push_back("struct " + N + " {");
+          for (const Types::Var& v : c->components) own.push_back(varDeclaration(v));
+          own.push_back("};");
+          d1.insert(d1.begin(), N);
+          for (std::string& l : generateRecordDefinition(record, names)) own.push_back(std::move(l));
+        }
+        if (description) {
+          d1.push_back(D);
+          for (std::string& l : generateRecordDefinition(*type.path, names)) own.push_back(std::move(l));
+        }
+        if (!structure) return {own, d1};
         auto [nested, d2] = nestedRecordDeclarations(c->components, d1);
         nested.insert(nested.end(), own.begin(), own.end());
         return {nested, d2};

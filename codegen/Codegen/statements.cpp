@@ -415,6 +415,11 @@ long stmtCases(const Statement& s, long t, const Context& context, Code& code) {
           return t2;
       }
       const std::string v = genExpText(a.rhs, t, context, code);
+      // A record's array field selected whole (r.i.v[{1, 2}]) is copied in whole.
+      if (a.componentRef.is<CREF_QUAL>() && selectsWhole(a.componentRef)) {
+        code.stmts.push_back("copy_" + at + "_data(&" + v + ", &" + x + ");");
+        return t;
+      }
       std::string spec;
       t = genIndexSpec(subs, t, context, code, spec);
       code.stmts.push_back("indexed_assign_" + at + "(&" + v + ", &" + x + ", &" + spec + ");");

@@ -165,6 +165,11 @@ Text2 equation_(const Text& txt, const SimEqSystem& eq, const Context& context, 
           o = lit(text(lit(nl(o), "copy_real_array_data_mem(&"), r), ", &");
           return {lit(cref(o, a.cref), ");"), d2};
         }
+        // Each String variable keeps its own copy of its text.
+        if (::Exp::arrayEltType(::Exp::typeof(a.exp)).is<DAE::ET_STRING>()) {
+          Text o = lit(text(lit(soft(text(txt, p)), "set_string_array_variables(&"), v), ", &");
+          return {lit(cref(o, a.cref), ");"), d};
+        }
         Text o = lit(text(lit(soft(text(txt, p)), "copy_real_array_data_mem(&"), v), ", &");
         return {lit(cref(o, a.cref), ");"), d};
       }

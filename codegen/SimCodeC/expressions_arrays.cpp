@@ -570,7 +570,8 @@ namespace {
 // The element types whose arrays an expression yields as values that the
 // element functions read (an enumeration array is an Integer array).
 bool valueElement(const DAE::ExpType& t) {
-  return t.is<DAE::ET_REAL>() || t.is<DAE::ET_INT>() || t.is<DAE::ET_BOOL>() || t.is<DAE::ET_ENUM>();
+  return t.is<DAE::ET_REAL>() || t.is<DAE::ET_INT>() || t.is<DAE::ET_BOOL>() || t.is<DAE::ET_ENUM>() ||
+         t.is<DAE::ET_STRING>();
 }
 }  // namespace
 

@@ -159,8 +159,12 @@ Text functionInitialResidual(const Text& txt, const Eqs& residualEquations) {
         if (r->exp.is<DAE::SCONST>()) return Text2{lit(t, "localData->initialResiduals[i++] = 0;"), d};
         // An equation between two Strings holds where their texts agree: its
         // residual is 0 then and 1 where they differ.
-        if (const auto* b = r->exp.is<DAE::BINARY>(); b && b->op.is<DAE::SUB>() &&
-                                                      ::Exp::typeof(r->exp).is<DAE::ET_STRING>()) {
+        // (The operator of an element of a function's String array output,
+        // s[2] = f(n)[2], may carry the whole array's type.)
+        if (const auto* b = r->exp.is<DAE::BINARY>();
+            b && b->op.is<DAE::SUB>() &&
+            (::Exp::typeof(r->exp).is<DAE::ET_STRING>() || Codegen::valueType(b->left).is<DAE::ET_STRING>() ||
+             Codegen::valueType(b->right).is<DAE::ET_STRING>())) {
           auto [x, p1, d1] = daeExp(empty(), b->left, SimCode::contextOther, empty(), d);
           auto [y, p2, d2] = daeExp(empty(), b->right, SimCode::contextOther, p1, d1);
           Text out = lit(Tpl::writeText(t, p2), "localData->initialResiduals[i++] = (strcmp(");

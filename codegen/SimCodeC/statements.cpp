@@ -41,20 +41,35 @@ void stringTargets(const Stmts& stmts, std::vector<std::pair<std::string, bool>>
       if (o.first == name) return;
     out.emplace_back(name, array);
   };
+  // A String variable or a record's String field (u.name) is kept; of a
+  // String array, or an element of one (s[i] as a subscripted reference or
+  // as an array subscript, a record's field u.s[i]), the whole array is.
+  const auto target = [&add](const DAE::Exp& lhs) {
+    const DAE::Exp* e = &lhs;
+    bool element = false;
+    while (const auto* as = e->is<DAE::ASUB>()) {
+      e = &as->array;
+      element = true;
+    }
+    const auto* c = e->is<DAE::CREF>();
+    if (!c || c->componentRef.is<DAE::WILD>()) return;
+    const DAE::ExpType* t = &c->type;
+    while (const auto* arr = t->is<DAE::ET_ARRAY>()) t = &arr->elementType;
+    if (!t->is<DAE::ET_STRING>()) return;
+    const DAE::ComponentRef whole = ::Exp::crefStripLastSubs(c->componentRef);
+    if (!::Exp::crefHaveSubs(whole))
+      add(render(cref(empty(), whole)),
+          element || c->type.is<DAE::ET_ARRAY>() || ::Exp::crefHaveSubs(c->componentRef));
+  };
   while (!work.empty()) {
     const Stmts* list = work.back();
     work.pop_back();
     for (auto it = list->rbegin(); it != list->rend(); ++it) {
       const Statement& s = *it;
       if (const auto* a = s.is<STMT_ASSIGN>()) {
-        const auto* c = a->lhs.is<DAE::CREF>();
-        if (c && c->type.is<DAE::ET_STRING>() && !c->componentRef.is<DAE::WILD>()) {
-          // A String variable or a record's String field (u.name) is kept;
-          // of an element of a String array (s[i], a record's field u.s[i])
-          // the whole array is.
-          const DAE::ComponentRef whole = ::Exp::crefStripLastSubs(c->componentRef);
-          if (!::Exp::crefHaveSubs(whole)) add(render(cref(empty(), whole)), ::Exp::crefHaveSubs(c->componentRef));
-        }
+        target(a->lhs);
+      } else if (const auto* ta = s.is<STMT_TUPLE_ASSIGN>()) {
+        for (const DAE::Exp& e : ta->lhsExps) target(e);
       } else if (const auto* aa = s.is<STMT_ASSIGN_ARR>()) {
         const DAE::ExpType* t = &aa->type;
         while (const auto* arr = t->is<DAE::ET_ARRAY>()) t = &arr->elementType;
@@ -77,6 +92,21 @@ void stringTargets(const Stmts& stmts, std::vector<std::pair<std::string, bool>>
       }
     }
   }
+}
+
+// The last name of a subscripted reference to a function's array (a
+// variable or a record's field, y[n:-1:1], r.i.v[2:2]), whose subscripts
+// select the part written; none for a record's field selected whole (the
+// lookup of r.i.v gives r.i.v[{1, 2}]), which is copied in whole.
+const DAE::CREF_IDENT* partTarget(const DAE::ComponentRef& cref) {
+  const DAE::ComponentRef* r = &cref;
+  while (const auto* q = r->is<DAE::CREF_QUAL>()) {
+    if (!q->subscripts.empty()) return nullptr;
+    r = &q->rest;
+  }
+  const auto* id = r->is<DAE::CREF_IDENT>();
+  if (!id || id->subscripts.empty() || (r != &cref && Codegen::selectsWhole(cref))) return nullptr;
+  return id;
 }
 
 // Whether an assignment's target is a String variable of the model, which
@@ -588,15 +618,16 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
     } catch (const Failure&) {
     }
   }
-  // A subscripted target of a function (y[n:-1:1], K[1, 2:3]): the values
-  // go to the positions the subscripts name, the rest of the array stays.
-  if (const auto* aa = stmt.is<STMT_ASSIGN_ARR>(); aa && !isSimulation(context) && !writingModelFile() &&
-                                                    aa->componentRef.is<DAE::CREF_IDENT>() &&
-                                                    !aa->componentRef.as<DAE::CREF_IDENT>().subscripts.empty()) {
-    const DAE::CREF_IDENT& id = aa->componentRef.as<DAE::CREF_IDENT>();
+  // A subscripted target of a function (y[n:-1:1], K[1, 2:3], a record's
+  // field r.i.v[2:2]): the values go to the positions the subscripts name,
+  // the rest of the array stays.
+  const auto* target = stmt.is<STMT_ASSIGN_ARR>();
+  if (const DAE::CREF_IDENT* id =
+          target && !isSimulation(context) && !writingModelFile() ? partTarget(target->componentRef) : nullptr) {
+    const STMT_ASSIGN_ARR* aa = target;
     auto [v, p, d] = expr(aa->rhs, context, empty(), varDecls);
-    auto [spec, p2, d2] = daeExpCrefRhsIndexSpec(empty(), id.subscripts, context, p, d);
-    const DAE::ComponentRef whole = DAE::CREF_IDENT{id.ident, id.type, {}};
+    auto [spec, p2, d2] = daeExpCrefRhsIndexSpec(empty(), id->subscripts, context, p, d);
+    const DAE::ComponentRef whole = ::Exp::crefStripLastSubs(aa->componentRef);
     Text o = lit(expTypeArray(lit(soft(text(txt, p2)), "indexed_assign_"), aa->type), "(&");
     o = lit(text(lit(cref(lit(text(o, v), ", &"), whole), ", &"), spec), ");");
     return {o, d2};

@@ -93,6 +93,9 @@ Codegen::StmtResult generateSingleArrayEqnCode2(const DAE::ComponentRef& compare
                                             "copy_real_array_data_mem(&" + r + ", &" + name + ");"}),
                 cg + 1};
       }
+      // Each String variable keeps its own copy of its text.
+      if (::Exp::arrayEltType(Exp::typeof(*value)).is<DAE::ET_STRING>())
+        return {Codegen::cAddStatements(f, {"set_string_array_variables(&" + text + ", &" + name + ");"}), cg};
       return {Codegen::cAddStatements(f, {"copy_real_array_data_mem(&" + text + ", &" + name + ");"}), cg};
     } catch (const Failure&) {
     }

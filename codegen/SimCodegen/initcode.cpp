@@ -33,8 +33,12 @@ std::pair<Codegen::CFunction, long> generateInitialResidualEqn(const std::vector
     // A residual whose code cannot be generated fails the step: without it
     // the runtime would drive the other residuals only.
     try {
-      const bool isString = Exp::typeof(r->exp).is<DAE::ET_STRING>() != nullptr;
       const auto* b = r->exp.is<DAE::BINARY>();
+      // (The operator of an element of a function's String array output,
+      // s[2] = f(n)[2], may carry the whole array's type.)
+      const bool isString = Exp::typeof(r->exp).is<DAE::ET_STRING>() != nullptr ||
+                            (b && (Codegen::valueType(b->left).is<DAE::ET_STRING>() ||
+                                   Codegen::valueType(b->right).is<DAE::ET_STRING>()));
       if (isString && b && b->op.is<DAE::SUB>()) {
         // An equation between two Strings holds where their texts agree:
         // its residual is 0 then and 1 where they differ.

@@ -97,7 +97,19 @@ std::tuple<Env::Cache, DAE::Exp, Types::Properties> cevalIfConstant(
         auto [c, v, st] =
             Ceval::ceval(cache, env, exp, impl, std::nullopt, std::nullopt, Ceval::ReportMode::REPORT);
         ErrorQueue::deleteCheckpoint();
-        return {std::move(c), valueExp(v), sizedProperties(props, v)};
+        Types::Properties sized = sizedProperties(props, v);
+        DAE::Exp folded = valueExp(v);
+        // An empty array value names no element type of its own (a range
+        // that runs no pass, 3:1): it takes the expression's, and one of
+        // one dimension holds scalars.
+        if (const auto* a = folded.is<DAE::ARRAY>(); a && a->elements.empty())
+          if (const auto* p = sized.is<Types::PROP>()) {
+            DAE::ExpType type = Types::elabType(p->type);
+            const auto* at = type.is<DAE::ET_ARRAY>();
+            const bool scalar = at && at->dimensions.size() == 1 && !at->elementType.is<DAE::ET_ARRAY>();
+            folded = DAE::ARRAY{std::move(type), scalar, {}};
+          }
+        return {std::move(c), std::move(folded), std::move(sized)};
       } catch (const Failure&) {
         Error::rollBackKeepingFaults();
       }
