@@ -697,9 +697,60 @@ void reportRefusedStatement(const Variables& vars, const std::vector<Algorithm::
   }
 }
 
+namespace {
+
+// Whether a subscript of the target is not known at translation.
+bool varyingSubscripts(const DAE::Exp& target) {
+  if (const auto* a = target.is<DAE::ASUB>()) {
+    for (const DAE::Exp& s : a->subscripts)
+      if (Exp::isNotConst(s)) return true;
+    return false;
+  }
+  const auto* c = target.is<DAE::CREF>();
+  return c && varyingTarget(c->componentRef);
+}
+
+// The outputs of a whole algorithm, where every loop has taken the targets
+// its iterator positions: a target whose subscripts still read a variable of
+// the model (w[k] with a discrete k, v[i] with a counter of a while loop) may
+// be any element at run time, so the algorithm assigns the whole array.
+Exps wholeWhereVarying(const Exps& outs, const Variables& vars) {
+  Exps out;
+  bool changed = false;
+  for (const DAE::Exp& o : outs) {
+    const auto* a = o.is<DAE::ASUB>();
+    const auto* c = a ? a->array.is<DAE::CREF>() : o.is<DAE::CREF>();
+    if (c && varyingSubscripts(o)) {
+      const DAE::ComponentRef array = a ? c->componentRef : Exp::crefStripLastSubs(c->componentRef);
+      if (!(a && Exp::crefHaveSubs(array)))
+        if (auto whole = getVarOpt(array, vars)) {
+          for (const Var& v : whole->first) out.push_back(Exp::crefExp(varCref(v)));
+          changed = true;
+          continue;
+        }
+    }
+    out.push_back(o);
+  }
+  if (!changed) return outs;
+  // Each element once, where it first stands.
+  Exps unique;
+  std::set<std::string> seen;
+  for (const DAE::Exp& o : out)
+    if (seen.insert(Exp::printExpStr(o)).second) unique.push_back(o);
+  return unique;
+}
+
+InOut algorithmInOut(const Variables& vars, const std::vector<Algorithm::Statement>& stmts) {
+  InOut io = statementsInOut(vars, stmts);
+  io.second = wholeWhereVarying(io.second, vars);
+  return io;
+}
+
+}  // namespace
+
 std::pair<std::vector<DAE::Exp>, std::vector<DAE::Exp>> lowerAlgorithmInputsOutputs(
     const Variables& vars, const std::vector<Algorithm::Statement>& stmts) {
-  return statementsInOut(vars, stmts);
+  return algorithmInOut(vars, stmts);
 }
 
 std::string elementPlaceText(const DAE::ElementSource& source, bool section) { return placeText(source, section); }
@@ -746,7 +797,7 @@ std::pair<std::vector<Equation>, long> lowerAlgorithms2(const Variables& vars,
   std::vector<Equation> out;
   long i = first;
   for (const Algorithm::Algorithm& a : algs) {
-    auto [in, outs] = statementsInOut(vars, a.statementLst);
+    auto [in, outs] = algorithmInOut(vars, a.statementLst);
     for (size_t c = 0; c < outs.size(); ++c) out.push_back(ALGORITHM{i, in, outs, DAE::emptyElementSource});
     ++i;
   }

@@ -47,6 +47,19 @@ bool innerVarying(const DAE::ComponentRef& c) {
 
 bool needsChoice(const DAE::ComponentRef& c) { return c.is<DAE::CREF_QUAL>() && innerVarying(c); }
 
+// The type a field is declared with in the class type of the part before
+// it (of its elements, for an array of components); none where that type
+// does not list it.
+const DAE::ExpType* fieldType(const DAE::ExpType& outer, const std::string& name) {
+  const DAE::ExpType* t = &outer;
+  if (const auto* a = t->is<DAE::ET_ARRAY>()) t = &a->elementType;
+  const auto* c = t->is<DAE::ET_COMPLEX>();
+  if (c == nullptr) return nullptr;
+  for (const DAE::ExpVar& v : c->variables)
+    if (v.name == name) return &v.type;
+  return nullptr;
+}
+
 // The varying subscripts of the reference, each with its dimension's size;
 // none when a part has a slice or a dimension of unknown size, or the
 // choices are too many.
@@ -56,7 +69,11 @@ std::optional<std::vector<Varying>> varyingSubscripts(const DAE::ComponentRef& c
   long choices = 1;
   for (size_t l = 0; l < levels.size(); ++l) {
     const std::vector<DAE::Subscript>& subs = *levels[l].subscripts;
-    const auto* array = levels[l].type->is<DAE::ET_ARRAY>();
+    // The type of a part after a subscripted one may hold the dimensions
+    // before it too (x of a[k].x as 3,2 with a[3]): a field's own
+    // dimensions are those its class declares.
+    const DAE::ExpType* own = l > 0 ? fieldType(*levels[l - 1].type, *levels[l].ident) : nullptr;
+    const auto* array = (own != nullptr ? own : levels[l].type)->is<DAE::ET_ARRAY>();
     for (size_t p = 0; p < subs.size(); ++p) {
       if (!subs[p].is<DAE::INDEX>()) return std::nullopt;
       if (!isVarying(subs[p])) continue;
@@ -142,7 +159,12 @@ struct Rewrite {
   static bool needs(const DAE::Exp& e) {
     for (const DAE::ComponentRef& c : Exp::getCrefFromExp(e))
       if (needsChoice(c)) return true;
-    return false;
+    // The references of a reduction's body (sum(a[k].x[j] for j in 1:2)),
+    // which the list above leaves out.
+    return maySeeNode(e, [](const DAE::Exp& x) {
+      const auto* r = x.is<DAE::REDUCTION>();
+      return r != nullptr && (needs(r->body) || needs(r->range));
+    });
   }
 
   std::optional<DAE::Exp> optExp(const std::optional<DAE::Exp>& e) {

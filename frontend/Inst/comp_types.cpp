@@ -126,6 +126,9 @@ UsertypeDimensionsResult usertypeDimensions(const Env::Cache& cache, const Env::
                                      Mod::merge(m1, baseMod, env, pre)};
         if (inner.env) out.env = inner.env;
         else if (arrayOfClass) out.env = base.env;
+        out.attributes = Absyn::mergeElementAttributes(derived->attributes, inner.attributes);
+        out.connector = inner.connector;
+        if (r.is<SCode::CONNECTOR>()) out.connector = makeFullyQualified(out.cache, env, Absyn::IDENT{name}).second;
         return out;
       } catch (const Failure&) {
         return nothing;
@@ -175,6 +178,18 @@ Types::Type makeArrayType(const std::vector<DimExp>& dims, const Types::Type& ty
     t = Types::Type{Types::T_ARRAY{size, t}, type.path};
   }
   return t;
+}
+
+Types::Type withBasicClassPath(const Types::Type& type, const Absyn::Path& path) {
+  if (const auto* a = type.kind.is<Types::T_ARRAY>()) {
+    Types::Type element = withBasicClassPath(a->elementType, path);
+    if (element == a->elementType) return type;
+    return Types::Type{Types::T_ARRAY{a->dimension, std::move(element)}, path};
+  }
+  const Types::TType& k = type.kind;
+  if (!k.is<Types::T_INTEGER>() && !k.is<Types::T_REAL>() && !k.is<Types::T_STRING>() && !k.is<Types::T_BOOL>())
+    return type;
+  return Types::Type{k, path};
 }
 
 Types::Type liftNonBasicTypes(const Types::Type& type, const Types::ArrayDim& dim) {

@@ -316,6 +316,11 @@ struct UsertypeDimensionsResult {
   // The scope cls was found in, where it is not that of the component's
   // class (a short definition of an array of another class).
   std::optional<Env::Env> env = std::nullopt;
+  // The prefixes the short definitions on the way give their elements
+  // (connector CO = output Real[2]), and the first connector class among
+  // them, fully qualified: each element is a connector of that class.
+  std::optional<Absyn::ElementAttributes> attributes = std::nullopt;
+  std::optional<Absyn::Path> connector = std::nullopt;
 };
 // The dimensions a user-defined type adds and the class finally
 // instantiated; always succeeds.
@@ -324,6 +329,10 @@ UsertypeDimensionsResult getUsertypeDimensions(const Env::Cache& cache, const En
                                                const SCode::Class& cls, const InstDims& dims,
                                                bool impl);
 Types::Type makeArrayType(const std::vector<DimExp>& dims, const Types::Type& type);
+// An array of a basic type (or the scalar) with the class path at every
+// level: the elements of a short connector definition of array type
+// (connector CO = output Real[2]) stand for that connector class.
+Types::Type withBasicClassPath(const Types::Type& type, const Absyn::Path& path);
 Types::Type liftNonBasicTypes(const Types::Type& type, const Types::ArrayDim& dim);
 Types::Type liftNonBasicTypesNDimensions(const Types::Type& type,
                                          const std::vector<Types::ArrayDim>& dims);

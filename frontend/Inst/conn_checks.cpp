@@ -345,6 +345,24 @@ Absyn::Direction declaredDirection(const Env::Cache& cache, const Env::Env& env,
   return Absyn::Direction::BIDIR;
 }
 
+// Whether a short definition on the chain from the class path names gives
+// the flow prefix; false when the chain cannot be followed.
+bool declaredFlow(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path) {
+  try {
+    Lookup::ClassResult r = Lookup::lookupClass(cache, env, path, false);
+    for (int depth = 0; depth < 64; ++depth) {
+      const auto* derived = r.cls->classDef.is<SCode::DERIVED>();
+      if (!derived) break;
+      if (derived->attributes.flowPrefix) return true;
+      Absyn::Path base = derived->typeSpec.is<Absyn::TPATH>() ? derived->typeSpec.as<Absyn::TPATH>().path
+                                                               : derived->typeSpec.as<Absyn::TPATH_ARGS>().path;
+      r = Lookup::lookupClass(r.cache, r.env, base, false);
+    }
+  } catch (const Failure&) {
+  }
+  return false;
+}
+
 // Whether a reference names an element of a connector: a proper prefix of it
 // is a structured connector. A prefix that cannot be looked up counts as one.
 bool insideConnector(const Env::Cache& cache, const Env::Env& env, const DAE::ComponentRef& cref) {
@@ -386,6 +404,15 @@ Absyn::Direction connectorDirection(const Env::Cache& cache, const Env::Env& env
     return own;
   if (!element.path) return own;
   return declaredDirection(cache, env, *element.path);
+}
+
+bool connectorFlow(const Env::Cache& cache, const Env::Env& env, const Types::Type& type, bool own) {
+  if (own) return true;
+  Types::Type element = Types::flattenArrayTypeOpt(type).first;
+  const Types::TType& k = element.kind;
+  if (!k.is<Types::T_INTEGER>() && !k.is<Types::T_REAL>() && !k.is<Types::T_STRING>() && !k.is<Types::T_BOOL>())
+    return false;
+  return element.path && declaredFlow(cache, env, *element.path);
 }
 
 std::vector<DAE::ComponentRef> updateConnectionSetTypesCrefs(const std::vector<DAE::ComponentRef>& crefs,

@@ -270,6 +270,8 @@ ConnectResult instConnect(const Env::Cache& cache, const Connect::Sets& sets, co
     Types::Attributes a1 = v1.attributes, a2 = v2.attributes;
     a1.direction = connectorDirection(v2.cache, env, v1.type, a1.direction);
     a2.direction = connectorDirection(v2.cache, env, v2.type, a2.direction);
+    a1.flowPrefix = connectorFlow(v2.cache, env, v1.type, a1.flowPrefix);
+    a2.flowPrefix = connectorFlow(v2.cache, env, v2.type, a2.flowPrefix);
     // A connection with a removed conditional component (checked all the
     // same) has no part in the causality of the class's sets.
     bool removed1 = false, removed2 = false;
@@ -294,7 +296,7 @@ ConnectResult instConnect(const Env::Cache& cache, const Connect::Sets& sets, co
     if (removed1 || removed2) return ConnectResult{v2.cache, env, ih, sets, DAEUtil::emptyDae, graph};
     refuseStreamConnection(env, k1, v1.type, c1, c2);
     return connectComponents(v2.cache, env, ih, sets1, pre, k1, f1, v1.type, v1.attributes.variability, k2, f2,
-                             v2.type, v2.attributes.variability, v1.attributes.flowPrefix, io1, io2, graph,
+                             v2.type, v2.attributes.variability, a1.flowPrefix, io1, io2, graph,
                              checked);
   } catch (const Failure&) {
   }

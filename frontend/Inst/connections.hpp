@@ -175,6 +175,10 @@ void validConnectorComponent(const Env::Cache& cache, const Env::Env& env, const
 // short definitions followed); BIDIR when neither gives one.
 Absyn::Direction connectorDirection(const Env::Cache& cache, const Env::Env& env, const Types::Type& type,
                                     Absyn::Direction own);
+// Whether a connector of a basic type is a flow: its own prefix, else the
+// first short definition on the chain from its class that gives one
+// (connector F = flow Real[2]).
+bool connectorFlow(const Env::Cache& cache, const Env::Env& env, const Types::Type& type, bool own);
 // Reports the first subscript reference that is not a parameter or constant.
 void checkConstantVariability(const std::vector<Absyn::ComponentRef>& crefs, const Env::Cache& cache,
                               const Env::Env& env, const std::string& statement);

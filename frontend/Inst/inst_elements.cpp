@@ -653,9 +653,20 @@ InstVarResult instVar(const Env::Cache& cache, const Env::Env& env,
       allDims.insert(allDims.end(), user.dims.begin(), user.dims.end());
       // The types' modifiers stay with the elements, under the component's.
       const Types::Mod merged = Mod::merge(mod, user.mod, env, pre);
-      return instVar2(user.cache, user.env ? *user.env : env, ih, store, state, merged, pre, sets, name, user.cls,
-                      propagateClassPrefix(attr, pre), protected_, allDims, indices, instDims, impl,
-                      comment, innerOuter, finalPrefix, graph);
+      // The elements are instances of the class the types name in the end
+      // (Real of connector CO = output Real[2]): the direction, flow and
+      // stream, and the connector class come from the definitions on the way.
+      SCode::Attributes elementAttr = propagateClassPrefix(attr, pre);
+      elementAttr.direction = propagateAbSCDirection(elementAttr.direction, user.attributes);
+      if (user.attributes) {
+        elementAttr.flowPrefix = elementAttr.flowPrefix || user.attributes->flowPrefix;
+        elementAttr.streamPrefix = elementAttr.streamPrefix || user.attributes->streamPrefix;
+      }
+      InstVarResult r = instVar2(user.cache, user.env ? *user.env : env, ih, store, state, merged, pre, sets, name,
+                                 user.cls, elementAttr, protected_, allDims, indices, instDims, impl, comment,
+                                 innerOuter, finalPrefix, graph);
+      if (user.connector) r.type = withBasicClassPath(r.type, *user.connector);
+      return r;
     }
   } catch (const Failure&) {
   }

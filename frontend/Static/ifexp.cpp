@@ -9,6 +9,7 @@
 #include "frontend/Ceval.hpp"
 #include "frontend/Static.hpp"
 #include "model/Types.hpp"
+#include "base/ErrorQueue.hpp"
 #include "base/PrintBuffer.hpp"
 #include "model/Error.hpp"
 
@@ -23,13 +24,27 @@ struct Folded {
 };
 
 // The value of the condition when it is constant; fails when it does not
-// evaluate to a Boolean.
+// evaluate to a Boolean. A constant condition that evaluation cannot take
+// here and that says nothing against it (a call of a built-in that only
+// compiled code runs, stringLength("ab") > 1 in a function body) is left to
+// run time, as a condition that is not constant.
 std::optional<std::pair<Env::Cache, bool>> constantCondition(const Env::Cache& cache, const Env::Env& env,
                                                              const DAE::Exp& cond, Types::Const condConst,
                                                              bool impl, const SymbolTableOpt& symbolTable) {
   if (condConst != Types::Const::C_CONST) return std::nullopt;
-  auto [cache1, value, st] = Ceval::ceval(cache, env, cond, impl, symbolTable, std::nullopt, Ceval::ReportMode::REPORT);
-  const auto* b = value.is<Values::BOOL>();
+  const ErrorQueue::QueueMark mark = ErrorQueue::queueEnd();
+  std::optional<Values::Value> value;
+  Env::Cache cache1 = cache;
+  try {
+    auto [c, v, st] = Ceval::ceval(cache, env, cond, impl, symbolTable, std::nullopt, Ceval::ReportMode::REPORT);
+    cache1 = std::move(c);
+    value = std::move(v);
+  } catch (const Failure&) {
+    const ErrorQueue::QueueMark end = ErrorQueue::queueEnd();
+    if (end.messages == mark.messages && end.dropped == mark.dropped) return std::nullopt;
+    throw;
+  }
+  const auto* b = value->is<Values::BOOL>();
   if (!b) fail();
   return std::pair<Env::Cache, bool>{std::move(cache1), b->boolean};
 }
