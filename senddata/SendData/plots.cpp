@@ -120,6 +120,42 @@ QTcpSocket* open(Socket& slot) {
   return socket;
 }
 
+// This process's folder of images: the one a viewer it starts works in.
+QString ownFolder() { return QDir(QDir::tempPath()).canonicalPath(); }
+
+// The folder of the viewer that received the last plot, when it is not this
+// process's own; empty otherwise.
+std::string& foreignFolder() {
+  static std::string folder;
+  return folder;
+}
+
+// The viewer's answer to a header naming the sender's folder: one frame
+// holding its own folder; empty when none came in time (a viewer that does
+// not answer). The viewer answers the header at once, so the answer is
+// mostly there when the rows are written.
+QString viewerFolder(QTcpSocket& socket) {
+  QByteArray bytes;
+  for (int waits = 0; waits < 5; ++waits) {
+    bytes += socket.readAll();
+    if (bytes.size() >= 4) {
+      const uchar* b = reinterpret_cast<const uchar*>(bytes.constData());
+      const quint32 size = (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+      if (size > (1u << 20)) return QString();
+      if ((quint32)bytes.size() >= 4 + size) {
+        QDataStream in(bytes.mid(4, size));
+        in.setVersion(8);
+        QString folder;
+        in >> folder;
+        return in.status() == QDataStream::Ok ? folder : QString();
+      }
+    }
+    if (socket.state() != QAbstractSocket::ConnectedState) break;
+    socket.waitForReadyRead(100);
+  }
+  return QString();
+}
+
 // Writes one message; a failure is reported with the numbers of its two
 // steps and the socket's error text.
 bool send(QTcpSocket& socket, Frame& f, int writeCode) {
@@ -143,7 +179,8 @@ bool send_ptolemy_plot(const std::string& text, const std::string& title, const 
   if (!socket->isValid())
     report("simulation runtime: Socket doesn't appear to be valid: " + socket->errorString().toStdString() + "!\n");
   Frame f;
-  f.out() << QString("ptolemyDataStream-1.2");
+  const QString own = ownFolder();
+  f.out() << QString("ptolemyDataStream-1.2") << own;
   bool ok = send(*socket, f, 1);
   f.out() << latin1(title) << latin1(xLabel) << latin1(yLabel) << (qint32)legend << (qint32)grid << (qint32)logX
           << (qint32)logY << latin1(interpolation) << (qint32)points << latin1(range) << (qint32)p.names.size();
@@ -153,10 +190,14 @@ bool send_ptolemy_plot(const std::string& text, const std::string& title, const 
     appendRow(f, p, i);
     ok = send(*socket, f, 5) && ok;
   }
+  const QString folder = viewerFolder(*socket);
+  foreignFolder() = !folder.isEmpty() && folder != own ? folder.toStdString() : std::string();
   socket->disconnectFromHost();
   if (socket->state() == QAbstractSocket::ConnectedState) socket->waitForDisconnected(-1);
   return ok;
 }
+
+std::string foreign_plot_folder() { return foreignFolder(); }
 
 bool send_ptolemy_plot2(const std::string& label, const std::string& text) {
   Socket slot;
