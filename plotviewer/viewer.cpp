@@ -6,10 +6,9 @@
 // when it is written, claimed by creating its file, so that no viewer (of
 // an earlier session, or of another session in the same folder) has an
 // image written over.
-// A plot stream whose header names the sender's folder is answered with the
-// viewer's own, so that a session whose plot went to the viewer of another
-// session can say where its image is (the line naming the image names it
-// too).
+// The command "folder-1.0" is answered with the viewer's folder, so that a
+// session whose plot went to the viewer of another session can say where
+// its image is (the line naming the image names it too).
 // It ends after 60 s without a connection.
 //
 // The ports: sendDataPort and sendDataPort + 1 when that is set, else 7778
@@ -61,7 +60,7 @@ class Viewer {
   void readFrames(QTcpSocket* socket);
   void message(QTcpSocket* socket, Connection& c, QDataStream& in);
   void plotMessage(Connection& c, QDataStream& in);
-  void command(QDataStream& in, const QString& header);
+  void command(QTcpSocket* socket, QDataStream& in, const QString& header);
   void finished(Connection& c);
   void newImage();
   void write();
@@ -176,7 +175,7 @@ void Viewer::message(QTcpSocket* socket, Connection& c, QDataStream& in) {
   if (c.kind == Connection::commands) {
     QString header;
     in >> header;
-    command(in, header);
+    command(socket, in, header);
     return;
   }
   if (c.kind == Connection::unknown) {
@@ -190,17 +189,6 @@ void Viewer::message(QTcpSocket* socket, Connection& c, QDataStream& in) {
       c.kind = Connection::simulation;
     else
       std::fprintf(stderr, "ext: unknown stream \"%s\"\n", header.toLocal8Bit().constData());
-    if (c.kind == Connection::ptolemy && !in.atEnd()) {
-      // The answer: one frame holding the viewer's folder.
-      QByteArray reply;
-      QDataStream out(&reply, QIODevice::WriteOnly);
-      out.setVersion(8);
-      out << quint32(0) << folder();
-      const quint32 size = (quint32)(reply.size() - 4);
-      for (int i = 0; i < 4; ++i) reply[i] = (char)((size >> (24 - 8 * i)) & 0xff);
-      socket->write(reply);
-      socket->flush();
-    }
     return;
   }
   plotMessage(c, in);
@@ -248,7 +236,19 @@ void Viewer::plotMessage(Connection& c, QDataStream& in) {
   }
 }
 
-void Viewer::command(QDataStream& in, const QString& header) {
+void Viewer::command(QTcpSocket* socket, QDataStream& in, const QString& header) {
+  if (header == "folder-1.0") {
+    // The answer: one frame holding the viewer's folder.
+    QByteArray reply;
+    QDataStream out(&reply, QIODevice::WriteOnly);
+    out.setVersion(8);
+    out << quint32(0) << folder();
+    const quint32 size = (quint32)(reply.size() - 4);
+    for (int i = 0; i < 4; ++i) reply[i] = (char)((size >> (24 - 8 * i)) & 0xff);
+    socket->write(reply);
+    socket->flush();
+    return;
+  }
   if (header == "hold-1.1") {
     qint32 flag = 0;
     in >> flag;

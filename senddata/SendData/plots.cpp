@@ -2,6 +2,7 @@
 // columns and sent as a description and one message per time value.
 #include <QColor>
 #include <QDir>
+#include <QHostAddress>
 
 #include <charconv>
 #include <cstdlib>
@@ -130,11 +131,9 @@ std::string& foreignFolder() {
   return folder;
 }
 
-// The viewer's answer to a header naming the sender's folder: one frame
-// holding its own folder; empty when none came in time (a viewer that does
-// not answer). The viewer answers the header at once, so the answer is
-// mostly there when the rows are written.
-QString viewerFolder(QTcpSocket& socket) {
+// The answer of a viewer to the question for its folder: one frame holding
+// the folder; empty when none came in time (a viewer that does not answer).
+QString answeredFolder(QTcpSocket& socket) {
   QByteArray bytes;
   for (int waits = 0; waits < 5; ++waits) {
     bytes += socket.readAll();
@@ -154,6 +153,22 @@ QString viewerFolder(QTcpSocket& socket) {
     socket.waitForReadyRead(100);
   }
   return QString();
+}
+
+// The folder of the viewer listening on the command port, asked on a
+// connection of its own (the plot stream stays as it is); empty when
+// nobody answers there.
+QString viewerFolder() {
+  QTcpSocket socket;
+  socket.connectToHost(QHostAddress(QHostAddress::LocalHost), (quint16)command_port(), QIODevice::ReadWrite);
+  if (!socket.waitForConnected(500)) return QString();
+  Frame f;
+  f.out() << QString("folder-1.0");
+  if (write_frame(socket, f) != 0) return QString();
+  const QString folder = answeredFolder(socket);
+  socket.disconnectFromHost();
+  if (socket.state() == QAbstractSocket::ConnectedState) socket.waitForDisconnected(500);
+  return folder;
 }
 
 // Writes one message; a failure is reported with the numbers of its two
@@ -179,8 +194,7 @@ bool send_ptolemy_plot(const std::string& text, const std::string& title, const 
   if (!socket->isValid())
     report("simulation runtime: Socket doesn't appear to be valid: " + socket->errorString().toStdString() + "!\n");
   Frame f;
-  const QString own = ownFolder();
-  f.out() << QString("ptolemyDataStream-1.2") << own;
+  f.out() << QString("ptolemyDataStream-1.2");
   bool ok = send(*socket, f, 1);
   f.out() << latin1(title) << latin1(xLabel) << latin1(yLabel) << (qint32)legend << (qint32)grid << (qint32)logX
           << (qint32)logY << latin1(interpolation) << (qint32)points << latin1(range) << (qint32)p.names.size();
@@ -190,10 +204,10 @@ bool send_ptolemy_plot(const std::string& text, const std::string& title, const 
     appendRow(f, p, i);
     ok = send(*socket, f, 5) && ok;
   }
-  const QString folder = viewerFolder(*socket);
-  foreignFolder() = !folder.isEmpty() && folder != own ? folder.toStdString() : std::string();
   socket->disconnectFromHost();
   if (socket->state() == QAbstractSocket::ConnectedState) socket->waitForDisconnected(-1);
+  const QString folder = ok ? viewerFolder() : QString();
+  foreignFolder() = !folder.isEmpty() && folder != ownFolder() ? folder.toStdString() : std::string();
   return ok;
 }
 

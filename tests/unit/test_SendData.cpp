@@ -95,10 +95,8 @@ TEST_F(SendDataTest, PlotStreamDescriptionAndRows) {
   std::vector<Message> f = onlyConnection();
   ASSERT_EQ(f.size(), 5u);
   EXPECT_EQ(f[0].text(), "ptolemyDataStream-1.2");
-  // The sender's folder, which a viewer answers with its own; this receiver
-  // does not answer, and the plot is delivered all the same.
-  EXPECT_EQ(f[0].text(), fs::canonical(fs::temp_directory_path()).string());
   EXPECT_TRUE(f[0].atEnd());
+  // No viewer answers for its folder: none is named.
   EXPECT_EQ(SendData::foreign_plot_folder(), "");
   Message& d = f[1];
   EXPECT_EQ(d.text(), "T");
