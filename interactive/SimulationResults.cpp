@@ -1,12 +1,14 @@
 #include "interactive/SimulationResults.hpp"
 
 #include <cctype>
+#include <cmath>
 #include <charconv>
 #include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include "model/ValuesUtil.hpp"
 #include "base/PrintBuffer.hpp"
@@ -86,26 +88,41 @@ void rewind(std::istream& in) {
   in.seekg(0);
 }
 
+// What the text after a data line's first comma holds.
+enum class Number { one, notOne, notFinite };
+
 // Whether the text after a data line's first comma is one number, blanks
-// around it allowed ("0.6.70", "abc0.67" and "0,67" are not).
-bool oneNumber(const std::string& text) {
+// around it allowed ("0.6.70", "abc0.67" and "0,67" are not), and a finite
+// one: the program writes no nan or infinity (a variable that reaches one
+// stops the run), so such a text, or a number past a double's range, is
+// damage. A number too small for a double reads as it is (zero or a
+// subnormal).
+Number oneNumber(const std::string& text) {
   size_t i = 0;
   double value = 0.0;
   auto r = readLeadingReal(text, i, value);
-  if (r.ec != std::errc() && r.ec != std::errc::result_out_of_range) return false;
+  if (r.ec != std::errc() && r.ec != std::errc::result_out_of_range) return Number::notOne;
   for (const char* p = r.ptr; p < text.data() + text.size(); ++p)
-    if (!std::isspace(static_cast<unsigned char>(*p))) return false;
-  return true;
+    if (!std::isspace(static_cast<unsigned char>(*p))) return Number::notOne;
+  if (r.ec == std::errc::result_out_of_range) value = leadingReal(text);
+  return std::isfinite(value) ? Number::one : Number::notFinite;
+}
+
+std::string dataSetName(const std::string& header) {
+  const size_t colon = header.find(':');
+  return colon + 2 <= header.size() ? header.substr(colon + 2) : std::string();
 }
 
 // A file cut short (a disk that filled up, a copy broken off) ends inside
 // its last data set: with fewer data lines than the interval size, or in a
 // line without its line end. A file damaged inside holds a data line whose
-// value after its comma is no number, which would read as another value.
+// value after its comma is no finite number, which would read as another
+// value, or names a data set twice, whose second would never be read.
 // The reason, or empty for a whole file.
 std::string cutShort(std::istream& in, long size) {
   rewind(in);
   std::string line, last;
+  std::set<std::string> seen;
   long lines = 0;
   bool header = false, ended = true;
   while (std::getline(in, line)) {
@@ -115,20 +132,20 @@ std::string cutShort(std::istream& in, long size) {
       header = true;
       last = line;
       lines = 0;
+      if (!seen.insert(line).second)
+        return "result file damaged: it holds data set " + dataSetName(line) + " twice.\n";
     } else if (header) {
       ++lines;
       const size_t comma = line.find(',');
-      if (comma != std::string::npos && !oneNumber(line.substr(comma + 1))) {
-        const size_t colon = last.find(':');
-        const std::string name = colon + 2 <= last.size() ? last.substr(colon + 2) : std::string();
-        return "result file damaged: line " + std::to_string(lines) + " of data set " + name + " (\"" + line +
-               "\") holds no single number after its comma.\n";
-      }
+      const Number n = comma == std::string::npos ? Number::one : oneNumber(line.substr(comma + 1));
+      if (n != Number::one)
+        return "result file damaged: line " + std::to_string(lines) + " of data set " + dataSetName(last) +
+               " (\"" + line + "\") holds no " + (n == Number::notOne ? "single" : "finite") +
+               " number after its comma.\n";
     }
   }
   if (!header) return "";
-  const size_t colon = last.find(':');
-  const std::string name = colon + 2 <= last.size() ? last.substr(colon + 2) : std::string();
+  const std::string name = dataSetName(last);
   if (!ended) return "result file cut short: its last line, in data set " + name + ", has no line end.\n";
   if (lines < size)
     return "result file cut short: data set " + name + " has " + std::to_string(lines) + " of " +

@@ -219,6 +219,8 @@ const std::vector<Message>& errorMessages() {
     {EXPANDABLE_CONNECTOR_SIGNAL, MessageType::TRANSLATION, Severity::ERROR, "%s is an expandable connector, which zub does not elaborate: %s is not one of its declared components, and a connection adds none (in %s); declare it in the connector's class"},
     {SHORT_RECORD_NO_CONSTRUCTOR, MessageType::TRANSLATION, Severity::ERROR, "%s is a short record definition, which has no constructor (declare the record in full, or use a component)"},
     {REINIT_NOT_VARIABLE, MessageType::TRANSLATION, Severity::ERROR, "First argument to reinit must be a variable: %s is a %s"},
+    {DER_NOT_PLOT_VARIABLE, MessageType::SCRIPTING, Severity::ERROR, "%s is not a variable of the model: plot and plotParametric take variables; plotAll() draws the column %s, and val(%s, t) reads it"},
+    {VAL_NO_ROWS, MessageType::SCRIPTING, Severity::ERROR, "The last simulate stopped on its way (%s): it holds no rows, and no value of %s at time %s"},
   };
   return table;
 }

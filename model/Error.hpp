@@ -279,8 +279,14 @@ inline constexpr ErrorID EXPANDABLE_CONNECTOR_SIGNAL = 605;
 inline constexpr ErrorID SHORT_RECORD_NO_CONSTRUCTOR = 601;
 // reinit of a parameter or a constant: the reference and its variability.
 inline constexpr ErrorID REINIT_NOT_VARIABLE = 602;
+// A derivative der(x) given to a plot command, which takes variables: the
+// derivative, thrice (where plotAll and val read it).
+inline constexpr ErrorID DER_NOT_PLOT_VARIABLE = 620;
+// val of a run that stopped before it wrote a row: why it stopped, the
+// variable and the time.
+inline constexpr ErrorID VAL_NO_ROWS = 621;
 
-// The 195 rows in table order. Ids repeat: lookup takes the first row.
+// The 197 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
 
 // Runs once, then initialises the modules Error uses (emptying the queue).

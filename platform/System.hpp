@@ -196,6 +196,10 @@ bool sendPtolemyplotDataset(const std::string& a1, const std::string& a2, const 
                             const std::string& a9, bool a10, const std::string& a11);
 bool sendPtolemyplotDataset2(const std::string& a1, const std::string& a2);
 bool plotDelivered();
+// The folder the image of the last plot delivered went to when that is not
+// this session's own (a viewer of another session received it); empty
+// otherwise.
+std::string plotFolderElsewhere();
 // One plot as the hand-off gives it to the sender (visual: the variant of
 // sendPtolemyplotDataset2, with data and text only).
 struct PlotSend {

@@ -2,14 +2,20 @@
 // the compiler and of running simulations (data port) and for the hold and
 // drawing commands (command port), and draws each plot into "plot<k>.png" in
 // its working directory, naming each image it writes on standard output.
-// The numbers go on past the highest of the images already there, so that
-// a viewer of a later session writes over none of an earlier one's.
+// Each new plot takes the next number past the highest of the images there
+// when it is written, claimed by creating its file, so that no viewer (of
+// an earlier session, or of another session in the same folder) has an
+// image written over.
+// The command "folder-1.0" is answered with the viewer's folder, so that a
+// session whose plot went to the viewer of another session can say where
+// its image is (the line naming the image names it too).
 // It ends after 60 s without a connection.
 //
 // The ports: sendDataPort and sendDataPort + 1 when that is set, else 7778
 // and 7779.
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -52,10 +58,11 @@ class Viewer {
  private:
   void accept(QTcpServer& server, bool commands);
   void readFrames(QTcpSocket* socket);
-  void message(Connection& c, QDataStream& in);
+  void message(QTcpSocket* socket, Connection& c, QDataStream& in);
   void plotMessage(Connection& c, QDataStream& in);
-  void command(QDataStream& in, const QString& header);
+  void command(QTcpSocket* socket, QDataStream& in, const QString& header);
   void finished(Connection& c);
+  void newImage();
   void write();
   void touch();
 
@@ -66,6 +73,7 @@ class Viewer {
   bool hold_ = false;
   bool havePlot_ = false;
   int count_ = 0;
+  QString path_;  // the image of the current plot
   Plot current_;
 };
 
@@ -88,7 +96,7 @@ int highestImageNumber() {
 }
 
 Viewer::Viewer(quint16 dataPort, quint16 commandPort)
-    : dataPort_(dataPort), commandPort_(commandPort), count_(highestImageNumber()) {
+    : dataPort_(dataPort), commandPort_(commandPort) {
   idle_.setSingleShot(true);
   QObject::connect(&idle_, &QTimer::timeout, [this] {
     if (open_.empty())
@@ -156,15 +164,18 @@ void Viewer::readFrames(QTcpSocket* socket) {
     c.pending.remove(0, 4 + size);
     QDataStream in(payload);
     in.setVersion(8);
-    message(c, in);
+    message(socket, c, in);
   }
 }
 
-void Viewer::message(Connection& c, QDataStream& in) {
+// The viewer's folder, as a sender compares it with its own.
+QString folder() { return QDir::current().canonicalPath(); }
+
+void Viewer::message(QTcpSocket* socket, Connection& c, QDataStream& in) {
   if (c.kind == Connection::commands) {
     QString header;
     in >> header;
-    command(in, header);
+    command(socket, in, header);
     return;
   }
   if (c.kind == Connection::unknown) {
@@ -225,7 +236,19 @@ void Viewer::plotMessage(Connection& c, QDataStream& in) {
   }
 }
 
-void Viewer::command(QDataStream& in, const QString& header) {
+void Viewer::command(QTcpSocket* socket, QDataStream& in, const QString& header) {
+  if (header == "folder-1.0") {
+    // The answer: one frame holding the viewer's folder.
+    QByteArray reply;
+    QDataStream out(&reply, QIODevice::WriteOnly);
+    out.setVersion(8);
+    out << quint32(0) << folder();
+    const quint32 size = (quint32)(reply.size() - 4);
+    for (int i = 0; i < 4; ++i) reply[i] = (char)((size >> (24 - 8 * i)) & 0xff);
+    socket->write(reply);
+    socket->flush();
+    return;
+  }
   if (header == "hold-1.1") {
     qint32 flag = 0;
     in >> flag;
@@ -247,7 +270,7 @@ void Viewer::command(QDataStream& in, const QString& header) {
   if (in.status() != QDataStream::Ok) return;
   if (!havePlot_) {
     current_ = Plot{};
-    ++count_;
+    newImage();
     havePlot_ = true;
   }
   current_.shapes << s;
@@ -269,14 +292,35 @@ void Viewer::finished(Connection& c) {
     // along it.
     if (current_.xLabel == "time" && !c.names.isEmpty() && !c.names.contains("time")) current_.xLabel = c.names.front();
     addColumns(current_, c.names, c.columns);
-    ++count_;
+    newImage();
     havePlot_ = true;
   }
   write();
 }
 
+// Claims the image of a new plot: the next number past the highest image
+// of the folder and past this viewer's last, its file created here so that
+// no other viewer takes it meanwhile.
+void Viewer::newImage() {
+  int k = std::max(count_, highestImageNumber());
+  for (int tries = 0; tries < 1000 && k < std::numeric_limits<int>::max(); ++tries) {
+    ++k;
+    const QString path = QDir::current().absoluteFilePath(QString("plot%1.png").arg(k));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+      count_ = k;
+      path_ = path;
+      return;
+    }
+    if (!file.exists()) break;
+  }
+  // Nothing could be claimed (a folder not writable): the write reports it.
+  count_ = k;
+  path_ = QDir::current().absoluteFilePath(QString("plot%1.png").arg(k));
+}
+
 void Viewer::write() {
-  const QString path = QDir::current().absoluteFilePath(QString("plot%1.png").arg(count_));
+  const QString& path = path_;
   QString error;
   if (writePng(current_, path, &error))
     std::printf("Wrote %s\n", path.toLocal8Bit().constData());

@@ -36,6 +36,11 @@ int command_port();
 bool send_ptolemy_plot(const std::string& text, const std::string& title, const std::string& xLabel,
                        const std::string& yLabel, const std::string& interpolation, int legend, int grid,
                        int logX, int logY, int points, const std::string& range);
+// The folder the viewer that received the last plot of send_ptolemy_plot
+// writes its images in, when that is not this process's temporary
+// directory (the viewer of another session listening on the port); empty
+// otherwise, or when the viewer did not say.
+std::string foreign_plot_folder();
 // Streams a plot text with a label text first (the visualisation variant).
 bool send_ptolemy_plot2(const std::string& label, const std::string& text);
 

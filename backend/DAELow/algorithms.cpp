@@ -663,8 +663,14 @@ void reportRefusedWhenElement(const DAE::Element& refused, const DAE::ElementSou
     std::string place = placeText(when, false);
     place.replace(0, std::string("the equation").size(), "the when-equation");
     const std::string feature = kind + " (" + text + place + ")";
-    Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE,
-                      {feature, "assign one variable in each equation of the when-equation"});
+    // A terminate has no variable to assign: what stops a run is an assert
+    // outside the when-equation, whose run keeps the rows it computed.
+    const std::string workaround =
+        refused.is<DAE::TERMINATE>()
+            ? "stop the run with an assert outside the when-equation (assert(not (c), ...) for the condition c), "
+              "which keeps the rows computed up to the stop"
+            : "assign one variable in each equation of the when-equation";
+    Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE, {feature, workaround});
   } catch (const Failure&) {
   }
 }

@@ -233,7 +233,18 @@ EnvDaeResult instantiateClass(const Env::Cache& cache,
     if (path.is<Absyn::QUALIFIED>()) {
       auto [cache1, env] = Builtin::initialEnv(cache);
       EnvDaeResult decls = instClassDecls(cache1, env, ih, program, path);
-      Lookup::ClassResult c = Lookup::lookupClass(decls.cache, decls.env, path, true);
+      // A class that is not there is named, as one missing at the top level
+      // is, unless the lookup said why it failed.
+      const ErrorQueue::QueueMark mark = ErrorQueue::queueEnd();
+      Lookup::ClassResult c = [&] {
+        try {
+          return Lookup::lookupClass(decls.cache, decls.env, path, true);
+        } catch (const Failure&) {
+          if (!ErrorQueue::errorQueuedSince(mark))
+            Error::addMessage(Error::LOOKUP_ERROR, {Absyn::pathString(path), Env::printEnvPathStr(env)});
+          throw;
+        }
+      }();
       ClassInstanceResult r = instClass(
           c.cache, c.env, decls.ih, UnitAbsynBuilder::emptyInstStore(), Types::NOMOD{},
           Prefix::NOPRE{}, Connect::emptySet, c.cls, {}, false, CallingScope::TOP_LEVEL_CALL,
@@ -303,7 +314,18 @@ EnvDaeResult instantiateFunctionImplicit(const Env::Cache& cache,
     if (path.is<Absyn::QUALIFIED>()) {
       auto [cache1, env] = Builtin::initialEnv(cache);
       EnvDaeResult decls = instClassDecls(cache1, env, ih, program, path);
-      Lookup::ClassResult c = Lookup::lookupClass(decls.cache, decls.env, path, true);
+      // A class that is not there is named, as one missing at the top level
+      // is, unless the lookup said why it failed.
+      const ErrorQueue::QueueMark mark = ErrorQueue::queueEnd();
+      Lookup::ClassResult c = [&] {
+        try {
+          return Lookup::lookupClass(decls.cache, decls.env, path, true);
+        } catch (const Failure&) {
+          if (!ErrorQueue::errorQueuedSince(mark))
+            Error::addMessage(Error::LOOKUP_ERROR, {Absyn::pathString(path), Env::printEnvPathStr(env)});
+          throw;
+        }
+      }();
       Env::Env env2 = Env::extendFrameC(c.env, c.cls);
       return implicitFunctionInstantiation(c.cache, env2, decls.ih, Types::NOMOD{},
                                            Prefix::NOPRE{}, Connect::emptySet, c.cls, {});

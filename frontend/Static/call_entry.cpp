@@ -292,6 +292,29 @@ std::vector<DAE::Exp> elabResultVariablenames(const std::vector<Absyn::Exp>& exp
 
 DAE::Exp variableArray(std::vector<DAE::Exp> codes) { return DAE::ARRAY{DAE::ET_OTHER{}, false, std::move(codes)}; }
 
+// A derivative der(...) among the variables of a plot command (the
+// expression itself, or an element of an array literal) is refused in its
+// own words: the command takes variables, and the derivative's column is
+// read by plotAll and val. Fails after the message; returns when there is
+// none.
+void refuseDerivatives(const Absyn::Exp& e) {
+  if (const auto* a = e.is<Absyn::ARRAY>()) {
+    for (const Absyn::Exp& element : a->arrayExp) refuseDerivatives(element);
+    return;
+  }
+  const auto* call = e.is<Absyn::CALL>();
+  if (!call) return;
+  const auto* f = call->function_.is<Absyn::CREF_IDENT>();
+  if (!f || f->name != "der") return;
+  const std::string text = Dump::printExpStr(e);
+  Error::addMessage(Error::DER_NOT_PLOT_VARIABLE, {text, text, text});
+  fail();
+}
+
+void refuseDerivatives(const std::vector<Absyn::Exp>& exps) {
+  for (const Absyn::Exp& e : exps) refuseDerivatives(e);
+}
+
 // The variables of a plot: one reference or the elements of an array
 // literal of references; fails for any other form.
 DAE::Exp plotVariables(const Absyn::Exp& e) {
@@ -334,6 +357,11 @@ std::optional<InteractiveResult> elabPlotOrResultCommand(const Env::Cache& cache
     return {cache, builtinCall(name, std::move(typed), DAE::ET_BOOL{}), Types::PROP{boolType(), V}, st};
   };
   const bool noNamed = nargs.empty();
+  if (name == "plot" || name == "plot2") {
+    if (!args.empty()) refuseDerivatives(args.back());
+  } else if (name == "plotParametric" || name == "plotParametric2") {
+    refuseDerivatives(args);
+  }
   if (name == "plot") {
     if (args.empty() || args.size() > 2) fail();
     std::vector<DAE::Exp> typed;
@@ -675,10 +703,13 @@ elabCallUnderWay(const Env::Cache& cache, const Env::Env& env, const Absyn::Comp
   // with the call's own symbol table.
   const callsDetail::ArgumentSymbolTable scope(symbolTable);
   if (const auto* id = fn.is<Absyn::CREF_IDENT>(); id && symbolTable) {
+    const ErrorQueue::QueueMark mark = ErrorQueue::queueEnd();
     try {
       auto [c, e, p, st] = elabCallInteractive(cache, env, id->name, args, nargs, impl, symbolTable);
       return {std::move(c), std::move(e), std::move(p), std::move(st), DAEUtil::emptyDae};
     } catch (const Failure&) {
+      // A refused derivative is all the call says: it is no function call.
+      if (ErrorQueue::queuedSince(mark, Error::DER_NOT_PLOT_VARIABLE)) throw;
     }
   }
   // An argument that reads a constant without a value is reported as it

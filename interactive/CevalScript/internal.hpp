@@ -69,6 +69,13 @@ std::pair<Env::Cache, std::string> currentResultFile(const Command& c, ReportMod
 // What val says when no result is current: the last simulate of the
 // session failed, with its messages (reason), or it wrote a result (nullopt).
 void noteSimulateOutcome(std::optional<std::string> failure);
+// Why the last simulate stopped, for a run that stopped on its way and kept
+// its result ("R must be positive at time 0"); nullopt after a whole run.
+std::optional<std::string> stoppedRunReason();
+// Why nothing of the result file can be plotted when the last simulate
+// stopped before it wrote a row (a text naming the reason); nullopt when
+// the run wrote rows, or ran whole, or the file cannot be read.
+std::optional<std::string> stoppedWithoutRows(const std::string& file);
 
 // The model services of the other files of the executor.
 // What a model build gives: the executable's prefix, the method, the table

@@ -212,7 +212,9 @@ Answer simulate(const Command& c) {
 
 Answer buildModelCommand(const Command& c, bool grivel) {
   requireArity(c, 10);
-  classArg(c, 0);
+  const Absyn::Path& path = classArg(c, 0);
+  // A class that is not loaded is named, as a check of it names it.
+  if (!existClass(path, c.st)) Error::addMessage(Error::LOOKUP_ERROR, {Absyn::pathString(path), "<global scope>"});
   if (grivel) {
     BuiltModel b = buildModelGrivel(c);
     return {b.cache, Values::ARRAY{{Values::STRING{b.prefix}, Values::STRING{b.initFile}}}, b.st};

@@ -57,6 +57,11 @@ void send(const Values::Value& data, const std::vector<std::string>& names, cons
   ValuesUtil::sendPtolemyplotDataset(data, names, plotTitleLine, o.interpolation, o.title, o.legend, o.grid,
                                      o.logX, o.logY, o.xLabel, o.yLabel, o.points, xRange, yRange);
   require(System::plotDelivered());
+  // Drawn all the same, but where the user would not look for it.
+  const std::string elsewhere = System::plotFolderElsewhere();
+  if (!elsewhere.empty())
+    print(" WARNING: the plot went to the plot viewer of another session listening on the data port: its image is "
+          "written in " + elsewhere + "\n");
 }
 
 // Writes the plot file and runs H/bin/doPlot on it, started with an
@@ -119,6 +124,7 @@ Answer plotCurrentResult(const Command& c, Deliver deliver) {
   try {
     const std::vector<std::string> names = withTime(variableNames(c.args[0]));
     auto [cache, file] = currentResultFile(c, c.mode);
+    if (const std::optional<std::string> why = stoppedWithoutRows(file)) return {cache, Values::STRING{*why}, c.st};
     Values::Value data;
     try {
       data = read(file, names);
@@ -173,6 +179,7 @@ Answer plotAll(const Command& c) {
     file = classResultFile(classArg(c, 0));
   } else {
     std::tie(cache, file) = currentResultFile(c, c.mode);
+    if (const std::optional<std::string> why = stoppedWithoutRows(file)) return {cache, Values::STRING{*why}, c.st};
   }
   std::vector<std::string> names;
   try {
@@ -202,6 +209,7 @@ Answer plotParametricTyped(const Command& c) {
     return c.answer(Values::BOOL{true});
   }
   auto [cache, file] = currentResultFile(c, c.mode);
+  if (const std::optional<std::string> why = stoppedWithoutRows(file)) return {cache, Values::STRING{*why}, c.st};
   send(read(file, names), names, o);
   return plotted(cache, c);
 }

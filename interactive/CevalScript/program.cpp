@@ -1246,6 +1246,8 @@ Answer runScript(const Command& c) {
     return c.answer(Values::STRING{reply + "\ntrue"}, st);
   } catch (const Failure&) {
   }
+  // A script that is not there is named as loadFile names a missing file.
+  if (System::regularFileExists(file) != 0) Parser::reportUnopenableFile(file);
   return c.answer(Values::BOOL{false});
 }
 

@@ -186,21 +186,45 @@ Timeline currentTimeline(const Env::Cache& cache, const Env::Env& env, const Sym
 
 void detail::noteSimulateOutcome(std::optional<std::string> failure) { lastSimulateFailure() = std::move(failure); }
 
+std::optional<std::string> detail::stoppedRunReason() {
+  std::optional<std::string> reason = lastSimulateFailure();
+  const std::string stopped = "The simulation stopped: ";
+  if (reason && reason->compare(0, stopped.size(), stopped) == 0) reason->erase(0, stopped.size());
+  return reason;
+}
+
+std::optional<std::string> detail::stoppedWithoutRows(const std::string& file) {
+  const std::optional<std::string> reason = stoppedRunReason();
+  if (!reason) return std::nullopt;
+  try {
+    if (!dataSet(file, "time").empty()) return std::nullopt;
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+  return "The last simulate stopped on its way (" + *reason + "): it holds no rows to plot.";
+}
+
 namespace {
 
 // The value at a time of the timeline. A time past the last row of a run
-// that stopped on its way is past the stop: the reason goes beside the
-// warning of the time outside the timeline, on standard output and in the
-// error buffer, so that a sweep that stops on it says why.
+// that stopped on its way is past the stop, and a run that stopped at its
+// start has no row at all: the reason goes beside the warning of the time
+// outside the timeline, on standard output and in the error buffer, so that
+// a sweep that stops on it says why.
 double valueAt(const Timeline& line, double time, const std::string& name) {
   try {
     return System::getVariableValue(time, line.times, line.values);
   } catch (const Failure&) {
-    const std::optional<std::string>& failure = lastSimulateFailure();
-    if (failure && !line.times.empty() && time > line.times.back()) {
-      std::string reason = *failure;
-      const std::string stopped = "The simulation stopped: ";
-      if (reason.compare(0, stopped.size(), stopped) == 0) reason.erase(0, stopped.size());
+    const std::optional<std::string> failure = detail::stoppedRunReason();
+    if (failure && line.times.empty()) {
+      const std::string at = ValuesUtil::valString(Values::REAL{time});
+      Error::addMessage(Error::VAL_NO_ROWS, {*failure, name, at});
+      const std::string warning = " WARNING: the last simulate stopped on its way (" + *failure +
+                                  "): it holds no rows, and no value of " + name + " at time " + at + "\n";
+      std::fputs(warning.c_str(), stdout);
+      std::fflush(stdout);
+    } else if (failure && time > line.times.back()) {
+      const std::string& reason = *failure;
       const std::string stop = ValuesUtil::valString(Values::REAL{line.times.back()});
       const std::string at = ValuesUtil::valString(Values::REAL{time});
       Error::addMessage(Error::VAL_PAST_STOP, {reason, stop, name, at});

@@ -47,6 +47,7 @@ namespace {
 struct PlotHandOff {
   std::function<bool(const PlotSend&)> sender;
   bool delivered = false;
+  std::string folderElsewhere;
 };
 
 PlotHandOff& plotHandOff() {
@@ -168,14 +169,17 @@ namespace {
 bool handOff(const PlotSend& plot) {
   PlotHandOff& h = plotHandOff();
   h.delivered = false;
-  if (h.sender)
+  h.folderElsewhere.clear();
+  if (h.sender) {
     h.delivered = h.sender(plot);
-  else if (plot.visual)
+  } else if (plot.visual) {
     h.delivered = SendData::send_ptolemy_plot2(plot.data, plot.text);
-  else
+  } else {
     h.delivered = SendData::send_ptolemy_plot(plot.data, plot.title, plot.xLabel, plot.yLabel, plot.interpolation,
                                     plot.legend ? 1 : 0, plot.grid ? 1 : 0, plot.logX ? 1 : 0,
                                     plot.logY ? 1 : 0, plot.points ? 1 : 0, plot.range);
+    if (h.delivered) h.folderElsewhere = SendData::foreign_plot_folder();
+  }
   return h.delivered;
 }
 
@@ -208,6 +212,8 @@ bool sendPtolemyplotDataset2(const std::string& a1, const std::string& a2) {
 }
 
 bool plotDelivered() { return plotHandOff().delivered; }
+
+std::string plotFolderElsewhere() { return plotHandOff().folderElsewhere; }
 
 void setPlotSender(std::function<bool(const PlotSend&)> sender) { plotHandOff().sender = std::move(sender); }
 

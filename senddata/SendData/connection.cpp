@@ -1,5 +1,6 @@
 // Finding, starting and connecting to the plot viewer.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -35,12 +36,21 @@ const char* environment(const char* name) {
   return v && *v ? v : nullptr;
 }
 
-// The log of a started viewer, truncated, opened without following a link
-// planted at its fixed name in the shared temporary directory; -1 when it
-// cannot be opened (the viewer's output is then dropped).
+// The log of a started viewer, opened without following a link planted at
+// its fixed name in the shared temporary directory; -1 when it cannot be
+// opened (the viewer's output is then dropped). Each viewer holds a shared
+// lock on it for its life: the log is emptied only when no viewer of the
+// folder still writes it (another session's viewer keeps its lines), and
+// all append to its end.
 int openViewerLog() {
   const QByteArray path = QFile::encodeName(QDir::tempPath() + "/Kestova-PlotViewer.log");
-  return ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return fd;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::ftruncate(fd, 0) != 0) {
+    // Not emptied: the lines of an earlier viewer stay before the new ones.
+  }
+  ::flock(fd, LOCK_SH);
+  return fd;
 }
 
 // Connects the socket to the loopback address at the port; true once

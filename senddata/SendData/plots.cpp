@@ -2,6 +2,7 @@
 // columns and sent as a description and one message per time value.
 #include <QColor>
 #include <QDir>
+#include <QHostAddress>
 
 #include <charconv>
 #include <cstdlib>
@@ -120,6 +121,56 @@ QTcpSocket* open(Socket& slot) {
   return socket;
 }
 
+// This process's folder of images: the one a viewer it starts works in.
+QString ownFolder() { return QDir(QDir::tempPath()).canonicalPath(); }
+
+// The folder of the viewer that received the last plot, when it is not this
+// process's own; empty otherwise.
+std::string& foreignFolder() {
+  static std::string folder;
+  return folder;
+}
+
+// The answer of a viewer to the question for its folder: one frame holding
+// the folder; empty when none came in time (a viewer that does not answer).
+QString answeredFolder(QTcpSocket& socket) {
+  QByteArray bytes;
+  for (int waits = 0; waits < 5; ++waits) {
+    bytes += socket.readAll();
+    if (bytes.size() >= 4) {
+      const uchar* b = reinterpret_cast<const uchar*>(bytes.constData());
+      const quint32 size = (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+      if (size > (1u << 20)) return QString();
+      if ((quint32)bytes.size() >= 4 + size) {
+        QDataStream in(bytes.mid(4, size));
+        in.setVersion(8);
+        QString folder;
+        in >> folder;
+        return in.status() == QDataStream::Ok ? folder : QString();
+      }
+    }
+    if (socket.state() != QAbstractSocket::ConnectedState) break;
+    socket.waitForReadyRead(100);
+  }
+  return QString();
+}
+
+// The folder of the viewer listening on the command port, asked on a
+// connection of its own (the plot stream stays as it is); empty when
+// nobody answers there.
+QString viewerFolder() {
+  QTcpSocket socket;
+  socket.connectToHost(QHostAddress(QHostAddress::LocalHost), (quint16)command_port(), QIODevice::ReadWrite);
+  if (!socket.waitForConnected(500)) return QString();
+  Frame f;
+  f.out() << QString("folder-1.0");
+  if (write_frame(socket, f) != 0) return QString();
+  const QString folder = answeredFolder(socket);
+  socket.disconnectFromHost();
+  if (socket.state() == QAbstractSocket::ConnectedState) socket.waitForDisconnected(500);
+  return folder;
+}
+
 // Writes one message; a failure is reported with the numbers of its two
 // steps and the socket's error text.
 bool send(QTcpSocket& socket, Frame& f, int writeCode) {
@@ -155,8 +206,12 @@ bool send_ptolemy_plot(const std::string& text, const std::string& title, const 
   }
   socket->disconnectFromHost();
   if (socket->state() == QAbstractSocket::ConnectedState) socket->waitForDisconnected(-1);
+  const QString folder = ok ? viewerFolder() : QString();
+  foreignFolder() = !folder.isEmpty() && folder != ownFolder() ? folder.toStdString() : std::string();
   return ok;
 }
+
+std::string foreign_plot_folder() { return foreignFolder(); }
 
 bool send_ptolemy_plot2(const std::string& label, const std::string& text) {
   Socket slot;

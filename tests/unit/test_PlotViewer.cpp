@@ -198,6 +198,81 @@ TEST_F(PlotRoad, ViewerNumbersPastEarlierImagesAndLabelsParametricAxis) {
   EXPECT_FALSE(samePixels(dir / "plot10.png", dir / "plot12.png"));
 }
 
+// A script run in a folder with the build tree as the installation and the
+// temporary directory given; its standard output (bounded in time).
+std::string sessionIn(const fs::path& build, const fs::path& cwd, const fs::path& tmp, const std::string& text) {
+  std::ofstream(cwd / "s.mos") << text;
+  const std::string cmd = "cd '" + cwd.string() + "' && VORAZAZOVAV='" + build.string() + "' TMPDIR='" +
+                          tmp.string() + "' timeout 120 '" + (build / "bin" / "zub").string() +
+                          "' s.mos >out.txt 2>err.txt";
+  std::system(cmd.c_str());
+  return slurp(cwd / "out.txt");
+}
+
+// The number of lines of a text that are the line given.
+int countLines(const std::string& text, const std::string& line) {
+  int n = 0;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) n += l == line;
+  return n;
+}
+
+// Two sessions in one temporary folder, each with its own data port and so
+// its own viewer, plotting in turns while the other's viewer is alive: each
+// image takes the next free number when it is written, none is written
+// over, and the log keeps the lines of both viewers.
+TEST_F(PlotRoad, TwoViewersInOneFolderWriteOverNoImage) {
+  std::ofstream(dir / "M_res.plt") << resultFile;
+  const int portA = plottest::unusedPortPair();
+  int portB = plottest::unusedPortPair();
+  for (int i = 0; i < 20 && std::abs(portB - portA) < 2; ++i) portB = plottest::unusedPortPair();
+  ASSERT_GE(std::abs(portB - portA), 2);
+  const std::string a = "setDataPort(" + std::to_string(portA) + ");\nplot(M, {x}, title = \"A\");\n";
+  const std::string b = "setDataPort(" + std::to_string(portB) + ");\nplot(M, {y}, title = \"B\");\n";
+  const fs::path log = dir / "Kestova-PlotViewer.log";
+  auto png = [&](int k) { return dir / ("plot" + std::to_string(k) + ".png"); };
+  auto wrote = [&](int k) { return "Wrote " + png(k).string(); };
+  EXPECT_EQ(sessionIn(build, dir, dir, a), "true\ntrue\n") << slurp(dir / "err.txt");
+  ASSERT_TRUE(waitForText(log, wrote(1) + "\n")) << slurp(log);
+  EXPECT_EQ(sessionIn(build, dir, dir, b), "true\ntrue\n") << slurp(dir / "err.txt");
+  ASSERT_TRUE(waitForText(log, wrote(2) + "\n")) << slurp(log);
+  EXPECT_EQ(sessionIn(build, dir, dir, a), "true\ntrue\n") << slurp(dir / "err.txt");
+  ASSERT_TRUE(waitForText(log, wrote(3) + "\n")) << slurp(log);
+  const std::string lines = slurp(log);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(countLines(lines, wrote(k)), 1) << lines;
+  EXPECT_FALSE(fs::exists(png(4)));
+  // A's two plots are one image; B's, another curve and title, is kept.
+  EXPECT_TRUE(samePixels(png(1), png(3)));
+  EXPECT_FALSE(samePixels(png(1), png(2)));
+  EXPECT_GT(bluePixels(png(2)), 100);
+}
+
+// A viewer of another session (its own temporary folder) already listening
+// on the port receives the plot into its folder: the reply stays true, and
+// a WARNING line of the session names that folder, as the viewer's line
+// naming the image does. Plotting to its own viewer says nothing more.
+TEST_F(PlotRoad, AnotherSessionsViewerNamesItsFolder) {
+  const fs::path a = dir / "a", b = dir / "b";
+  for (const fs::path& d : {a, b}) {
+    fs::create_directories(d / "tmp");
+    std::ofstream(d / "M_res.plt") << resultFile;
+  }
+  const int port = plottest::unusedPortPair();
+  const std::string plot = "setDataPort(" + std::to_string(port) + ");\nplot(M, {x, y});\n";
+  EXPECT_EQ(sessionIn(build, a, a / "tmp", plot), "true\ntrue\n") << slurp(a / "err.txt");
+  const fs::path log = a / "tmp" / "Kestova-PlotViewer.log";
+  ASSERT_TRUE(waitForText(log, "Wrote " + (a / "tmp" / "plot1.png").string() + "\n")) << slurp(log);
+  EXPECT_EQ(sessionIn(build, b, b / "tmp", plot),
+            " WARNING: the plot went to the plot viewer of another session listening on the data port: its "
+            "image is written in " + (a / "tmp").string() + "\ntrue\ntrue\n")
+      << slurp(b / "err.txt");
+  EXPECT_TRUE(waitForText(log, "Wrote " + (a / "tmp" / "plot2.png").string() + "\n")) << slurp(log);
+  EXPECT_FALSE(fs::exists(b / "tmp" / "Kestova-PlotViewer.log"));
+  EXPECT_EQ(sessionIn(build, a, a / "tmp", plot), "true\ntrue\n") << slurp(a / "err.txt");
+  EXPECT_TRUE(waitForText(log, "Wrote " + (a / "tmp" / "plot3.png").string() + "\n")) << slurp(log);
+  stopViewersIn(a / "tmp");
+}
+
 // A simulation with enableSendData streams its rows through the filter to
 // the data port; plot2 of its result draws a PNG with bin/doPlot.
 TEST_F(PlotRoad, SimulationStreamsRowsAndPlot2Draws) {

@@ -96,6 +96,8 @@ TEST_F(SendDataTest, PlotStreamDescriptionAndRows) {
   ASSERT_EQ(f.size(), 5u);
   EXPECT_EQ(f[0].text(), "ptolemyDataStream-1.2");
   EXPECT_TRUE(f[0].atEnd());
+  // No viewer answers for its folder: none is named.
+  EXPECT_EQ(SendData::foreign_plot_folder(), "");
   Message& d = f[1];
   EXPECT_EQ(d.text(), "T");
   EXPECT_EQ(d.text(), "time");

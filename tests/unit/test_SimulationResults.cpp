@@ -182,24 +182,37 @@ TEST_F(SimulationResultsTest, VariablesSkipDerivedAndHelperNames) {
 }
 
 // Values past a double's range read as infinity or zero with their sign, as atof reads them.
+// A number too small for a double reads as zero with its sign; one past a
+// double's range, and a nan or an infinity, is no finite number: the file
+// is damaged (the program writes none), and so is one naming a data set
+// twice.
 TEST_F(SimulationResultsTest, OutOfRangeValues) {
-  std::string f = write("range.plt", "#IntervalSize=4\nDataSet: x\n0,1e309\n1,-1e400\n2,1e-400\n3,-1e-999\n");
-  Value v = SimulationResults::readPtolemyplotDataset(f, {"x"}, 4);
+  std::string f = write("range.plt", "#IntervalSize=2\nDataSet: x\n2,1e-400\n3,-1e-999\n");
+  Value v = SimulationResults::readPtolemyplotDataset(f, {"x"}, 2);
   const std::vector<double> xs = toDoubles(v.as<ARRAY>().elements.at(0));
-  ASSERT_EQ(xs.size(), 4u);
-  EXPECT_EQ(xs[0], HUGE_VAL);
-  EXPECT_EQ(xs[1], -HUGE_VAL);
-  EXPECT_EQ(xs[2], 0.0);
-  EXPECT_FALSE(std::signbit(xs[2]));
-  EXPECT_EQ(xs[3], 0.0);
-  EXPECT_TRUE(std::signbit(xs[3]));
+  ASSERT_EQ(xs.size(), 2u);
+  EXPECT_EQ(xs[0], 0.0);
+  EXPECT_FALSE(std::signbit(xs[0]));
+  EXPECT_EQ(xs[1], 0.0);
+  EXPECT_TRUE(std::signbit(xs[1]));
+  for (const char* text : {"1e309", "-1e400", "inf", " -inf ", "nan", "-nan", "infinity"}) {
+    f = write("huge.plt", std::string("#IntervalSize=2\nDataSet: time\n0,0\n1,1\nDataSet: x\n0,1\n1,") + text + "\n");
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(SimulationResults::readPtolemyplotDataset(f, {"x"}, 2), Failure) << text;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("result file damaged: line 2 of data set x (\"1,") + text +
+                                                          "\") holds no finite number after its comma.\n");
+  }
+  f = write("twice.plt", "#IntervalSize=1\nDataSet: time\n0,0\nDataSet: x\n0,1\nDataSet: x\n0,2\n");
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(SimulationResults::readPtolemyplotDataset(f, {"time"}, 1), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "result file damaged: it holds data set x twice.\n");
 }
 
 // A number with blanks around it, without a blank after the comma, or a line
 // without a comma (read whole) are read as numbers.
 TEST_F(SimulationResultsTest, DataLinesWithoutBlankOrComma) {
-  std::string f = write("forms.plt", "#IntervalSize=4\nDataSet: x\n0,10\n1,  -2.5e1  \n7\n3, inf\n");
-  EXPECT_EQ(SimulationResults::readPtolemyplotDataset(f, {"x"}, 4), Value(ARRAY{{reals({10, -25, 7, HUGE_VAL})}}));
+  std::string f = write("forms.plt", "#IntervalSize=4\nDataSet: x\n0,10\n1,  -2.5e1  \n7\n3, 4\n");
+  EXPECT_EQ(SimulationResults::readPtolemyplotDataset(f, {"x"}, 4), Value(ARRAY{{reals({10, -25, 7, 4})}}));
 }
 
 TEST_F(SimulationResultsTest, ShortDataSetEndsAtNextHeader) {
