@@ -181,6 +181,21 @@ class InstantiationSpan {
   InstantiationSpan& operator=(const InstantiationSpan&) = delete;
 };
 
+// Looks up a qualified class a command names. A class that is not there is
+// named, as one missing at the top level is, unless the lookup said why it
+// failed.
+Lookup::ClassResult lookupNamingMissing(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path,
+                                        const Env::Env& topEnv) {
+  const ErrorQueue::QueueMark mark = ErrorQueue::queueEnd();
+  try {
+    return Lookup::lookupClass(cache, env, path, true);
+  } catch (const Failure&) {
+    if (!ErrorQueue::errorQueuedSince(mark))
+      Error::addMessage(Error::LOOKUP_ERROR, {Absyn::pathString(path), Env::printEnvPathStr(topEnv)});
+    throw;
+  }
+}
+
 }  // namespace
 
 std::optional<long> instantiationUnderWay() {
@@ -233,18 +248,7 @@ EnvDaeResult instantiateClass(const Env::Cache& cache,
     if (path.is<Absyn::QUALIFIED>()) {
       auto [cache1, env] = Builtin::initialEnv(cache);
       EnvDaeResult decls = instClassDecls(cache1, env, ih, program, path);
-      // A class that is not there is named, as one missing at the top level
-      // is, unless the lookup said why it failed.
-      const ErrorQueue::QueueMark mark = ErrorQueue::queueEnd();
-      Lookup::ClassResult c = [&] {
-        try {
-          return Lookup::lookupClass(decls.cache, decls.env, path, true);
-        } catch (const Failure&) {
-          if (!ErrorQueue::errorQueuedSince(mark))
-            Error::addMessage(Error::LOOKUP_ERROR, {Absyn::pathString(path), Env::printEnvPathStr(env)});
-          throw;
-        }
-      }();
+      Lookup::ClassResult c = lookupNamingMissing(decls.cache, decls.env, path, env);
       ClassInstanceResult r = instClass(
           c.cache, c.env, decls.ih, UnitAbsynBuilder::emptyInstStore(), Types::NOMOD{},
           Prefix::NOPRE{}, Connect::emptySet, c.cls, {}, false, CallingScope::TOP_LEVEL_CALL,
@@ -314,18 +318,7 @@ EnvDaeResult instantiateFunctionImplicit(const Env::Cache& cache,
     if (path.is<Absyn::QUALIFIED>()) {
       auto [cache1, env] = Builtin::initialEnv(cache);
       EnvDaeResult decls = instClassDecls(cache1, env, ih, program, path);
-      // A class that is not there is named, as one missing at the top level
-      // is, unless the lookup said why it failed.
-      const ErrorQueue::QueueMark mark = ErrorQueue::queueEnd();
-      Lookup::ClassResult c = [&] {
-        try {
-          return Lookup::lookupClass(decls.cache, decls.env, path, true);
-        } catch (const Failure&) {
-          if (!ErrorQueue::errorQueuedSince(mark))
-            Error::addMessage(Error::LOOKUP_ERROR, {Absyn::pathString(path), Env::printEnvPathStr(env)});
-          throw;
-        }
-      }();
+      Lookup::ClassResult c = lookupNamingMissing(decls.cache, decls.env, path, env);
       Env::Env env2 = Env::extendFrameC(c.env, c.cls);
       return implicitFunctionInstantiation(c.cache, env2, decls.ih, Types::NOMOD{},
                                            Prefix::NOPRE{}, Connect::emptySet, c.cls, {});
