@@ -218,6 +218,7 @@ const std::vector<Message>& errorMessages() {
     {EXPANDABLE_CONNECTOR_SIGNAL, MessageType::TRANSLATION, Severity::ERROR, "%s is an expandable connector, which zub does not elaborate: %s is not one of its declared components, and a connection adds none (in %s); declare it in the connector's class"},
     {SHORT_RECORD_NO_CONSTRUCTOR, MessageType::TRANSLATION, Severity::ERROR, "%s is a short record definition, which has no constructor (declare the record in full, or use a component)"},
     {REINIT_NOT_VARIABLE, MessageType::TRANSLATION, Severity::ERROR, "First argument to reinit must be a variable: %s is a %s"},
+    {SIZE_FROM_CALL_ARGUMENTS, MessageType::TRANSLATION, Severity::ERROR, "The %s %s takes its size from the output %s of the function %s, whose size depends on the call's arguments; zub does not carry such a size into a declaration, so a class that declares or inherits it cannot be built"},
   };
   return table;
 }
@@ -290,6 +291,39 @@ void rollBackKeepingFaults(const std::vector<ErrorID>& alsoKept) {
            std::find(alsoKept.begin(), alsoKept.end(), m.id) == alsoKept.end();
   });
   ErrorQueue::putBack(taken);
+}
+
+namespace {
+
+struct KeptCause {
+  long mark = 0;
+  ErrorID id = 0;
+  std::vector<std::string> tokens;
+  bool held = false;
+};
+
+KeptCause& keptCause() {
+  static KeptCause& k = *new KeptCause();
+  return k;
+}
+
+}  // namespace
+
+void keepCause(ErrorID id, const std::vector<std::string>& tokens) {
+  KeptCause& k = keptCause();
+  ++k.mark;
+  k.id = id;
+  k.tokens = tokens;
+  k.held = true;
+}
+
+long keptCauseMark() { return keptCause().mark; }
+
+void addCauseKeptSince(long mark) {
+  KeptCause& k = keptCause();
+  if (!k.held || k.mark <= mark) return;
+  k.held = false;
+  addMessage(k.id, k.tokens);
 }
 
 NoValueWatch::NoValueWatch() : mark_(ErrorQueue::queueEnd()) {}

@@ -276,8 +276,12 @@ inline constexpr ErrorID EXPANDABLE_CONNECTOR_SIGNAL = 605;
 inline constexpr ErrorID SHORT_RECORD_NO_CONSTRUCTOR = 601;
 // reinit of a parameter or a constant: the reference and its variability.
 inline constexpr ErrorID REINIT_NOT_VARIABLE = 602;
+// A declaration whose open size only its binding gives, bound to a call of
+// a function whose output is sized by the call's arguments: the
+// declaration's variability and name, the output and the function.
+inline constexpr ErrorID SIZE_FROM_CALL_ARGUMENTS = 628;
 
-// The 195 rows in table order. Ids repeat: lookup takes the first row.
+// The 196 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
 
 // Runs once, then initialises the modules Error uses (emptying the queue).
@@ -299,6 +303,16 @@ public:
 private:
   ErrorQueue::QueueMark mark_;
 };
+// A cause of failure met inside an attempt whose messages are dropped (a
+// lookup that instantiates a package to search it): kept past the attempt,
+// so that the refusal the attempt ends in can name it. The latest cause
+// kept wins.
+void keepCause(ErrorID id, const std::vector<std::string>& tokens);
+// A mark of the causes kept so far.
+long keptCauseMark();
+// Queues the cause kept since the mark, if there is one, and forgets it.
+void addCauseKeptSince(long mark);
+
 // As addMessage, with the source position attached.
 void addSourceMessage(ErrorID id, const std::vector<std::string>& tokens, const Absyn::Info& info);
 // Sets the current component that later messages carry (name and position);
