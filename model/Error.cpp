@@ -221,6 +221,7 @@ const std::vector<Message>& errorMessages() {
     {REINIT_NOT_VARIABLE, MessageType::TRANSLATION, Severity::ERROR, "First argument to reinit must be a variable: %s is a %s"},
     {DER_NOT_PLOT_VARIABLE, MessageType::SCRIPTING, Severity::ERROR, "%s is not a variable of the model: plot and plotParametric take variables; plotAll() draws the column %s, and val(%s, t) reads it"},
     {VAL_NO_ROWS, MessageType::SCRIPTING, Severity::ERROR, "The last simulate stopped on its way (%s): it holds no rows, and no value of %s at time %s"},
+    {SIZE_FROM_CALL_ARGUMENTS, MessageType::TRANSLATION, Severity::ERROR, "The %s %s takes its size from the output %s of the function %s, whose size depends on the call's arguments; zub does not carry such a size into a declaration, so a class that declares or inherits it cannot be built"},
   };
   return table;
 }
@@ -293,6 +294,39 @@ void rollBackKeepingFaults(const std::vector<ErrorID>& alsoKept) {
            std::find(alsoKept.begin(), alsoKept.end(), m.id) == alsoKept.end();
   });
   ErrorQueue::putBack(taken);
+}
+
+namespace {
+
+struct KeptCause {
+  long mark = 0;
+  ErrorID id = 0;
+  std::vector<std::string> tokens;
+  bool held = false;
+};
+
+KeptCause& keptCause() {
+  static KeptCause& k = *new KeptCause();
+  return k;
+}
+
+}  // namespace
+
+void keepCause(ErrorID id, const std::vector<std::string>& tokens) {
+  KeptCause& k = keptCause();
+  ++k.mark;
+  k.id = id;
+  k.tokens = tokens;
+  k.held = true;
+}
+
+long keptCauseMark() { return keptCause().mark; }
+
+void addCauseKeptSince(long mark) {
+  KeptCause& k = keptCause();
+  if (!k.held || k.mark <= mark) return;
+  k.held = false;
+  addMessage(k.id, k.tokens);
 }
 
 NoValueWatch::NoValueWatch() : mark_(ErrorQueue::queueEnd()) {}

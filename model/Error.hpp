@@ -286,7 +286,12 @@ inline constexpr ErrorID DER_NOT_PLOT_VARIABLE = 620;
 // variable and the time.
 inline constexpr ErrorID VAL_NO_ROWS = 621;
 
-// The 197 rows in table order. Ids repeat: lookup takes the first row.
+// A declaration whose open size only its binding gives, bound to a call of
+// a function whose output is sized by the call's arguments: the
+// declaration's variability and name, the output and the function.
+inline constexpr ErrorID SIZE_FROM_CALL_ARGUMENTS = 628;
+
+// The 199 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
 
 // Runs once, then initialises the modules Error uses (emptying the queue).
@@ -308,6 +313,16 @@ public:
 private:
   ErrorQueue::QueueMark mark_;
 };
+// A cause of failure met inside an attempt whose messages are dropped (a
+// lookup that instantiates a package to search it): kept past the attempt,
+// so that the refusal the attempt ends in can name it. The latest cause
+// kept wins.
+void keepCause(ErrorID id, const std::vector<std::string>& tokens);
+// A mark of the causes kept so far.
+long keptCauseMark();
+// Queues the cause kept since the mark, if there is one, and forgets it.
+void addCauseKeptSince(long mark);
+
 // As addMessage, with the source position attached.
 void addSourceMessage(ErrorID id, const std::vector<std::string>& tokens, const Absyn::Info& info);
 // Sets the current component that later messages carry (name and position);

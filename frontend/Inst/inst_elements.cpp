@@ -5,6 +5,7 @@
 #include "model/DAEUtil.hpp"
 #include "model/Dump.hpp"
 #include "model/Exp.hpp"
+#include "model/Exp/traverse.hpp"
 #include "model/ModUtil.hpp"
 #include "frontend/Connect.hpp"
 #include "frontend/ConnectionGraph.hpp"
@@ -23,6 +24,7 @@
 #include "model/Error.hpp"
 #include "util/ScopedValue.hpp"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace Inst {
@@ -166,6 +168,69 @@ Types::Mod withoutBinding(const Types::Mod& mod) {
   if (!m || !m->eqModOption) return mod;
   if (m->subModLst.empty()) return Types::NOMOD{};
   return Types::MOD{m->finalPrefix, m->eachPrefix, m->subModLst, std::nullopt};
+}
+
+// Whether a declared size is a literal (x[3]) or open (x[:]).
+bool literalOrOpen(const Absyn::Subscript& s) {
+  const auto* e = s.is<Absyn::SUBSCRIPT>();
+  return e == nullptr || e->subScript.is<Absyn::INTEGER>() != nullptr;
+}
+
+// The calls of functions (not built-in ones) in the binding, outermost
+// first.
+std::vector<DAE::CALL> functionCalls(const DAE::Exp& binding) {
+  std::vector<DAE::CALL> found;
+  auto visit = [&found](const std::pair<DAE::Exp, int>& p) -> std::pair<DAE::Exp, int> {
+    if (const auto* c = p.first.is<DAE::CALL>(); c != nullptr && !c->builtin) found.push_back(*c);
+    return p;
+  };
+  Exp::traverseExp(binding, visit, 0);
+  return found;
+}
+
+// A declaration outside functions left with an open size (x[:]) that its
+// binding does not give, since the binding takes it from a call's output
+// sized by the call's arguments (output Real p[n + 1]): that cause is kept,
+// so that a lookup failing on the class it leaves unbuilt names it.
+void keepCallSizedCause(const Env::Cache& cache, const Env::Env& env, const std::string& name,
+                        const SCode::Attributes& attr, const std::optional<Types::EqMod>& eq,
+                        const std::vector<DimExp>& dims) {
+  const bool open = std::any_of(dims.begin(), dims.end(), [](const DimExp& d) {
+    const auto* e = d.is<DIMEXP>();
+    return e != nullptr && e->subscript.is<DAE::WHOLEDIM>();
+  });
+  const auto* typed = eq ? eq->is<Types::TYPED>() : nullptr;
+  if (!open || typed == nullptr) return;
+  std::optional<std::string> output;
+  std::optional<Absyn::Path> function;
+  ErrorQueue::setCheckpoint();
+  for (const DAE::CALL& call : functionCalls(typed->exp)) {
+    try {
+      const Lookup::ClassResult fn = Lookup::lookupClass(cache, env, call.path, false);
+      if (const auto* parts = fn.cls->classDef.is<SCode::PARTS>())
+        for (const SCode::Element& e : parts->elements) {
+          const auto* c = e.is<SCode::COMPONENT>();
+          if (c == nullptr || c->attributes.direction != Absyn::Direction::OUTPUT) continue;
+          const auto& ad = c->attributes.arrayDims;
+          if (!std::all_of(ad.begin(), ad.end(), literalOrOpen)) {
+            output = c->name + Dump::printArraydimStr(ad);
+            function = call.path;
+          }
+          break;
+        }
+    } catch (const Failure&) {
+    }
+    if (output) break;
+  }
+  ErrorQueue::rollBack();
+  if (!output) return;
+  const char* kind = attr.variability == SCode::Variability::CONST   ? "constant"
+                     : attr.variability == SCode::Variability::PARAM ? "parameter"
+                                                                      : "variable";
+  const std::string scope = Env::printEnvPathStr(env);
+  Error::keepCause(Error::SIZE_FROM_CALL_ARGUMENTS,
+                   {kind, scope + "." + name + Dump::printArraydimStr(attr.arrayDims), *output,
+                    Absyn::pathString(*function)});
 }
 
 }  // namespace
@@ -361,6 +426,8 @@ InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
   ElabArraydimResult dims =
       elabArraydim(cls.cache, e4, Absyn::CREF_IDENT{n, {}}, tp2.path, comp2.attributes.arrayDims,
                    defaultOnly ? std::nullopt : eq, impl, std::nullopt, true);
+  if (!s1.is<ClassInf::FUNCTION>())
+    keepCallSizedCause(dims.cache, e4, n, comp2.attributes, defaultOnly ? std::nullopt : eq, dims.dims);
   InstDims instDims2 = instDims;
   instDims2.emplace_back();
   auto [cacheU, mod3, d8] = updateWrittenMod(dims.cache, e3, cls.env, pre, red.mod, impl);
@@ -405,12 +472,14 @@ InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
 // through a class not loaded whole).
 void reportMissingClass(const Env::Cache& cache, const Env::Env& env, const Prefix::Prefix& pre,
                         const SCode::COMPONENT& comp, const Absyn::Path& t) {
+  const long causes = Error::keptCauseMark();
   try {
     Lookup::lookupClass(cache, env, t, false);
   } catch (const Failure&) {
     // A class read through one not loaded whole may be text that was
     // skipped: that class's refusal is the report.
     if (Static::refusedThroughNotWhole(cache, env, t)) fail();
+    Error::addCauseKeptSince(causes);
     const std::string s = Absyn::pathString(t);
     const std::string scope = Env::printEnvPathStr(env);
     const std::string p = Prefix::printPrefixStr(

@@ -170,6 +170,7 @@ TypeResult lookupType(const Env::Cache& cache, const Env::Env& env, const Absyn:
   if (const Absyn::QUALIFIED* q = path.is<Absyn::QUALIFIED>(); q && q->name == "Connections")
     if (const Absyn::IDENT* last = q->path.is<Absyn::IDENT>(); last && last->name == "isRoot")
       return TypeResult{cache, rootedType(), env};
+  const long causes = Error::keptCauseMark();
   if (path.is<Absyn::IDENT>())
     if (auto r = attempt([&] { return lookupTypeInEnv(cache, env, path); })) return std::move(*r);
   if (auto r = attempt([&] {
@@ -177,9 +178,11 @@ TypeResult lookupType(const Env::Cache& cache, const Env::Env& env, const Absyn:
         return lookupType2(c.cache, c.env, path, c.cls);
       }))
     return std::move(*r);
-  if (msg)
+  if (msg) {
+    Error::addCauseKeptSince(causes);
     Error::addMessage(Error::LOOKUP_ERROR,
                       {Absyn::pathString(path) + " (its type) ", Env::printEnvPathStr(env)});
+  }
   fail();
 }
 
