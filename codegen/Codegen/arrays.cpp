@@ -147,6 +147,15 @@ long elementRead(const DAE::Exp& y, const std::vector<long>& indices, long t, co
   std::string read = v + " = " + sw + routines[indices.size()] + yv;
   for (long i : indices) read += ", " + intString(i - 1);
   read += ");";
+  // A String element points into the memory the array was built in: that
+  // memory is given back by the enclosing state, after its reader has copied
+  // the text, not here.
+  if (::Exp::arrayEltType(yt).is<DAE::ET_STRING>()) {
+    code.decls.push_back(ct + " " + v + ";");
+    code.stmts.push_back(read);
+    out += v;
+    return t;
+  }
   code.decls.push_back(std::string(kMemoryStateType) + " " + s + ";");
   code.decls.push_back(ct + " " + v + ";");
   code.stmts.insert(code.stmts.begin() + static_cast<long>(stmtStart), s + " = get_memory_state();");
