@@ -183,8 +183,9 @@ std::string errorMessage(const std::string& source, const std::string& text);
 std::string blockList();
 // Ends the conversion with that error (never returns).
 [[noreturn]] void reportError(int code, const std::string& detail = "");
-// Removes the destination and variables file (never an input of the run) and
-// delivers the message to the console or to the error file.
+// Removes the destination and variables file (never an input of the run,
+// and only once the ladder file was read) and delivers the message to the
+// console or to the error file.
 void deliverReport(const ConversionStop& stop);
 
 // ---------------------------------------------------------------- header
@@ -344,7 +345,18 @@ std::string rungText(size_t index, const std::string& label);
 
 // ---------------------------------------------------------------- reading
 
+// Reads the ladder file (the text the driver read, else the file itself)
+// and builds the rung list.
 RungList readLadder();
+// Whether a rung label reads back as itself in the LASM program, both where
+// it is defined ("L:" alone at the start of a line) and where a jump names it
+// ("jmpl L"): one word without blanks or control characters that holds none
+// of ";" (a comment begins there), ":" (the definition ends at the first)
+// and "," (the next operand begins).
+bool isLasmLabelText(std::string_view label);
+// Whether `label` is `prefix` followed by a number as the converters write
+// their own labels ("%d" of a count from 0: no sign, no leading zero).
+bool isNumberedLabel(std::string_view label, std::string_view prefix);
 // The parts of the error report of a reader: the code raised at an early end
 // of the file and its detail.
 struct EndOfFile {
@@ -423,6 +435,9 @@ Operand operandOf(const std::string& name);
 // True for an input without the PLC simulation: it is read at its port, has
 // no variable, and nothing can write it.
 bool isPortInput(const std::string& name);
+// True for a constant of the dictionary: it is written as its value, has no
+// variable, and nothing can write it.
+bool isDictionaryConstant(const std::string& name);
 void writeConstantsMap(OutFile& out);
 void writeVariablesMap(OutFile& out);
 
@@ -456,6 +471,10 @@ struct State {
   OutFile variables;
   // The files the run reads: no output may name one of them.
   std::vector<std::string> inputs;
+  // The ladder file's text, once the driver has read it whole. Until then
+  // the run deletes and writes no file but its error report.
+  bool sourceRead = false;
+  std::string sourceText;
 
   std::vector<DictionaryEntry> dictionary;
   std::unordered_map<std::string, int> dictionaryLookup;  // name -> first entry

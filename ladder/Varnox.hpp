@@ -88,8 +88,8 @@ struct Entry {
 
 void readVarnoxDictionary();
 // Refuses a block input that is neither declared nor a constant, and a coil
-// or block output that is no variable of the dictionary (-2), or an input
-// without the PLC simulation (-48).
+// or block output that is no variable of the dictionary (-2), a constant of
+// the dictionary (-50), or an input without the PLC simulation (-48).
 void checkRungNames(const RungList& rungs);
 // The connections a function block needs: its inputs and the outputs it
 // writes (a timer's elapsed time may stay unconnected).
@@ -191,6 +191,7 @@ struct State {
   std::vector<std::string> constantNames;
   std::vector<long> constantValues;
   std::unordered_map<std::string, int> constantLookup;  // first entry
+  std::set<std::string> declaredConstants;  // the dictionaries' constants
   std::vector<std::string> recycleConstruction;
   std::vector<std::string> recycleUtilise;
   long recycleConstructionVars = 0;

@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <set>
 #include <cstdlib>
 #include <ctime>
 
@@ -466,6 +467,23 @@ Absyn::InteractiveStmts parseExpFile(const std::string& fileName) {
     fail();
   }
   return result;
+}
+
+bool isKeyword(const std::string& word) {
+  // The lexer's own table, read once from a lexer of no text.
+  struct Words : modelica_lexer {
+    explicit Words(std::istream& in) : modelica_lexer(in) {}
+    std::set<std::string> all() const {
+      std::set<std::string> words;
+      for (const auto& entry : literals) words.insert(entry.first);
+      return words;
+    }
+  };
+  static const std::set<std::string> words = [] {
+    std::istringstream none;
+    return Words(none).all();
+  }();
+  return words.count(word) > 0;
 }
 
 std::pair<Absyn::Program, std::string> parseString(const std::string& text) {

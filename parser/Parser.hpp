@@ -40,6 +40,10 @@ std::pair<Absyn::Program, std::string> parseString(const std::string& text);
 // and the statements empty.
 std::pair<Absyn::InteractiveStmts, std::string> parseExpString(const std::string& text);
 
+// Whether the word is a keyword of the Modelica lexer (in every grammar:
+// the Tarsk words too), so that it cannot stand as a plain identifier.
+bool isKeyword(const std::string& word);
+
 // The name of the file being parsed, exactly as the caller passed it; the
 // walker copies it into the source records. Empty when no file is parsed and
 // while a text is parsed: every entry point restores the previous name when

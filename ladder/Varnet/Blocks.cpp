@@ -88,6 +88,9 @@ void generateFunctionBlock(const RungNode& block) {
     if (isPortInput(names[slot]))
       reportError(-29, "The function block \"" + blockName + "\" in rung " + std::to_string(s.rungCounter) +
                            " writes the input \"" + names[slot] + "\": a function block cannot drive an input.\n");
+    if (isDictionaryConstant(names[slot]))
+      reportError(-29, "The function block \"" + blockName + "\" in rung " + std::to_string(s.rungCounter) +
+                           " writes the constant \"" + names[slot] + "\": a function block cannot drive a constant.\n");
     return (long)variableIndex(names[slot]);
   };
   long c = variableIndex(accumulatorName());

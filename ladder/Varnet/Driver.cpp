@@ -31,6 +31,11 @@ void convertLadder(const std::string& source, const std::string& destination, co
   const std::string outputs[] = {destination, variablesFileName(), errorFileName()};
   for (const std::string& name : outputs)
     if (isRunInput(name)) reportError(-2, name);
+  // The ladder file is read before any file is touched: a source that
+  // cannot be read (an option given first, so that the ladder file took the
+  // destination's place) leaves every file as it was.
+  if (!readWholeFile(source, s.sourceText)) reportError(-3, source);
+  s.sourceRead = true;
   // No output of an earlier run survives, whatever this run does.
   for (const std::string& name : outputs) removeEntry(name);
 

@@ -25,11 +25,7 @@ void refuseUnknownType(const char* element, const std::string& variable, const s
 }
 
 // The labels the program defines itself: the loop's and the generated ones.
-bool isGeneratedLabel(const std::string& label) {
-  if (label == "_Forever") return true;
-  if (label.size() < 3 || label.compare(0, 2, "_J") != 0) return false;
-  return label.find_first_not_of("0123456789", 2) == std::string::npos;
-}
+bool isGeneratedLabel(const std::string& label) { return label == "_Forever" || isNumberedLabel(label, "_J"); }
 
 // Every jump goes to the label of a rung.
 void checkJumpTargets(const RungList& rungs, const std::unordered_map<std::string, size_t>& labels) {
@@ -79,9 +75,13 @@ struct LadderReader {
 }  // namespace
 
 RungList readLadder() {
-  const std::string& path = state().settings.sourceName;
+  State& s = state();
+  const std::string& path = s.settings.sourceName;
   std::string text;
-  if (!readWholeFile(path, text)) reportError(-3, path);
+  if (s.sourceRead)
+    text = std::move(s.sourceText);
+  else if (!readWholeFile(path, text))
+    reportError(-3, path);
   LadderReader r(path, std::move(text));
   while (true) {
     int tag = scanTag(r.in, elementNames());
@@ -106,13 +106,18 @@ RungList readLadder() {
         r.parse.clear();
         r.cursor = r.parse.newParseNode(kNone);
         // Jumps go to a label: two rungs of one label would send them all to
-        // the first, and a rung of a label the program defines itself would
-        // define it twice.
+        // the first, a rung of a label the program defines itself would
+        // define it twice, and a label that the LASM program reads as
+        // something else (a comment, two words) would define none.
         if (!label.empty()) {
           if (isGeneratedLabel(label))
             reportError(-29, "The label \"" + label + "\" of rung " + std::to_string(r.rungs.size()) +
                                  " is one the converter gives to its own lines: a rung label can't be \"_Forever\" "
-                                 "or \"_J\" followed by digits.\n");
+                                 "or \"_J\" followed by a number without a leading zero.\n");
+          if (!isLasmLabelText(label))
+            reportError(-29, "The label \"" + label + "\" of rung " + std::to_string(r.rungs.size()) +
+                                 " can't be written as a LASM label: a rung label can't hold blanks, control "
+                                 "characters, \";\", \":\" or \",\".\n");
           auto seen = r.labels.emplace(label, r.rungs.size());
           if (!seen.second)
             reportError(-29, "The label \"" + label + "\" is given to rung " + std::to_string(seen.first->second) +

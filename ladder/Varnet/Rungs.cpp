@@ -136,10 +136,14 @@ void writeCoilsUpdate(const RungRecord& rung, int r, long rv) {
     falling = falling || coil.first == kNet;
   }
   if (!onLevel && !rising && !falling) return;
-  for (auto& coil : coils)
+  for (auto& coil : coils) {
     if (isPortInput(*coil.second))
       reportError(-29, "The coil \"" + *coil.second + "\" in " + rungText(r, rung.label) +
                            " is on an input: a coil cannot drive an input.\n");
+    if (isDictionaryConstant(*coil.second))
+      reportError(-29, "The coil \"" + *coil.second + "\" in " + rungText(r, rung.label) +
+                           " is on a constant: a coil cannot drive a constant.\n");
+  }
   s.lasm.print("\t;BEGIN RUNG \"%d\" COILS UPDATE\n", r);
   if (onLevel) {
     s.lasm.write("\t;ON-LEVEL ACTIVE COILS\n");
@@ -214,6 +218,11 @@ bool isPortInput(const std::string& name) {
   if (s.settings.plcSimulation) return false;
   auto it = s.dictionaryLookup.find(name);
   return it != s.dictionaryLookup.end() && s.dictionary[it->second].type1 == 'I';
+}
+
+bool isDictionaryConstant(const std::string& name) {
+  const State& s = state();
+  return !s.dictionaryLookup.count(name) && s.constantLookup.count(name);
 }
 
 void markTreeVariables(const RungTree& tree) {

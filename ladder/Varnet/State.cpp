@@ -17,6 +17,8 @@ void resetState() {
   s.settings = ConversionSettings{};
   s.style = ReportStyle{};
   s.inputs.clear();
+  s.sourceRead = false;
+  s.sourceText.clear();
   s.dictionary.clear();
   s.dictionaryLookup.clear();
   s.constants.clear();

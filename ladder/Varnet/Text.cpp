@@ -69,4 +69,20 @@ std::string boxBorder(bool closing) {
   return line;
 }
 
+bool isLasmLabelText(std::string_view label) {
+  if (label.empty()) return false;
+  for (char ch : label) {
+    unsigned char c = (unsigned char)ch;
+    if (c <= ' ' || c == 0x7F || c == ';' || c == ':' || c == ',') return false;
+  }
+  return true;
+}
+
+bool isNumberedLabel(std::string_view label, std::string_view prefix) {
+  if (label.size() <= prefix.size() || label.compare(0, prefix.size(), prefix) != 0) return false;
+  std::string_view number = label.substr(prefix.size());
+  if (number.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  return number.size() == 1 || number[0] != '0';
+}
+
 }  // namespace Varnet

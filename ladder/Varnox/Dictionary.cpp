@@ -121,6 +121,7 @@ bool readFile(const std::string& path, bool own) {
       if (constants >= 256) reportOptimisedError(-5);
       if (e.value < -32767 || e.value > 32766) reportOptimisedError(-14, name);
       ++constants;
+      s.declaredConstants.insert(name);
       // A constant the map holds already (NULL, TRUE) keeps its entry.
       int k = findConstant(name);
       if (k == 0 && name != "NULL") {

@@ -71,6 +71,11 @@ void convertLadder(const Varnet::CommandLine& cl) {
   const std::string outputs[] = {cl.destination, Varnet::variablesFileName(), Varnet::errorFileName(), traceName};
   for (const std::string& name : outputs)
     if (Varnet::isRunInput(name)) reportOptimisedError(-7, name);
+  // The ladder file is read before any file is touched: a source that
+  // cannot be read (an option given first, so that the ladder file took the
+  // destination's place) leaves every file as it was.
+  if (!Varnet::readWholeFile(cl.source, v.sourceText)) reportOptimisedError(-8, cl.source);
+  v.sourceRead = true;
 
   std::string oldErrors = Varnet::baseName(cl.source) + ".ers";
   if (!Varnet::isRunInput(oldErrors)) Varnet::removeEntry(oldErrors);

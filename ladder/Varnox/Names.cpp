@@ -23,10 +23,12 @@ bool isDeclared(const std::string& name) {
   return dictionaryIndex(name) >= 0 || findConstant(name) != 0 || name == "NULL";
 }
 
-// A coil or a block output writes a variable of the dictionary; without the
-// PLC simulation an input has none (it is read at its port).
+// A coil or a block output writes a variable of the dictionary; a constant
+// has none (it is written as its value), nor has an input without the PLC
+// simulation (it is read at its port).
 void checkWritten(const std::string& name) {
   const Entry* e = entryOf(name);
+  if (!e && state().declaredConstants.count(name)) reportOptimisedError(-50, name);
   if (!e) reportOptimisedError(-2, name);
   if (e->type1 == 'I' && !state().settings.plcSimulation) reportOptimisedError(-48, name);
 }

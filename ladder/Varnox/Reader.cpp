@@ -37,9 +37,9 @@ void blanks(std::string& out, int depth) {
 // families "_J", "_JN", "_JE" and "_JM" followed by a number.
 bool isGeneratedLabel(const std::string& label) {
   if (label == "_Forever") return true;
-  if (label.compare(0, 2, "_J") != 0) return false;
-  size_t digits = label.size() > 2 && (label[2] == 'N' || label[2] == 'E' || label[2] == 'M') ? 3 : 2;
-  return label.size() > digits && label.find_first_not_of("0123456789", digits) == std::string::npos;
+  for (const char* prefix : {"_J", "_JN", "_JE", "_JM"})
+    if (Varnet::isNumberedLabel(label, prefix)) return true;
+  return false;
 }
 
 // Every jump goes to the label of a rung.
@@ -55,8 +55,12 @@ void checkJumpTargets(const RungList& rungs, const std::unordered_set<std::strin
 RungList readLadder() {
   State& s = state();
   const std::string& path = s.settings.sourceName;
+  Varnet::State& v = Varnet::state();
   std::string text;
-  if (!Varnet::readWholeFile(path, text)) reportOptimisedError(-8, path);
+  if (v.sourceRead)
+    text = std::move(v.sourceText);
+  else if (!Varnet::readWholeFile(path, text))
+    reportOptimisedError(-8, path);
   tracef("\nFile Brisant04 \"%s\"\n\n", path.c_str());
   Varnet::Scanner in(std::move(text));
   RungList rungs;
@@ -96,6 +100,9 @@ RungList readLadder() {
         Varnet::appendRung(rungs, label, kRungOutputs);
         // A label the program defines itself would be defined twice.
         if (label == "task0" || isGeneratedLabel(label)) reportOptimisedError(-20, label);
+        // One the LASM program would read as something else (a comment, two
+        // words) would define no label.
+        if (!label.empty() && !Varnet::isLasmLabelText(label)) reportOptimisedError(-49, label);
         s.rungLabels.push_back(label);
         // Jumps go to a label: two rungs of one label would send them all to the first.
         if (!label.empty() && !labels.insert(label).second) reportOptimisedError(-46, label);

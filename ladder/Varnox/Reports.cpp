@@ -26,8 +26,9 @@ void toConsole(const std::string& message) {
   std::fflush(stdout);
 }
 
+// Before the ladder file was read no file is removed.
 void removeOutput(const std::string& name) {
-  if (!name.empty() && !Varnet::isRunInput(name)) Varnet::removeEntry(name);
+  if (Varnet::state().sourceRead && !name.empty() && !Varnet::isRunInput(name)) Varnet::removeEntry(name);
 }
 
 // The file this run was writing is not put in place, and the target is
@@ -152,6 +153,13 @@ std::string optimisedMessage(int code, const std::string& d) {
     case -47: return headA() + "Bad jump-to label name. No rung has the label '" + d + "', please rename it.";
     case -48:
       return headA() + "This parameter " + d + " is an input: with the PLC simulation off it can't be written by a coil" +
+             " or a function block.";
+    case -49:
+      return headA() + rungLine() + "Bad rung name. The label '" + d +
+             "' can't be written as a LASM label: a rung label can't hold blanks, control characters, ';', ':' or ','." +
+             "\nPlease rename it.";
+    case -50:
+      return headA() + "This parameter " + d + " is a constant of this project's dictionary: it can't be written by a coil" +
              " or a function block.";
     default: return headA() + "Unknown error " + n(code) + ".";
   }

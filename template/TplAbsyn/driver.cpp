@@ -3,6 +3,8 @@
 // and a helper inlined into the template that only calls it.
 #include <algorithm>
 
+#include "base/PrintBuffer.hpp"
+#include "parser/Parser.hpp"
 #include "template/TplAbsyn/Internal.hpp"
 
 namespace TplAbsyn {
@@ -87,7 +89,35 @@ InlineResult inlineLastFunIfSingleCall(const TypedIdents& inArgs, const TypedIde
   return InlineResult{fun->statements, fun->locals, decls.tail()};
 }
 
+namespace {
+// The package and its templates keep their names in the Tarsk code written
+// for them; a name that is a keyword there would make that code unloadable,
+// so it is refused, naming it, before anything is written. (Arguments,
+// locals and constants get prefixes that no keyword has.)
+void refuseKeywordName(const Ident& name, const std::string& what) {
+  if (!Parser::isKeyword(name)) return;
+  PrintBuffer::appendError("The " + what + " name \"" + name + "\" is a keyword of Tarsk: the " + what +
+                           " written under it would not load. Rename the " + what + ".\n");
+  fail();
+}
+
+void refuseKeywordNames(const TemplatePackage& pkg) {
+  for (const PathIdent* p = &pkg.name;;) {
+    if (const auto* id = p->is<IDENT>()) {
+      refuseKeywordName(id->ident, "package");
+      break;
+    }
+    const auto& part = p->as<PATH_IDENT>();
+    refuseKeywordName(part.ident, "package");
+    p = &part.path;
+  }
+  for (const auto& [name, def] : pkg.templateDefs)
+    if (def.is<TEMPLATE_FUNCTION>()) refuseKeywordName(name, "template");
+}
+}  // namespace
+
 KXPackage transformAST(const TemplatePackage& pkg) {
+  refuseKeywordNames(pkg);
   TemplatePackage q{pkg.name, fullyQualifyASTDefs(pkg.typeViews), {}};
   q.templateDefs.reserve(pkg.templateDefs.size());
   for (const auto& [n, d] : pkg.templateDefs) q.templateDefs.emplace_back(n, fullyQualifyTemplateDef(d, q.typeViews));
