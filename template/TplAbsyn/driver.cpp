@@ -94,25 +94,25 @@ namespace {
 // for them; a name that is a keyword there would make that code unloadable,
 // so it is refused, naming it, before anything is written. (Arguments,
 // locals and constants get prefixes that no keyword has.)
-void refuseKeywordName(const Ident& name, const std::string& what) {
+void refuseKeywordName(const Ident& name, const std::string& what, const std::string& written) {
   if (!Parser::isKeyword(name)) return;
-  PrintBuffer::appendError("The " + what + " name \"" + name + "\" is a keyword of Tarsk: the " + what +
-                           " written under it would not load. Rename the " + what + ".\n");
+  PrintBuffer::appendError("The " + what + " name \"" + name + "\" is a keyword of Tarsk, so the " + written +
+                           " of that name would not load. Rename the " + what + ".\n");
   fail();
 }
 
 void refuseKeywordNames(const TemplatePackage& pkg) {
   for (const PathIdent* p = &pkg.name;;) {
     if (const auto* id = p->is<IDENT>()) {
-      refuseKeywordName(id->ident, "package");
+      refuseKeywordName(id->ident, "package", "package");
       break;
     }
     const auto& part = p->as<PATH_IDENT>();
-    refuseKeywordName(part.ident, "package");
+    refuseKeywordName(part.ident, "package", "package");
     p = &part.path;
   }
   for (const auto& [name, def] : pkg.templateDefs)
-    if (def.is<TEMPLATE_FUNCTION>()) refuseKeywordName(name, "template");
+    if (def.is<TEMPLATE_FUNCTION>()) refuseKeywordName(name, "template", "function");
 }
 }  // namespace
 

@@ -321,6 +321,10 @@ TEST_F(Project, EveryNameOfABlockOrCoilIsLookedUp) {
   auto notDeclarated = [](const std::string& name) {
     return "This parameter " + name + " isn't declarated in this project's dictionary.";
   };
+  auto constantWritten = [](const std::string& name) {
+    return "This parameter " + name +
+           " is a constant of this project's dictionary: it can't be written by a coil or a function block.";
+  };
   const std::string unconnected =
       "\nBad Function Block connection.\nIsn't allowed to connect empty variable, please check Function Block: 'ADD'.";
   struct Case {
@@ -336,21 +340,30 @@ TEST_F(Project, EveryNameOfABlockOrCoilIsLookedUp) {
       {{{kContactJ, coil("lamp")}, {block("ADD", {"n", "K1"}, {}), ""}}, empty,
        "Probably the problem is at rung 2.\n" + unconnected},
       {{{block("ADD", {"n", "K1"}, {}), ""}}, empty, "Probably the problem is at rung 1.\n" + unconnected},
-      {{{block("ADD", {"n", "m"}, {"K1"}), ""}, kAddOne}, "The variable \"K1" + undeclared, notDeclarated("K1")},
-      {{{kContactJ, coil("K1")}, kAddOne}, "The variable \"K1" + undeclared, notDeclarated("K1")},
+      {{{block("ADD", {"n", "m"}, {"K1"}), ""}, kAddOne},
+       "The function block \"ADD\" in rung 0 writes the constant \"K1\": a function block cannot drive a constant.\n",
+       constantWritten("K1")},
+      {{{kContactJ, coil("K1")}, kAddOne},
+       "The coil \"K1\" in rung 0 (label \"r0\") is on a constant: a coil cannot drive a constant.\n"
+       "This Ladder project can't be translated.\n",
+       constantWritten("K1")},
+      {{{kContactJ, coil("K0")}, kAddOne}, "The coil \"K0\" in rung 0 (label \"r0\") is on a constant", constantWritten("K0")},
   };
+  // K0, a Boolean constant.
+  extra = "<ld:constant type=\"B\" name=\"K0\" value=\"0\" comment=\"\"/>\n";
   for (const Case& k : cases)
     for (const auto& mode : kModes) {
       write(k.rungs);
       std::string standard = convert(Converter::Standard, mode);
       EXPECT_NE(standard.find(k.standard), std::string::npos) << k.standard << modeName(mode) << "\n" << standard;
+      EXPECT_EQ(standard.find("converted successfully"), std::string::npos) << standard;
       EXPECT_FALSE(fs::exists(dir / "p.lasm"));
       std::string optimised = convert(Converter::Optimising, mode);
       EXPECT_NE(optimised.find(k.optimised), std::string::npos) << k.optimised << modeName(mode) << "\n" << optimised;
       EXPECT_FALSE(fs::exists(dir / "p.lasm"));
     }
   // n = m + K1 shows 6; a timer's elapsed time may stay unconnected.
-  extra = "<ld:constant type=\"T\" name=\"PT\" value=\"5s\" comment=\"\"/>\n";
+  extra += "<ld:constant type=\"T\" name=\"PT\" value=\"5s\" comment=\"\"/>\n";
   write({{block("ADD", {"m", "K1"}, {"n"}), ""}, {block("TON", {"PT"}, {}), coil("lamp")}});
   for (Converter c : {Converter::Standard, Converter::Optimising})
     for (const auto& mode : kModes) {
@@ -437,7 +450,9 @@ TEST_F(Project, RungLabelsTheConvertersGiveThemselvesAreRefused) {
   const Case cases[] = {{"_Forever", true, true}, {"_J0", true, true},   {"_J1", true, true},
                         {"_J12", true, true},     {"_JN1", false, true}, {"_JE2", false, true},
                         {"_JM3", false, true},    {"_J", false, false},  {"_Jx1", false, false},
-                        {"_JM", false, false},    {"_Forever2", false, false}};
+                        {"_JM", false, false},    {"_Forever2", false, false}, {"_J01", false, false},
+                        {"_J00", false, false},   {"_JN01", false, false}, {"_JE007", false, false},
+                        {"_J-1", false, false},   {"_J10", true, true}};
   for (const Case& k : cases)
     for (const auto& mode : kModes) {
       write({{kContactJ, coil("lamp")}, kAddOne}, {k.label, "rn"});
@@ -472,6 +487,75 @@ TEST_F(Project, RungLabelsTheConvertersGiveThemselvesAreRefused) {
       ASSERT_TRUE(fs::exists(dir / "p.lasm")) << converterName(c) << modeName(mode) << get("p.ers");
       expectLabelsSound(get("p.lasm"), std::string(converterName(c)) + modeName(mode));
       EXPECT_EQ(runScan(get("p.lasm"), {{0, 1}}).shown, 1) << converterName(c) << modeName(mode);
+    }
+}
+
+// A rung label is written as a line "L:" and named by "jmpl L": a label that
+// LASM reads otherwise (";" begins a comment, ":" ends the definition, ","
+// the operand, blanks and line ends part words) is refused by both
+// converters in both modes, naming it, and no program is written. Labels
+// of other characters convert, and their jumps go where the diagram says.
+TEST_F(Project, RungLabelsTheLasmProgramReadsAsSomethingElseAreRefused) {
+  for (const std::string label : {";x", "x;", "a:b", "a b", " a", "a\tb", "a,b", "a\nb", "a\rb", "x\x7f"})
+    for (const auto& mode : kModes) {
+      write({{kContactJ, jump(label)}, kAddOne, kAddOne}, {"r0", label, "r2"});
+      std::string what = "[" + label + "]" + modeName(mode);
+      std::string standard = convert(Converter::Standard, mode);
+      EXPECT_NE(standard.find("The label \"" + label +
+                              "\" of rung 1 can't be written as a LASM label: a rung label can't hold blanks, "
+                              "control characters, \";\", \":\" or \",\".\nThis Ladder project can't be translated.\n"),
+                std::string::npos)
+          << what << standard;
+      EXPECT_FALSE(fs::exists(dir / "p.lasm")) << what;
+      EXPECT_NE(convert(Converter::Optimising, mode)
+                    .find("Probably the problem is at rung 1.\nBad rung name. The label '" + label +
+                          "' can't be written as a LASM label"),
+                std::string::npos)
+          << what << get("p.ers");
+      EXPECT_FALSE(fs::exists(dir / "p.lasm")) << what;
+    }
+  // r0 jumps over r1 to r2 when j is 1: n = 1 after one scan, else 2.
+  for (const std::string label : {"a.b", "a-b", "7", "x_1", "A(1)", "_J-1"}) {
+    write({{kContactJ, jump(label)}, kAddOne, kAddOne}, {"r0", "r1", label});
+    for (Converter c : {Converter::Standard, Converter::Optimising})
+      for (const auto& mode : kModes) {
+        std::string what = label + " " + converterName(c) + modeName(mode);
+        convert(c, mode);
+        ASSERT_TRUE(fs::exists(dir / "p.lasm")) << what << get("p.ers");
+        std::string lasm = get("p.lasm");
+        EXPECT_NE(lasm.find("\n" + label + ":\n"), std::string::npos) << what;
+        expectLabelsSound(lasm, what);
+        for (long j : {0, 1}) EXPECT_EQ(runScan(lasm, {{0, j}}).shown, j ? 1 : 2) << what;
+      }
+  }
+}
+
+// The converters write their own labels as "_J" and a number without a
+// leading zero, so "_J01" cannot clash: its program is that of the label L1
+// but for the label's name and the creation date.
+TEST_F(Project, ALabelWithALeadingZeroIsNoConvertersLabel) {
+  const std::pair<std::string, std::string> rungs[] = {
+      {kContactJ, jump("@")}, {block("ADD", {"m", "K1"}, {"m"}), ""}, {kAddOne.first + kContactJ, coil("lamp")}};
+  auto program = [&](Converter c, const std::vector<std::string>& mode, const std::string& label) {
+    std::vector<std::pair<std::string, std::string>> v(std::begin(rungs), std::end(rungs));
+    v[0].second = jump(label);
+    write(v, {"", "", label});
+    convert(c, mode);
+    EXPECT_TRUE(fs::exists(dir / "p.lasm")) << label << get("p.ers");
+    std::istringstream in(get("p.lasm"));
+    std::string kept;
+    for (std::string line; std::getline(in, line);)
+      if (line.find("Date of creation") == std::string::npos) kept += line + "\n";
+    return kept;
+  };
+  for (Converter c : {Converter::Standard, Converter::Optimising})
+    for (const auto& mode : kModes) {
+      std::string what = std::string(converterName(c)) + modeName(mode);
+      std::string zero = program(c, mode, "_J01");
+      expectLabelsSound(zero, what);
+      EXPECT_NE(zero.find("\n_J01:\n"), std::string::npos) << what;
+      for (size_t at; (at = zero.find("_J01")) != std::string::npos;) zero.replace(at, 4, "L1");
+      EXPECT_EQ(zero, program(c, mode, "L1")) << what;
     }
 }
 

@@ -80,6 +80,45 @@ TEST_F(TplMainFiles, FailureLeavesOutputAndEmptiesBuffer) {
   EXPECT_EQ(read(dir_ / "f.mo"), "kept");
 }
 
+// The package and its templates keep their names in the Tarsk code; a name
+// that is a Tarsk keyword is refused, naming it, and no file is written (an
+// earlier output stays). Names that only contain a keyword translate.
+TEST_F(TplMainFiles, KeywordNamesAreRefusedBeforeAnythingIsWritten) {
+  struct Case {
+    std::string text, message;
+  };
+  const Case cases[] = {
+      {"spackage K\ntype(String model) ::= 't <model>'\nend K;\n",
+       "The template name \"type\" is a keyword of Tarsk, so the function of that name would not load. Rename the "
+       "template.\n"},
+      {"spackage K\nt(String model) ::= 't <model>'\nblock(String s) ::= 'b <s>'\nend K;\n",
+       "The template name \"block\" is a keyword of Tarsk"},
+      {"spackage K\nmatch() ::= 'm'\nend K;\n", "The template name \"match\" is a keyword of Tarsk"},
+      {"spackage block\nt(String model) ::= 't <model>'\nend block;\n",
+       "The package name \"block\" is a keyword of Tarsk, so the package of that name would not load. Rename the "
+       "package.\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string tpl = write("k.tpl", c.text);
+    write("k.mo", "kept");
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(TplMain::main(tpl), Failure) << c.text;
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("### translation of file '" + tpl + "' failed!  ###\n### Error Buffer ###\n" + c.message),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("Writing result"), std::string::npos) << out;
+    EXPECT_EQ(read(dir_ / "k.mo"), "kept") << c.text;
+  }
+  const std::string tpl = write("k.tpl", "spackage types\nType() ::= 'a'\nblocks() ::= 'b'\ntype_() ::= 'c'\nend types;\n");
+  testing::internal::CaptureStdout();
+  TplMain::main(tpl);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Writing result to file"), std::string::npos);
+  const std::string mo = read(dir_ / "k.mo");
+  for (const char* line : {"package types\n", "public function Type\n", "public function blocks\n", "public function type_\n"})
+    EXPECT_NE(mo.find(line), std::string::npos) << line << mo;
+}
+
 TEST_F(TplMainFiles, BufferShownAfterSuccess) {
   const std::string tpl = write("b.tpl", "spackage B\nend B;\n");
   PrintBuffer::appendError("note");

@@ -25,7 +25,7 @@ pathIdent(PathIdent) ::=
 typedIdents(TypedIdents decls) ::=
   (decls of (id, pid) : '<pathIdent(pid)> <id>;' ; separator = "\n")
 
-block(String s) ::= <<
+textBlock(String s) ::= <<
   begin
     <s>
   end

@@ -97,7 +97,7 @@ algorithm
   out_txt := Tpl.popIter(out_txt);
 end typedIdents;
 
-public function block
+public function textBlock
   input Tpl.Text txt;
   input String i_s;
 
@@ -109,6 +109,6 @@ algorithm
   out_txt := Tpl.softNewLine(out_txt);
   out_txt := Tpl.popBlock(out_txt);
   out_txt := Tpl.writeTok(out_txt, Tpl.ST_STRING("  end"));
-end block;
+end textBlock;
 
 end Quillet;

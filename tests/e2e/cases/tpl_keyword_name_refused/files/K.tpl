@@ -1,0 +1,3 @@
+spackage K
+type(String model) ::= 't <model>'
+end K;
