@@ -215,9 +215,8 @@ void refuseInitialThroughVariables(const std::vector<Equation>& eqns, const Vari
                                    const std::vector<Algorithm::Algorithm>& algs) {
   std::unordered_set<std::string> marked;
   // The name a reference to a variable marks: the variable's, or its
-  // array's where its subscripts vary (b[i] in a for loop) or it names the
-  // array whole.
-  // The array is a variable where its first element is.
+  // array's where its subscripts vary (b[i] in a for loop); an array whose
+  // first element is a variable is one.
   auto array = [&](const DAE::ComponentRef& r, size_t subscripts) -> std::optional<std::string> {
     const std::vector<DAE::Subscript> first(subscripts, DAE::Subscript(DAE::INDEX{DAE::ICONST{1}}));
     if (!getVarOpt(Exp::subscriptCref(r, first), vars)) return std::nullopt;
