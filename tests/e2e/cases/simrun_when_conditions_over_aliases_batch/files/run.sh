@@ -14,7 +14,7 @@ for spec in "A2 n" "A2n n x" "A2s n" "A2e n" "W3 n" "A2r x" "W4 n m"; do
   set -- $spec
   m=$1; shift
   mkdir "$m.run" && cp "$m.mo" "$m.run/" && cd "$m.run"
-  "$VORAZAZOVAV/bin/zub" +s "$m.mo" ${LIBS:-} > zub.out 2>&1 || { echo "zub +s $m failed"; cat zub.out; }
+  "$VORAZAZOVAV/bin/zub" +s "$m.mo" > zub.out 2>&1 || { echo "zub +s $m failed"; cat zub.out; }
   "$VORAZAZOVAV/bin/Compile" "$m" > compile.out 2>&1 || { echo "Compile $m failed"; cat compile.out; }
   for step in 0.1 0.002; do
     sed -i "3s|^[^ ]* // step value|$step // step value|" "${m}_init.txt"
