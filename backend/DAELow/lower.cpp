@@ -192,8 +192,10 @@ std::optional<std::string> readsMarked(const DAE::Exp& e, const std::unordered_s
     if (in.second) return in;
     if (initial && isInitialCall(in.first)) return {in.first, std::string("initial()")};
     if (const auto* c = in.first.is<DAE::CREF>()) {
+      // An element is marked with its array (b[i] := ... in a for loop).
       std::string name = Exp::printComponentRefStr(c->componentRef);
-      if (marked.count(name)) return {in.first, std::move(name)};
+      if (marked.count(name) || marked.count(Exp::printComponentRefStr(Exp::crefStripLastSubs(c->componentRef))))
+        return {in.first, std::move(name)};
     }
     return in;
   };
@@ -201,30 +203,51 @@ std::optional<std::string> readsMarked(const DAE::Exp& e, const std::unordered_s
 }
 
 // A when-clause acts at the initialization only where its condition is
-// initial() or a vector holding it: a Boolean variable computed from
-// initial() (Boolean b = initial() or c), read by a when condition, is true
-// at the initialization and false right after, so the clause would not act
+// initial() or a vector holding it: a variable computed from initial()
+// (Boolean b = initial() or c, Integer k = if initial() then 1 else 0, a
+// Real r bound so), read by a when condition, has one value at the
+// initialization and another right after, so the clause would not act
 // then, which the run cannot tell. Such a condition is refused, naming the
-// variable, as initial() joined by or in the condition itself is.
+// variable, as initial() joined by or in the condition itself is. Values
+// assigned in when bodies are the clauses' own and are not followed.
 void refuseInitialThroughVariables(const std::vector<Equation>& eqns, const Variables& vars,
                                    const std::vector<WhenClause>& clauses,
                                    const std::vector<Algorithm::Algorithm>& algs) {
   std::unordered_set<std::string> marked;
-  auto booleanVar = [&](const DAE::Exp& e) -> std::optional<std::string> {
+  // The name a reference to a variable marks: the variable's, or its
+  // array's where its subscripts vary (b[i] in a for loop); an array whose
+  // first element is a variable is one.
+  auto array = [&](const DAE::ComponentRef& r, size_t subscripts) -> std::optional<std::string> {
+    const std::vector<DAE::Subscript> first(subscripts, DAE::Subscript(DAE::INDEX{DAE::ICONST{1}}));
+    if (!getVarOpt(Exp::subscriptCref(r, first), vars)) return std::nullopt;
+    return Exp::printComponentRefStr(r);
+  };
+  auto variable = [&](const DAE::Exp& e) -> std::optional<std::string> {
+    if (const auto* a = e.is<DAE::ASUB>()) {
+      const auto* c = a->array.is<DAE::CREF>();
+      if (!c) return std::nullopt;
+      return array(Exp::crefStripLastSubs(c->componentRef), a->subscripts.size());
+    }
     const auto* c = e.is<DAE::CREF>();
     if (!c) return std::nullopt;
+    if (lastSubscriptsVary(c->componentRef)) {
+      const DAE::ComponentRef* last = &c->componentRef;
+      while (const auto* q = last->is<DAE::CREF_QUAL>()) last = &q->rest;
+      const auto* i = last->is<DAE::CREF_IDENT>();
+      return array(Exp::crefStripLastSubs(c->componentRef), i ? i->subscripts.size() : 0);
+    }
     const auto found = getVarOpt(c->componentRef, vars);
-    if (!found || found->first.size() != 1 || !found->first.front().varType.is<BOOLEAN>()) return std::nullopt;
+    if (!found || found->first.empty()) return std::nullopt;
     return Exp::printComponentRefStr(c->componentRef);
   };
-  // The equations between a Boolean variable and an expression, either way.
+  // The equations between a variable and an expression, either way.
   std::vector<std::pair<std::string, const DAE::Exp*>> defining;
   for (const Equation& q : eqns)
     if (const auto* e = q.is<EQUATION>()) {
-      if (auto v = booleanVar(e->exp)) defining.push_back({*v, &e->scalar});
-      if (auto v = booleanVar(e->scalar)) defining.push_back({*v, &e->exp});
+      if (auto v = variable(e->exp)) defining.push_back({*v, &e->scalar});
+      if (auto v = variable(e->scalar)) defining.push_back({*v, &e->exp});
     } else if (const auto* e = q.is<SOLVED_EQUATION>()) {
-      if (auto v = booleanVar(DAE::CREF{e->componentRef, DAE::ET_BOOL{}})) defining.push_back({*v, &e->exp});
+      if (auto v = variable(DAE::CREF{e->componentRef, DAE::ET_BOOL{}})) defining.push_back({*v, &e->exp});
     }
   // An assignment in an algorithm defines its target from its value and
   // from the conditions of the if-statements and loops it stands under (if
@@ -235,7 +258,7 @@ void refuseInitialThroughVariables(const std::vector<Equation>& eqns, const Vari
       [&](const std::vector<Algorithm::Statement>& list) {
         for (const Algorithm::Statement& st : list) {
           if (const auto* as = st.is<Algorithm::STMT_ASSIGN>()) {
-            if (auto v = booleanVar(as->lhs)) {
+            if (auto v = variable(as->lhs)) {
               defining.push_back({*v, &as->rhs});
               for (const DAE::Exp* c : conditions) defining.push_back({*v, c});
             }
@@ -372,7 +395,7 @@ DAELow lower(const DAE::DAElist& daeGiven, bool addDummy, bool simplify) {
                                                      std::move(l.extObjClasses)});
   }
 
-  SimpleRemoval r = removeSimpleEquations(eqns, l.reqns, l.ieqns, l.aeqns, vars, l.knownVars, s);
+  SimpleRemoval r = removeSimpleEquations(eqns, l.reqns, l.ieqns, l.aeqns, vars, l.knownVars, s, &whenclauses);
   l.algs = readRemovedFirst(std::move(l.algs), r.eqns, r.reqns);
   Variables discrete = detectImplicitDiscrete(r.vars, r.eqns);
   std::vector<Equation> sorted = sortEqnOwned(std::move(r.eqns));

@@ -505,8 +505,15 @@ struct SimpleRemoval {
   Variables vars;
   Variables knownVars;
 };
+// With whenclauses, their conditions and reinit values are rewritten with
+// the same replacements as the equations, in place: the when-conditions, the
+// zero crossings and the help variables found from them read the variables
+// that stay in the system (computed ahead of the conditions at each pass of
+// an event), not the eliminated names, which only the output functions
+// assign.
 SimpleRemoval removeSimpleEquations(const std::vector<Equation>& eqns, const std::vector<Equation>& reqns,
                                     const std::vector<Equation>& ieqns, const std::vector<MultiDimEquation>& aeqns,
-                                    const Variables& vars, const Variables& knownVars, const StateLookup& states);
+                                    const Variables& vars, const Variables& knownVars, const StateLookup& states,
+                                    std::vector<WhenClause>* whenclauses = nullptr);
 
 }  // namespace DAELow

@@ -131,10 +131,16 @@ void addReadNames(const DAE::Exp& e, ReadNames& out) {
       [&](const DAE::ComponentRef& cr) { addName(cr, out.indexedArrays); });
 }
 
-// The names of ReadNames in the equations.
+// The names of ReadNames in the equations and in the when clauses'
+// conditions and reinit values.
 ReadNames readNames(const std::vector<Equation>& eqns, const std::vector<Equation>& ieqns,
-                    const std::vector<MultiDimEquation>& aeqns) {
+                    const std::vector<MultiDimEquation>& aeqns, const std::vector<WhenClause>* whenclauses) {
   ReadNames out;
+  if (whenclauses)
+    for (const WhenClause& w : *whenclauses) {
+      addReadNames(w.condition, out);
+      for (const ReinitStatement& r : w.reinitStmtLst) addReadNames(r.value, out);
+    }
   auto equation = [&out](const Equation& q) {
     if (const auto* e = q.is<EQUATION>()) {
       addReadNames(e->exp, out);
@@ -527,18 +533,29 @@ Variables carryAliasStarts(const std::vector<Equation>& solved, const Variables&
 
 SimpleRemoval removeSimpleEquations(const std::vector<Equation>& eqns, const std::vector<Equation>& reqns,
                                     const std::vector<Equation>& ieqns, const std::vector<MultiDimEquation>& aeqns,
-                                    const Variables& vars, const Variables& knownVars, const StateLookup& states) {
+                                    const Variables& vars, const Variables& knownVars, const StateLookup& states,
+                                    std::vector<WhenClause>* whenclauses) {
   // A refused pair of starts has its own message.
   bool conflict = false;
   try {
     const std::string prefix = derivativeNamePrefix + "$";
     const bool fused = !RuntimeOptions::traceFlag() && !ZubOptions::debugFlag("failtrace");
     Pass pass = removeSimpleEquations2(eqns, vars, knownVars, states, fused ? &prefix : nullptr,
-                                       readNames(eqns, ieqns, aeqns));
+                                       readNames(eqns, ieqns, aeqns, whenclauses));
     Debug::fcall("dumprepl", [](const Repl& r) { VarTransform::dumpReplacements(r); }, pass.repl);
     std::vector<Equation> kept, solved, initial;
     std::vector<MultiDimEquation> arrays;
     Variables vars2, known2;
+    if (whenclauses && !pass.removed.empty()) {
+      auto replaced = [&](const DAE::Exp& e) {
+        DAE::Exp r = VarTransform::replaceExp(e, pass.repl, std::nullopt);
+        return r.sameNode(e) ? e : renameDerivativesIn(r, prefix);
+      };
+      for (WhenClause& w : *whenclauses) {
+        w.condition = replaced(w.condition);
+        for (ReinitStatement& r : w.reinitStmtLst) r.value = replaced(r.value);
+      }
+    }
     if (fused) {
       // Without the walks that print, each equation is renamed right after
       // its replacement, while its nodes are at hand: the same results as
