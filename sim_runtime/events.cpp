@@ -62,6 +62,10 @@ int movedDelay = -1;
 // did since that was set.
 bool beforeJumps = false;
 bool readOnJump = false;
+// The time the integration towards the next stop started from (NaN outside
+// it): its steps, up to the stop, read a jump that reaches its reading at
+// the stop as the value before it.
+double stepsFrom = std::numeric_limits<double>::quiet_NaN();
 
 // The pre slot of a slot of one of the record's arrays, or null.
 double* preSlot(const double* p) {
@@ -827,6 +831,8 @@ void breakDelayedAt(double t) {
   for (size_t k = 0; k < delays.size(); ++k) breakDelayed((int)k, t);
 }
 
+void readBeforeDelayedJumpsInSteps(double from) { stepsFrom = from; }
+
 bool readBeforeDelayedJumps(bool on) {
   const bool read = beforeJumps && readOnJump;
   beforeJumps = on;
@@ -896,13 +902,17 @@ double delayedValue(int k, double x, double t, double d) {
   double at = t - d;
   const size_t stored = b.t.size();
   // Just before the event of a jump, the reading on it takes the value
-  // stored before the jump.
-  if (beforeJumps) {
+  // stored before the jump; so do the integrator's points up to that event
+  // (the step that ends at it integrates the value the reading held over
+  // the step), though not those at the integration's start, where the
+  // event has run.
+  const bool inSteps = std::isfinite(stepsFrom) && t > stepsFrom + sim::delayedJumpWindow(t);
+  if (beforeJumps || inSteps) {
     const double w = sim::delayedJumpWindow(t);
     size_t j = (size_t)(std::lower_bound(b.t.begin(), b.t.end(), at - w) - b.t.begin());
     for (; j + 1 < stored && b.t[j] <= at + w; ++j)
       if (b.t[j] == b.t[j + 1]) {
-        readOnJump = true;
+        if (beforeJumps) readOnJump = true;
         return b.v[j];
       }
   }

@@ -131,6 +131,10 @@ double delayedJumpWindow(double t);
 // event at the instant the jump reaches. Gives whether a reading did so
 // since it was last set.
 bool readBeforeDelayedJumps(bool on);
+// While from is a number, the integration from it towards its next stop
+// runs: a reading on a stored jump at a later time (the step that ends at
+// the jump's event) takes the value before the jump. NaN ends it.
+void readBeforeDelayedJumpsInSteps(double from);
 // The first time after t at which the reading of a delay has a kink: its
 // start plus the delay, or a break of its expression plus the delay. The
 // integrator stops there and the delays store a point.

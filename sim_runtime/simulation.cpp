@@ -504,6 +504,11 @@ std::vector<int> readersOfDelay(Solver& s, int k) {
 int integrate(Solver& s, double target, double& tret) {
   if (!delaysStored()) return IDASolve(s.mem, target, &tret, s.yy, s.yp, IDA_NORMAL);
   DATA* d = s.d;
+  // The steps up to a delayed jump's event read the value before the jump.
+  struct InSteps {
+    explicit InSteps(double from) { readBeforeDelayedJumpsInSteps(from); }
+    ~InSteps() { readBeforeDelayedJumpsInSteps(std::numeric_limits<double>::quiet_NaN()); }
+  } inSteps(d->timeValue);
   // Every reading from now on is at the integrator's time or later.
   dropDelayedBefore(d->timeValue);
   for (long step = 1;; ++step) {
