@@ -47,6 +47,9 @@ struct DelayBuffer {
   // events of their own.
   double delay = std::numeric_limits<double>::quiet_NaN();
   bool delayVaries = false;
+  // How many pairs of points at one time (jumps and breaks) it holds: a
+  // reading of a buffer without any looks for none.
+  size_t pairs = 0;
 };
 std::vector<DelayBuffer> delays;
 // The times at which a jump of a delayed expression reaches its reading,
@@ -727,6 +730,7 @@ void storeDelayedExpression(int k, double v, double dmax) {
     else if (!(b.v.back() == v)) {
       b.t.push_back(t);
       b.v.push_back(v);
+      ++b.pairs;
     }
     return;
   }
@@ -824,12 +828,11 @@ void breakDelayed(int k, double t) {
   if (n == 0 || b.t.back() != t || (n >= 2 && b.t[n - 2] == t)) return;
   b.t.push_back(t);
   b.v.push_back(b.v.back());
+  ++b.pairs;
   if (!b.delayVaries && b.delay > 0 && std::isfinite(b.delay)) addDelayedKink(readingFrom(t, b.delay), (int)(size_t)k);
 }
 
-void breakDelayedAt(double t) {
-  for (size_t k = 0; k < delays.size(); ++k) breakDelayed((int)k, t);
-}
+size_t delayedCount() { return delays.size(); }
 
 void readBeforeDelayedJumpsInSteps(double from) { stepsFrom = from; }
 
@@ -857,6 +860,8 @@ void dropDelayedBefore(double t) {
     // Dropped in batches, each at least half of what is held: every point
     // is moved a bounded number of times.
     if (drop == 0 || 2 * drop < b.t.size()) continue;
+    for (size_t j = 0; j < drop; ++j)
+      if (b.t[j] == b.t[j + 1]) --b.pairs;
     b.t.erase(b.t.begin(), b.t.begin() + (long)drop);
     b.v.erase(b.v.begin(), b.v.begin() + (long)drop);
   }
@@ -907,7 +912,7 @@ double delayedValue(int k, double x, double t, double d) {
   // the step), though not those at the integration's start, where the
   // event has run.
   const bool inSteps = std::isfinite(stepsFrom) && t > stepsFrom + sim::delayedJumpWindow(t);
-  if (beforeJumps || inSteps) {
+  if (b.pairs > 0 && (beforeJumps || inSteps)) {
     const double w = sim::delayedJumpWindow(t);
     size_t j = (size_t)(std::lower_bound(b.t.begin(), b.t.end(), at - w) - b.t.begin());
     for (; j + 1 < stored && b.t[j] <= at + w; ++j)
@@ -919,7 +924,7 @@ double delayedValue(int k, double x, double t, double d) {
   // A reading within rounding before a jump (at the event that the jump
   // raised d later) reads it, also past a point stored within that
   // rounding before the jump (at an output point).
-  {
+  if (b.pairs > 0) {
     const double w = sim::delayedJumpWindow(t);
     for (size_t j = (size_t)(std::upper_bound(b.t.begin(), b.t.end(), at) - b.t.begin());
          j + 1 < stored && b.t[j] - at <= w; ++j)

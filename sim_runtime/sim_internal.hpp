@@ -147,10 +147,10 @@ std::vector<int> takeDelayedKinksUpTo(double t);
 void moveDelayed(int k);
 // The point of delay k stored last, at t, is a break that interpolation
 // does not cross (the expression may have a kink there), and its time plus
-// the delay a kink of the delay's reading. breakDelayedAt does so for
-// every delay that stored its last point at t (the values after an event).
+// the delay a kink of the delay's reading.
 void breakDelayed(int k, double t);
-void breakDelayedAt(double t);
+// The number of delays that have stored values.
+size_t delayedCount();
 // While into is set, the model's stores of its delayed expressions give
 // their values into it (by the delay's number) instead.
 void captureDelayed(std::vector<double>* into);
