@@ -1045,11 +1045,30 @@ bool sampleDelayedInside(double tb, const std::vector<double>& atEnd, double tol
     refine(m, b, nullptr, depth + 1);
   };
   // The whole step is looked at in its middle and its quarters, so that a
-  // signal that varies while the states rest (and the steps grow) is seen.
+  // signal that varies while the states rest (and the steps grow) is seen;
+  // where the middle is met and the step's end is where the cubic through
+  // the points before the step leads (the step follows the signal's course
+  // so far), the middle alone.
   std::vector<double> q1, q2, q3;
   const double m1 = ta + length / 4, m2 = ta + length / 2, m3 = ta + 3 * length / 4;
   if (!(ta < m1 && m1 < m2 && m2 < m3 && m3 < tb)) return false;
-  if (!valuesAt(m1, q1) || !valuesAt(m2, q2) || !valuesAt(m3, q3)) return false;
+  if (!valuesAt(m2, q2)) return false;
+  auto leadsToEnd = [&] {
+    for (size_t k = 0; k < delays.size() && k < atEnd.size(); ++k) {
+      if (!std::isfinite(atEnd[k])) continue;
+      const DelayBuffer& b = delays[k];
+      // The last points, up to four, on the same side of every jump.
+      size_t from = b.t.size();
+      while (from > 0 && b.t.size() - from < 4 && (from == b.t.size() || b.t[from - 1] < b.t[from])) --from;
+      const size_t m = b.t.size() - from;
+      if (m < 3) return false;
+      const double guess = lagrange(b.t.data() + from, b.v.data() + from, m, tb);
+      if (!(std::fabs(atEnd[k] - guess) <= tolerance * (1 + std::fabs(atEnd[k])))) return false;
+    }
+    return true;
+  };
+  if (met(m2, q2) && leadsToEnd()) return false;
+  if (!valuesAt(m1, q1) || !valuesAt(m3, q3)) return false;
   if (met(m1, q1) && met(m2, q2) && met(m3, q3)) return false;
   insert(m2, q2);
   const Known k1{m1, &q1}, k3{m3, &q3};
