@@ -494,33 +494,6 @@ std::vector<int> readersOfDelay(Solver& s, int k) {
   return readers;
 }
 
-// How far past an event the delayed expressions are compared (relative to
-// the time's scale): a bend of a slope s shows there as s times this.
-const double bendProbe = 1e-8;
-
-// The delayed expressions (by the delay's number) at the time `at` just past
-// the record's, the states moved along their derivatives and the relations
-// held: computed before an event and again after it, they differ only in
-// the expressions that read a value the event changes (a discrete value, a
-// relation, a state's derivative), whose values jump or bend at the event.
-// Empty where the model's code fails there. The record is left as it was.
-std::vector<double> delayedPastEvent(Solver& s, double at) {
-  DATA* d = s.d;
-  const RecordValues saved(d, true);
-  const double time = d->timeValue;
-  for (long i = 0; i < d->nStates; ++i) d->states[i] += (at - time) * d->statesDerivatives[i];
-  d->timeValue = at;
-  std::vector<double> values;
-  if (atTrialPoint(s, [] { outputs(); })) {
-    captureDelayed(&values);
-    function_storeDelayed();
-    captureDelayed(nullptr);
-  }
-  saved.restore();
-  d->timeValue = time;
-  return values;
-}
-
 // Integrates towards target (the stop time set there) as IDASolve does. A
 // model with delays takes the integrator's steps one at a time and stores
 // its delayed expressions after each, so that delayImpl interpolates
@@ -1153,6 +1126,36 @@ bool guarded(modelica_wrapper_fn part) {
 int outputsPart() {
   outputs();
   return 0;
+}
+
+// How far past an event the delayed expressions are compared (relative to
+// the time's scale): a bend of a slope s shows there as s times this.
+const double bendProbe = 1e-8;
+
+// The delayed expressions (by the delay's number) at the time `at` just past
+// the record's, the states moved along their derivatives and the relations
+// held: computed before an event and again after it, they differ only in
+// the expressions that read a value the event changes (a discrete value, a
+// relation, a state's derivative), whose values jump or bend at the event.
+// Empty where the model's code fails there (an algebraic system, or an
+// error exit such as an assert, which ends only this look). The record is
+// left as it was.
+std::vector<double> delayedPastEvent(Solver& s, double at) {
+  DATA* d = s.d;
+  const RecordValues saved(d, true);
+  const double time = d->timeValue;
+  for (long i = 0; i < d->nStates; ++i) d->states[i] += (at - time) * d->statesDerivatives[i];
+  d->timeValue = at;
+  std::vector<double> values;
+  bool ran = false;
+  if (atTrialPoint(s, [&] { ran = guarded(part<outputsPart>); }) && ran) {
+    captureDelayed(&values);
+    function_storeDelayed();
+    captureDelayed(nullptr);
+  }
+  saved.restore();
+  d->timeValue = time;
+  return values;
 }
 
 // The values computed from guesses of the initial system (start values, a
