@@ -47,6 +47,9 @@ struct DelayBuffer {
   // events of their own.
   double delay = std::numeric_limits<double>::quiet_NaN();
   bool delayVaries = false;
+  // How many pairs of points at one time (jumps and breaks) it holds: a
+  // reading of a buffer without any looks for none.
+  size_t pairs = 0;
 };
 std::vector<DelayBuffer> delays;
 // The times at which a jump of a delayed expression reaches its reading,
@@ -62,6 +65,10 @@ int movedDelay = -1;
 // did since that was set.
 bool beforeJumps = false;
 bool readOnJump = false;
+// The time the integration towards the next stop started from (NaN outside
+// it): its steps, up to the stop, read a jump that reaches its reading at
+// the stop as the value before it.
+double stepsFrom = std::numeric_limits<double>::quiet_NaN();
 
 // The pre slot of a slot of one of the record's arrays, or null.
 double* preSlot(const double* p) {
@@ -723,6 +730,7 @@ void storeDelayedExpression(int k, double v, double dmax) {
     else if (!(b.v.back() == v)) {
       b.t.push_back(t);
       b.v.push_back(v);
+      ++b.pairs;
     }
     return;
   }
@@ -820,12 +828,13 @@ void breakDelayed(int k, double t) {
   if (n == 0 || b.t.back() != t || (n >= 2 && b.t[n - 2] == t)) return;
   b.t.push_back(t);
   b.v.push_back(b.v.back());
+  ++b.pairs;
   if (!b.delayVaries && b.delay > 0 && std::isfinite(b.delay)) addDelayedKink(readingFrom(t, b.delay), (int)(size_t)k);
 }
 
-void breakDelayedAt(double t) {
-  for (size_t k = 0; k < delays.size(); ++k) breakDelayed((int)k, t);
-}
+size_t delayedCount() { return delays.size(); }
+
+void readBeforeDelayedJumpsInSteps(double from) { stepsFrom = from; }
 
 bool readBeforeDelayedJumps(bool on) {
   const bool read = beforeJumps && readOnJump;
@@ -851,6 +860,8 @@ void dropDelayedBefore(double t) {
     // Dropped in batches, each at least half of what is held: every point
     // is moved a bounded number of times.
     if (drop == 0 || 2 * drop < b.t.size()) continue;
+    for (size_t j = 0; j < drop; ++j)
+      if (b.t[j] == b.t[j + 1]) --b.pairs;
     b.t.erase(b.t.begin(), b.t.begin() + (long)drop);
     b.v.erase(b.v.begin(), b.v.begin() + (long)drop);
   }
@@ -896,20 +907,24 @@ double delayedValue(int k, double x, double t, double d) {
   double at = t - d;
   const size_t stored = b.t.size();
   // Just before the event of a jump, the reading on it takes the value
-  // stored before the jump.
-  if (beforeJumps) {
+  // stored before the jump; so do the integrator's points up to that event
+  // (the step that ends at it integrates the value the reading held over
+  // the step), though not those at the integration's start, where the
+  // event has run.
+  const bool inSteps = std::isfinite(stepsFrom) && t > stepsFrom + sim::delayedJumpWindow(t);
+  if (b.pairs > 0 && (beforeJumps || inSteps)) {
     const double w = sim::delayedJumpWindow(t);
     size_t j = (size_t)(std::lower_bound(b.t.begin(), b.t.end(), at - w) - b.t.begin());
     for (; j + 1 < stored && b.t[j] <= at + w; ++j)
       if (b.t[j] == b.t[j + 1]) {
-        readOnJump = true;
+        if (beforeJumps) readOnJump = true;
         return b.v[j];
       }
   }
   // A reading within rounding before a jump (at the event that the jump
   // raised d later) reads it, also past a point stored within that
   // rounding before the jump (at an output point).
-  {
+  if (b.pairs > 0) {
     const double w = sim::delayedJumpWindow(t);
     for (size_t j = (size_t)(std::upper_bound(b.t.begin(), b.t.end(), at) - b.t.begin());
          j + 1 < stored && b.t[j] - at <= w; ++j)
@@ -1030,11 +1045,30 @@ bool sampleDelayedInside(double tb, const std::vector<double>& atEnd, double tol
     refine(m, b, nullptr, depth + 1);
   };
   // The whole step is looked at in its middle and its quarters, so that a
-  // signal that varies while the states rest (and the steps grow) is seen.
+  // signal that varies while the states rest (and the steps grow) is seen;
+  // where the middle is met and the step's end is where the cubic through
+  // the points before the step leads (the step follows the signal's course
+  // so far), the middle alone.
   std::vector<double> q1, q2, q3;
   const double m1 = ta + length / 4, m2 = ta + length / 2, m3 = ta + 3 * length / 4;
   if (!(ta < m1 && m1 < m2 && m2 < m3 && m3 < tb)) return false;
-  if (!valuesAt(m1, q1) || !valuesAt(m2, q2) || !valuesAt(m3, q3)) return false;
+  if (!valuesAt(m2, q2)) return false;
+  auto leadsToEnd = [&] {
+    for (size_t k = 0; k < delays.size() && k < atEnd.size(); ++k) {
+      if (!std::isfinite(atEnd[k])) continue;
+      const DelayBuffer& b = delays[k];
+      // The last points, up to four, on the same side of every jump.
+      size_t from = b.t.size();
+      while (from > 0 && b.t.size() - from < 4 && (from == b.t.size() || b.t[from - 1] < b.t[from])) --from;
+      const size_t m = b.t.size() - from;
+      if (m < 3) return false;
+      const double guess = lagrange(b.t.data() + from, b.v.data() + from, m, tb);
+      if (!(std::fabs(atEnd[k] - guess) <= tolerance * (1 + std::fabs(atEnd[k])))) return false;
+    }
+    return true;
+  };
+  if (met(m2, q2) && leadsToEnd()) return false;
+  if (!valuesAt(m1, q1) || !valuesAt(m3, q3)) return false;
   if (met(m1, q1) && met(m2, q2) && met(m3, q3)) return false;
   insert(m2, q2);
   const Known k1{m1, &q1}, k3{m3, &q3};

@@ -131,6 +131,10 @@ double delayedJumpWindow(double t);
 // event at the instant the jump reaches. Gives whether a reading did so
 // since it was last set.
 bool readBeforeDelayedJumps(bool on);
+// While from is a number, the integration from it towards its next stop
+// runs: a reading on a stored jump at a later time (the step that ends at
+// the jump's event) takes the value before the jump. NaN ends it.
+void readBeforeDelayedJumpsInSteps(double from);
 // The first time after t at which the reading of a delay has a kink: its
 // start plus the delay, or a break of its expression plus the delay. The
 // integrator stops there and the delays store a point.
@@ -143,10 +147,10 @@ std::vector<int> takeDelayedKinksUpTo(double t);
 void moveDelayed(int k);
 // The point of delay k stored last, at t, is a break that interpolation
 // does not cross (the expression may have a kink there), and its time plus
-// the delay a kink of the delay's reading. breakDelayedAt does so for
-// every delay that stored its last point at t (the values after an event).
+// the delay a kink of the delay's reading.
 void breakDelayed(int k, double t);
-void breakDelayedAt(double t);
+// The number of delays that have stored values.
+size_t delayedCount();
 // While into is set, the model's stores of its delayed expressions give
 // their values into it (by the delay's number) instead.
 void captureDelayed(std::vector<double>* into);

@@ -504,6 +504,11 @@ std::vector<int> readersOfDelay(Solver& s, int k) {
 int integrate(Solver& s, double target, double& tret) {
   if (!delaysStored()) return IDASolve(s.mem, target, &tret, s.yy, s.yp, IDA_NORMAL);
   DATA* d = s.d;
+  // The steps up to a delayed jump's event read the value before the jump.
+  struct InSteps {
+    explicit InSteps(double from) { readBeforeDelayedJumpsInSteps(from); }
+    ~InSteps() { readBeforeDelayedJumpsInSteps(std::numeric_limits<double>::quiet_NaN()); }
+  } inSteps(d->timeValue);
   // Every reading from now on is at the integrator's time or later.
   dropDelayedBefore(d->timeValue);
   for (long step = 1;; ++step) {
@@ -1121,6 +1126,36 @@ bool guarded(modelica_wrapper_fn part) {
 int outputsPart() {
   outputs();
   return 0;
+}
+
+// How far past an event the delayed expressions are compared (relative to
+// the time's scale): a bend of a slope s shows there as s times this.
+const double bendProbe = 1e-8;
+
+// The delayed expressions (by the delay's number) at the time `at` just past
+// the record's, the states moved along their derivatives and the relations
+// held: computed before an event and again after it, they differ only in
+// the expressions that read a value the event changes (a discrete value, a
+// relation, a state's derivative), whose values jump or bend at the event.
+// Empty where the model's code fails there (an algebraic system, or an
+// error exit such as an assert, which ends only this look). The record is
+// left as it was.
+std::vector<double> delayedPastEvent(Solver& s, double at) {
+  DATA* d = s.d;
+  const RecordValues saved(d, true);
+  const double time = d->timeValue;
+  for (long i = 0; i < d->nStates; ++i) d->states[i] += (at - time) * d->statesDerivatives[i];
+  d->timeValue = at;
+  std::vector<double> values;
+  bool ran = false;
+  if (atTrialPoint(s, [&] { ran = guarded(part<outputsPart>); }) && ran) {
+    captureDelayed(&values);
+    function_storeDelayed();
+    captureDelayed(nullptr);
+  }
+  saved.restore();
+  d->timeValue = time;
+  return values;
 }
 
 // The values computed from guesses of the initial system (start values, a
@@ -1766,6 +1801,11 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
     // past it where the event is run, give or take the grid's tolerance) is
     // these two rows, under the output point's time.
     bool absorbed = false;
+    // The delayed expressions just past the event as they would go on
+    // without it.
+    const double probeAt = t + bendProbe * (1 + std::fabs(t));
+    const bool probe = event && delaysStored();
+    const std::vector<double> goingOn = probe ? delayedPastEvent(s, probeAt) : std::vector<double>();
     if (event) {
       if (++eventCount > maxEvents) error("more than %ld events", maxEvents);
       // Events that keep coming without time passing never end (a relation
@@ -1824,9 +1864,18 @@ void simulate(DATA* d, const InitFile& settings, Results& out) {
     // The expressions may have kinks at an event, and those that read a
     // delayed value at its kink: their points there are breaks, and their
     // delays' readings have kinks one delay later.
-    if (event) {
-      breakDelayedAt(t);
-      takeDelayedKinksUpTo(t);
+    // At an event those are the expressions that read a value it changed
+    // (they go on otherwise than they would without it), and those that
+    // read a delayed value with a kink at its time.
+    if (probe) {
+      const std::vector<double> after = t < probeAt ? delayedPastEvent(s, probeAt) : std::vector<double>();
+      for (size_t k = 0; k < delayedCount(); ++k) {
+        const bool same = k < goingOn.size() && k < after.size() &&
+                          (goingOn[k] == after[k] || (std::isnan(goingOn[k]) && std::isnan(after[k])));
+        if (!same) breakDelayed((int)k, t);
+      }
+      for (int k : takeDelayedKinksUpTo(t))
+        for (int j : readersOfDelay(s, k)) breakDelayed(j, t);
     } else if (reached && toKink && std::fabs(target - tk) <= kinkWindow) {
       for (int k : takeDelayedKinksUpTo(t))
         for (int j : readersOfDelay(s, k)) breakDelayed(j, t);
