@@ -852,6 +852,44 @@ DAELow algorithmsFromStartValues(const DAELow& dlow) {
             if (!read.count(name)) setFirst.insert(name);
           }
       }
+      // What a when-statement assigns is discrete: it keeps its value
+      // between the instants of its condition.
+      std::set<std::string> inWhen;
+      bool whenRead = true;
+      std::function<void(const std::vector<Algorithm::Statement>&)> whens =
+          [&](const std::vector<Algorithm::Statement>& ss) {
+            for (const Algorithm::Statement& s : ss) {
+              if (s.is<Algorithm::STMT_WHEN>()) {
+                try {
+                  for (const DAE::Exp& o : wholeWhereVarying(statementInOut(vars, s).second, vars))
+                    for (const DAE::ComponentRef& c : Exp::getCrefFromExp(o)) {
+                      inWhen.insert(Exp::printComponentRefStr(c));
+                      if (auto found = getVarOpt(c, vars))
+                        for (const Var& v : found->first) inWhen.insert(Exp::printComponentRefStr(v.varName));
+                    }
+                } catch (const Failure&) {
+                  whenRead = false;
+                }
+              } else if (const auto* i = s.is<Algorithm::STMT_IF>()) {
+                whens(i->statements);
+                for (const Algorithm::Else* e = &i->elseBranch;;) {
+                  if (const auto* ei = e->is<Algorithm::ELSEIF>()) {
+                    whens(ei->statements);
+                    e = &ei->elseBranch;
+                  } else {
+                    if (const auto* el = e->is<Algorithm::ELSE>()) whens(el->statements);
+                    break;
+                  }
+                }
+              } else if (const auto* f = s.is<Algorithm::STMT_FOR>()) {
+                whens(f->statements);
+              } else if (const auto* w = s.is<Algorithm::STMT_WHILE>()) {
+                whens(w->statements);
+              }
+            }
+          };
+      whens(alg.statementLst);
+      if (!whenRead) continue;
       std::vector<Algorithm::Statement> starts;
       std::set<std::string> seen;
       for (const DAE::Exp& o : a->out) {
@@ -862,7 +900,7 @@ DAELow algorithmsFromStartValues(const DAELow& dlow) {
         for (const Var& v : found->first) {
           if (!v.varKind.is<VARIABLE>() || !v.varType.is<REAL>()) continue;
           const std::string name = Exp::printComponentRefStr(v.varName);
-          if (setFirst.count(name) || !seen.insert(name).second) continue;
+          if (setFirst.count(name) || inWhen.count(name) || !seen.insert(name).second) continue;
           const DAE::Exp start = DAEUtil::getStartAttr(v.values);
           if (!statesAndVarsExp(start, vars).empty()) continue;
           starts.push_back(Algorithm::STMT_ASSIGN{DAE::ET_REAL{}, DAE::CREF{v.varName, DAE::ET_REAL{}}, start});
