@@ -226,27 +226,58 @@ struct Rewrite {
     return DAE::ASUB{choices(c.componentRef, c.type, *varying, values, 0), at};
   }
 
+  // Records of components at varying positions met in the walk of one
+  // expression, each taken when a call is handed it, refused otherwise.
+  std::vector<DAE::ComponentRef> pendingRecords;
+
   DAE::Exp exp(const DAE::Exp& e) {
     if (!needs(e)) return e;
+    std::vector<DAE::ComponentRef> outer = std::move(pendingRecords);
+    pendingRecords.clear();
+    DAE::Exp out = walk(e);
+    for (const DAE::ComponentRef& c : pendingRecords) refuse(c);
+    pendingRecords = std::move(outer);
+    return out;
+  }
+
+  DAE::Exp walk(const DAE::Exp& e) {
     return Exp::traverseExp(
                e,
                [this](const std::pair<DAE::Exp, int>& p) -> std::pair<DAE::Exp, int> {
                  const auto* c = p.first.is<DAE::CREF>();
-                 // A record at varying positions is built by its constructor
-                 // from its fields, each read at those positions.
-                 if (auto record = recordAtVarying(p.first)) {
-                   std::optional<DAE::Exp> built = recordValue(record->first, record->second);
-                   if (!built) {
-                     refuse(record->first);
-                     return p;
+                 // A record at varying positions handed to a function is
+                 // built by its constructor from its fields, each read at
+                 // those positions.
+                 if (const auto* call = p.first.is<DAE::CALL>()) {
+                   std::optional<DAE::CALL> built;
+                   for (size_t k = 0; k < call->arguments.size(); ++k) {
+                     auto record = recordAtVarying(call->arguments[k]);
+                     // A record field of a component at varying positions
+                     // (ja[k].i) likewise.
+                     if (const auto* a = call->arguments[k].is<DAE::CREF>(); !record && a && needsChoice(a->componentRef))
+                       if (const auto* r = a->type.is<DAE::ET_COMPLEX>(); r && r->state.is<ClassInf::RECORD>()) {
+                         record = std::make_pair(a->componentRef, *r);
+                         std::erase_if(pendingRecords, [&](const DAE::ComponentRef& x) {
+                           return Exp::crefEqual(x, a->componentRef);
+                         });
+                       }
+                     if (!record) continue;
+                     std::optional<DAE::Exp> value = recordValue(record->first, record->second);
+                     if (!value) {
+                       refuse(record->first);
+                       continue;
+                     }
+                     if (!built) built = *call;
+                     built->arguments[k] = exp(*value);
                    }
-                   return {exp(*built), p.second};
+                   if (built) return {DAE::Exp(*built), p.second};
+                   return p;
                  }
                  if (!c || !needsChoice(c->componentRef)) return p;
-                 // A record field of a component at varying positions
-                 // (ja[k].i) likewise.
-                 if (const auto* r = c->type.is<DAE::ET_COMPLEX>(); r && r->state.is<ClassInf::RECORD>())
-                   if (std::optional<DAE::Exp> built = recordValue(c->componentRef, *r)) return {exp(*built), p.second};
+                 if (const auto* r = c->type.is<DAE::ET_COMPLEX>(); r && r->state.is<ClassInf::RECORD>()) {
+                   pendingRecords.push_back(c->componentRef);
+                   return p;
+                 }
                  return {read(*c), p.second};
                },
                0)
@@ -261,7 +292,9 @@ struct Rewrite {
     // A record at varying positions, which the list gives as a reference
     // with a subscript that varies but no inner part that does.
     return maySeeNode(e, [](const DAE::Exp& x) {
-      if (recordAtVarying(x)) return true;
+      if (const auto* call = x.is<DAE::CALL>())
+        for (const DAE::Exp& a : call->arguments)
+          if (recordAtVarying(a)) return true;
       const auto* r = x.is<DAE::REDUCTION>();
       return r != nullptr && (needs(r->body) || needs(r->range));
     });
