@@ -747,6 +747,13 @@ std::pair<std::vector<Equation>, long> lowerMultidimeqns2(const Variables& vars,
 // (inputs, outputs) of a statement list.
 std::pair<std::vector<DAE::Exp>, std::vector<DAE::Exp>> lowerAlgorithmInputsOutputs(
     const Variables& vars, const std::vector<Algorithm::Statement>& stmts);
+// The system whose algorithm sections set each continuous variable they
+// assign to its start value before their statements run, as the language
+// has an algorithm start (its discrete variables keep their pre values).
+// A variable the section's first statements assign whole before any read
+// is left out, and so is one whose start reads a variable of the system.
+// For the generated code only: the flat model keeps the sections as written.
+DAELow algorithmsFromStartValues(const DAELow& dlow);
 
 // Variables.
 bool isStateOrAlgvar(const DAE::Element& e);

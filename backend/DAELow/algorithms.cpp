@@ -798,6 +798,126 @@ std::vector<Algorithm::Algorithm> readRemovedFirst(std::vector<Algorithm::Algori
   return algs;
 }
 
+DAELow algorithmsFromStartValues(const DAELow& dlow) {
+  std::vector<Algorithm::Algorithm> algs = dlow.algorithms.vec();
+  std::vector<char> done(algs.size(), 0);
+  bool changed = false;
+  const Variables& vars = dlow.orderedVars;
+  for (const EquationArray* arr : {&dlow.orderedEqs, &dlow.removedEqs, &dlow.initialEqs}) {
+    for (const Equation& q : equationList(*arr)) {
+      const auto* a = q.is<ALGORITHM>();
+      if (!a || a->index < 0 || static_cast<size_t>(a->index) >= algs.size() || done[a->index]) continue;
+      done[a->index] = 1;
+      Algorithm::Algorithm& alg = algs[static_cast<size_t>(a->index)];
+      // The variables the leading plain assignments (at positions known at
+      // translation) set whole before anything reads them.
+      std::set<std::string> setFirst, read;
+      for (const Algorithm::Statement& s : alg.statementLst) {
+        DAE::ComponentRef target = DAE::WILD{};
+        const DAE::Exp* rhs = nullptr;
+        if (const auto* as = s.is<Algorithm::STMT_ASSIGN>()) {
+          const auto* c = as->lhs.is<DAE::CREF>();
+          if (!c) break;
+          target = c->componentRef;
+          rhs = &as->rhs;
+        } else if (const auto* aa = s.is<Algorithm::STMT_ASSIGN_ARR>()) {
+          target = aa->componentRef;
+          rhs = &aa->rhs;
+        } else {
+          break;
+        }
+        bool varying = false;
+        for (const DAE::ComponentRef* r = &target; r;) {
+          const std::vector<DAE::Subscript>* subs = nullptr;
+          if (const auto* q = r->is<DAE::CREF_QUAL>()) {
+            subs = &q->subscripts;
+            r = &q->rest;
+          } else if (const auto* id = r->is<DAE::CREF_IDENT>()) {
+            subs = &id->subscripts;
+            r = nullptr;
+          } else {
+            break;
+          }
+          for (const DAE::Subscript& sub : *subs)
+            if (!sub.is<DAE::INDEX>() || !Exp::isConst(sub.as<DAE::INDEX>().exp)) varying = true;
+        }
+        if (target.is<DAE::WILD>() || varying) break;
+        for (const DAE::Exp& r : statesAndVarsExp(*rhs, vars))
+          if (const auto* c = r.is<DAE::CREF>()) read.insert(Exp::printComponentRefStr(c->componentRef));
+        Exps outs;
+        assignedElements(target, DAE::ET_OTHER{}, vars, outs);
+        for (const DAE::Exp& o : outs)
+          if (const auto* c = o.is<DAE::CREF>()) {
+            const std::string name = Exp::printComponentRefStr(c->componentRef);
+            if (!read.count(name)) setFirst.insert(name);
+          }
+      }
+      // What a when-statement assigns is discrete: it keeps its value
+      // between the instants of its condition.
+      std::set<std::string> inWhen;
+      bool whenRead = true;
+      std::function<void(const std::vector<Algorithm::Statement>&)> whens =
+          [&](const std::vector<Algorithm::Statement>& ss) {
+            for (const Algorithm::Statement& s : ss) {
+              if (s.is<Algorithm::STMT_WHEN>()) {
+                try {
+                  for (const DAE::Exp& o : wholeWhereVarying(statementInOut(vars, s).second, vars))
+                    for (const DAE::ComponentRef& c : Exp::getCrefFromExp(o)) {
+                      inWhen.insert(Exp::printComponentRefStr(c));
+                      if (auto found = getVarOpt(c, vars))
+                        for (const Var& v : found->first) inWhen.insert(Exp::printComponentRefStr(v.varName));
+                    }
+                } catch (const Failure&) {
+                  whenRead = false;
+                }
+              } else if (const auto* i = s.is<Algorithm::STMT_IF>()) {
+                whens(i->statements);
+                for (const Algorithm::Else* e = &i->elseBranch;;) {
+                  if (const auto* ei = e->is<Algorithm::ELSEIF>()) {
+                    whens(ei->statements);
+                    e = &ei->elseBranch;
+                  } else {
+                    if (const auto* el = e->is<Algorithm::ELSE>()) whens(el->statements);
+                    break;
+                  }
+                }
+              } else if (const auto* f = s.is<Algorithm::STMT_FOR>()) {
+                whens(f->statements);
+              } else if (const auto* w = s.is<Algorithm::STMT_WHILE>()) {
+                whens(w->statements);
+              }
+            }
+          };
+      whens(alg.statementLst);
+      if (!whenRead) continue;
+      std::vector<Algorithm::Statement> starts;
+      std::set<std::string> seen;
+      for (const DAE::Exp& o : a->out) {
+        const auto* c = o.is<DAE::CREF>();
+        if (!c) continue;
+        auto found = getVarOpt(c->componentRef, vars);
+        if (!found) continue;
+        for (const Var& v : found->first) {
+          if (!v.varKind.is<VARIABLE>() || !v.varType.is<REAL>()) continue;
+          const std::string name = Exp::printComponentRefStr(v.varName);
+          if (setFirst.count(name) || inWhen.count(name) || !seen.insert(name).second) continue;
+          const DAE::Exp start = DAEUtil::getStartAttr(v.values);
+          if (!statesAndVarsExp(start, vars).empty()) continue;
+          starts.push_back(Algorithm::STMT_ASSIGN{DAE::ET_REAL{}, DAE::CREF{v.varName, DAE::ET_REAL{}}, start});
+        }
+      }
+      if (starts.empty()) continue;
+      starts.insert(starts.end(), alg.statementLst.begin(), alg.statementLst.end());
+      alg.statementLst = std::move(starts);
+      changed = true;
+    }
+  }
+  if (!changed) return dlow;
+  DAELow out = dlow;
+  out.algorithms = Array<Algorithm::Algorithm>(std::move(algs));
+  return out;
+}
+
 std::pair<std::vector<Equation>, long> lowerAlgorithms2(const Variables& vars,
                                                          const std::vector<Algorithm::Algorithm>& algs, long first) {
   std::vector<Equation> out;

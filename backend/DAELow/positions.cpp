@@ -7,10 +7,12 @@
 #include "backend/DAELow.hpp"
 #include "backend/DAELow/passes.hpp"
 #include "model/Algorithm.hpp"
+#include "model/ClassInf.hpp"
 #include "model/DAEUtil.hpp"
 #include "model/Error.hpp"
 #include "model/Exp.hpp"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,87 @@ DAE::Exp choices(const DAE::ComponentRef& c, const DAE::ExpType& type, const std
 bool elementHolds(const DAE::Element& e);
 std::string placeOf(const DAE::Element& e);
 
+// A record chosen at positions known only at run time (ia[k] handed to a
+// function, an element of a reference to an array of records): the
+// reference of the record with the positions as its last subscripts, and
+// its type; none for any other expression.
+std::optional<std::pair<DAE::ComponentRef, DAE::ET_COMPLEX>> recordAtVarying(const DAE::Exp& e) {
+  const auto* a = e.is<DAE::ASUB>();
+  if (!a) return std::nullopt;
+  const auto* c = a->array.is<DAE::CREF>();
+  if (!c) return std::nullopt;
+  const auto* array = c->type.is<DAE::ET_ARRAY>();
+  if (!array || array->dimensions.size() != a->subscripts.size()) return std::nullopt;
+  const auto* record = array->elementType.is<DAE::ET_COMPLEX>();
+  if (!record || !record->state.is<ClassInf::RECORD>()) return std::nullopt;
+  bool varying = false;
+  for (const DAE::Exp& x : a->subscripts) varying = varying || Exp::isNotConst(x);
+  if (!varying) return std::nullopt;
+  // Subscripts of the last part that are all written already (ia[:]) leave
+  // no place for the positions.
+  const DAE::ComponentRef* last = &c->componentRef;
+  while (const auto* q = last->is<DAE::CREF_QUAL>()) last = &q->rest;
+  const auto* id = last->is<DAE::CREF_IDENT>();
+  if (!id || !id->subscripts.empty()) return std::nullopt;
+  std::function<DAE::ComponentRef(const DAE::ComponentRef&)> at = [&](const DAE::ComponentRef& r) {
+    if (const auto* q = r.is<DAE::CREF_QUAL>())
+      return DAE::ComponentRef(DAE::CREF_QUAL{q->ident, q->type, q->subscripts, at(q->rest)});
+    const auto& i = r.as<DAE::CREF_IDENT>();
+    std::vector<DAE::Subscript> subs;
+    for (const DAE::Exp& x : a->subscripts) subs.push_back(DAE::INDEX{x});
+    return DAE::ComponentRef(DAE::CREF_IDENT{i.ident, i.type, std::move(subs)});
+  };
+  return std::make_pair(at(c->componentRef), *record);
+}
+
+// The value of a field of such a record: a scalar field read as it is, an
+// array field as the array of its elements, a record field as its record.
+std::optional<DAE::Exp> fieldValue(const DAE::ComponentRef& field, const DAE::ExpType& type);
+
+DAE::ComponentRef withLastIndex(const DAE::ComponentRef& c, long i) {
+  if (const auto* q = c.is<DAE::CREF_QUAL>())
+    return DAE::CREF_QUAL{q->ident, q->type, q->subscripts, withLastIndex(q->rest, i)};
+  const auto& id = c.as<DAE::CREF_IDENT>();
+  std::vector<DAE::Subscript> subs = id.subscripts;
+  subs.push_back(DAE::INDEX{DAE::ICONST{i}});
+  return DAE::CREF_IDENT{id.ident, id.type, std::move(subs)};
+}
+
+std::optional<DAE::Exp> arrayValue(const DAE::ComponentRef& field, const DAE::ET_ARRAY& type, size_t dim) {
+  if (dim >= type.dimensions.size()) return fieldValue(field, type.elementType);
+  const std::optional<long>& n = type.dimensions[dim];
+  if (!n || *n < 0 || *n > mostChoices) return std::nullopt;
+  std::vector<DAE::Exp> elements;
+  for (long i = 1; i <= *n; ++i) {
+    std::optional<DAE::Exp> x = arrayValue(withLastIndex(field, i), type, dim + 1);
+    if (!x) return std::nullopt;
+    elements.push_back(std::move(*x));
+  }
+  std::vector<std::optional<long>> dims(type.dimensions.begin() + static_cast<long>(dim), type.dimensions.end());
+  const bool scalar = dim + 1 == type.dimensions.size() && !type.elementType.is<DAE::ET_COMPLEX>();
+  return DAE::ARRAY{DAE::ET_ARRAY{type.elementType, std::move(dims)}, scalar, std::move(elements)};
+}
+
+std::optional<DAE::Exp> recordValue(const DAE::ComponentRef& c, const DAE::ET_COMPLEX& record) {
+  std::vector<DAE::Exp> arguments;
+  for (const DAE::ExpVar& v : record.variables) {
+    std::optional<DAE::Exp> x = fieldValue(Exp::joinCrefs(c, DAE::CREF_IDENT{v.name, v.type, {}}), v.type);
+    if (!x) return std::nullopt;
+    arguments.push_back(std::move(*x));
+  }
+  return DAE::CALL{record.path, std::move(arguments), false, false, record, DAE::InlineType::NO_INLINE};
+}
+
+std::optional<DAE::Exp> fieldValue(const DAE::ComponentRef& field, const DAE::ExpType& type) {
+  if (const auto* a = type.is<DAE::ET_ARRAY>()) return arrayValue(field, *a, 0);
+  if (const auto* r = type.is<DAE::ET_COMPLEX>()) {
+    if (!r->state.is<ClassInf::RECORD>()) return std::nullopt;
+    return recordValue(field, *r);
+  }
+  if (!type.is<DAE::ET_REAL>() && !type.is<DAE::ET_INT>() && !type.is<DAE::ET_BOOL>()) return std::nullopt;
+  return DAE::Exp(DAE::CREF{field, type});
+}
+
 struct Rewrite {
   // The first reference that could not be taken, and where it stands.
   std::optional<std::string> refused;
@@ -143,13 +226,58 @@ struct Rewrite {
     return DAE::ASUB{choices(c.componentRef, c.type, *varying, values, 0), at};
   }
 
+  // Records of components at varying positions met in the walk of one
+  // expression, each taken when a call is handed it, refused otherwise.
+  std::vector<DAE::ComponentRef> pendingRecords;
+
   DAE::Exp exp(const DAE::Exp& e) {
     if (!needs(e)) return e;
+    std::vector<DAE::ComponentRef> outer = std::move(pendingRecords);
+    pendingRecords.clear();
+    DAE::Exp out = walk(e);
+    for (const DAE::ComponentRef& c : pendingRecords) refuse(c);
+    pendingRecords = std::move(outer);
+    return out;
+  }
+
+  DAE::Exp walk(const DAE::Exp& e) {
     return Exp::traverseExp(
                e,
                [this](const std::pair<DAE::Exp, int>& p) -> std::pair<DAE::Exp, int> {
                  const auto* c = p.first.is<DAE::CREF>();
+                 // A record at varying positions handed to a function is
+                 // built by its constructor from its fields, each read at
+                 // those positions.
+                 if (const auto* call = p.first.is<DAE::CALL>()) {
+                   std::optional<DAE::CALL> built;
+                   for (size_t k = 0; k < call->arguments.size(); ++k) {
+                     auto record = recordAtVarying(call->arguments[k]);
+                     // A record field of a component at varying positions
+                     // (ja[k].i) likewise.
+                     if (const auto* a = call->arguments[k].is<DAE::CREF>(); !record && a && needsChoice(a->componentRef))
+                       if (const auto* r = a->type.is<DAE::ET_COMPLEX>(); r && r->state.is<ClassInf::RECORD>()) {
+                         record = std::make_pair(a->componentRef, *r);
+                         std::erase_if(pendingRecords, [&](const DAE::ComponentRef& x) {
+                           return Exp::crefEqual(x, a->componentRef);
+                         });
+                       }
+                     if (!record) continue;
+                     std::optional<DAE::Exp> value = recordValue(record->first, record->second);
+                     if (!value) {
+                       refuse(record->first);
+                       continue;
+                     }
+                     if (!built) built = *call;
+                     built->arguments[k] = exp(*value);
+                   }
+                   if (built) return {DAE::Exp(*built), p.second};
+                   return p;
+                 }
                  if (!c || !needsChoice(c->componentRef)) return p;
+                 if (const auto* r = c->type.is<DAE::ET_COMPLEX>(); r && r->state.is<ClassInf::RECORD>()) {
+                   pendingRecords.push_back(c->componentRef);
+                   return p;
+                 }
                  return {read(*c), p.second};
                },
                0)
@@ -161,7 +289,12 @@ struct Rewrite {
       if (needsChoice(c)) return true;
     // The references of a reduction's body (sum(a[k].x[j] for j in 1:2)),
     // which the list above leaves out.
+    // A record at varying positions, which the list gives as a reference
+    // with a subscript that varies but no inner part that does.
     return maySeeNode(e, [](const DAE::Exp& x) {
+      if (const auto* call = x.is<DAE::CALL>())
+        for (const DAE::Exp& a : call->arguments)
+          if (recordAtVarying(a)) return true;
       const auto* r = x.is<DAE::REDUCTION>();
       return r != nullptr && (needs(r->body) || needs(r->range));
     });

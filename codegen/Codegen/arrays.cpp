@@ -25,12 +25,15 @@ long genArray(const ARRAY& a, long t, const Context& context, Code& code, std::s
   const std::string w = expTypeStr(a.type, true);
   expShortTypeStr(a.type);
   const std::string r = declareTemp(code, w, t++);
-  const std::string sp = a.scalar ? "scalar_" : "";
-  const std::string amp = a.scalar ? "" : "&";
+  // An array typed by its element type (the positions of a slice the
+  // lookup writes for a whole dimension, {1, 2}) holds scalars.
+  const bool scalar = a.scalar || !a.type.is<ET_ARRAY>();
+  const std::string sp = scalar ? "scalar_" : "";
+  const std::string amp = scalar ? "" : "&";
   // The elements of an array of Booleans pass through the variable
   // arguments as the element type: a model's variable is a Real slot (an
   // Integer's reference is cast already).
-  if (const char* c = a.scalar ? scalarElementCast(a.type) : nullptr)
+  if (const char* c = scalar ? scalarElementCast(a.type) : nullptr)
     for (std::string& x : texts) x = std::string(c) + "(" + x + ")";
   if (texts.empty())
     code.stmts.push_back("array_alloc_" + sp + w + "(&" + r + ", 0);");

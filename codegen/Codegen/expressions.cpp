@@ -634,9 +634,19 @@ long genTupleLhsAssignment(const std::vector<DAE::Exp>& targets, const std::stri
                            const Context& context, Code& code) {
   for (const DAE::Exp& target : targets) {
     const auto* c = target.is<CREF>();
-    if (!c) fail();
     const std::string field = tuple + ".targ" + intString(position);
     ++position;
+    // An element at a position known only at run time (a[n]) is written
+    // where its expression places it, as an assignment's target is.
+    if (!c && target.is<ASUB>()) {
+      const std::string x = genExpText(target, t, context, code);
+      if (isSimulationContext(context) && ::Exp::arrayEltType(::Exp::typeof(target)).is<ET_STRING>())
+        code.stmts.push_back("set_string_variable((char**)&" + x + ", " + field + ");");
+      else
+        code.stmts.push_back(x + " = " + field + ";");
+      continue;
+    }
+    if (!c) fail();
     // An output left out ("_") is dropped.
     if (c->componentRef.is<WILD>()) continue;
     // In model code an array output goes to the array's elements, each a

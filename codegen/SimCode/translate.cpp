@@ -144,7 +144,7 @@ Translation translateModel(const Env::Cache& cache, const Env::Env& env, const A
       DAELow::MatchingOptions{DAELow::IndexReductionChoice::WITH_INDEX_REDUCTION, DAELow::SizeCheckChoice::CHECK_SIZES,
                               DAELow::RematchChoice::REMATCH});
   const Blocks blocks = DAELow::sortedBlocks(matched);
-  const DAELow::DAELow indexed = DAELow::calculateValues(DAELow::translateDae(matched.dlow));
+  const DAELow::DAELow indexed = DAELow::calculateValues(DAELow::translateDae(DAELow::algorithmsFromStartValues(matched.dlow)));
   if (ZubOptions::debugFlag("bltdump")) {
     ::print("indexed DAE:\n");
     DAELow::dumpIncidenceMatrix(matched.m);

@@ -702,7 +702,10 @@ Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, c
 Text3 daeExpArray(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
                   const Text& varDecls) {
   try {
-    const DAE::ARRAY& a = exp.as<DAE::ARRAY>();
+    DAE::ARRAY a = exp.as<DAE::ARRAY>();
+    // An array typed by its element type (the positions of a slice the
+    // lookup writes for a whole dimension, {1, 2}) holds scalars.
+    if (!a.type.is<DAE::ET_ARRAY>()) a.scalar = true;
     const Text at = expTypeArray(empty(), a.type);
     auto [t, d0] = tempDecl(empty(), render(at), varDecls);
     auto [el, d, p] = a.scalar || a.elements.empty()

@@ -143,6 +143,28 @@ Text3 lm_196(const Text& txt, const Exps& items, const Text& retVar, const Text&
   // writes nothing but keeps its number.
   long skipped = 0;
   return mapEach(S{txt, varDecls, preExp}, items, [&retVar, &context, &skipped](const S& s, const DAE::Exp& x) {
+    // An element at a position known only at run time (a[n]) is written
+    // where its expression places it, as an assignment's target is.
+    if (x.is<DAE::ASUB>()) {
+      const long pos = Tpl::getIteri_i1(std::get<0>(s)) + skipped;
+      nextCrefWritten() = true;
+      Text3 lhs;
+      try {
+        lhs = expr(x, context, empty(), std::get<1>(s));
+      } catch (const Failure&) {
+        nextCrefWritten() = false;
+        throw;
+      }
+      nextCrefWritten() = false;
+      auto [l, p, d] = lhs;
+      // The target's own statements (its position, a box over the model's
+      // array) run just before it is written.
+      const Text o = soft(text(std::get<0>(s), p));
+      Text field = num(lit(text(empty(), retVar), ".targ"), pos);
+      if ((isSimulation(context) || writingModelFile()) && ::Exp::arrayEltType(::Exp::typeof(x)).is<DAE::ET_STRING>())
+        return S{lit(text(lit(text(lit(o, "set_string_variable((char**)&"), l), ", "), field), ");"), d, std::get<2>(s)};
+      return S{lit(text(lit(text(o, l), " = "), field), ";"), d, std::get<2>(s)};
+    }
     if (!x.is<DAE::CREF>()) fail();
     const DAE::CREF& c = x.as<DAE::CREF>();
     if (c.componentRef.is<DAE::WILD>()) {

@@ -165,7 +165,7 @@ Translation translateModel(const Command& c, const Absyn::Path& path, const DAE:
       DAELow::MatchingOptions{DAELow::IndexReductionChoice::WITH_INDEX_REDUCTION, DAELow::SizeCheckChoice::CHECK_SIZES,
                               DAELow::RematchChoice::REMATCH});
   const std::vector<std::vector<long>> comps = DAELow::sortedBlocks(matched);
-  const DAELow::DAELow indexed = DAELow::calculateValues(DAELow::translateDae(matched.dlow));
+  const DAELow::DAELow indexed = DAELow::calculateValues(DAELow::translateDae(DAELow::algorithmsFromStartValues(matched.dlow)));
   if (ZubOptions::debugFlag("bltdump")) {
     Debug::fprint("bltdump", "indexed DAE:\n");
     DAELow::dumpIncidenceMatrix(matched.m);

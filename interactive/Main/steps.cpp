@@ -182,7 +182,7 @@ void simcodegen(const SimcodegenInput& in, const DAELow::MatchingResult& matched
   // Nothing is written when the makefile could not be.
   CevalScript::requireInstallationDirectory();
   stamp("*** Main -> simcodgen -> translateDae: ");
-  const DAELow::DAELow indexed = DAELow::calculateValues(DAELow::translateDae(matched.dlow));
+  const DAELow::DAELow indexed = DAELow::calculateValues(DAELow::translateDae(DAELow::algorithmsFromStartValues(matched.dlow)));
   Debug::fcall("dumpindxdae", [](const DAELow::DAELow& d) { DAELow::dump(d); }, indexed);
   // The printed class name is the stem; bytes outside [A-Za-z0-9_.] (a
   // quoted name) are encoded, so that the name cannot reach another file,

@@ -578,10 +578,12 @@ TEST_F(SimCodeCTest, AssignmentsAndMarkers) {
   EXPECT_EQ(stmt(assign(ASUB{ucall("f", {}), {cr("i")}}, ucall("g", {}))).first, "tmp1 = _g();\nOTHER_ASUB = tmp1.g_rettype_1;");
   const Statement tuple = Algorithm::STMT_TUPLE_ASSIGN{tReal(), {cr("a"), cr("b")}, ucall("f", {cr("x")}, true)};
   EXPECT_EQ(stmt(tuple, other, 3).first, "tmp3 = _f(x);\na = tmp3.targ1;\nb = tmp3.targ2;");
-  // A target that is no reference takes no position.
-  const Statement gap =
-      Algorithm::STMT_TUPLE_ASSIGN{tReal(), {cr("a"), ASUB{cr("v"), {ic(1)}}, cr("c")}, ucall("f", {}, true)};
-  EXPECT_EQ(stmt(gap).first, "tmp1 = _f();\na = tmp1.targ1;\nc = tmp1.targ2;");
+  // An element at a run-time position takes its output where its
+  // expression places it; the outputs after it keep their numbers.
+  const Statement element = Algorithm::STMT_TUPLE_ASSIGN{
+      tReal(), {cr("a"), ASUB{cr("v", tArr(tReal(), {3})), {cr("i")}}, cr("c")}, ucall("f", {}, true)};
+  EXPECT_EQ(stmt(element).first,
+            "tmp1 = _f();\na = tmp1.targ1;\n(*real_array_element_addr(&v, 1, i)) = tmp1.targ2;\nc = tmp1.targ3;");
   EXPECT_EQ(stmt(Algorithm::STMT_TUPLE_ASSIGN{tReal(), {cr("a")}, cr("b")}).first,
             "/* not implemented alg statement*/");
   EXPECT_EQ(stmt(Algorithm::STMT_REINIT{cr("x"), rc(1)}),
