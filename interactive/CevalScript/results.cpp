@@ -100,7 +100,6 @@ Answer readSimulationResult(const Command& c) {
   requireArity(c, 3);
   const std::string& file = stringArg(c, 0);
   if (!c.args[1].is<DAE::ARRAY>()) fail();
-  bool readFailed = false;
   try {
     auto [cache, v, st] = Ceval::ceval(c.cache, c.env, c.args[2], true, c.st, std::nullopt, c.mode);
     const auto* size = v.is<Values::INTEGER>();
@@ -109,14 +108,12 @@ Answer readSimulationResult(const Command& c) {
     const std::string path = resultFilePath(file);
     for (std::string& name : names) name = SimulationResults::datasetName(path, name);
     const bool noRowsAllowed = isStoppedRunsResult(c, path);
-    readFailed = true;
     const Values::Value data = SimulationResults::readPtolemyplotDataset(path, names, size->integer, noRowsAllowed);
     return {cache, data, *st};
   } catch (const Failure&) {
   }
+  // The reader's reason is on standard error and in the error buffer.
   Error::addMessage(Error::SCRIPT_READ_SIM_RES_ERROR, {});
-  // The reader's reason after the command's own message.
-  if (readFailed) queueResultReadFailure();
   fail();
 }
 

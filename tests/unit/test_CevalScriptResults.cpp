@@ -181,7 +181,8 @@ TEST_F(ResultCommandsTest, ReadSimulationResultTakesTheFilesOwnSizeOrAnEqualOne)
             (Values::Value{Values::ARRAY{{realArray({5, 6, 7})}}}));
   EXPECT_TRUE(messages().empty());
 
-  // The command's own message, then the reader's reason where it read.
+  // The command's own message alone; the reader's reason is on standard
+  // error and in the error buffer.
   put(root / "work" / "Falls_res.plt",
       "#IntervalSize=2\nDataSet: time\n0,1\n1,0\nDataSet: x\n0,0\n1,10\n");
   const std::string missing = (root / "work" / "none.plt").string();
@@ -200,11 +201,10 @@ TEST_F(ResultCommandsTest, ReadSimulationResultTakesTheFilesOwnSizeOrAnEqualOne)
   for (const auto& c : refused) {
     testing::internal::CaptureStderr();
     EXPECT_TRUE(fails("readSimulationResult", c.args));
-    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.reason.empty() ? "" : c.reason + "\n");
     const std::vector<std::string> m = messages();
-    ASSERT_EQ(m.size(), c.reason.empty() ? 1u : 2u) << c.reason;
+    ASSERT_EQ(m.size(), 1u) << c.reason;
     EXPECT_NE(m[0].find("Error reading simulation result."), std::string::npos) << m[0];
-    if (!c.reason.empty()) EXPECT_NE(m[1].find(c.reason), std::string::npos) << m[1];
   }
   // A call of another shape fails without a message.
   EXPECT_TRUE(fails("readSimulationResult", {s("M_res.plt"), var("x"), i(0)}));

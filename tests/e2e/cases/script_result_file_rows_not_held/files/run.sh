@@ -3,9 +3,10 @@
 # says 13, times that fall back (the time data set's line at 0.3 changed to
 # 0.9, which val would interpolate), a file of no rows (#IntervalSize=0, no
 # lines). readSimulationResult, val, plot, plotAll and plotParametric reply
-# as for a file they cannot read; the reason is on standard error and in
-# getErrorString(), after readSimulationResult's own message. val of a
-# variable the file does not hold says so there too. The file as written
+# as for a file they cannot read; the reason is on standard error, and
+# after val and the plot commands in getErrorString() too (readSimulationResult
+# queues its own message). val of a variable the file does not hold says so
+# there too. The file as written
 # reads x(0.3) = exp(-0.3) and x(0.55) = exp(-0.55) (within the solver's
 # tolerance): its two rows at the event at 0.55 have one time, which is no
 # fall. The file of no rows of a run stopped at its start reads as the
