@@ -96,10 +96,10 @@ enum class Number { one, notOne, notFinite };
 // one: the program writes no nan or infinity (a variable that reaches one
 // stops the run), so such a text, or a number past a double's range, is
 // damage. A number too small for a double reads as it is (zero or a
-// subnormal).
-Number oneNumber(const std::string& text) {
+// subnormal). The number read is put in value.
+Number oneNumber(const std::string& text, double& value) {
   size_t i = 0;
-  double value = 0.0;
+  value = 0.0;
   auto r = readLeadingReal(text, i, value);
   if (r.ec != std::errc() && r.ec != std::errc::result_out_of_range) return Number::notOne;
   for (const char* p = r.ptr; p < text.data() + text.size(); ++p)
@@ -117,31 +117,53 @@ std::string dataSetName(const std::string& header) {
 // its last data set: with fewer data lines than the interval size, or in a
 // line without its line end. A file damaged inside holds a data line whose
 // value after its comma is no finite number, which would read as another
-// value, or names a data set twice, whose second would never be read.
+// value, names a data set twice, whose second would never be read, holds a
+// data set before its last with fewer data lines than the interval size,
+// whose values would be taken from where its rows are not, or has times
+// that fall back, between which a value read would be interpolated. A file
+// of no rows (an interval size of 0) has nothing to read; the program
+// writes one only for a run stopped at its start, which the caller allows.
 // The reason, or empty for a whole file.
-std::string cutShort(std::istream& in, long size) {
+std::string damage(std::istream& in, long size, bool noRowsAllowed) {
   rewind(in);
   std::string line, last;
   std::set<std::string> seen;
   long lines = 0;
-  bool header = false, ended = true;
+  bool header = false, ended = true, times = false, timeSeen = false;
+  double lastTime = 0.0;
   while (std::getline(in, line)) {
     ended = !in.eof();
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (contains(line, "DataSet:")) {
+      if (header && lines < size)
+        return "result file damaged: data set " + dataSetName(last) + " has " + std::to_string(lines) + " of " +
+               std::to_string(size) + " values.\n";
       header = true;
       last = line;
       lines = 0;
+      times = line == "DataSet: time";
+      timeSeen = false;
       if (!seen.insert(line).second)
         return "result file damaged: it holds data set " + dataSetName(line) + " twice.\n";
     } else if (header) {
       ++lines;
       const size_t comma = line.find(',');
-      const Number n = comma == std::string::npos ? Number::one : oneNumber(line.substr(comma + 1));
-      if (n != Number::one)
+      double value = 0.0;
+      const Number n = oneNumber(comma == std::string::npos ? line : line.substr(comma + 1), value);
+      if (n != Number::one && comma != std::string::npos)
         return "result file damaged: line " + std::to_string(lines) + " of data set " + dataSetName(last) +
                " (\"" + line + "\") holds no " + (n == Number::notOne ? "single" : "finite") +
                " number after its comma.\n";
+      // The rows the reader takes are the first interval-size lines, each
+      // time as it reads it.
+      if (comma == std::string::npos) value = leadingReal(line);
+      if (times && lines <= size) {
+        if (timeSeen && value < lastTime)
+          return "result file damaged: line " + std::to_string(lines) + " of data set time (\"" + line +
+                 "\") holds a time before that of the line above it: its times fall back.\n";
+        lastTime = value;
+        timeSeen = true;
+      }
     }
   }
   if (!header) return "";
@@ -150,6 +172,8 @@ std::string cutShort(std::istream& in, long size) {
   if (lines < size)
     return "result file cut short: data set " + name + " has " + std::to_string(lines) + " of " +
            std::to_string(size) + " values.\n";
+  if (size <= 0 && !noRowsAllowed)
+    return "result file holds no rows to read: its interval size is " + std::to_string(size) + ".\n";
   return "";
 }
 
@@ -214,31 +238,41 @@ std::optional<std::vector<std::string>> read_ptolemy_variables(const std::string
   return std::vector<std::string>(names.rbegin(), names.rend());
 }
 
+namespace {
+
+// Why the last read of data sets failed.
+std::string& lastDatasetFailure() {
+  static std::string reason;
+  return reason;
+}
+
+// The data reader's failure: the reason on standard error, and in the
+// error buffer unless it is one of a file that cannot be opened.
+std::nullopt_t refuse(const std::string& reason, bool toBuffer = true) {
+  lastDatasetFailure() = reason;
+  if (toBuffer) {
+    report(reason);
+  } else {
+    std::fputs(reason.c_str(), stderr);
+    std::fflush(stderr);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<Values::Value> read_ptolemy_dataset(const std::string& file,
                                                   const std::vector<std::string>& names,
-                                                  long size) {
+                                                  long size, bool noRowsAllowed) {
+  lastDatasetFailure().clear();
   std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::string msg = "Error opening result file " + file + "\n";
-    std::fputs(msg.c_str(), stderr);
-    std::fflush(stderr);
-    return std::nullopt;
-  }
+  if (!in) return refuse("Error opening result file " + file + "\n", false);
   long m = intervalSize(in);
   if (size != 0) {
-    if (m == 0) {
-      report("could not read interval size.\n");
-      return std::nullopt;
-    }
-    if (m != size) {
-      report("intervalsize not matching data size.\n");
-      return std::nullopt;
-    }
+    if (m == 0) return refuse("could not read interval size.\n");
+    if (m != size) return refuse("intervalsize not matching data size.\n");
   }
-  if (const std::string cut = cutShort(in, m); !cut.empty()) {
-    report(cut);
-    return std::nullopt;
-  }
+  if (const std::string why = damage(in, m, noRowsAllowed); !why.empty()) return refuse(why);
   std::vector<Values::Value> sets;
   std::string line;
   for (const std::string& name : names) {
@@ -250,12 +284,9 @@ std::optional<Values::Value> read_ptolemy_dataset(const std::string& file,
         found = true;
         break;
       }
-    if (!found) {
-      report("variable " + name + "  not found in simulation result.\n");
-      return std::nullopt;
-    }
-    // A data set ends after m lines, or early at the next header or at the
-    // end of the file.
+    if (!found) return refuse("variable " + name + "  not found in simulation result.\n");
+    // A data set holds m lines (the file is refused before when one holds
+    // fewer).
     std::vector<Values::Value> values;
     for (long i = 0; i < m && readLine(in, line); ++i) {
       if (contains(line, "DataSet:")) break;
@@ -294,11 +325,13 @@ std::string datasetName(const std::string& file, const std::string& name) {
   return name.substr(1, name.size() - 2);
 }
 
-Values::Value readPtolemyplotDataset(const std::string& file,
-                                     const std::vector<std::string>& names, long size) {
-  auto data = read_ptolemy_dataset(file, names, size);
+Values::Value readPtolemyplotDataset(const std::string& file, const std::vector<std::string>& names, long size,
+                                     bool noRowsAllowed) {
+  auto data = read_ptolemy_dataset(file, names, size, noRowsAllowed);
   if (!data) fail();
   return ValuesUtil::reverseMatrix(*data);
 }
+
+std::string datasetReadFailure() { return lastDatasetFailure(); }
 
 }  // namespace SimulationResults

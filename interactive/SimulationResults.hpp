@@ -29,9 +29,16 @@ std::vector<std::string> readPtolemyplotVariables(const std::string& file,
 std::string datasetName(const std::string& file, const std::string& name);
 // ARRAY of one ARRAY of REAL per name, in the order of the names, each in file
 // order. Fails when the file cannot be opened, a size other than 0 does not
-// match the file's, or a name has no data set.
-Values::Value readPtolemyplotDataset(const std::string& file,
-                                     const std::vector<std::string>& names, long size);
+// match the file's, a name has no data set, or the file does not hold its
+// rows whole: cut short, a data set shorter than the interval size, a value
+// that is no finite number, a data set named twice, times that fall back,
+// or no rows at all (an interval size of 0) unless noRowsAllowed (the file
+// of a run that stopped at its start).
+Values::Value readPtolemyplotDataset(const std::string& file, const std::vector<std::string>& names, long size,
+                                     bool noRowsAllowed = false);
+// Why the last readPtolemyplotDataset failed, as the reader wrote it on
+// standard error (a line); empty after one that succeeded.
+std::string datasetReadFailure();
 
 }  // namespace SimulationResults
 
@@ -44,4 +51,4 @@ std::optional<std::vector<std::string>> read_ptolemy_variables(const std::string
 // first); ValuesUtil::reverseMatrix puts them in order.
 std::optional<Values::Value> read_ptolemy_dataset(const std::string& file,
                                                   const std::vector<std::string>& names,
-                                                  long size);
+                                                  long size, bool noRowsAllowed = false);

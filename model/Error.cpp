@@ -222,6 +222,8 @@ const std::vector<Message>& errorMessages() {
     {DER_NOT_PLOT_VARIABLE, MessageType::SCRIPTING, Severity::ERROR, "%s is not a variable of the model: plot and plotParametric take variables; plotAll() draws the column %s, and val(%s, t) reads it"},
     {VAL_NO_ROWS, MessageType::SCRIPTING, Severity::ERROR, "The last simulate stopped on its way (%s): it holds no rows, and no value of %s at time %s"},
     {SIZE_FROM_CALL_ARGUMENTS, MessageType::TRANSLATION, Severity::ERROR, "The %s %s takes its size from the output %s of the function %s, whose size depends on the call's arguments; zub does not carry such a size into a declaration, so a class that declares or inherits it cannot be built"},
+    {RESULT_FILE_NOT_READ, MessageType::SCRIPTING, Severity::ERROR, "%s"},
+    {PLOT_IMAGE_NOT_WRITTEN, MessageType::SCRIPTING, Severity::ERROR, "The plot was not drawn: the plot viewer cannot write its image in %s (%s)"},
   };
   return table;
 }

@@ -290,8 +290,13 @@ inline constexpr ErrorID VAL_NO_ROWS = 621;
 // a function whose output is sized by the call's arguments: the
 // declaration's variability and name, the output and the function.
 inline constexpr ErrorID SIZE_FROM_CALL_ARGUMENTS = 628;
+// A result file that val or a plot command could not read: the reader's
+// reason (no data set of a name, the file damaged).
+inline constexpr ErrorID RESULT_FILE_NOT_READ = 640;
+// A plot whose image the plot viewer cannot write: its folder and why.
+inline constexpr ErrorID PLOT_IMAGE_NOT_WRITTEN = 641;
 
-// The 199 rows in table order. Ids repeat: lookup takes the first row.
+// The 201 rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
 
 // Runs once, then initialises the modules Error uses (emptying the queue).

@@ -200,6 +200,13 @@ bool plotDelivered();
 // this session's own (a viewer of another session received it); empty
 // otherwise.
 std::string plotFolderElsewhere();
+// The folder the image of the last plot handed to the sender cannot be
+// written in (the viewer that received it cannot write there, or it is no
+// folder a viewer can start in), with why; an empty folder otherwise.
+struct UnwritablePlotFolder {
+  std::string folder, why;
+};
+UnwritablePlotFolder plotFolderUnwritable();
 // One plot as the hand-off gives it to the sender (visual: the variant of
 // sendPtolemyplotDataset2, with data and text only).
 struct PlotSend {

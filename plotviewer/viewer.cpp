@@ -6,9 +6,11 @@
 // when it is written, claimed by creating its file, so that no viewer (of
 // an earlier session, or of another session in the same folder) has an
 // image written over.
-// The command "folder-1.0" is answered with the viewer's folder, so that a
-// session whose plot went to the viewer of another session can say where
-// its image is (the line naming the image names it too).
+// The command "folder-1.0" is answered with the viewer's folder and whether
+// it can write images there, so that a session whose plot went to the
+// viewer of another session can say where its image is (the line naming
+// the image names it too), and a session whose image cannot be written
+// says so.
 // It ends after 60 s without a connection.
 //
 // The ports: sendDataPort and sendDataPort + 1 when that is set, else 7778
@@ -21,6 +23,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <algorithm>
@@ -238,11 +242,12 @@ void Viewer::plotMessage(Connection& c, QDataStream& in) {
 
 void Viewer::command(QTcpSocket* socket, QDataStream& in, const QString& header) {
   if (header == "folder-1.0") {
-    // The answer: one frame holding the viewer's folder.
+    // The answer: one frame holding the viewer's folder and 1 when a file
+    // can be created in it (0 when not).
     QByteArray reply;
     QDataStream out(&reply, QIODevice::WriteOnly);
     out.setVersion(8);
-    out << quint32(0) << folder();
+    out << quint32(0) << folder() << (qint32)(::access(".", W_OK | X_OK) == 0 ? 1 : 0);
     const quint32 size = (quint32)(reply.size() - 4);
     for (int i = 0; i < 4; ++i) reply[i] = (char)((size >> (24 - 8 * i)) & 0xff);
     socket->write(reply);

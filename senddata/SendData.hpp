@@ -41,6 +41,14 @@ bool send_ptolemy_plot(const std::string& text, const std::string& title, const 
 // directory (the viewer of another session listening on the port); empty
 // otherwise, or when the viewer did not say.
 std::string foreign_plot_folder();
+// The folder the image of the last plot of send_ptolemy_plot cannot be
+// written in, with why ("the folder cannot be written": the viewer that
+// received the plot said so; "it is not a folder": no viewer could be
+// started there); empty folder otherwise.
+struct UnwritableFolder {
+  std::string folder, why;
+};
+UnwritableFolder unwritable_plot_folder();
 // Streams a plot text with a label text first (the visualisation variant).
 bool send_ptolemy_plot2(const std::string& label, const std::string& text);
 

@@ -76,6 +76,9 @@ std::optional<std::string> stoppedRunReason();
 // stopped before it wrote a row (a text naming the reason); nullopt when
 // the run wrote rows, or ran whole, or the file cannot be read.
 std::optional<std::string> stoppedWithoutRows(const std::string& file);
+// Queues why the last read of data sets of a result file failed, as the
+// reader wrote it on standard error (nothing when it gave no reason).
+void queueResultReadFailure();
 
 // The model services of the other files of the executor.
 // What a model build gives: the executable's prefix, the method, the table

@@ -14,6 +14,7 @@
 #include "platform/System.hpp"
 #include "base/Union.hpp"
 #include "util/Util.hpp"
+#include "model/Error.hpp"
 
 namespace CevalScript::detail {
 
@@ -44,18 +45,32 @@ std::vector<std::string> withTime(const std::vector<std::string>& names) {
   return Util::listUnionElt(std::string("time"), names);
 }
 
-Values::Value read(const std::string& file, const std::vector<std::string>& names) {
-  return SimulationResults::readPtolemyplotDataset(file, names, 0);
+// The data sets of the names; when they cannot be read the reader's reason
+// is queued, unless quiet (a case that reads again what an earlier case
+// could not).
+Values::Value read(const std::string& file, const std::vector<std::string>& names, bool quiet = false) {
+  try {
+    return SimulationResults::readPtolemyplotDataset(file, names, 0);
+  } catch (const Failure&) {
+    if (!quiet) queueResultReadFailure();
+    throw;
+  }
 }
 
 std::string classResultFile(const Absyn::Path& path) { return Absyn::pathString(path) + "_res.plt"; }
 
-// Hands the plot to the sender; fails when it reached no viewer.
+// Hands the plot to the sender; fails when it reached no viewer, or when
+// its image cannot be written (the folder named in the messages).
 void send(const Values::Value& data, const std::vector<std::string>& names, const PlotOptions& o) {
   const std::string xRange = Exp::printExpStr(o.xRange);
   const std::string yRange = Exp::printExpStr(o.yRange);
   ValuesUtil::sendPtolemyplotDataset(data, names, plotTitleLine, o.interpolation, o.title, o.legend, o.grid,
                                      o.logX, o.logY, o.xLabel, o.yLabel, o.points, xRange, yRange);
+  const System::UnwritablePlotFolder unwritable = System::plotFolderUnwritable();
+  if (!unwritable.folder.empty()) {
+    Error::addMessage(Error::PLOT_IMAGE_NOT_WRITTEN, {unwritable.folder, unwritable.why});
+    fail();
+  }
   require(System::plotDelivered());
   // Drawn all the same, but where the user would not look for it.
   const std::string elsewhere = System::plotFolderElsewhere();
@@ -76,6 +91,19 @@ void script(const Values::Value& data, const std::vector<std::string>& names) {
   const std::string stem = dir + d + "tmpPlot_" + std::to_string(tick());
   ValuesUtil::writePtolemyplotDataset(stem + ".plt", data, names, plotTitleLine);
   require(System::runProgram({doPlot, stem + ".plt"}, stem + ".log") == 0);
+}
+
+// Sends as send does; a plot whose image cannot be written is answered
+// with the plot commands' failure text, any other failure fails.
+std::optional<Answer> sendOrUnwritten(const Command& c, const Values::Value& data,
+                                      const std::vector<std::string>& names, const PlotOptions& o) {
+  try {
+    send(data, names, o);
+    return std::nullopt;
+  } catch (const Failure&) {
+    if (System::plotFolderUnwritable().folder.empty()) throw;
+  }
+  return reply(c, "Unknown error while plotting");
 }
 
 bool resultExists(const Command& c) {
@@ -101,7 +129,7 @@ Answer notPlotted(const Command& c) {
     const std::vector<std::string> names = withTime(variableNames(c.args[0]));
     auto [cache, file] = currentResultFile(c, c.mode);
     try {
-      read(file, names);
+      read(file, names, true);
     } catch (const Failure&) {
       return {cache, Values::STRING{"Error reading the simulation result."}, c.st};
     }
@@ -148,7 +176,7 @@ Answer plotWithClass(const Command& c) {
   } catch (const Failure&) {
     return reply(c, "Error reading the simulation result.");
   }
-  send(data, names, o);
+  if (std::optional<Answer> unwritten = sendOrUnwritten(c, data, names, o)) return *unwritten;
   return c.answer(Values::BOOL{true});
 }
 
@@ -187,7 +215,15 @@ Answer plotAll(const Command& c) {
   } catch (const Failure&) {
     return {cache, Values::STRING{"Error reading the simulation result."}, c.st};
   }
-  send(read(file, names), names, o);
+  // A file whose data sets cannot be read is answered as plot answers it.
+  Values::Value data;
+  try {
+    data = read(file, names);
+  } catch (const Failure&) {
+    return {cache, Values::STRING{"Error reading the simulation result."}, c.st};
+  }
+  if (std::optional<Answer> unwritten = sendOrUnwritten(c, data, names, o))
+    return {cache, std::get<1>(*unwritten), c.st};
   return plotted(cache, c);
 }
 
@@ -240,7 +276,7 @@ std::optional<Answer> unreadable(const Command& c) {
     const std::vector<std::string> names = argumentNames(c);
     auto [cache, file] = currentResultFile(c, c.mode);
     try {
-      read(file, names);
+      read(file, names, true);
     } catch (const Failure&) {
       return Answer{cache, Values::STRING{"Error reading the simulation result."}, c.st};
     }

@@ -2,6 +2,7 @@
 // file, the file's interval count, and the value of a variable of the last
 // simulation at given times.
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <tuple>
 
@@ -70,14 +71,29 @@ std::pair<Env::Cache, std::string> currentResultFile(const Command& c, ReportMod
 
 namespace {
 
-// The numbers of the one data set of the name in the file.
-std::vector<double> dataSet(const std::string& file, const std::string& name) {
-  const Values::Value data = SimulationResults::readPtolemyplotDataset(file, {name}, 0);
+// The numbers of the one data set of the name in the file (of none when
+// the file holds no rows and noRowsAllowed).
+std::vector<double> dataSet(const std::string& file, const std::string& name, bool noRowsAllowed = false) {
+  const Values::Value data = SimulationResults::readPtolemyplotDataset(file, {name}, 0, noRowsAllowed);
   const auto* sets = data.is<Values::ARRAY>();
   if (!sets || sets->elements.size() != 1) fail();
   const auto* numbers = sets->elements.front().is<Values::ARRAY>();
   if (!numbers) fail();
   return ValuesUtil::valueReals(numbers->elements);
+}
+
+// Whether the file is the current result and the run that wrote it stopped
+// on its way: a run stopped at its start writes a file of no rows.
+bool isStoppedRunsResult(const Command& c, const std::string& path) {
+  if (!stoppedRunReason()) return false;
+  std::string current;
+  try {
+    current = currentResultFile(c, ReportMode::QUIET).second;
+  } catch (const Failure&) {
+    return false;
+  }
+  std::error_code error;
+  return std::filesystem::equivalent(path, resultFilePath(current), error);
 }
 
 Answer readSimulationResult(const Command& c) {
@@ -89,11 +105,14 @@ Answer readSimulationResult(const Command& c) {
     const auto* size = v.is<Values::INTEGER>();
     if (!size || !st) fail();
     std::vector<std::string> names = variableNames(c.args[1]);
-    for (std::string& name : names) name = SimulationResults::datasetName(resultFilePath(file), name);
-    const Values::Value data = SimulationResults::readPtolemyplotDataset(resultFilePath(file), names, size->integer);
+    const std::string path = resultFilePath(file);
+    for (std::string& name : names) name = SimulationResults::datasetName(path, name);
+    const bool noRowsAllowed = isStoppedRunsResult(c, path);
+    const Values::Value data = SimulationResults::readPtolemyplotDataset(path, names, size->integer, noRowsAllowed);
     return {cache, data, *st};
   } catch (const Failure&) {
   }
+  // The reader's reason is on standard error and in the error buffer.
   Error::addMessage(Error::SCRIPT_READ_SIM_RES_ERROR, {});
   fail();
 }
@@ -177,12 +196,28 @@ Timeline currentTimeline(const Env::Cache& cache, const Env::Env& env, const Sym
                       {name, failure ? "the last simulate failed: " + *failure : "no simulate has written one"});
     throw;
   }
-  std::vector<double> values = detail::dataSet(file, SimulationResults::datasetName(file, name));
-  std::vector<double> times = detail::dataSet(file, "time");
-  return {cache1, std::move(times), std::move(values)};
+  // The current result of a run that stopped may hold no rows: valueAt
+  // says so.
+  const bool noRowsAllowed = detail::stoppedRunReason().has_value();
+  try {
+    std::vector<double> values = detail::dataSet(file, SimulationResults::datasetName(file, name), noRowsAllowed);
+    std::vector<double> times = detail::dataSet(file, "time", noRowsAllowed);
+    return {cache1, std::move(times), std::move(values)};
+  } catch (const Failure&) {
+    detail::queueResultReadFailure();
+    throw;
+  }
 }
 
 }  // namespace
+
+// The reader's reason, a line on standard error, goes to the messages as
+// well, where getErrorString() finds it.
+void detail::queueResultReadFailure() {
+  std::string reason = SimulationResults::datasetReadFailure();
+  while (!reason.empty() && reason.back() == '\n') reason.pop_back();
+  if (!reason.empty()) Error::addMessage(Error::RESULT_FILE_NOT_READ, {reason});
+}
 
 void detail::noteSimulateOutcome(std::optional<std::string> failure) { lastSimulateFailure() = std::move(failure); }
 
@@ -197,7 +232,7 @@ std::optional<std::string> detail::stoppedWithoutRows(const std::string& file) {
   const std::optional<std::string> reason = stoppedRunReason();
   if (!reason) return std::nullopt;
   try {
-    if (!dataSet(file, "time").empty()) return std::nullopt;
+    if (!dataSet(file, "time", true).empty()) return std::nullopt;
   } catch (const Failure&) {
     return std::nullopt;
   }

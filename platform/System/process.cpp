@@ -48,6 +48,7 @@ struct PlotHandOff {
   std::function<bool(const PlotSend&)> sender;
   bool delivered = false;
   std::string folderElsewhere;
+  UnwritablePlotFolder unwritable;
 };
 
 PlotHandOff& plotHandOff() {
@@ -170,6 +171,7 @@ bool handOff(const PlotSend& plot) {
   PlotHandOff& h = plotHandOff();
   h.delivered = false;
   h.folderElsewhere.clear();
+  h.unwritable = {};
   if (h.sender) {
     h.delivered = h.sender(plot);
   } else if (plot.visual) {
@@ -179,6 +181,8 @@ bool handOff(const PlotSend& plot) {
                                     plot.legend ? 1 : 0, plot.grid ? 1 : 0, plot.logX ? 1 : 0,
                                     plot.logY ? 1 : 0, plot.points ? 1 : 0, plot.range);
     if (h.delivered) h.folderElsewhere = SendData::foreign_plot_folder();
+    const SendData::UnwritableFolder unwritable = SendData::unwritable_plot_folder();
+    h.unwritable = {unwritable.folder, unwritable.why};
   }
   return h.delivered;
 }
@@ -214,6 +218,8 @@ bool sendPtolemyplotDataset2(const std::string& a1, const std::string& a2) {
 bool plotDelivered() { return plotHandOff().delivered; }
 
 std::string plotFolderElsewhere() { return plotHandOff().folderElsewhere; }
+
+UnwritablePlotFolder plotFolderUnwritable() { return plotHandOff().unwritable; }
 
 void setPlotSender(std::function<bool(const PlotSend&)> sender) { plotHandOff().sender = std::move(sender); }
 

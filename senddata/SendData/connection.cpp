@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
 #include <QThread>
@@ -76,6 +77,11 @@ bool retry(QTcpSocket& socket, int port, bool quiet) {
 }
 
 }  // namespace
+
+Unwritable& unwritable_folder() {
+  static Unwritable folder;
+  return folder;
+}
 
 void report(const std::string& text) {
   std::fputs(text.c_str(), stderr);
@@ -180,6 +186,15 @@ bool start_plot_viewer() {
   // that has ended is let go at the next start, which also reaps it.
   // The list itself is never destroyed: the handles outlive the process's
   // own clean-up.
+  // The viewer works in the temporary directory: one that is a file takes
+  // no image (and no viewer can start in it).
+  const QString folder = QDir::tempPath();
+  const QFileInfo info(folder);
+  if (!folder.isEmpty() && info.exists() && !info.isDir()) {
+    report("simulation runtime: the plot viewer cannot start in " + folder.toStdString() + ": it is not a folder\n");
+    detail::unwritable_folder() = {folder.toStdString(), "it is not a folder"};
+    return false;
+  }
   static std::vector<QProcess*>* const viewers = new std::vector<QProcess*>;
   for (auto it = viewers->begin(); it != viewers->end();) {
     if ((*it)->state() == QProcess::NotRunning || (*it)->waitForFinished(0)) {

@@ -51,6 +51,13 @@ int write_frame(QTcpSocket& socket, Frame& frame);
 // disconnection.
 void finish(QTcpSocket& socket);
 
+// The folder the image of the plot being sent cannot be written in, and
+// why (empty folder when nothing stands in its way).
+struct Unwritable {
+  std::string folder, why;
+};
+Unwritable& unwritable_folder();
+
 // An 8-bit text as a stream text.
 inline QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), (qsizetype)s.size()); }
 // Reports on standard error, at once.

@@ -131,44 +131,54 @@ std::string& foreignFolder() {
   return folder;
 }
 
-// The answer of a viewer to the question for its folder: one frame holding
-// the folder; empty when none came in time (a viewer that does not answer).
-QString answeredFolder(QTcpSocket& socket) {
+// A viewer's answer to the question for its folder: the folder (empty
+// when none came in time, a viewer that does not answer) and whether it
+// can write an image there (taken as so when the answer does not say).
+struct ViewerFolder {
+  QString folder;
+  bool writable = true;
+};
+
+ViewerFolder answeredFolder(QTcpSocket& socket) {
   QByteArray bytes;
   for (int waits = 0; waits < 5; ++waits) {
     bytes += socket.readAll();
     if (bytes.size() >= 4) {
       const uchar* b = reinterpret_cast<const uchar*>(bytes.constData());
       const quint32 size = (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
-      if (size > (1u << 20)) return QString();
+      if (size > (1u << 20)) return {};
       if ((quint32)bytes.size() >= 4 + size) {
         QDataStream in(bytes.mid(4, size));
         in.setVersion(8);
-        QString folder;
-        in >> folder;
-        return in.status() == QDataStream::Ok ? folder : QString();
+        ViewerFolder answer;
+        in >> answer.folder;
+        if (in.status() != QDataStream::Ok) return {};
+        qint32 writable = 1;
+        in >> writable;
+        answer.writable = in.status() != QDataStream::Ok || writable != 0;
+        return answer;
       }
     }
     if (socket.state() != QAbstractSocket::ConnectedState) break;
     socket.waitForReadyRead(100);
   }
-  return QString();
+  return {};
 }
 
 // The folder of the viewer listening on the command port, asked on a
 // connection of its own (the plot stream stays as it is); empty when
 // nobody answers there.
-QString viewerFolder() {
+ViewerFolder viewerFolder() {
   QTcpSocket socket;
   socket.connectToHost(QHostAddress(QHostAddress::LocalHost), (quint16)command_port(), QIODevice::ReadWrite);
-  if (!socket.waitForConnected(500)) return QString();
+  if (!socket.waitForConnected(500)) return {};
   Frame f;
   f.out() << QString("folder-1.0");
-  if (write_frame(socket, f) != 0) return QString();
-  const QString folder = answeredFolder(socket);
+  if (write_frame(socket, f) != 0) return {};
+  const ViewerFolder answer = answeredFolder(socket);
   socket.disconnectFromHost();
   if (socket.state() == QAbstractSocket::ConnectedState) socket.waitForDisconnected(500);
-  return folder;
+  return answer;
 }
 
 // Writes one message; a failure is reported with the numbers of its two
@@ -186,6 +196,7 @@ bool send(QTcpSocket& socket, Frame& f, int writeCode) {
 bool send_ptolemy_plot(const std::string& text, const std::string& title, const std::string& xLabel,
                        const std::string& yLabel, const std::string& interpolation, int legend, int grid,
                        int logX, int logY, int points, const std::string& range) {
+  unwritable_folder() = {};
   Socket slot;
   QTcpSocket* socket = open(slot);
   if (!socket) return false;
@@ -206,12 +217,22 @@ bool send_ptolemy_plot(const std::string& text, const std::string& title, const 
   }
   socket->disconnectFromHost();
   if (socket->state() == QAbstractSocket::ConnectedState) socket->waitForDisconnected(-1);
-  const QString folder = ok ? viewerFolder() : QString();
-  foreignFolder() = !folder.isEmpty() && folder != ownFolder() ? folder.toStdString() : std::string();
+  const ViewerFolder answer = ok ? viewerFolder() : ViewerFolder{};
+  if (!answer.folder.isEmpty() && !answer.writable) {
+    // Nothing is written there: no folder to point to, but the one to name.
+    report("simulation runtime: the plot viewer cannot write its image in " + answer.folder.toStdString() +
+           ": the folder cannot be written\n");
+    unwritable_folder() = {answer.folder.toStdString(), "the folder cannot be written"};
+  }
+  foreignFolder() = answer.writable && !answer.folder.isEmpty() && answer.folder != ownFolder()
+                        ? answer.folder.toStdString()
+                        : std::string();
   return ok;
 }
 
 std::string foreign_plot_folder() { return foreignFolder(); }
+
+UnwritableFolder unwritable_plot_folder() { return {unwritable_folder().folder, unwritable_folder().why}; }
 
 bool send_ptolemy_plot2(const std::string& label, const std::string& text) {
   Socket slot;

@@ -199,9 +199,11 @@ class SimRuntime : public ::testing::Test {
 
   // The values of the named data sets, read back as the scripting commands
   // read them.
-  static std::vector<std::vector<double>> sets(const std::string& prefix,
-                                               const std::vector<std::string>& names) {
-    Values::Value v = SimulationResults::readPtolemyplotDataset(result(prefix).string(), names, 0);
+  // The data sets of the result; noRowsAllowed for the file of a run that
+  // may have stopped at its start.
+  static std::vector<std::vector<double>> sets(const std::string& prefix, const std::vector<std::string>& names,
+                                               bool noRowsAllowed = false) {
+    Values::Value v = SimulationResults::readPtolemyplotDataset(result(prefix).string(), names, 0, noRowsAllowed);
     std::vector<std::vector<double>> out;
     for (const Values::Value& set : v.as<Values::ARRAY>().elements) {
       out.emplace_back();
@@ -425,7 +427,7 @@ TEST_F(SimRuntime, FailureRoads) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.prefix << ": " << r.err;
     ASSERT_EQ(fs::exists(result(c.prefix)), c.file) << c.prefix;
     if (!c.file) continue;
-    const std::vector<double> t = sets(c.prefix, {"time"}).at(0);
+    const std::vector<double> t = sets(c.prefix, {"time"}, true).at(0);
     if (std::isnan(c.rowsUpTo)) {
       EXPECT_TRUE(t.empty()) << c.prefix;
       continue;

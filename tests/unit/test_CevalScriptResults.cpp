@@ -181,17 +181,30 @@ TEST_F(ResultCommandsTest, ReadSimulationResultTakesTheFilesOwnSizeOrAnEqualOne)
             (Values::Value{Values::ARRAY{{realArray({5, 6, 7})}}}));
   EXPECT_TRUE(messages().empty());
 
-  const std::vector<std::vector<DAE::Exp>> refused = {
-      {s("M_res.plt"), vars({"x"}), i(4)},      // another size than the file's
-      {s("M_res.plt"), vars({"nope"}), i(0)},   // a name the file does not hold
-      {s("none.plt"), vars({"x"}), i(0)},       // no file
-      {s("M_res.plt"), vars({"x"}), s("0")},    // a size that is no Integer
+  // The command's own message alone; the reader's reason is on standard
+  // error and in the error buffer.
+  put(root / "work" / "Falls_res.plt",
+      "#IntervalSize=2\nDataSet: time\n0,1\n1,0\nDataSet: x\n0,0\n1,10\n");
+  const std::string missing = (root / "work" / "none.plt").string();
+  const struct {
+    std::vector<DAE::Exp> args;
+    std::string reason;
+  } refused[] = {
+      {{s("M_res.plt"), vars({"x"}), i(4)}, "intervalsize not matching data size."},  // another size than the file's
+      {{s("M_res.plt"), vars({"nope"}), i(0)}, "variable nope  not found in simulation result."},
+      {{s("none.plt"), vars({"x"}), i(0)}, "Error opening result file " + missing},
+      {{s("Falls_res.plt"), vars({"x"}), i(0)},
+       "result file damaged: line 2 of data set time (\"1,0\") holds a time before that of the line above it: its "
+       "times fall back."},
+      {{s("M_res.plt"), vars({"x"}), s("0")}, ""},  // a size that is no Integer: no read
   };
-  for (const auto& args : refused) {
-    EXPECT_TRUE(fails("readSimulationResult", args));
+  for (const auto& c : refused) {
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(fails("readSimulationResult", c.args));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.reason.empty() ? "" : c.reason + "\n");
     const std::vector<std::string> m = messages();
-    ASSERT_FALSE(m.empty());
-    EXPECT_NE(m.back().find("Error reading simulation result."), std::string::npos) << m.back();
+    ASSERT_EQ(m.size(), 1u) << c.reason;
+    EXPECT_NE(m[0].find("Error reading simulation result."), std::string::npos) << m[0];
   }
   // A call of another shape fails without a message.
   EXPECT_TRUE(fails("readSimulationResult", {s("M_res.plt"), var("x"), i(0)}));

@@ -273,6 +273,66 @@ TEST_F(PlotRoad, AnotherSessionsViewerNamesItsFolder) {
   stopViewersIn(a / "tmp");
 }
 
+// A temporary folder that is a file takes no image: no viewer starts there,
+// plot and plotAll answer the plot commands' failure text, and the messages
+// name the folder.
+TEST_F(PlotRoad, TemporaryFolderThatIsAFileIsNamed) {
+  std::ofstream(dir / "M_res.plt") << resultFile;
+  std::ofstream(dir / "afile") << "a file";
+  const int port = plottest::unusedPortPair();
+  const std::string out = sessionIn(build, dir, dir / "afile",
+                                    "setDataPort(" + std::to_string(port) +
+                                        ");\nplot(M, {x});\nplotAll(M);\ngetErrorString();\n");
+  EXPECT_EQ(countLines(out, "\"Unknown error while plotting\""), 2) << out << slurp(dir / "err.txt");
+  EXPECT_NE(out.find("\"Error: The plot was not drawn: the plot viewer cannot write its image in " +
+                     (dir / "afile").string() + " (it is not a folder)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(slurp(dir / "err.txt").find("the plot viewer cannot start in " + (dir / "afile").string()),
+            std::string::npos);
+}
+
+// A session whose temporary folder it cannot write (run as another user
+// than root where the test runs as root, as root does write there) starts
+// a viewer there that can write no image: plot and plotAll answer the plot
+// commands' failure text and the messages name the folder. A second
+// session whose plot goes to that viewer is told the same, not that its
+// image is written there.
+TEST_F(PlotRoad, TemporaryFolderThatCannotBeWrittenIsNamed) {
+  const fs::path ro = dir / "ro", b = dir / "b";
+  fs::create_directories(b);
+  fs::create_directories(ro);
+  std::ofstream(dir / "M_res.plt") << resultFile;
+  fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(dir, fs::perms::all);
+  // As root, the session runs as nobody.
+  const std::string as = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const std::string zub = (build / "bin" / "zub").string();
+  if (std::system((as + "test -x '" + zub + "' -a ! -w '" + ro.string() + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no user here for whom " << ro << " cannot be written and who can run " << zub;
+  const int port = plottest::unusedPortPair();
+  const std::string plot =
+      "setDataPort(" + std::to_string(port) + ");\nplot(M, {x});\nplotAll(M);\ngetErrorString();\n";
+  std::ofstream(dir / "s.mos") << plot;
+  const std::string cmd = "cd '" + dir.string() + "' && " + as + "env VORAZAZOVAV='" + build.string() + "' TMPDIR='" +
+                          ro.string() + "' timeout 120 '" + zub + "' s.mos >out.txt 2>err.txt";
+  std::system(cmd.c_str());
+  const std::string named = "\"Error: The plot was not drawn: the plot viewer cannot write its image in " +
+                            ro.string() + " (the folder cannot be written)\n";
+  std::string out = slurp(dir / "out.txt");
+  EXPECT_EQ(countLines(out, "\"Unknown error while plotting\""), 2) << out << slurp(dir / "err.txt");
+  EXPECT_NE(out.find(named), std::string::npos) << out;
+  out = sessionIn(build, dir, b, plot);
+  EXPECT_EQ(countLines(out, "\"Unknown error while plotting\""), 2) << out << slurp(dir / "err.txt");
+  EXPECT_NE(out.find(named), std::string::npos) << out;
+  EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+  stopViewersIn(ro);
+  EXPECT_TRUE(fs::is_empty(ro));
+  EXPECT_FALSE(fs::exists(b / "plot1.png"));
+  fs::permissions(ro, fs::perms::owner_all);
+}
+
 // A simulation with enableSendData streams its rows through the filter to
 // the data port; plot2 of its result draws a PNG with bin/doPlot.
 TEST_F(PlotRoad, SimulationStreamsRowsAndPlot2Draws) {

@@ -149,6 +149,32 @@ TEST_F(SimulationResultsTest, DatasetErrors) {
        "result file damaged: line 1 of data set x (\"0, 0,67\") holds no single number after its comma.\n"},
       {write("bad4.plt", "#IntervalSize=2\nDataSet: x\n0, \n1, 1\n"), {"x"}, 2,
        "result file damaged: line 1 of data set x (\"0, \") holds no single number after its comma.\n"},
+      // A data set before the last that is shorter than the interval size,
+      // for any name and size asked.
+      {write("short1.plt", "#IntervalSize=3\nDataSet: time\n0,0\n1,1\n2,2\nDataSet: x\nDataSet: y\n0,5\n1,6\n2,7\n"),
+       {"y"}, 0, "result file damaged: data set x has 0 of 3 values.\n"},
+      {write("short2.plt", "#IntervalSize=3\nDataSet: time\n0,0\n1,1\nDataSet: y\n0,5\n1,6\n2,7\n"), {"y"}, 3,
+       "result file damaged: data set time has 2 of 3 values.\n"},
+      // Times that fall back, as the reader reads them: after a number, and
+      // a line without a comma (read whole).
+      {write("falls1.plt", "#IntervalSize=3\nDataSet: time\n0, 0\n0.3, 0.9\n0.4, 0.4\nDataSet: x\n0,1\n1,2\n2,3\n"),
+       {"x"}, 3,
+       "result file damaged: line 3 of data set time (\"0.4, 0.4\") holds a time before that of the line above it: its "
+       "times fall back.\n"},
+      {write("falls2.plt", "#IntervalSize=3\nDataSet: x\n0,1\n1,2\n2,3\nDataSet: time\n0,1\n1,-0.5\n2,2\n"), {"x"}, 0,
+       "result file damaged: line 2 of data set time (\"1,-0.5\") holds a time before that of the line above it: its "
+       "times fall back.\n"},
+      {write("falls3.plt", "#IntervalSize=2\nDataSet: time\n0,1\n0.5\n"), {"time"}, 2,
+       "result file damaged: line 2 of data set time (\"0.5\") holds a time before that of the line above it: its "
+       "times fall back.\n"},
+      // No rows: an interval size of 0 (or below) read as the file's own,
+      // with data lines or without.
+      {write("none1.plt", "#IntervalSize=0\nDataSet: time\nDataSet: x\n"), {"x"}, 0,
+       "result file holds no rows to read: its interval size is 0.\n"},
+      {write("none2.plt", "#IntervalSize=0\nDataSet: time\n0,0\nDataSet: x\n0,1\n"), {"time"}, 0,
+       "result file holds no rows to read: its interval size is 0.\n"},
+      {write("none3.plt", "#IntervalSize=-2\nDataSet: x\n"), {"x"}, 0,
+       "result file holds no rows to read: its interval size is -2.\n"},
   };
   for (const auto& c : cases) {
     PrintBuffer::clearError();
@@ -156,6 +182,7 @@ TEST_F(SimulationResultsTest, DatasetErrors) {
     EXPECT_THROW(SimulationResults::readPtolemyplotDataset(c.file, c.names, c.size), Failure);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
     EXPECT_EQ(PrintBuffer::errorContents(), c.message);
+    EXPECT_EQ(SimulationResults::datasetReadFailure(), c.message);
   }
   std::string missing = (tmp / "missing.plt").string();
   PrintBuffer::clearError();
@@ -163,6 +190,7 @@ TEST_F(SimulationResultsTest, DatasetErrors) {
   EXPECT_THROW(SimulationResults::readPtolemyplotDataset(missing, {"x"}, 0), Failure);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error opening result file " + missing + "\n");
   EXPECT_EQ(PrintBuffer::errorContents(), "");
+  EXPECT_EQ(SimulationResults::datasetReadFailure(), "Error opening result file " + missing + "\n");
 }
 
 TEST_F(SimulationResultsTest, LongLinesAndCarriageReturns) {
@@ -215,10 +243,26 @@ TEST_F(SimulationResultsTest, DataLinesWithoutBlankOrComma) {
   EXPECT_EQ(SimulationResults::readPtolemyplotDataset(f, {"x"}, 4), Value(ARRAY{{reals({10, -25, 7, 4})}}));
 }
 
-TEST_F(SimulationResultsTest, ShortDataSetEndsAtNextHeader) {
-  std::string f = write("short.plt", "#IntervalSize=3\nDataSet: x\n0,1\nDataSet: y\n0,5\n1,6\n2,7\n");
-  EXPECT_EQ(SimulationResults::readPtolemyplotDataset(f, {"x", "y"}, 3),
-            Value(ARRAY{{reals({1}), reals({5, 6, 7})}}));
+// Times that stay (the two rows of an event) are no fall, nor are lines
+// past the interval size; a file of no rows reads as empty data sets where
+// they are allowed (the file of a run stopped at its start).
+TEST_F(SimulationResultsTest, EqualTimesAndAllowedEmptyFile) {
+  std::string f = write("event.plt",
+                        "#IntervalSize=4\nDataSet: time\n0,0\n0.5,0.5\n0.5,0.5\n1,1\n0,0\n"
+                        "DataSet: x\n0,1\n0.5,2\n0.5,3\n1,4\n");
+  EXPECT_EQ(SimulationResults::readPtolemyplotDataset(f, {"time", "x"}, 4),
+            Value(ARRAY{{reals({0, 0.5, 0.5, 1}), reals({1, 2, 3, 4})}}));
+  EXPECT_EQ(SimulationResults::datasetReadFailure(), "");
+  f = write("none.plt", "#IntervalSize=0\nDataSet: time\nDataSet: x\n");
+  EXPECT_EQ(SimulationResults::readPtolemyplotDataset(f, {"time", "x"}, 0, true),
+            Value(ARRAY{{reals({}), reals({})}}));
+  EXPECT_EQ(PrintBuffer::errorContents(), "");
+  // Allowed no rows are not allowed damage.
+  f = write("noneTwice.plt", "#IntervalSize=0\nDataSet: x\nDataSet: x\n");
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(SimulationResults::readPtolemyplotDataset(f, {"x"}, 0, true), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "result file damaged: it holds data set x twice.\n");
+  EXPECT_EQ(SimulationResults::datasetReadFailure(), "result file damaged: it holds data set x twice.\n");
 }
 
 TEST_F(SimulationResultsTest, InterpolationOfAReadVariable) {

@@ -1,6 +1,7 @@
 # A result file holding no finite number in a data line (nan, inf, -inf, a
 # number past a double's range, in x's data set or in the time's) or naming
-# a data set twice is damage: refused by readSimulationResult and val. The
+# a data set twice is damage: refused by readSimulationResult and val,
+# which names it in getErrorString() too. The
 # whole file reads x(0.3) = exp(-0.3) (within the solver's tolerance); a
 # number too small for a double reads as 0, a line without its blank stays
 # read, a line of other text stays refused.
