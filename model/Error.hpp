@@ -211,6 +211,9 @@ inline constexpr ErrorID SAVE_OTHER_FOLDER_FILE = 5037;
 // A saveTotalModel whose total program would hold a class a library load
 // kept with part of its text skipped: nothing is written.
 inline constexpr ErrorID SAVE_TOTAL_NOT_LOADED_WHOLE = 5038;
+// A save that would write the class retyped in the session over a file of a
+// package folder that did not parse at all when loaded: nothing is written.
+inline constexpr ErrorID SAVE_UNPARSED_FILE = 5039;
 // Match code refused: a case with another number of patterns than the match
 // has inputs, a match that is not the whole right side of an assignment, and
 // a case equation whose sides differ in type.
