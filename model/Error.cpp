@@ -323,6 +323,11 @@ void keepCause(ErrorID id, const std::vector<std::string>& tokens) {
 
 long keptCauseMark() { return keptCause().mark; }
 
+bool keptCauseSince(long mark, ErrorID id) {
+  const KeptCause& k = keptCause();
+  return k.held && k.mark > mark && k.id == id;
+}
+
 void addCauseKeptSince(long mark) {
   KeptCause& k = keptCause();
   if (!k.held || k.mark <= mark) return;

@@ -325,6 +325,8 @@ void keepCause(ErrorID id, const std::vector<std::string>& tokens);
 long keptCauseMark();
 // Queues the cause kept since the mark, if there is one, and forgets it.
 void addCauseKeptSince(long mark);
+// Whether a cause of the id was kept since the mark and is still held.
+bool keptCauseSince(long mark, ErrorID id);
 
 // As addMessage, with the source position attached.
 void addSourceMessage(ErrorID id, const std::vector<std::string>& tokens, const Absyn::Info& info);

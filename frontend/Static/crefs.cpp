@@ -12,6 +12,7 @@
 #include "frontend/Ceval.hpp"
 #include "model/Dump.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/Inst/unbuilt_constants.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/SCodeUtil.hpp"
@@ -1068,6 +1069,9 @@ std::tuple<Env::Cache, DAE::Exp, Types::Const, SCode::Accessibility> elabCref2(
 std::tuple<Env::Cache, DAE::Exp, Types::Properties, SCode::Accessibility, DAE::DAElist> elabCref(
     const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& cref, bool impl, bool doVect) {
   if (cref.is<Absyn::WILD>()) return elabCrefWild(cache);
+  // A package constant left unbuilt for want of a size is refused with
+  // that cause, not read as a constant of no size.
+  if (Inst::refusedUnbuiltConstant(env, cref)) fail();
   const Error::NoValueWatch noValue;
   CrefSubsOnce subsOnce;
   try {
