@@ -78,12 +78,13 @@ def main():
         driver = ['set -e']
         run = []
         library_part = False
-        for i, code in enumerate(codes + editing):
-            if i < len(codes) and ('KESTOVALIBRARY' in code or library_part) and not with_lib:
+        for k, code in enumerate(codes + editing):
+            if k < len(codes) and ('KESTOVALIBRARY' in code or library_part) and not with_lib:
                 if not library_part:
                     print('the library part is left out: %s holds no Modelica/' % lib)
                 library_part = True
                 continue
+            i = len(run)
             with open(os.path.join(work, 'b%d.sh' % i), 'w') as f:
                 f.write(code)
             driver.append('echo %d > %s/last; . %s/b%d.sh > %s/b%d.out 2>&1' % (i, work, work, i, work, i))
