@@ -1076,6 +1076,11 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
         // binding's call sizes its output by the call's arguments stays
         // declared and unbuilt: the class's other elements are looked up
         // all the same, and a reference to it names that cause.
+        if (!ownConstants.count(SCode::elementName(constant.first))) {
+          inst = instElementList(inst.cache, inst.env, inst.ih, inst.store, mod, pre, inst.sets,
+                                 inst.state, {constant}, instDims, true, inst.graph);
+          continue;
+        }
         const long causes = Error::keptCauseMark();
         ErrorQueue::setCheckpoint();
         try {
@@ -1083,8 +1088,7 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
                                  inst.state, {constant}, instDims, true, inst.graph);
           ErrorQueue::deleteCheckpoint();
         } catch (const Failure&) {
-          if (!ownConstants.count(SCode::elementName(constant.first)) ||
-              !Error::keptCauseSince(causes, Error::SIZE_FROM_CALL_ARGUMENTS)) {
+          if (!Error::keptCauseSince(causes, Error::SIZE_FROM_CALL_ARGUMENTS)) {
             ErrorQueue::deleteCheckpoint();
             throw;
           }
