@@ -311,6 +311,12 @@ std::vector<std::string>& unparsedFiles() {
   return *files;
 }
 
+// The line of the first syntax error of each file in unparsedFiles.
+std::map<std::string, long>& unparsedLines() {
+  static auto* lines = new std::map<std::string, long>();
+  return *lines;
+}
+
 // parseFile as the loader calls it: the result of a parse done ahead where
 // there is one, with its classes translated ahead when the program taken is
 // the one they were translated from. A syntax error the parse recovered from
@@ -349,6 +355,7 @@ Absyn::Program parseLibraryFile(const std::string& file) {
         u.column = std::max(1L, m.startColumn);
         break;
       }
+    unparsedLines()[unparsedFiles().back()] = u.line;
     lastUnparsed() = std::move(u);
     throw;
   } catch (...) {
@@ -450,6 +457,12 @@ Session::Symboltable forgetUnheldFiles(Session::Symboltable st) {
 }
 
 size_t unparsedFileMark() { return unparsedFiles().size(); }
+
+std::optional<long> unparsedFileLine(const std::string& file) {
+  const auto found = unparsedLines().find(Parser::absoluteFileName(file));
+  if (found == unparsedLines().end()) return std::nullopt;
+  return found->second;
+}
 
 std::vector<std::string> unparsedFilesSince(size_t mark) {
   const std::vector<std::string>& files = unparsedFiles();

@@ -3,6 +3,7 @@
 // with its sub-packages and class files into one program.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -93,6 +94,9 @@ Session::Symboltable forgetUnheldFiles(Session::Symboltable st);
 // package of their folder. A load compares the mark before and after.
 size_t unparsedFileMark();
 std::vector<std::string> unparsedFilesSince(size_t mark);
+// The line of the first syntax error of a library file that a load met not
+// parsing at all; nullopt for a file no load met so.
+std::optional<long> unparsedFileLine(const std::string& file);
 
 // The number of syntax errors the parser has queued so far.
 long syntaxErrorMark();

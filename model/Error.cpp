@@ -185,6 +185,7 @@ const std::vector<Message>& errorMessages() {
     {SAVE_NOT_LOADED_WHOLE, MessageType::SCRIPTING, Severity::ERROR, "Nothing was saved: the file %s holds the class %s, which was not loaded whole (a syntax error in %s at line %s skipped part of its text); writing it would lose that text. Mend the file and load it again."},
     {SAVE_OTHER_FOLDER_FILE, MessageType::SCRIPTING, Severity::ERROR, "Nothing was saved: the class %s was given the file %s, another file of the folder of its package; a class of a package kept in a folder is kept in the file named after it (%s) or in the package's package.mo, which a new session reads it from."},
     {SAVE_TOTAL_NOT_LOADED_WHOLE, MessageType::SCRIPTING, Severity::ERROR, "Nothing was saved: the total program of %s would hold the class %s, which was not loaded whole (a syntax error in %s at line %s skipped part of its text); writing it would lose that text. Mend the file and load it again."},
+    {SAVE_UNPARSED_FILE, MessageType::SCRIPTING, Severity::ERROR, "Nothing was saved: the file %s holds text that was never loaded (a syntax error at line %s left the whole file out), and the class %s retyped in the session would replace it. Mend the file and load it again, or save the class with saveModel to a file you name."},
     {META_CASE_PATTERN_COUNT, MessageType::TRANSLATION, Severity::ERROR, "The case has %s for %s inputs: %s"},
     {META_MATCH_NOT_ASSIGNED, MessageType::TRANSLATION, Severity::ERROR, "A %s expression can only be the whole right side of an assignment, not a part of %s"},
     {META_CASE_EQUATION_TYPES, MessageType::TRANSLATION, Severity::ERROR, "The equation %s of a case equates a value of type %s with one of type %s"},
@@ -323,6 +324,11 @@ void keepCause(ErrorID id, const std::vector<std::string>& tokens) {
 }
 
 long keptCauseMark() { return keptCause().mark; }
+
+bool keptCauseSince(long mark, ErrorID id) {
+  const KeptCause& k = keptCause();
+  return k.held && k.mark > mark && k.id == id;
+}
 
 void addCauseKeptSince(long mark) {
   KeptCause& k = keptCause();

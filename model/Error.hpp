@@ -211,6 +211,9 @@ inline constexpr ErrorID SAVE_OTHER_FOLDER_FILE = 5037;
 // A saveTotalModel whose total program would hold a class a library load
 // kept with part of its text skipped: nothing is written.
 inline constexpr ErrorID SAVE_TOTAL_NOT_LOADED_WHOLE = 5038;
+// A save that would write the class retyped in the session over a file of a
+// package folder that did not parse at all when loaded: nothing is written.
+inline constexpr ErrorID SAVE_UNPARSED_FILE = 5039;
 // Match code refused: a case with another number of patterns than the match
 // has inputs, a match that is not the whole right side of an assignment, and
 // a case equation whose sides differ in type.
@@ -327,6 +330,8 @@ void keepCause(ErrorID id, const std::vector<std::string>& tokens);
 long keptCauseMark();
 // Queues the cause kept since the mark, if there is one, and forgets it.
 void addCauseKeptSince(long mark);
+// Whether a cause of the id was kept since the mark and is still held.
+bool keptCauseSince(long mark, ErrorID id);
 
 // As addMessage, with the source position attached.
 void addSourceMessage(ErrorID id, const std::vector<std::string>& tokens, const Absyn::Info& info);

@@ -7,6 +7,7 @@
 #include "frontend/Inst/modified_instance.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
+#include "frontend/Static.hpp"
 #include "util/Debug.hpp"
 #include "model/Error.hpp"
 #include "util/Util.hpp"
@@ -189,6 +190,9 @@ InstClassResult instDerivedClassdef(const Env::Cache& cache, const Env::Env& env
   } catch (const Failure&) {
     exists = false;
   }
+  // A class read through one not loaded whole may be text that was skipped:
+  // that class's refusal is the report.
+  if (!exists && Static::refusedThroughNotWhole(cache, env, cn)) fail();
   if (!exists) {
     Error::addMessage(Error::LOOKUP_ERROR, {Absyn::pathString(cn), Env::printEnvPathStr(env)});
     if (ZubOptions::debugFlag("failtrace")) {

@@ -15,6 +15,7 @@
 #include "frontend/Inst/element_messages.hpp"
 #include "frontend/Inst/modified_instance.hpp"
 #include "frontend/Inst/recursion_fresh.hpp"
+#include "frontend/Inst/unbuilt_constants.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/Static.hpp"
@@ -796,6 +797,76 @@ PartialInstResult partialInstClassIn(const Env::Cache& cache, const Env::Env& en
   fail();
 }
 
+namespace {
+
+struct UnbuiltConstant {
+  std::string scope;
+  SCode::Element declaration;
+  ErrorQueue::ErrorMessage cause;
+};
+
+std::vector<UnbuiltConstant>& unbuiltConstants() {
+  static auto* noted = new std::vector<UnbuiltConstant>();
+  return *noted;
+}
+
+const UnbuiltConstant* unbuiltConstant(const std::string& scope, const std::string& name,
+                                       const SCode::Element* declaration) {
+  for (const UnbuiltConstant& u : unbuiltConstants())
+    if (u.scope == scope && SCode::elementName(u.declaration) == name &&
+        (declaration == nullptr || u.declaration == *declaration))
+      return &u;
+  return nullptr;
+}
+
+}  // namespace
+
+void noteUnbuiltConstant(const std::string& scope, const SCode::Element& declaration,
+                         const ErrorQueue::ErrorMessage& cause) {
+  if (unbuiltConstant(scope, SCode::elementName(declaration), &declaration)) return;
+  unbuiltConstants().push_back(UnbuiltConstant{scope, declaration, cause});
+}
+
+bool refusedUnbuiltConstant(const Env::Env& env, const Absyn::ComponentRef& cref) {
+  if (unbuiltConstants().empty()) return false;
+  const UnbuiltConstant* found = nullptr;
+  if (cref.is<Absyn::CREF_IDENT>()) {
+    // The innermost scope that declares the name decides.
+    const std::string name = Absyn::crefFirstIdent(cref);
+    for (size_t i = 0; i < env.size() && !found; ++i) {
+      const Env::Item* item = Env::avlTreeFind(env[i]->classesAndVars, name);
+      if (item == nullptr) continue;
+      const Env::VAR* var = item->is<Env::VAR>();
+      if (var == nullptr || !var->declaration || var->status == Env::InstStatus::INSTANTIATED) return false;
+      found = unbuiltConstant(Env::printEnvPathStr(env.from(i)), name, &var->declaration->first);
+      if (!found) return false;
+    }
+  } else {
+    // A path, read from the scope or one enclosing it (P.c, O.P.c[1]); the
+    // subscripts do not matter.
+    std::vector<std::string> names;
+    const Absyn::ComponentRef* at0 = &cref;
+    while (const auto* q = at0->is<Absyn::CREF_QUAL>()) {
+      names.push_back(q->name);
+      at0 = &q->componentRef;
+    }
+    const auto* last = at0->is<Absyn::CREF_IDENT>();
+    if (last == nullptr) return false;
+    const std::string name = last->name;
+    std::string written;
+    for (const std::string& n : names) written += (written.empty() ? "" : ".") + n;
+    std::optional<Absyn::Path> at = Env::getEnvPath(env);
+    for (;;) {
+      found = unbuiltConstant(at ? Absyn::pathString(*at) + "." + written : written, name, nullptr);
+      if (found || !at) break;
+      at = at->is<Absyn::QUALIFIED>() ? std::optional<Absyn::Path>(Absyn::stripLast(*at)) : std::nullopt;
+    }
+  }
+  if (!found) return false;
+  ErrorQueue::putBack({found->cause});
+  return true;
+}
+
 void forgetIncompleteScopes() {
   constantsSetUps.forget();
   packagesForConstants.byPath.clear();
@@ -897,6 +968,12 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
     // the modifiers of their extends clauses) before its own: the classes it
     // holds or inherits refer to them as names of their enclosing scope.
     std::vector<ElementMod> constants;
+    // The class's own constants, which a failing one of may be left unbuilt
+    // (see instConstants) where the class is instantiated as declared; an
+    // inherited one, or one under a modifier, fails the class as before.
+    std::unordered_set<std::string> ownConstants;
+    if (mod.is<Types::NOMOD>())
+      for (const SCode::Element& e : constantEls(parts->elements)) ownConstants.insert(SCode::elementName(e));
     if (!cls->partialPrefix) {
       constants = std::move(inheritedConstants);
       std::vector<ElementMod> own = addNomod(constantEls(parts->elements));
@@ -995,8 +1072,32 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
                              DAEUtil::emptyDae, sets3, st1, {}, ConnectionGraph::EMPTY};
       for (const ElementMod& constant : list) {
         ConstantsUnderWay::Entry entry(underWay, constant.first, setUpNumber);
-        inst = instElementList(inst.cache, inst.env, inst.ih, inst.store, mod, pre, inst.sets,
-                               inst.state, {constant}, instDims, true, inst.graph);
+        // A constant of the class's own that gets no size since its
+        // binding's call sizes its output by the call's arguments stays
+        // declared and unbuilt: the class's other elements are looked up
+        // all the same, and a reference to it names that cause.
+        if (!ownConstants.count(SCode::elementName(constant.first))) {
+          inst = instElementList(inst.cache, inst.env, inst.ih, inst.store, mod, pre, inst.sets,
+                                 inst.state, {constant}, instDims, true, inst.graph);
+          continue;
+        }
+        const long causes = Error::keptCauseMark();
+        ErrorQueue::setCheckpoint();
+        try {
+          inst = instElementList(inst.cache, inst.env, inst.ih, inst.store, mod, pre, inst.sets,
+                                 inst.state, {constant}, instDims, true, inst.graph);
+          ErrorQueue::deleteCheckpoint();
+        } catch (const Failure&) {
+          if (!Error::keptCauseSince(causes, Error::SIZE_FROM_CALL_ARGUMENTS)) {
+            ErrorQueue::deleteCheckpoint();
+            throw;
+          }
+          ErrorQueue::rollBack();
+          ErrorQueue::setCheckpoint();
+          Error::addCauseKeptSince(causes);
+          const std::vector<ErrorQueue::ErrorMessage> cause = ErrorQueue::takeSinceCheckpoint();
+          if (!cause.empty()) noteUnbuiltConstant(underWay.scope(), constant.first, cause.front());
+        }
       }
       return PartialInstResult{inst.cache, inst.env, inst.ih, inst.state};
     };

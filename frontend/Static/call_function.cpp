@@ -15,6 +15,7 @@
 #include "frontend/Mod.hpp"
 #include "model/SCode.hpp"
 #include "frontend/SCodeUtil.hpp"
+#include "frontend/SCodeUtil/skipped.hpp"
 #include "frontend/Static.hpp"
 #include "model/Types.hpp"
 #include "base/ErrorQueue.hpp"
@@ -475,7 +476,15 @@ BuiltinResult elabCallArgs(const Env::Cache& cache, const Env::Env& env, const A
     Error::addMessage(Error::GENERIC_TRANSLATION_ERROR, {*why});
     fail();
   }
-  ErrorQueue::deleteCheckpoint();
+  // A function read through a class not loaded whole may be text that was
+  // skipped: that class's refusal is all there is to say.
+  if (!called && SCodeUtil::anyNotLoadedWhole()) {
+    const std::vector<ErrorQueue::ErrorMessage> said = ErrorQueue::takeSinceCheckpoint();
+    if (refusedThroughNotWhole(cache, env, fn)) fail();
+    ErrorQueue::putBack(said);
+  } else {
+    ErrorQueue::deleteCheckpoint();
+  }
   // Nothing fits: why, by the number of candidates, or the unknown name.
   typedArgs.reportingOnly();
   const std::string name = Absyn::pathString(fn);

@@ -12,6 +12,7 @@
 #include "frontend/Ceval.hpp"
 #include "model/Dump.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/Inst/unbuilt_constants.hpp"
 #include "frontend/Lookup.hpp"
 #include "frontend/Mod.hpp"
 #include "frontend/SCodeUtil.hpp"
@@ -67,8 +68,11 @@ bool refusedEnclosingNotWhole(const Env::Cache& cache, const Env::Env& env, cons
 
 }  // namespace
 
-bool refusedThroughNotWhole(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path) {
-  if (!SCodeUtil::anyNotLoadedWhole()) return false;
+namespace {
+
+// refusedThroughNotWhole for the leading parts of the path, each looked up
+// from env, or from the global scope when `global` (an imported path).
+bool refusedHeadsNotWhole(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path, bool global) {
   std::vector<Absyn::Path> heads;
   for (Absyn::Path head = path; head.is<Absyn::QUALIFIED>();) {
     head = Absyn::stripLast(head);
@@ -79,7 +83,7 @@ bool refusedThroughNotWhole(const Env::Cache& cache, const Env::Env& env, const 
     ErrorQueue::setCheckpoint();
     std::optional<Lookup::ClassResult> result;
     try {
-      result = Lookup::lookupClass(cache, env, head, false);
+      result = Lookup::lookupClass(cache, env, global ? Absyn::Path(Absyn::FULLYQUALIFIED{head}) : head, false);
     } catch (const Failure&) {
     }
     ErrorQueue::rollBack();
@@ -92,6 +96,48 @@ bool refusedThroughNotWhole(const Env::Cache& cache, const Env::Env& env, const 
                          : found.cls->name,
                    *skipped);
     return true;
+  }
+  return false;
+}
+
+// The path with its first identifier replaced by what an import clause
+// makes it stand for (import A.B.C, import C = A.B.C): nullopt when the
+// clause imports no such name.
+std::optional<Absyn::Path> importedAs(const Absyn::Import& clause, const Absyn::Path& path) {
+  std::optional<Absyn::Path> target;
+  const Absyn::Ident first = Absyn::pathFirstIdent(path);
+  if (const auto* q = clause.is<Absyn::QUAL_IMPORT>()) {
+    if (Absyn::pathLastIdent(q->path) == first) target = q->path;
+  } else if (const auto* n = clause.is<Absyn::NAMED_IMPORT>()) {
+    if (n->name == first) target = n->path;
+  }
+  if (!target || !path.is<Absyn::QUALIFIED>()) return target;
+  return Absyn::joinPaths(*target, Absyn::stripFirst(path));
+}
+
+}  // namespace
+
+bool refusedThroughNotWhole(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path) {
+  if (!SCodeUtil::anyNotLoadedWhole()) return false;
+  if (path.is<Absyn::FULLYQUALIFIED>())
+    return refusedHeadsNotWhole(cache, env, path.as<Absyn::FULLYQUALIFIED>().path, true);
+  if (refusedHeadsNotWhole(cache, env, path, false)) return true;
+  // A name that an import clause of an enclosing scope brings in: read
+  // through the imported path (import T.Top.Inner, then Inner), or through
+  // the package of an unqualified import (import T.Top.*, then Inner). The
+  // innermost scope that imports the name by name decides.
+  for (size_t k = 0; k < env.size(); ++k) {
+    for (const Env::Item& item : env[k]->imports) {
+      const Env::IMPORT* imp = item.is<Env::IMPORT>();
+      if (!imp) continue;
+      if (std::optional<Absyn::Path> full = importedAs(imp->importClause, path))
+        return refusedHeadsNotWhole(cache, env, *full, true);
+    }
+    for (const Env::Item& item : env[k]->imports) {
+      const Env::IMPORT* imp = item.is<Env::IMPORT>();
+      const auto* u = imp ? imp->importClause.is<Absyn::UNQUAL_IMPORT>() : nullptr;
+      if (u && refusedHeadsNotWhole(cache, env, Absyn::joinPaths(u->path, path), true)) return true;
+    }
   }
   return false;
 }
@@ -1023,6 +1069,9 @@ std::tuple<Env::Cache, DAE::Exp, Types::Const, SCode::Accessibility> elabCref2(
 std::tuple<Env::Cache, DAE::Exp, Types::Properties, SCode::Accessibility, DAE::DAElist> elabCref(
     const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& cref, bool impl, bool doVect) {
   if (cref.is<Absyn::WILD>()) return elabCrefWild(cache);
+  // A package constant left unbuilt for want of a size is refused with
+  // that cause, not read as a constant of no size.
+  if (Inst::refusedUnbuiltConstant(env, cref)) fail();
   const Error::NoValueWatch noValue;
   CrefSubsOnce subsOnce;
   try {

@@ -746,7 +746,13 @@ bool saveOwnFile(const Absyn::Path& path, const OwnFile& own, Absyn::Program& pr
     if (run.files.find(own.file) == run.files.end() &&
         std::find(run.written.begin(), run.written.end(), own.file) == run.written.end() &&
         std::filesystem::exists(std::filesystem::symlink_status(own.file, ec))) {
-      refuse(own.file);
+      // A file a load met not parsing at all holds text the session never
+      // had: the class would replace it, which no change on disk caused.
+      if (const std::optional<long> line = ClassLoader::unparsedFileLine(own.file); line && own.fresh)
+        refuse(own.file, Refusal{Error::SAVE_UNPARSED_FILE,
+                                 {own.file, std::to_string(*line), Absyn::pathString(path)}});
+      else
+        refuse(own.file);
       return false;
     }
   }

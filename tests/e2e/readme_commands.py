@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Runs the commands of the README's "Running your own model" as written, in
-a clone of the repository whose build/ is the build under test, with HOME
-holding the library as the README's `$HOME/msl`, and checks what they make.
+"""Runs the commands of the README's "Running your own model" and then those
+of "Editing models" as written, in a clone of the repository whose build/ is
+the build under test, with HOME holding the library as the README's
+`$HOME/msl`, and checks what they make.
 
 Usage: readme_commands.py SOURCE_DIR BUILD_DIR LIBRARY_DIR
 The library part is left out (and said so) when LIBRARY_DIR holds no
@@ -15,14 +16,15 @@ import sys
 import tempfile
 
 SECTION = '## Running your own model'
+EDITING = '## Editing models'
 
 
-def blocks(readme):
+def blocks(readme, section=SECTION):
     """The indented code blocks of the section, each as its text."""
     text = open(readme).read()
-    if SECTION not in text:
-        sys.exit('FAIL: the README has no section "%s"' % SECTION[3:])
-    body = text.split(SECTION, 1)[1].split('\n## ', 1)[0]
+    if section not in text:
+        sys.exit('FAIL: the README has no section "%s"' % section[3:])
+    body = text.split(section, 1)[1].split('\n## ', 1)[0]
     out, cur = [], []
     for line in body.split('\n'):
         if line.startswith('    '):
@@ -56,7 +58,9 @@ def at(rows, t):
 
 def main():
     src, build, lib = (os.path.abspath(a) for a in sys.argv[1:4])
-    codes = blocks(os.path.join(src, 'README.md'))
+    readme = os.path.join(src, 'README.md')
+    codes = blocks(readme)
+    editing = blocks(readme, EDITING)
     with_lib = os.path.isdir(os.path.join(lib, 'Modelica'))
     bad = []
     with tempfile.TemporaryDirectory() as work:
@@ -73,10 +77,14 @@ def main():
         # next, with its output in a file of its own.
         driver = ['set -e']
         run = []
-        for i, code in enumerate(codes):
-            if 'KESTOVALIBRARY' in code and not with_lib:
-                print('the library part is left out: %s holds no Modelica/' % lib)
-                break
+        library_part = False
+        for k, code in enumerate(codes + editing):
+            if k < len(codes) and ('KESTOVALIBRARY' in code or library_part) and not with_lib:
+                if not library_part:
+                    print('the library part is left out: %s holds no Modelica/' % lib)
+                library_part = True
+                continue
+            i = len(run)
             with open(os.path.join(work, 'b%d.sh' % i), 'w') as f:
                 f.write(code)
             driver.append('echo %d > %s/last; . %s/b%d.sh > %s/b%d.out 2>&1' % (i, work, work, i, work, i))
@@ -116,6 +124,15 @@ def main():
         if script[:2] != ['true', 'record SimulationResult'] or '    resultFile = "Decay_res.plt"' not in script \
                 or x2 is None or abs(x2 - math.exp(-2)) > 1e-5:
             bad.append('the script replied\n' + '\n'.join(script))
+        edited = out_of('build/bin/zub edit.mos').split('\n')
+        replies = ['true', 'Ok', 'Ok', 'true', 'true', 'true', 'Ok']
+        if edited[:len(replies)] != replies:
+            bad.append('the editing script replied\n' + '\n'.join(edited))
+        for line in ['  parameter Real T = 0.25;', '  Real level(start = 2, fixed = true);',
+                     '  Signal a = 3 * time "the input";', '  Signal b;',
+                     '  connect(a,b) annotation(Line(points = {{0,0},{10,0}}));']:
+            if line not in edited:
+                bad.append('the class as edited holds no line "%s":\n%s' % (line, '\n'.join(edited)))
         if with_lib:
             flat = out_of('build/bin/zub Wave.mo Modelica')
             if 'fclass Wave' not in flat:
@@ -128,7 +145,7 @@ def main():
     if bad:
         print('FAIL:\n' + '\n'.join(bad))
         sys.exit(1)
-    print('PASS: %d command blocks of "Running your own model"' % len(run))
+    print('PASS: %d command blocks of "Running your own model" and "Editing models"' % len(run))
 
 
 if __name__ == '__main__':

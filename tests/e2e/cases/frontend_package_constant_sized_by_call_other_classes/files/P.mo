@@ -1,0 +1,17 @@
+package P
+  function f input Integer n; output Real p[n + 1]; algorithm for i in 1:n + 1 loop p[i] := i; end for; end f;
+  constant Real c[:] = f(2);
+  model M Real y = c[3]*time; end M;
+  model M3 Real y = 2*time; end M3;
+end P;
+package O
+  constant Real c = 7;
+  package P
+    function f input Integer n; output Real p[n + 1]; algorithm for i in 1:n + 1 loop p[i] := i; end for; end f;
+    constant Real c[:] = f(2);
+    constant Real k = 4;
+    model M4 Real y = c*time; end M4;
+    model M5 Real y = k*time; end M5;
+    model M6 Real y = O.P.c[1]*time; end M6;
+  end P;
+end O;

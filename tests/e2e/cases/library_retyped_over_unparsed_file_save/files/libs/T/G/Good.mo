@@ -1,0 +1,4 @@
+within T.G;
+model Good
+Real q = 5;
+end Good;

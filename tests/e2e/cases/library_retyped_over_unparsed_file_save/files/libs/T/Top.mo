@@ -1,0 +1,4 @@
+within T;
+model Top
+Real z = 2*time;
+end Tpo;

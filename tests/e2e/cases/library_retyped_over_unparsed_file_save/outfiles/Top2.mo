@@ -1,0 +1,4 @@
+model Top
+  Real z = 3;
+end Top;
+
