@@ -95,10 +95,12 @@ bool readsModelVariable(const DAE::Exp& e, const Variables& vars) {
   return false;
 }
 
+// A slice whose positions are not known here (u[2*i - 1:2*i] at a pass
+// the range was not folded for) counts as varying all the same.
 bool subscriptsReadModelVariable(const std::vector<DAE::Subscript>& subs, const Variables& vars) {
   for (const DAE::Subscript& s : subs) {
     if (const auto* i = s.is<DAE::INDEX>(); i && readsModelVariable(i->exp, vars)) return true;
-    if (const auto* l = s.is<DAE::SLICE>(); l && readsModelVariable(l->exp, vars)) return true;
+    if (const auto* l = s.is<DAE::SLICE>(); l && Exp::isNotConst(l->exp)) return true;
   }
   return false;
 }
