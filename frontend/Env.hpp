@@ -547,6 +547,19 @@ std::string getOptionStr(const std::optional<T>& opt, F&& printer) {
 // Flow variables of the connectors of the innermost scope, for the default
 // zero-flow equations.
 
+// A component of a basic type (or an array of one) whose type carries a
+// class path, as the elements of a short connector definition do
+// (connector F = flow Real): the reference relative to the scope, the path
+// and the component's own flow prefix. Whether the class is a flow
+// connector is for the caller to look up.
+struct BasicConnector {
+  DAE::ComponentRef ref;
+  Absyn::Path path;
+  bool flowPrefix;
+};
+// Those declared in the innermost scope (outside true), or those of its
+// sub-components and of the elements of its arrays of sub-components.
+std::vector<BasicConnector> localBasicConnectors(const Env& env, bool outside);
 std::vector<DAE::ComponentRef> localOutsideConnectorFlowvars(const Env& env);
 std::vector<DAE::ComponentRef> localInsideConnectorFlowvars(const Env& env);
 std::vector<DAE::ComponentRef> localOutsideConnectorFlowvars2(const std::optional<AvlTree>& tree);

@@ -230,6 +230,11 @@ using BuiltinHandler = BuiltinResult (*)(const Env::Cache& cache, const Env::Env
 BuiltinHandler elabBuiltinHandler(const std::string& name);
 // Whether fn is a plain name (no subscripts) that elabBuiltinHandler answers.
 bool namesBuiltinOperator(const Absyn::ComponentRef& fn);
+// Whether the operator's handler only guards the argument types and types
+// the call as the function the name finds from the calling scope (abs, sign,
+// sqrt, ceil, floor, integer, div, mod, rem): a package's own abs is called
+// where its name is written.
+bool guardsDeclaredFunction(const std::string& name);
 // Whether a script calls a command of that name as a function with a
 // result: one of the scripting commands that the call entry types.
 bool namesScriptingCommand(const std::string& name);

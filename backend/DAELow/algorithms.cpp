@@ -85,6 +85,26 @@ DAE::ComponentRef crefAtIteration(const DAE::ComponentRef& c, const DAE::Exp& it
 void assignedElements(const DAE::ComponentRef& c, const DAE::ExpType& type, const Variables& vars, Exps& outs);
 std::optional<Exps> slicedElements(const DAE::ComponentRef& c, const Variables& vars);
 
+// Whether a position reads a variable of the model (a discrete k, a counter
+// of a while loop), which makes it known only at run time; a parameter or a
+// constant is known at translation, and the position is the one written.
+bool readsModelVariable(const DAE::Exp& e, const Variables& vars) {
+  if (!Exp::isNotConst(e)) return false;
+  for (const DAE::ComponentRef& c : Exp::extractCrefsFromExp(e))
+    if (getVarOpt(c, vars)) return true;
+  return false;
+}
+
+// A slice whose positions are not known here (u[2*i - 1:2*i] at a pass
+// the range was not folded for) counts as varying all the same.
+bool subscriptsReadModelVariable(const std::vector<DAE::Subscript>& subs, const Variables& vars) {
+  for (const DAE::Subscript& s : subs) {
+    if (const auto* i = s.is<DAE::INDEX>(); i && readsModelVariable(i->exp, vars)) return true;
+    if (const auto* l = s.is<DAE::SLICE>(); l && Exp::isNotConst(l->exp)) return true;
+  }
+  return false;
+}
+
 DAE::Exp tryAsubToCref(const DAE::Exp& e) {
   auto a = e.is<DAE::ASUB>();
   if (!a) return e;
@@ -119,7 +139,7 @@ Exps explodeArrayVars(const DAE::Exp& x, const DAE::Exp& iterator, const DAE::Ex
         out.insert(out.end(), elements->begin(), elements->end());
         continue;
       }
-      if (getVarOpt(at, vars)) {
+      if (getVarOpt(at, vars) || (at.is<DAE::CREF_IDENT>() && !subscriptsReadModelVariable(Exp::crefLastSubs(at), vars))) {
         assignedElements(at, c->type, vars, out);
         continue;
       }
@@ -274,12 +294,7 @@ void assignedElements(const DAE::ComponentRef& c, const DAE::ExpType& type, cons
   // A part at positions known only at run time (m[k, :] with a discrete k)
   // may be any part: the assignment assigns the whole array.
   if (!found && Exp::crefHaveSubs(c) && c.is<DAE::CREF_IDENT>()) {
-    bool varying = false;
-    for (const DAE::Subscript& s : Exp::crefLastSubs(c)) {
-      if (const auto* i = s.is<DAE::INDEX>(); i && Exp::isNotConst(i->exp)) varying = true;
-      if (const auto* l = s.is<DAE::SLICE>(); l && Exp::isNotConst(l->exp)) varying = true;
-    }
-    if (varying)
+    if (subscriptsReadModelVariable(Exp::crefLastSubs(c), vars))
       if (auto whole = getVarOpt(Exp::crefStripLastSubs(c), vars)) {
         for (const Var& v : whole->first) outs.push_back(Exp::crefExp(varCref(v)));
         return;
@@ -706,14 +721,15 @@ void reportRefusedStatement(const Variables& vars, const std::vector<Algorithm::
 namespace {
 
 // Whether a subscript of the target is not known at translation.
-bool varyingSubscripts(const DAE::Exp& target) {
+bool varyingSubscripts(const DAE::Exp& target, const Variables& vars) {
   if (const auto* a = target.is<DAE::ASUB>()) {
     for (const DAE::Exp& s : a->subscripts)
-      if (Exp::isNotConst(s)) return true;
+      if (readsModelVariable(s, vars)) return true;
     return false;
   }
   const auto* c = target.is<DAE::CREF>();
-  return c && varyingTarget(c->componentRef);
+  return c && c->componentRef.is<DAE::CREF_IDENT>() &&
+         subscriptsReadModelVariable(Exp::crefLastSubs(c->componentRef), vars);
 }
 
 // The outputs of a whole algorithm, where every loop has taken the targets
@@ -726,7 +742,7 @@ Exps wholeWhereVarying(const Exps& outs, const Variables& vars) {
   for (const DAE::Exp& o : outs) {
     const auto* a = o.is<DAE::ASUB>();
     const auto* c = a ? a->array.is<DAE::CREF>() : o.is<DAE::CREF>();
-    if (c && varyingSubscripts(o)) {
+    if (c && varyingSubscripts(o, vars)) {
       const DAE::ComponentRef array = a ? c->componentRef : Exp::crefStripLastSubs(c->componentRef);
       if (!(a && Exp::crefHaveSubs(array)))
         if (auto whole = getVarOpt(array, vars)) {

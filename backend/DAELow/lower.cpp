@@ -5,6 +5,7 @@
 #include "backend/DAELow/passes.hpp"
 #include "backend/DAELow/translate.hpp"
 #include "model/Exp.hpp"
+#include "model/Exp/traverse.hpp"
 #include "model/Algorithm.hpp"
 #include "model/Error.hpp"
 #include "base/Builtin.hpp"
@@ -53,6 +54,120 @@ std::vector<Equation> sortEqn(const std::vector<Equation>& eqns) {
 }
 
 namespace {
+
+// The value a parameter or constant is bound to, where that is an Integer
+// known at translation (through other such parameters); none otherwise.
+std::optional<long> knownInteger(const DAE::Exp& e, const Variables& known, int depth);
+
+std::optional<DAE::Exp> withKnownValues(const DAE::Exp& e, const Variables& known, int depth) {
+  bool ok = true;
+  auto visit = [&](const std::pair<DAE::Exp, bool>& p) -> std::pair<DAE::Exp, bool> {
+    const auto* c = p.first.is<DAE::CREF>();
+    if (c == nullptr || !ok) return p;
+    std::optional<std::pair<std::vector<Var>, std::vector<long>>> v = getVarOpt(c->componentRef, known);
+    const Var* var = v && v->first.size() == 1 ? &v->first.front() : nullptr;
+    if (var == nullptr || !(var->varKind.is<PARAM>() || var->varKind.is<CONST>()) || !var->bindExp) {
+      ok = false;
+      return p;
+    }
+    std::optional<long> value = knownInteger(*var->bindExp, known, depth + 1);
+    if (!value) {
+      ok = false;
+      return p;
+    }
+    return {DAE::ICONST{*value}, true};
+  };
+  DAE::Exp out = Exp::traverseExp(e, visit, false).first;
+  if (!ok) return std::nullopt;
+  return Exp::simplify(out);
+}
+
+std::optional<long> knownInteger(const DAE::Exp& e, const Variables& known, int depth) {
+  if (depth > 16) return std::nullopt;
+  std::optional<DAE::Exp> v = withKnownValues(e, known, depth);
+  const auto* i = v ? v->is<DAE::ICONST>() : nullptr;
+  if (i == nullptr) return std::nullopt;
+  return i->value;
+}
+
+// An algorithm's output at a position that parameters give (m[p, j] in a
+// loop over a constant range) names the element at their values, the one
+// the sorting matches with the algorithm; the code reads the parameters.
+// Where their values are not known here, the output stands for the whole
+// array, as one at a position known only at run time.
+std::vector<DAE::Exp> outputAtParameterValues(const DAE::Exp& o, const Variables& vars, const Variables& known) {
+  // m[p, 1] as a reference with subscripts, or as subscripts of one.
+  const auto* asub = o.is<DAE::ASUB>();
+  const auto* c = asub ? asub->array.is<DAE::CREF>() : o.is<DAE::CREF>();
+  const auto* id = c ? c->componentRef.is<DAE::CREF_IDENT>() : nullptr;
+  if (id == nullptr || (asub != nullptr) == !id->subscripts.empty()) return {o};
+  std::vector<DAE::Exp> positions;
+  if (asub != nullptr) {
+    positions = asub->subscripts;
+  } else {
+    if (getVarOpt(c->componentRef, vars)) return {o};
+    for (const DAE::Subscript& s : id->subscripts) {
+      const auto* i = s.is<DAE::INDEX>();
+      if (i == nullptr) return {o};
+      positions.push_back(i->exp);
+    }
+  }
+  bool varying = false;
+  for (const DAE::Exp& x : positions) varying = varying || Exp::isNotConst(x);
+  if (!varying) return {o};
+  std::vector<DAE::Subscript> subs;
+  for (const DAE::Exp& x : positions) {
+    std::optional<long> value = knownInteger(x, known, 0);
+    if (!value) break;
+    subs.push_back(DAE::INDEX{DAE::ICONST{*value}});
+  }
+  if (subs.size() == positions.size()) {
+    const DAE::ComponentRef at = DAE::CREF_IDENT{id->ident, id->type, subs};
+    if (getVarOpt(at, vars)) {
+      const auto* whole = asub ? c->type.is<DAE::ET_ARRAY>() : nullptr;
+      return {DAE::CREF{at, whole ? whole->elementType : c->type}};
+    }
+  }
+  const DAE::ComponentRef array = DAE::CREF_IDENT{id->ident, id->type, {}};
+  std::optional<std::pair<std::vector<Var>, std::vector<long>>> whole = getVarOpt(array, vars);
+  if (!whole) return {o};
+  std::vector<DAE::Exp> out;
+  for (const Var& v : whole->first) out.push_back(Exp::crefExp(v.varName));
+  return out;
+}
+
+std::vector<Equation> outputsAtParameterValues(std::vector<Equation> eqns, const Variables& vars,
+                                               const Variables& known) {
+  std::vector<Equation> out;
+  out.reserve(eqns.size());
+  for (size_t k = 0; k < eqns.size();) {
+    const auto* a = eqns[k].is<ALGORITHM>();
+    if (a == nullptr) {
+      out.push_back(std::move(eqns[k++]));
+      continue;
+    }
+    // The copies of one algorithm stand together, one for each output.
+    size_t next = k + 1;
+    while (next < eqns.size() && eqns[next].is<ALGORITHM>() && eqns[next].as<ALGORITHM>().index == a->index) ++next;
+    std::vector<DAE::Exp> outs;
+    std::set<std::string> seen;
+    bool changed = false;
+    for (const DAE::Exp& o : a->out) {
+      std::vector<DAE::Exp> at = outputAtParameterValues(o, vars, known);
+      changed = changed || at.size() != 1 || !(at.front() == o);
+      for (DAE::Exp& x : at)
+        if (seen.insert(Exp::printExpStr(x)).second) outs.push_back(std::move(x));
+    }
+    if (!changed) {
+      for (; k < next; ++k) out.push_back(std::move(eqns[k]));
+      continue;
+    }
+    const ALGORITHM copy{a->index, a->in, outs, a->source};
+    for (size_t c = 0; c < outs.size(); ++c) out.push_back(copy);
+    k = next;
+  }
+  return out;
+}
 
 // The lists in this order, moved into one.
 std::vector<Equation> joined(std::vector<Equation>&& a, std::vector<Equation>&& b, std::vector<Equation>&& c) {
@@ -366,7 +481,7 @@ DAELow lower(const DAE::DAElist& daeGiven, bool addDummy, bool simplify) {
   refuseInitialThroughVariables(eqns, vars, whenclauses, l.algs);
   std::vector<Equation> algEqns;
   try {
-    algEqns = lowerAlgorithms(vars, l.algs);
+    algEqns = outputsAtParameterValues(lowerAlgorithms(vars, l.algs), vars, l.knownVars);
   } catch (const Failure&) {
     reportRefusedStatement(vars, l.algs, (numbered ? *numbered : daeIn).elements);
     throw;

@@ -6,6 +6,7 @@
 #include "frontend/Connect.hpp"
 #include "frontend/Connect/ident_key.hpp"
 #include "frontend/Lookup.hpp"
+#include "model/SCode.hpp"
 #include "model/Types.hpp"
 #include "base/ZubOptions.hpp"
 
@@ -15,6 +16,34 @@ namespace {
 
 bool outerPrefix(Absyn::InnerOuter io) {
   return io == Absyn::InnerOuter::OUTER || io == Absyn::InnerOuter::INNEROUTER;
+}
+
+// Whether the class of a basic-typed component is a connector whose
+// elements are flows: the component's own prefix, or a short definition on
+// the chain from the class that gives it (connector F = flow Real).
+bool flowConnector(const Env::Cache& cache, const Env::Env& env, const Env::BasicConnector& c) {
+  try {
+    Lookup::ClassResult r = Lookup::lookupClass(cache, env, c.path, false);
+    if (!r.cls->restriction.is<SCode::CONNECTOR>()) return false;
+    if (c.flowPrefix) return true;
+    for (int depth = 0; depth < 64; ++depth) {
+      const auto* derived = r.cls->classDef.is<SCode::DERIVED>();
+      if (!derived) break;
+      if (derived->attributes.flowPrefix) return true;
+      const Absyn::Path base = derived->typeSpec.is<Absyn::TPATH>() ? derived->typeSpec.as<Absyn::TPATH>().path
+                                                                    : derived->typeSpec.as<Absyn::TPATH_ARGS>().path;
+      r = Lookup::lookupClass(r.cache, r.env, base, false);
+    }
+  } catch (const Failure&) {
+  }
+  return false;
+}
+
+// The flows of the short connector definitions among the components.
+void addBasicFlows(const Env::Cache& cache, const Env::Env& env, bool outside,
+                   std::vector<DAE::ComponentRef>& candidates) {
+  for (const Env::BasicConnector& c : Env::localBasicConnectors(env, outside))
+    if (flowConnector(cache, env, c)) candidates.push_back(c.ref);
 }
 
 }  // namespace
@@ -169,6 +198,8 @@ std::pair<Env::Cache, DAE::DAElist> unconnectedFlowEquations(
       candidates = Env::localOutsideConnectorFlowvars(env);
       std::vector<DAE::ComponentRef> inside = Env::localInsideConnectorFlowvars(env);
       candidates.insert(candidates.end(), inside.begin(), inside.end());
+      addBasicFlows(cache, env, true, candidates);
+      addBasicFlows(cache, env, false, candidates);
       connected = getOuterConnectFlowVariables(sets, candidates, prefix);
       std::vector<DAE::ComponentRef> insideConnected = getInsideFlowVariables(sets);
       connected.insert(connected.end(), insideConnected.begin(), insideConnected.end());
@@ -177,6 +208,7 @@ std::pair<Env::Cache, DAE::DAElist> unconnectedFlowEquations(
       // Without a component prefix the search gives no equations.
       const auto* p = prefix.is<Prefix::PREFIX>();
       if (!p || !p->compPre.is<Prefix::PRE>()) return {cache, DAE::DAElist{{}, DAEUtil::avlTreeNew()}};
+      addBasicFlows(cache, env, false, candidates);
       connected = getOuterConnectFlowVariables(sets, candidates, prefix);
       // The prefix's reference is made only when there is a member to strip
       // it from: most instances have no inside flow members.

@@ -94,7 +94,84 @@ void insideWalk(const std::optional<AvlTree>& tree, Refs& out) {
   insideWalk(n.right, out);
 }
 
+// The class path a basic type (or an array of one) carries: a short
+// connector definition (connector F = flow Real) gives its elements its own.
+std::optional<Absyn::Path> basicClassPath(const Types::Type& t) {
+  const Types::Type* e = &t;
+  while (const auto* a = e->kind.is<Types::T_ARRAY>()) e = &a->elementType;
+  const Types::TType& k = e->kind;
+  if (!k.is<Types::T_INTEGER>() && !k.is<Types::T_REAL>() && !k.is<Types::T_STRING>() && !k.is<Types::T_BOOL>())
+    return std::nullopt;
+  return e->path;
+}
+
+void basicOutsideWalk(const std::optional<AvlTree>& tree, std::vector<BasicConnector>& out) {
+  if (!tree) return;
+  const AVL_NODE& n = **tree;
+  if (!n.entry) return;
+  basicOutsideWalk(n.left, out);
+  basicOutsideWalk(n.right, out);
+  const VAR* v = n.entry->item.is<VAR>();
+  if (!v || isOuter(v->variable)) return;
+  if (std::optional<Absyn::Path> p = basicClassPath(v->variable.type))
+    out.push_back({DAE::CREF_IDENT{v->variable.name, DAE::ET_OTHER{}, {}}, *p, v->variable.attributes.flowPrefix});
+}
+
+// The basic-typed elements of one sub-component (of each element of an
+// array of them) that carry a class path.
+void basicInsideElements(const std::vector<Types::Var>& vars, const Ident& name, const Tuples& tuples,
+                         std::vector<BasicConnector>& out) {
+  for (auto it = vars.rbegin(); it != vars.rend(); ++it) {
+    const Types::Var& c = *it;
+    if (isOuter(c)) continue;
+    std::optional<Absyn::Path> p = basicClassPath(c.type);
+    if (!p) continue;
+    const DAE::ExpType part = componentPartType(Absyn::IDENT{name});
+    if (tuples.empty())
+      out.push_back({DAE::CREF_QUAL{name, part, {}, DAE::CREF_IDENT{c.name, DAE::ET_OTHER{}, {}}}, *p,
+                     c.attributes.flowPrefix});
+    for (const std::vector<DAE::Subscript>& s : tuples)
+      out.push_back({DAE::CREF_QUAL{name, part, s, DAE::CREF_IDENT{c.name, DAE::ET_OTHER{}, {}}}, *p,
+                     c.attributes.flowPrefix});
+  }
+}
+
+void basicInsideWalk(const std::optional<AvlTree>& tree, std::vector<BasicConnector>& out) {
+  if (!tree) return;
+  const AVL_NODE& n = **tree;
+  if (n.entry)
+    if (const VAR* v = n.entry->item.is<VAR>(); v && !isOuter(v->variable)) {
+      const Types::Var& var = v->variable;
+      if (var.type.kind.is<Types::T_ARRAY>()) {
+        try {
+          auto [elt, sizes] = Types::flattenArrayType(var.type);
+          const Types::T_COMPLEX* c = elt.kind.is<Types::T_COMPLEX>();
+          if (c && !Types::isComplexConnector(elt)) {
+            std::vector<long> outerFirst(sizes.rbegin(), sizes.rend());
+            const Tuples tuples = createSubs(outerFirst);
+            if (!tuples.empty()) basicInsideElements(c->components, var.name, tuples, out);
+          }
+        } catch (const Failure&) {
+        }
+      } else if (const Types::T_COMPLEX* c = var.type.kind.is<Types::T_COMPLEX>(); c && !connectorType(var.type)) {
+        basicInsideElements(c->components, var.name, {}, out);
+      }
+    }
+  basicInsideWalk(n.left, out);
+  basicInsideWalk(n.right, out);
+}
+
 }  // namespace
+
+std::vector<BasicConnector> localBasicConnectors(const Env& env, bool outside) {
+  if (env.empty()) fail();
+  std::vector<BasicConnector> out;
+  if (outside)
+    basicOutsideWalk(env[0]->classesAndVars, out);
+  else
+    basicInsideWalk(env[0]->classesAndVars, out);
+  return out;
+}
 
 Refs localOutsideConnectorFlowvars(const Env& env) {
   if (env.empty()) fail();

@@ -8,6 +8,7 @@
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup/internal.hpp"
 #include "frontend/Static.hpp"
+#include "base/ErrorQueue.hpp"
 #include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "model/Error.hpp"
@@ -292,14 +293,26 @@ std::pair<Env::Cache, std::vector<Types::Type>> lookupFunctionsInEnv(const Env::
                                                                      const Env::Env& env,
                                                                      const Absyn::Path& path) {
   if (const Absyn::IDENT* id = path.is<Absyn::IDENT>()) {
-    // A built-in operator is answered from the global frame.
-    if (succeeds([&] { Static::elabBuiltinHandler(id->name); }))
-      if (auto r = attempt([&] {
-            Env::Frame top = Env::topFrame(env);
-            return lookupFunctionsInFrame(cache, top->classesAndVars, top->functionTypes, env,
-                                          id->name);
-          }))
-        return std::move(*r);
+    const auto fromTop = [&] {
+      Env::Frame top = Env::topFrame(env);
+      return lookupFunctionsInFrame(cache, top->classesAndVars, top->functionTypes, env, id->name);
+    };
+    // An operator whose handler only guards the argument types names the
+    // function the calling scope finds (a package's own abs first), else the
+    // built-in one as before: what the frames on the way say (a component of
+    // that name) is dropped.
+    if (Static::guardsDeclaredFunction(id->name)) {
+      ErrorQueue::setCheckpoint();
+      std::optional<std::pair<Env::Cache, std::vector<Types::Type>>> r =
+          attempt([&] { return lookupFunctionsFrom(cache, env, 0, path); });
+      ErrorQueue::rollBack();
+      if (r && !r->second.empty()) return std::move(*r);
+      if (auto top = attempt(fromTop)) return std::move(*top);
+    }
+    // A built-in operator with a typing rule of its own is answered from
+    // the global frame.
+    else if (succeeds([&] { Static::elabBuiltinHandler(id->name); }))
+      if (auto r = attempt(fromTop)) return std::move(*r);
     if (id->name == "cardinality" && succeeds([&] { Static::elabBuiltinHandlerGeneric(id->name); }))
       return {cache, cardinalityTypes()};
   }

@@ -92,6 +92,12 @@ bool namesBuiltinOperator(const Absyn::ComponentRef& fn) {
   return id != nullptr && id->subscripts.empty() && findBuiltinHandler(id->name) != nullptr;
 }
 
+bool guardsDeclaredFunction(const std::string& name) {
+  for (const char* n : {"abs", "sign", "sqrt", "ceil", "floor", "integer", "div", "mod", "rem"})
+    if (name == n) return true;
+  return false;
+}
+
 BuiltinHandler elabBuiltinHandlerGeneric(const std::string& name) {
   if (name == "cardinality") return elabBuiltinCardinality;
   fail();

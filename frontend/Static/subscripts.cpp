@@ -37,10 +37,47 @@ DAE::ExpType packageType() {
   return DAE::ET_COMPLEX{unknown, {}, ClassInf::UNKNOWN{unknown}};
 }
 
+CrefSubsResult elabCrefSubsAt(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& cref,
+                              const Prefix::Prefix& prefix, bool impl, const Types::Type* runTimeOwner);
+
+// The dimensions a part's subscripts select among. After a part at a
+// position known only at run time (ia[k] of ia[2]) the part is looked up in
+// the whole array of components, and its type holds their dimensions before
+// its own (v of ia[k].v as 2,3): its own are the last ones, as many as the
+// class of the components declares.
+std::vector<Types::ArrayDim> ownDimensions(const Types::Type& type, const Types::Type* runTimeOwner,
+                                           const std::string& name) {
+  std::vector<Types::ArrayDim> dims = Types::getDimensions(type);
+  if (runTimeOwner == nullptr) return dims;
+  const Types::Type element = Types::arrayElementType(*runTimeOwner);
+  const auto* c = element.kind.is<Types::T_COMPLEX>();
+  if (c == nullptr) return dims;
+  for (const Types::Var& field : c->components) {
+    if (field.name != name) continue;
+    const size_t own = Types::getDimensions(field.type).size();
+    if (own < dims.size()) dims.erase(dims.begin(), dims.end() - static_cast<std::ptrdiff_t>(own));
+    break;
+  }
+  return dims;
+}
+
+// Whether the subscripts select one component at a position known only at
+// run time (ia[k]): each an index, one at least not evaluated.
+bool runTimePosition(const std::vector<DAE::Subscript>& subs) {
+  if (subs.empty()) return false;
+  bool varying = false;
+  for (const DAE::Subscript& s : subs) {
+    const auto* i = s.is<DAE::INDEX>();
+    if (i == nullptr) return false;
+    varying = varying || !i->exp.is<DAE::ICONST>();
+  }
+  return varying;
+}
+
 CrefSubsResult elabQualSubscripted(const Env::Cache& cache, const Env::Env& env, const Absyn::CREF_QUAL& q,
-                                   const Prefix::Prefix& prefix, bool impl) {
+                                   const Prefix::Prefix& prefix, bool impl, const Types::Type* runTimeOwner) {
   Lookup::VarResult v = lookupPart(cache, env, q.name, prefix);
-  const std::vector<Types::ArrayDim> dims = Types::getDimensions(v.type);
+  const std::vector<Types::ArrayDim> dims = ownDimensions(v.type, runTimeOwner, q.name);
   const DAE::ExpType et = Types::elabType(v.type);
   auto [cache2, subs, c1, dae1] = elabSubscriptsDims(v.cache, env, q.subScripts, dims, impl);
   // The rest is looked up in the subscripted part (c[2].a is one C's a, of
@@ -56,7 +93,8 @@ CrefSubsResult elabQualSubscripted(const Env::Cache& cache, const Env::Env& env,
     indices.push_back(k->value);
   }
   const Prefix::Prefix prefix2 = Prefix::prefixAdd(q.name, indices, prefix, v.attributes.variability);
-  auto [cache3, rest, c2, dae2] = elabCrefSubs(cache2, env, q.componentRef, prefix2, impl);
+  const Types::Type* owner = runTimeOwner != nullptr || runTimePosition(subs) ? &v.type : nullptr;
+  auto [cache3, rest, c2, dae2] = elabCrefSubsAt(cache2, env, q.componentRef, prefix2, impl, owner);
   return {cache3, DAE::CREF_QUAL{q.name, et, subs, rest}, Types::constAnd(c1, c2), DAEUtil::joinDaes(dae1, dae2)};
 }
 
@@ -181,11 +219,18 @@ std::tuple<Env::Cache, DAE::ComponentRef, Types::Const, DAE::DAElist> elabCrefSu
                                                                                    const Absyn::ComponentRef& cref,
                                                                                    const Prefix::Prefix& prefix,
                                                                                    bool impl) {
+  return elabCrefSubsAt(cache, env, cref, prefix, impl, nullptr);
+}
+
+namespace {
+
+CrefSubsResult elabCrefSubsAt(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& cref,
+                              const Prefix::Prefix& prefix, bool impl, const Types::Type* runTimeOwner) {
   if (cref.is<Absyn::WILD>()) return {cache, DAE::WILD{}, Const::C_VAR, DAEUtil::emptyDae};
   if (const auto* id = cref.is<Absyn::CREF_IDENT>()) {
     Lookup::VarResult v = lookupPart(cache, env, id->name, prefix);
     const DAE::ExpType et = Types::elabType(v.type);
-    const std::vector<Types::ArrayDim> dims = Types::getDimensions(v.type);
+    const std::vector<Types::ArrayDim> dims = ownDimensions(v.type, runTimeOwner, id->name);
     auto [cache2, subs, c, dae] = elabSubscriptsDims(v.cache, env, id->subscripts, dims, impl);
     return {cache2, DAE::CREF_IDENT{id->name, et, subs}, c, dae};
   }
@@ -196,7 +241,8 @@ std::tuple<Env::Cache, DAE::ComponentRef, Types::Const, DAE::DAElist> elabCrefSu
     try {
       Lookup::VarResult v = lookupPart(cache, env, q.name, prefix);
       const DAE::ExpType et = Types::elabType(v.type);
-      auto [cache2, rest, c, dae] = elabCrefSubs(v.cache, env, q.componentRef, prefix2, impl);
+      auto [cache2, rest, c, dae] = elabCrefSubsAt(v.cache, env, q.componentRef, prefix2, impl,
+                                                   runTimeOwner != nullptr ? &v.type : nullptr);
       return {cache2, DAE::CREF_QUAL{q.name, et, {}, rest}, c, dae};
     } catch (const Failure&) {
     }
@@ -207,8 +253,10 @@ std::tuple<Env::Cache, DAE::ComponentRef, Types::Const, DAE::DAElist> elabCrefSu
     } catch (const Failure&) {
     }
   }
-  return elabQualSubscripted(cache, env, q, prefix, impl);
+  return elabQualSubscripted(cache, env, q, prefix, impl, runTimeOwner);
 }
+
+}  // namespace
 
 std::tuple<Env::Cache, std::vector<DAE::Subscript>, Types::Const, DAE::DAElist> elabSubscripts(
     const Env::Cache& cache, const Env::Env& env, const std::vector<Absyn::Subscript>& subscripts, bool impl) {
