@@ -471,10 +471,15 @@ struct State {
   OutFile variables;
   // The files the run reads: no output may name one of them.
   std::vector<std::string> inputs;
-  // The ladder file's text, once the driver has read it whole. Until then
-  // the run deletes and writes no file but its error report.
+  // The ladder file's text, once the driver has read it whole.
   bool sourceRead = false;
   std::string sourceText;
+  // Whether a report may remove the outputs of an earlier run: once the
+  // ladder file was read, or when it cannot be read and the destination is
+  // the one named after it. A destination given in its own right is kept
+  // until the ladder file was read (with an option written first, it is the
+  // ladder file itself).
+  bool outputsRemovable = false;
 
   std::vector<DictionaryEntry> dictionary;
   std::unordered_map<std::string, int> dictionaryLookup;  // name -> first entry

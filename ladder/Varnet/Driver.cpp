@@ -32,10 +32,16 @@ void convertLadder(const std::string& source, const std::string& destination, co
   for (const std::string& name : outputs)
     if (isRunInput(name)) reportError(-2, name);
   // The ladder file is read before any file is touched: a source that
-  // cannot be read (an option given first, so that the ladder file took the
-  // destination's place) leaves every file as it was.
-  if (!readWholeFile(source, s.sourceText)) reportError(-3, source);
+  // cannot be read clears only the outputs named after it, and an explicit
+  // destination (the ladder file, when an option was written first) is kept.
+  if (!readWholeFile(source, s.sourceText)) {
+    s.outputsRemovable = destination == defaultDestination(source);
+    if (s.outputsRemovable)
+      for (const std::string& name : outputs) removeEntry(name);
+    reportError(-3, source);
+  }
   s.sourceRead = true;
+  s.outputsRemovable = true;
   // No output of an earlier run survives, whatever this run does.
   for (const std::string& name : outputs) removeEntry(name);
 

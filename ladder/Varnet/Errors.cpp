@@ -107,15 +107,15 @@ void deliverReport(const ConversionStop& stop) {
   State& s = state();
   const ConversionSettings& set = s.settings;
   // What this run wrote is not put in place; a target whose write failed
-  // keeps what it held before the run, and before the ladder file was read
-  // no file is removed.
+  // keeps what it held before the run, and a destination given in its own
+  // right is not removed before the ladder file was read.
   s.lasm.discard();
-  if (s.sourceRead && !set.destinationName.empty() && !isRunInput(set.destinationName) && !s.lasm.lostWrite())
+  if (s.outputsRemovable && !set.destinationName.empty() && !isRunInput(set.destinationName) && !s.lasm.lostWrite())
     removeEntry(set.destinationName);
   if (set.variablesFile && set.brickLimits) {
     s.variables.discard();
     std::string name = variablesFileName();
-    if (s.sourceRead && !isRunInput(name) && !s.variables.lostWrite()) removeEntry(name);
+    if (s.outputsRemovable && !isRunInput(name) && !s.variables.lostWrite()) removeEntry(name);
   }
   if (!set.errorFile) {
     toConsole(stop.message);

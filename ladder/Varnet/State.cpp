@@ -18,6 +18,7 @@ void resetState() {
   s.style = ReportStyle{};
   s.inputs.clear();
   s.sourceRead = false;
+  s.outputsRemovable = false;
   s.sourceText.clear();
   s.dictionary.clear();
   s.dictionaryLookup.clear();

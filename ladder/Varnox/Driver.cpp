@@ -72,10 +72,14 @@ void convertLadder(const Varnet::CommandLine& cl) {
   for (const std::string& name : outputs)
     if (Varnet::isRunInput(name)) reportOptimisedError(-7, name);
   // The ladder file is read before any file is touched: a source that
-  // cannot be read (an option given first, so that the ladder file took the
-  // destination's place) leaves every file as it was.
-  if (!Varnet::readWholeFile(cl.source, v.sourceText)) reportOptimisedError(-8, cl.source);
+  // cannot be read clears only the outputs named after it, and an explicit
+  // destination (the ladder file, when an option was written first) is kept.
+  if (!Varnet::readWholeFile(cl.source, v.sourceText)) {
+    v.outputsRemovable = cl.destination == Varnet::defaultDestination(cl.source);
+    reportOptimisedError(-8, cl.source);
+  }
   v.sourceRead = true;
+  v.outputsRemovable = true;
 
   std::string oldErrors = Varnet::baseName(cl.source) + ".ers";
   if (!Varnet::isRunInput(oldErrors)) Varnet::removeEntry(oldErrors);

@@ -26,9 +26,9 @@ void toConsole(const std::string& message) {
   std::fflush(stdout);
 }
 
-// Before the ladder file was read no file is removed.
+// Before the ladder file was read only the outputs named after it are removed.
 void removeOutput(const std::string& name) {
-  if (Varnet::state().sourceRead && !name.empty() && !Varnet::isRunInput(name)) Varnet::removeEntry(name);
+  if (Varnet::state().outputsRemovable && !name.empty() && !Varnet::isRunInput(name)) Varnet::removeEntry(name);
 }
 
 // The file this run was writing is not put in place, and the target is
