@@ -133,6 +133,13 @@ void modelica_assert_failed(const char* text) MODELICA_NORETURN;
 static inline modelica_real max(modelica_real a, modelica_real b) { return a > b ? a : b; }
 static inline modelica_real min(modelica_real a, modelica_real b) { return a < b ? a : b; }
 
+/* sign(v): 1, 0 or -1; semiLinear(x, k1, k2): k1 * x for x >= 0, else
+ * k2 * x. Compiled functions call them as the model code does. */
+static inline modelica_real sign(modelica_real v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
+static inline modelica_real semiLinear(modelica_real x, modelica_real positiveSlope, modelica_real negativeSlope) {
+  return x >= 0 ? positiveSlope * x : negativeSlope * x;
+}
+
 /* Loop tests of for loops over start:step:stop: for a positive step true
  * while start <= i <= stop, for a negative one while stop <= i <= start; a
  * step of 0 (or NaN) takes the error exit "range with step 0". */
@@ -516,6 +523,7 @@ void pow_real_array_scalar(const real_array* a, modelica_integer n, real_array* 
 void pow_alloc_real_array_scalar(const real_array* a, modelica_integer n, real_array* dest);
 void outer_product_real_array(const real_array* v, const real_array* w, real_array* dest);
 void diagonal_real_array(const real_array* v, real_array* dest);
+void diagonal_alloc_real_array(const real_array* v, real_array* dest);
 void linspace_real_array(modelica_real x1, modelica_real x2, int n, real_array* dest);
 void symmetric_real_array(const real_array* a, real_array* dest);
 void symmetric_alloc_real_array(const real_array* a, real_array* dest);
@@ -559,6 +567,7 @@ void pow_integer_array_scalar(const integer_array* a, modelica_integer n, intege
 void pow_alloc_integer_array_scalar(const integer_array* a, modelica_integer n, integer_array* dest);
 void outer_product_integer_array(const integer_array* v, const integer_array* w, integer_array* dest);
 void diagonal_integer_array(const integer_array* v, integer_array* dest);
+void diagonal_alloc_integer_array(const integer_array* v, integer_array* dest);
 void linspace_integer_array(modelica_integer x1, modelica_integer x2, int n, integer_array* dest);
 void symmetric_integer_array(const integer_array* a, integer_array* dest);
 void symmetric_alloc_integer_array(const integer_array* a, integer_array* dest);

@@ -119,12 +119,7 @@ template <class T>
 inline T noEvent(T e) { return e; }
 template <class P, class T>
 inline T smooth(P, T e) { return e; }
-/* sign(v): 1, 0 or -1. */
-inline double sign(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
-/* semiLinear(x, k1, k2): k1 * x for x >= 0, else k2 * x. */
-inline double semiLinear(double x, double positiveSlope, double negativeSlope) {
-  return x >= 0 ? positiveSlope * x : negativeSlope * x;
-}
+/* sign and semiLinear come from "modelica.h". */
 /* Values before the current event of any slot of the data record: pre maps
  * the slot's address to its pre slot (slots outside the record are their
  * own pre value); save stores the slot's value as its pre value. */

@@ -157,6 +157,13 @@ long genBuiltin(const DAE::Exp& whole, long t, const Context& context, Code& cod
       return common(a, A, t, context, code, out,
                     [&](auto& r, auto& x) { return "transpose_alloc_" + A + "(&" + x[0] + ",&" + r + ");"; });
     }
+    // diagonal(v) of a vector known only when the code runs (a literal
+    // vector became a matrix when it was typed).
+    if (n == "diagonal" && a.size() == 1) {
+      const std::string A = words().second;
+      return common(a, A, t, context, code, out,
+                    [&](auto& r, auto& x) { return "diagonal_alloc_" + A + "(&" + x[0] + ",&" + r + ");"; });
+    }
     if (n == "symmetric" && a.size() == 1) {
       const std::string A = words().second;
       return common(a, A, t, context, code, out,

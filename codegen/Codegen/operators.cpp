@@ -167,7 +167,7 @@ long binaryCases(const DAE::Exp& left, const Operator& op, const DAE::Exp& right
     }
     case ctorIndex<Operator, POW>(): {
       // An Integer to an Integer power is Integer arithmetic, checked like
-      // the product; the simplifier writes a*a as a^2.0 (typed Real).
+      // the product; so is an Integer to a whole constant written Real.
       if (::Exp::typeof(left).is<ET_INT>()) {
         if (::Exp::typeof(right).is<ET_INT>())
           return infix(left, "checked_integer_pow(", ", ", ")", right, t, context, code, out);

@@ -346,6 +346,13 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
       Text p = lit(text(lit(p1, "transpose_alloc_"), at), "(&");
       return {text(txt, t), nl(lit(text(lit(text(p, a), ", &"), t), ");")), d};
     }
+    if (isIdent(*c, "diagonal", 1)) {
+      auto [a, p1, d1] = expr(args[0], context, preExp, varDecls);
+      const Text at = expTypeFromExpArray(empty(), args[0]);
+      auto [t, d] = tempDecl(empty(), render(at), d1);
+      Text p = lit(text(lit(p1, "diagonal_alloc_"), at), "(&");
+      return {text(txt, t), nl(lit(text(lit(text(p, a), ", &"), t), ");")), d};
+    }
     if (isIdent(*c, "symmetric", 1)) {
       auto [a, p1, d1] = expr(args[0], context, preExp, varDecls);
       const Text at = expTypeFromExpArray(empty(), args[0]);
@@ -647,7 +654,16 @@ Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, c
       return daeExpCrefRhs(txt, DAE::CREF{DAE::CREF_IDENT{name, element, {}}, element}, context, preExp, varDecls);
     }
   }
-  switch (constDepth(exp)) {
+  // An element of a function's own array at constant positions (idx[1] of
+  // an Integer vector idx standing as a subscript): the element's reference,
+  // read below as any subscripted reference of a function is.
+  const auto* whole = a->array.is<DAE::CREF>();
+  const auto* wholeType = whole ? whole->type.is<DAE::ET_ARRAY>() : nullptr;
+  const bool functionElement = wholeType && !isSimulation(context) &&
+                               wholeType->dimensions.size() == a->subscripts.size() &&
+                               std::all_of(a->subscripts.begin(), a->subscripts.end(),
+                                           [](const DAE::Exp& s) { return s.is<DAE::ICONST>(); });
+  switch (functionElement ? 0 : constDepth(exp)) {
     case 4: return {lit(txt, "ASUB_4D"), preExp, varDecls};
     case 3: return {lit(txt, "ASUB_3D"), preExp, varDecls};
     case 2: return {lit(txt, "ASUB_2D"), preExp, varDecls};

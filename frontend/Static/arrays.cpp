@@ -70,7 +70,9 @@ struct LiteralExpansion {
                                                          SCode::Variability::CONST);
       elements.push_back(expand(bound, k + 1));
     }
-    return DAE::ARRAY{type, scalar, std::move(elements)};
+    // Level k holds the arrays of the levels inside it but for the last.
+    const bool last = k + 1 == it.names.size();
+    return DAE::ARRAY{Exp::unliftArrayX(type, static_cast<long>(k)), last && scalar, std::move(elements)};
   }
 };
 

@@ -157,8 +157,14 @@ BuiltinResult elabBuiltinDiagonal(const Env::Cache& cache, const Env::Env& env,
   try {
     if (args.size() != 1) fail();
     callsDetail::TypedArg v = elabArg(cache, env, args.front(), impl);
-    if (v.type.path) fail();
     const auto& a = v.type.kind.as<Types::T_ARRAY>();
+    // A function's variable keeps the class path of its declaration (Real
+    // for a Real vector): a vector of the built-in types is taken with it,
+    // a class of its own is not.
+    const Types::TType& k = a.elementType.kind;
+    const bool builtinElements = k.is<Types::T_REAL>() || k.is<Types::T_INTEGER>() || k.is<Types::T_BOOL>() ||
+                                 k.is<Types::T_STRING>();
+    if (v.type.path && !builtinElements) fail();
     if (!a.dimension) fail();
     const long d = *a.dimension;
     const Types::Type t = arrayOf(d, arrayOf(d, a.elementType));

@@ -274,9 +274,12 @@ DAE::Exp expandArray(const DAE::Exp& exp, const std::vector<std::vector<Values::
   const std::vector<std::vector<Values::Value>> restValues(values.begin() + 1, values.end());
   const std::vector<std::string> restNames(names.begin() + 1, names.end());
   std::vector<DAE::Exp> elements = elabCallReduction2(exp, values.front(), names.front());
+  // The first iterator gives the outermost level: its elements are the
+  // arrays of the levels inside, each of the type with one dimension less.
   for (DAE::Exp& e : elements)
-    e = restValues.empty() ? positionsAsReferences(e) : expandArray(e, restValues, restNames, scalar, type);
-  return DAE::ARRAY{type, scalar, std::move(elements)};
+    e = restValues.empty() ? positionsAsReferences(e)
+                           : expandArray(e, restValues, restNames, scalar, Exp::unliftArray(type));
+  return DAE::ARRAY{type, restValues.empty() && scalar, std::move(elements)};
 }
 
 }  // namespace Static

@@ -1196,7 +1196,9 @@ std::vector<DAE::Exp> makeASUBArrayAdressing2(const std::vector<DAE::Subscript>&
         }
         std::optional<std::vector<DAE::Exp>> inner = tryCall([&] { return makeASUBArrayAdressing2(id->subscripts); });
         if (inner) {
-          out.push_back(DAE::ASUB{DAE::CREF{DAE::CREF_IDENT{id->ident, id->type, {}}, c->type}, *inner});
+          // The unsubscripted reference is the whole array: it has the
+          // identifier's type, not the type of the element it is read at.
+          out.push_back(DAE::ASUB{DAE::CREF{DAE::CREF_IDENT{id->ident, id->type, {}}, id->type}, *inner});
           continue;
         }
       }

@@ -323,10 +323,20 @@ std::vector<DAE::Exp> simplifyMulMakePow(const std::vector<CoeffPair>& ps) {
   std::vector<DAE::Exp> out;
   out.reserve(ps.size());
   for (const auto& [e, c] : ps) {
-    if (c == 1.0)
+    if (c == 1.0) {
       out.push_back(e);
-    else
-      out.push_back(BINARY{e, POW{ET_REAL{}}, RCONST{c}});
+      continue;
+    }
+    // An Integer factor joined with itself stays Integer (as joined terms
+    // do above): i*i is i^2 of Integers, not a Real power.
+    auto t = tryCall([&] { return typeof(e); });
+    if (t && t->is<ET_INT>() && c > 0) {
+      if (auto n = tryCall([&] { return realInt(c); })) {
+        out.push_back(BINARY{e, POW{ET_INT{}}, ICONST{*n}});
+        continue;
+      }
+    }
+    out.push_back(BINARY{e, POW{ET_REAL{}}, RCONST{c}});
   }
   return out;
 }

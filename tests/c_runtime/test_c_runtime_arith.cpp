@@ -148,6 +148,23 @@ TEST_F(ArithTest, BuildersAndReductions) {
   real_array rid;
   identity_alloc_real_array(2, &rid);
   EXPECT_EQ(reals(rid), (std::vector<double>{1, 0, 0, 1}));
+  // diagonal(v) of a vector known when the code runs; sign and semiLinear
+  // of compiled functions.
+  real_array dv, dm;
+  array_alloc_scalar_real_array(&dv, 2, 0.5, 1.0);
+  diagonal_alloc_real_array(&dv, &dm);
+  EXPECT_EQ(dm.ndims, 2);
+  EXPECT_EQ(reals(dm), (std::vector<double>{0.5, 0, 0, 1.0}));
+  integer_array iv, im;
+  array_alloc_scalar_integer_array(&iv, 3, 1, 2, 3);
+  diagonal_alloc_integer_array(&iv, &im);
+  EXPECT_EQ(ints(im), (std::vector<int>{1, 0, 0, 0, 2, 0, 0, 0, 3}));
+  EXPECT_EQ(sign(-0.2), -1.0);
+  EXPECT_EQ(sign(0.0), 0.0);
+  EXPECT_EQ(sign(3.0), 1.0);
+  EXPECT_EQ(semiLinear(0.5, 2, 3), 1.0);
+  EXPECT_EQ(semiLinear(-0.5, 2, 3), -1.5);
+  EXPECT_EQ(semiLinear(0.0, 2, 3), 0.0);
 
   real_array p;
   array_alloc_scalar_real_array(&p, 3, 2.0, 3.0, 4.0);

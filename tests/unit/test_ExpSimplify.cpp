@@ -422,6 +422,13 @@ TEST_F(ExpSimplifyTest, LikeTermsAndFactorsJoined) {
   // A difference and its swapped form differ in sign: not joined.
   EXPECT_EQ(texts(::Exp::simplifyMul({sub(a, b), sub(b, a)})), (T{"a - b", "b - a"}));
   EXPECT_EQ(texts(::Exp::simplifyMul({sub(a, b), sub(a, b)})), (T{"(a - b) ^ 2.0"}));
+  // Integer factors joined stay an Integer power: i*i is no Real (an Integer
+  // array filled with {i*i for ...} would read doubles).
+  EXPECT_EQ(::Exp::simplifyMul({i, i})[0], ipow(i, ic(2)));
+  EXPECT_EQ(::Exp::simplifyMul({i, i, i, j})[0], ipow(i, ic(3)));
+  EXPECT_TRUE(::Exp::typeof(::Exp::simplify(imul(i, i))).is<ET_INT>());
+  EXPECT_EQ(::Exp::simplify(isub(imul(ic(3), ic(3)), ic(4))), ic(5));
+  EXPECT_EQ(::Exp::simplify(imul(ic(3), ic(3))), ic(9));
 }
 
 TEST_F(ExpSimplifyTest, JoinsMatchStructuralEquality) {

@@ -268,6 +268,17 @@ TEST_F(SimCodeCTest, RightHandReferences) {
   // variable by its C name (the reference read at i keeps its Modelica name).
   const R3 el = exp3(ASUB{cr("x", tArr(tReal(), {10})), {cr("i")}}, sim, 4);
   EXPECT_EQ(el.out + "|" + el.pre, "(*real_array_element_addr(&tmp4, 1, i))|real_array_create(&tmp4, &$x, 1, 10);\n");
+  // In a function an element of its own Integer vector at a constant
+  // position is read as the subscripted reference (it may stand as a
+  // subscript of another array).
+  const DAE::Exp idx = cr("idx", tArr(tInt(), {3}));
+  EXPECT_EQ(exp3(ASUB{idx, {ic(1)}}).out, "(*integer_array_element_addr(&idx, 1, 1))");
+  EXPECT_EQ(exp3(ASUB{cr("a", tArr(tReal(), {3})), {ASUB{idx, {ic(3)}}}}).out,
+            "(*real_array_element_addr(&a, 1, (*integer_array_element_addr(&idx, 1, 3))))");
+  // diagonal of a vector known when the code runs.
+  const R3 dg = exp3(CALL{Absyn::IDENT{"diagonal"}, {cr("v", tArr(tReal(), {2}))}, false, true,
+                          tArr(tReal(), {2, 2}), DAE::InlineType::NO_INLINE});
+  EXPECT_EQ(dg.out + "|" + dg.pre + "|" + dg.decls, "tmp1|diagonal_alloc_real_array(&v, &tmp1);\n|real_array tmp1;\n");
 }
 
 TEST_F(SimCodeCTest, Operators) {
