@@ -196,7 +196,7 @@ TEST_F(ErrorTest, EveryRowRendersWithItsTokensInBothForms) {
               "{{\"" + shortForm + "\", \"" + row.type + "\", \"" + severity + "\", \"" + std::to_string(row.id) + "\"}}")
         << row.id;
   }
-  EXPECT_EQ(seen.size(), 199u);
+  EXPECT_EQ(seen.size(), 201u);
   EXPECT_EQ(PrintBuffer::errorContents(), "");
 }
 
