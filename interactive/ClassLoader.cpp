@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -317,6 +319,22 @@ std::map<std::string, long>& unparsedLines() {
   return *lines;
 }
 
+// The library files a load parsed in part (see partlyParsedFile), by real
+// name.
+std::map<std::string, PartlyParsed>& partlyParsedFiles() {
+  static auto* files = new std::map<std::string, PartlyParsed>();
+  return *files;
+}
+
+// The text of the file after a byte-order mark, as the session's record of a
+// file takes its digest; empty when it cannot be read.
+std::string fileText(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  return text;
+}
+
 // parseFile as the loader calls it: the result of a parse done ahead where
 // there is one, with its classes translated ahead when the program taken is
 // the one they were translated from. A syntax error the parse recovered from
@@ -364,9 +382,19 @@ Absyn::Program parseLibraryFile(const std::string& file) {
   }
   Absyn::Program program = std::move(*parsed);
   std::vector<std::pair<long, long>> positions;
-  for (const ErrorQueue::ErrorMessage& m : ErrorQueue::syntaxErrorsSince(before))
+  long firstLine = 0;
+  for (const ErrorQueue::ErrorMessage& m : ErrorQueue::syntaxErrorsSince(before)) {
     positions.emplace_back(m.startLine, m.startColumn);
+    if (firstLine == 0 && m.startLine > 0) firstLine = m.startLine;
+  }
   SCodeUtil::noteSkippedText(program, file, positions);
+  // A file read whole now holds no text that the session never loaded.
+  const std::string real = Parser::absoluteFileName(file);
+  unparsedLines().erase(real);
+  if (positions.empty())
+    partlyParsedFiles().erase(real);
+  else
+    partlyParsedFiles()[real] = PartlyParsed{std::max(1L, firstLine), Session::textDigest(fileText(file))};
   return program;
 }
 
@@ -462,6 +490,19 @@ std::optional<long> unparsedFileLine(const std::string& file) {
   const auto found = unparsedLines().find(Parser::absoluteFileName(file));
   if (found == unparsedLines().end()) return std::nullopt;
   return found->second;
+}
+
+std::optional<PartlyParsed> partlyParsedFile(const std::string& file) {
+  const auto found = partlyParsedFiles().find(Parser::absoluteFileName(file));
+  if (found == partlyParsedFiles().end()) return std::nullopt;
+  return found->second;
+}
+
+std::vector<std::string> filesWithTextNeverLoaded() {
+  std::set<std::string> files;
+  for (const auto& [file, line] : unparsedLines()) files.insert(file);
+  for (const auto& [file, partly] : partlyParsedFiles()) files.insert(file);
+  return std::vector<std::string>(files.begin(), files.end());
 }
 
 std::vector<std::string> unparsedFilesSince(size_t mark) {

@@ -3,6 +3,7 @@
 // with its sub-packages and class files into one program.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -97,6 +98,18 @@ std::vector<std::string> unparsedFilesSince(size_t mark);
 // The line of the first syntax error of a library file that a load met not
 // parsing at all; nullopt for a file no load met so.
 std::optional<long> unparsedFileLine(const std::string& file);
+
+// A library file that a load parsed in part (a syntax error's recovery
+// skipped part of its text): the line of its first syntax error and the
+// digest of the text read then (see Session::textDigest). nullopt for a file
+// whose last parse by a load was whole, and for one no load read in part.
+struct PartlyParsed {
+  long line = 1;
+  uint64_t digest = 0;
+};
+std::optional<PartlyParsed> partlyParsedFile(const std::string& file);
+// The files (real names) that unparsedFileLine or partlyParsedFile know.
+std::vector<std::string> filesWithTextNeverLoaded();
 
 // The number of syntax errors the parser has queued so far.
 long syntaxErrorMark();

@@ -214,6 +214,13 @@ inline constexpr ErrorID SAVE_TOTAL_NOT_LOADED_WHOLE = 5038;
 // A save that would write the class retyped in the session over a file of a
 // package folder that did not parse at all when loaded: nothing is written.
 inline constexpr ErrorID SAVE_UNPARSED_FILE = 5039;
+// The same over a file of a package folder that parsed in part when loaded
+// (the class retyped in place of the classes read from it).
+inline constexpr ErrorID SAVE_PARTLY_PARSED_FILE = 5040;
+// A save of a package kept in a folder, whose class retyped in the session
+// over a file that did not parse at all or parsed in part was deleted or
+// renamed since: the file would have to go, and its text with it.
+inline constexpr ErrorID SAVE_UNLOADED_TEXT_OF_GONE_CLASS = 5041;
 // Match code refused: a case with another number of patterns than the match
 // has inputs, a match that is not the whole right side of an assignment, and
 // a case equation whose sides differ in type.

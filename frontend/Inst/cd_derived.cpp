@@ -151,6 +151,9 @@ InstClassResult instDerivedClassdef(const Env::Cache& cache, const Env::Env& env
   }
   if (found) {
     const SCode::Class& c = found->cls;
+    // The named class is refused where a load kept it with part of its text
+    // skipped, as it is where a component or an extends clause names it.
+    refuseSkippedText(found->env, c);
     // A chain of short definitions that comes back to itself is reported.
     RecursionChain chain;
     chain.enter(found->env, c->name);

@@ -193,7 +193,7 @@ BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
   chain.enter(found.env, c->name);
   Types::Mod outerMod = Mod::lookupModificationP(mod, Absyn::IDENT{c->name});
   DerivedClassesResult parts =
-      instDerivedClasses(found.cache, found.env, ih, outerMod, c, implicit);
+      instDerivedClasses(found.cache, found.env, ih, outerMod, c, implicit, true);
   auto [cache1, plainPath] = makeFullyQualified(parts.cache, env, p1);
   const Absyn::Path fullPath = baseMarkPath(plainPath, found.env, c);
   const std::pair<Absyn::Path, SCode::Mod> mark{fullPath, ext.modifications};

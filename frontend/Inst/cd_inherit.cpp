@@ -89,7 +89,7 @@ std::pair<std::vector<SCode::Element>, std::vector<ElementMod>> classdefElts2(
 DerivedClassesResult instDerivedClasses(const Env::Cache& cache, const Env::Env& env,
                                         const InstanceHierarchy::InstanceHierarchy& ih,
                                         const Types::Mod& mod, const SCode::Class& cls,
-                                        bool implicit) {
+                                        bool implicit, bool refuseNotWhole) {
   // Followed as a loop: a chain of short class definitions can be long, and
   // a cycle among them is reported instead of followed for ever.
   Env::Cache cache1 = cache;
@@ -114,6 +114,7 @@ DerivedClassesResult instDerivedClasses(const Env::Cache& cache, const Env::Env&
         // short definition leads to is entered here, so that a chain that
         // comes back to one of them is reported.
         Lookup::ClassResult r = Lookup::lookupClass(cache1, env1, tp->path, true);
+        if (refuseNotWhole) refuseSkippedText(r.env, r.cls);
         chain.enter(r.env, r.cls->name);
         cache1 = std::move(r.cache);
         env1 = std::move(r.env);

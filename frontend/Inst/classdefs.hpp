@@ -188,10 +188,13 @@ struct DerivedClassesResult {
   // outermost first, each with the scope its definition stands in.
   std::vector<std::pair<SCode::Mod, Env::Env>> shortMods;
 };
+// With `refuseNotWhole`, a class a short definition on the way leads to
+// that a load kept with part of its text skipped is refused (see
+// refuseSkippedText): an extends clause names it through that definition.
 DerivedClassesResult instDerivedClasses(const Env::Cache& cache, const Env::Env& env,
                                         const InstanceHierarchy::InstanceHierarchy& ih,
                                         const Types::Mod& mod, const SCode::Class& cls,
-                                        bool implicit);
+                                        bool implicit, bool refuseNotWhole = false);
 
 struct EnvResult {
   Env::Cache cache;

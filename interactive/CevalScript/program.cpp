@@ -315,6 +315,25 @@ bool refusedNotWholeFile(const std::string& file) {
   return true;
 }
 
+// Where the file holds text that no load gave the session, as the session's
+// record of the file stands: the line of its first syntax error, and whether
+// it did not parse at all (no record then) or parsed in part (the record is
+// of the text read then). nullopt for a file read whole or written since.
+struct NeverLoaded {
+  long line = 1;
+  bool wholeFile = false;
+};
+
+std::optional<NeverLoaded> textNeverLoaded(const std::string& file) {
+  const SaveRun& run = *activeRun();
+  const auto record = run.files.find(file);
+  if (const std::optional<ClassLoader::PartlyParsed> partly = ClassLoader::partlyParsedFile(file))
+    if (record != run.files.end() && record->second.digest == partly->digest) return NeverLoaded{partly->line, false};
+  if (const std::optional<long> line = ClassLoader::unparsedFileLine(file); line && record == run.files.end())
+    return NeverLoaded{*line, true};
+  return std::nullopt;
+}
+
 std::string classesText(const Absyn::Program& p) {
   return Dump::unparseStr(Absyn::PROGRAM{p->classes, Absyn::TOP{}, p->globalBuildTimes});
 }
@@ -345,6 +364,17 @@ bool writeClasses(const std::string& file, const Absyn::Program& contents, bool 
     if (!forced && classesText(contents) == classesText(found->second.classes)) return true;
     if (changedOnDisk(file)) {
       refuse(file);
+      return false;
+    }
+    // A file that parsed in part, none of whose classes not loaded whole
+    // the session holds any longer (a class retyped in their place): the
+    // write would lose the text the load skipped.
+    if (const std::optional<NeverLoaded> never = textNeverLoaded(file); never && !never->wholeFile) {
+      const auto* within = contents->within_.is<Absyn::WITHIN>();
+      const Absyn::Path written = within ? Absyn::joinPaths(within->path, Absyn::IDENT{contents->classes.front()->name})
+                                         : Absyn::Path(Absyn::IDENT{contents->classes.front()->name});
+      refuse(file, Refusal{Error::SAVE_PARTLY_PARSED_FILE,
+                           {file, std::to_string(never->line), Absyn::pathString(written)}});
       return false;
     }
   } else if (!forced && !differsFromFile(contents, file)) {
@@ -972,6 +1002,43 @@ std::vector<std::pair<std::string, std::string>> publicNestedClasses(const Absyn
   return nested;
 }
 
+// The files of the folder of the package at `package` that hold text no load
+// gave the session (see textNeverLoaded) and whose class the package no
+// longer holds (retyped in the session, then deleted or renamed): the save
+// would have to remove the file, and with it that text, or leave it to bring
+// the class back to the next session. Each is refused; false when there was
+// one.
+bool refusedGoneOverNeverLoaded(const Absyn::Path& package, const std::string& folder,
+                                const Absyn::Program& program) {
+  std::set<std::string> held;
+  try {
+    if (const std::vector<Absyn::ClassPart>* parts =
+            Session::classParts(Interactive::getPathedClassInProgram(package, program)))
+      for (const Absyn::ELEMENT* el : Session::sectionElements(*parts))
+        if (const auto* cd = el->specification.is<Absyn::CLASSDEF>()) held.insert(cd->class_->name);
+  } catch (const Failure&) {
+    return false;
+  }
+  bool refused = false;
+  for (const std::string& file : ClassLoader::filesWithTextNeverLoaded()) {
+    std::string name;
+    if (folderOf(file) == folder && baseOf(file) != "package.mo" && baseOf(file).size() > 3 &&
+        baseOf(file).compare(baseOf(file).size() - 3, 3, ".mo") == 0)
+      name = baseOf(file).substr(0, baseOf(file).size() - 3);
+    else if (baseOf(file) == "package.mo" && folderOf(folderOf(file)) == folder)
+      name = baseOf(folderOf(file));
+    if (name.empty() || held.count(name)) continue;
+    const std::optional<NeverLoaded> never = textNeverLoaded(file);
+    if (!never) continue;
+    refuse(file, Refusal{Error::SAVE_UNLOADED_TEXT_OF_GONE_CLASS,
+                         {file, std::to_string(never->line),
+                          never->wholeFile ? "left the whole file out" : "skipped part of it",
+                          Absyn::pathString(Absyn::joinPaths(package, Absyn::IDENT{name}))}});
+    refused = true;
+  }
+  return refused;
+}
+
 // What a save of a package kept in a folder owes the classes it holds in
 // files of their own: each one whose text changed since it was read (or that
 // is new or renamed) written to its own file, and each sub-package kept in a
@@ -985,7 +1052,7 @@ bool saveFolderClasses(const Absyn::Path& package, const std::string& packageFil
   for (const auto& [name, file] : publicNestedClasses(package, program))
     if (file != packageFile) names.push_back(name);
   const std::string folder = folderOf(packageFile);
-  bool ok = true;
+  bool ok = !refusedGoneOverNeverLoaded(package, folder, program);
   for (const std::string& name : names) {
     const Absyn::Path path = Absyn::joinPaths(package, Absyn::IDENT{name});
     if (const std::optional<OwnFile> own = ownFile(path, st)) {

@@ -1,0 +1,4 @@
+within T.S;
+model Ok
+Real w = 4*time;
+end Ok;

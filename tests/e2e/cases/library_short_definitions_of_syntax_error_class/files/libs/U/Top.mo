@@ -1,0 +1,7 @@
+within U;
+model Top
+model Inner
+Real i = ;
+end Inner;
+Real z = 2*time;
+end Top;
