@@ -168,10 +168,16 @@ void writeCoilsUpdate(const RungRecord& rung, int r, long rv) {
     long q = edgeMemoryOf("#" + std::to_string(r));
     long b = s.labelCounter;
     chkl(0, rv, 2, 0, q, b);
-    for (auto& coil : coils)
-      if (coil.first == kPet || coil.first == kNet) drive(*coil.second, 0);
+    auto clearEdgeCoils = [&] {
+      for (auto& coil : coils)
+        if (coil.first == kPet || coil.first == kNet) drive(*coil.second, 0);
+    };
+    clearEdgeCoils();
     jmpl(b + p + n);
     label(b);
+    // The rung changed: a coil of the other edge was 1 since the last change and
+    // must drop now, so every on-edge coil starts from 0 before its own edge is tested.
+    clearEdgeCoils();
     for (int edge : {kPet, kNet}) {
       if ((edge == kPet && !p) || (edge == kNet && !n)) continue;
       long m = take();

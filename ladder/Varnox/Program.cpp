@@ -348,13 +348,19 @@ void writeRungs(RungList& rungs) {
         line("\tchkl %d,%d,%d,%d,%d,%s%ld\n", 0, slot, 2, 0, e, "_J", j);
       else
         line("\tchkl %d,%d,%d,%d,%d,%s%ld\n", 2, 1, 2, 0, e, "_J", j);
-      for (int i = 0; i < kRungOutputs && rung.outputTypes[i] != -1; ++i) {
-        if (!isEdgeCoil(rung.outputTypes[i]) || rung.outputNames[i] == Varnet::kEmptyVariable) continue;
-        L::setv(A(rung.outputNames[i]), 2, 0);
-        coilOut(rung.outputNames[i], 1);
-      }
+      auto clearEdgeCoils = [&] {
+        for (int i = 0; i < kRungOutputs && rung.outputTypes[i] != -1; ++i) {
+          if (!isEdgeCoil(rung.outputTypes[i]) || rung.outputNames[i] == Varnet::kEmptyVariable) continue;
+          L::setv(A(rung.outputNames[i]), 2, 0);
+          coilOut(rung.outputNames[i], 1);
+        }
+      };
+      clearEdgeCoils();
       L::jmpl(j + (rising ? 1 : 0) + (falling ? 1 : 0));
       L::label(j);
+      // The rung changed: a coil of the other edge was 1 since the last change and
+      // must drop now, so every on-edge coil starts from 0 before its own edge is tested.
+      clearEdgeCoils();
       for (int edge : {2, 3}) {
         if ((edge == 2 && !rising) || (edge == 3 && !falling)) continue;
         long k = newLabel();

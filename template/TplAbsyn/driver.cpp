@@ -2,6 +2,8 @@
 // constants and templates translated in source order, output texts renamed
 // and a helper inlined into the template that only calls it.
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
 #include "base/PrintBuffer.hpp"
 #include "parser/Parser.hpp"
@@ -101,18 +103,59 @@ void refuseKeywordName(const Ident& name, const std::string& what, const std::st
   fail();
 }
 
+// Names that Tarsk reads as one of its built-in types, or as a built-in
+// operator or function, even when qualified by the package: a function of
+// such a name loads but no call of it finds it. The built-ins whose name a
+// function may take (abs, sqrt, cat, fill, delay, time, print ...) are not
+// here.
+constexpr std::string_view kBuiltinTypes[] = {"Boolean", "Integer", "Real", "String"};
+constexpr std::string_view kBuiltinTypeConstructors[] = {"list", "Option", "polymorphic", "tuple"};
+constexpr std::string_view kBuiltinOperators[] = {
+    "array",    "assert",    "cardinality", "change",  "clock",  "cross",  "diagonal",
+    "edge",     "identity",  "if_exp",      "linspace", "matrix", "max",    "min",
+    "ndims",    "noEvent",   "ones",        "pre",     "product", "qvx_uniontype_metarecord_typedef_equal",
+    "reinit",   "sample",    "scalar",      "size",    "skew",   "smooth", "sum",
+    "symmetric", "terminal", "transpose",   "vector",  "zeros"};
+
+template <size_t N>
+bool listed(const Ident& name, const std::string_view (&names)[N]) {
+  return std::find(std::begin(names), std::end(names), std::string_view(name)) != std::end(names);
+}
+
+// A package named after a built-in type, and a template named after a
+// built-in type or operator, would be written and then fail at every call:
+// refused, naming it, as a keyword is.
+void refuseBuiltinName(const Ident& name, const std::string& what, const std::string& kind,
+                       const std::string& written) {
+  PrintBuffer::appendError("The " + what + " name \"" + name + "\" is a built-in " + kind + " of Tarsk, so the " +
+                           written + " of that name could not be called. Rename the " + what + ".\n");
+  fail();
+}
+
+void refusePackageName(const Ident& name) {
+  refuseKeywordName(name, "package", "package");
+  if (listed(name, kBuiltinTypes)) refuseBuiltinName(name, "package", "type", "functions of a package");
+}
+
+void refuseTemplateName(const Ident& name) {
+  refuseKeywordName(name, "template", "function");
+  if (listed(name, kBuiltinTypes) || listed(name, kBuiltinTypeConstructors))
+    refuseBuiltinName(name, "template", "type", "function");
+  if (listed(name, kBuiltinOperators)) refuseBuiltinName(name, "template", "operator", "function");
+}
+
 void refuseKeywordNames(const TemplatePackage& pkg) {
   for (const PathIdent* p = &pkg.name;;) {
     if (const auto* id = p->is<IDENT>()) {
-      refuseKeywordName(id->ident, "package", "package");
+      refusePackageName(id->ident);
       break;
     }
     const auto& part = p->as<PATH_IDENT>();
-    refuseKeywordName(part.ident, "package", "package");
+    refusePackageName(part.ident);
     p = &part.path;
   }
   for (const auto& [name, def] : pkg.templateDefs)
-    if (def.is<TEMPLATE_FUNCTION>()) refuseKeywordName(name, "template", "function");
+    if (def.is<TEMPLATE_FUNCTION>()) refuseTemplateName(name);
 }
 }  // namespace
 

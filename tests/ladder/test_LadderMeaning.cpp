@@ -17,17 +17,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One scan of a LASM program: from "task 0" to the jump back to _Forever
-// (or endt). Sources: 0 a variable, 1 a timer (0: the scan is the first),
-// 2 a constant, 9 an input port (read from `ports`, 0 when not given); chkl jumps when its relation (0 >, 1 <,
-// 2 =, 3 !=) does not hold; divv truncates. Gives the variables and the
-// value shown by disp.
+// Scans of a LASM program: the first from "task 0", each further one from
+// _Forever, each up to the jump back to _Forever (or endt); the variables
+// carry over from scan to scan. Sources: 0 a variable, 1 a timer (0: the
+// scan is the first), 2 a constant, 9 an input port (read from the scan's
+// `ports`, 0 when not given); chkl jumps when its relation (0 >, 1 <,
+// 2 =, 3 !=) does not hold; divv truncates. Gives, after each scan, the
+// variables, the value shown by disp and the output ports "out" switched
+// (by port mask: 1 on, 0 off).
 struct Scan {
   std::map<long, long> vars;
   long shown = 0;
+  std::map<long, long> outputs;
 };
 
-Scan runScan(const std::string& lasm, std::map<long, long> ports = {}) {
+std::vector<Scan> runScans(const std::string& lasm, const std::vector<std::map<long, long>>& scans) {
   struct Instr {
     std::string op;
     std::vector<std::string> args;
@@ -60,7 +64,9 @@ Scan runScan(const std::string& lasm, std::map<long, long> ports = {}) {
     for (std::string a; std::getline(parts, a, ',');) i.args.push_back(a.substr(a.find_first_not_of(' ')));
     prog.push_back(i);
   }
+  std::vector<Scan> done;
   Scan s;
+  std::map<long, long> ports;
   auto value = [&](const std::string& src, const std::string& v) {
     long k = std::stol(v);
     if (src == "0") return s.vars[k];
@@ -70,35 +76,45 @@ Scan runScan(const std::string& lasm, std::map<long, long> ports = {}) {
     ADD_FAILURE() << "source " << src;
     return 0L;
   };
-  for (size_t pc = 0, steps = 0; pc < prog.size() && steps < 100000; ++steps) {
-    const Instr& i = prog[pc++];
-    const auto& a = i.args;
-    if (i.op == "jmpl") {
-      if (a[0] == "_Forever") break;
-      pc = labels.at(a[0]);
-    } else if (i.op == "chkl") {
-      long x = value(a[0], a[1]), y = value(a[3], a[4]);
-      int r = std::stoi(a[2]);
-      bool holds = r == 0 ? x > y : r == 1 ? x < y : r == 2 ? x == y : x != y;
-      if (!holds) pc = labels.at(a[5]);
-    } else if (i.op == "disp") {
-      s.shown = value(a[1], a[2]);
-    } else if (i.op == "dir" || i.op == "pwr" || i.op == "out" || i.op == "sent" || i.op == "tmrz") {
-    } else {
-      long& d = s.vars[std::stol(a[0])];
-      long y = value(a[1], a[2]);
-      if (i.op == "setv") d = y;
-      else if (i.op == "sumv") d += y;
-      else if (i.op == "subv") d -= y;
-      else if (i.op == "mulv") d *= y;
-      else if (i.op == "divv") d = y == 0 ? 0 : d / y;
-      else if (i.op == "andv") d &= y;
-      else if (i.op == "orv") d |= y;
-      else ADD_FAILURE() << "instruction " << i.op;
+  for (const auto& scanPorts : scans) {
+    ports = scanPorts;
+    size_t pc = done.empty() ? 0 : labels.at("_Forever");
+    for (size_t steps = 0; pc < prog.size() && steps < 100000; ++steps) {
+      const Instr& i = prog[pc++];
+      const auto& a = i.args;
+      if (i.op == "jmpl") {
+        if (a[0] == "_Forever") break;
+        pc = labels.at(a[0]);
+      } else if (i.op == "chkl") {
+        long x = value(a[0], a[1]), y = value(a[3], a[4]);
+        int r = std::stoi(a[2]);
+        bool holds = r == 0 ? x > y : r == 1 ? x < y : r == 2 ? x == y : x != y;
+        if (!holds) pc = labels.at(a[5]);
+      } else if (i.op == "disp") {
+        s.shown = value(a[1], a[2]);
+      } else if (i.op == "out") {
+        s.outputs[std::stol(a[1])] = a[0] == "2" ? 1 : 0;
+      } else if (i.op == "dir" || i.op == "pwr" || i.op == "sent" || i.op == "tmrz") {
+      } else {
+        long& d = s.vars[std::stol(a[0])];
+        long y = value(a[1], a[2]);
+        if (i.op == "setv") d = y;
+        else if (i.op == "sumv") d += y;
+        else if (i.op == "subv") d -= y;
+        else if (i.op == "mulv") d *= y;
+        else if (i.op == "divv") d = y == 0 ? 0 : d / y;
+        else if (i.op == "andv") d &= y;
+        else if (i.op == "orv") d |= y;
+        else ADD_FAILURE() << "instruction " << i.op;
+      }
     }
+    done.push_back(s);
   }
-  return s;
+  return done;
 }
+
+// One scan of a LASM program.
+Scan runScan(const std::string& lasm, std::map<long, long> ports = {}) { return runScans(lasm, {ports}).back(); }
 
 enum class Converter { Standard, Optimising };
 
@@ -406,6 +422,56 @@ TEST_F(Project, NothingDrivesAnInputWithoutThePlcSimulation) {
       EXPECT_EQ(get("p.lasm").find("setv -1"), std::string::npos) << converterName(c);
     }
   }
+}
+
+// An on-edge coil is 1 for the one scan in which its rung changed to 1
+// ("PET") or to 0 ("NET"), also when the rung changes back in the next scan:
+// a one-shot counter (k counts the scans in which p is 1) counts each rising
+// edge once. Both converters, with and without the PLC simulation; with p
+// and x on output ports the ports follow them.
+TEST_F(Folder, OnEdgeCoilsLastOneScan) {
+  const std::string rung0 = "<ld:contact type=\"HL\" variable=\"a\"/>\n";
+  const std::string queue0 = "<ld:coil type=\"PET\" variable=\"p\"/>\n<ld:coil type=\"NET\" variable=\"x\"/>\n";
+  const std::string rung1 = "<ld:contact type=\"HL\" variable=\"p\"/>\n" + block("ADD", {"k", "K1"}, {"k"});
+  const std::vector<long> a{1, 0, 0, 1, 1, 0, 1};
+  const std::map<std::string, std::vector<long>> want{
+      {"p", {1, 0, 0, 1, 0, 0, 1}}, {"x", {0, 1, 0, 0, 0, 1, 0}}, {"k", {1, 1, 1, 2, 2, 2, 3}}};
+  std::vector<std::map<long, long>> scans;
+  for (long v : a) scans.push_back({{0, v}});
+  for (bool onPorts : {false, true})
+    for (const std::string shown : {"p", "x", "k"}) {
+      if (onPorts && shown != "k") continue;
+      auto e = [&](const char* kind, const char* type, const std::string& name) {
+        return entry(kind, type, name, 0, name == shown ? "|D|" : "");
+      };
+      const char* pxKind = onPorts ? "output" : "internal";
+      write({{rung0, queue0}, {rung1, ""}},
+            e("input", "B", "a") + e(pxKind, "B", "p") + e(pxKind, "B", "x") + e("internal", "I", "k") +
+                entry("constant", "I", "K1", 1));
+      put("p_Con.xml", std::string("<?xml version=\"1.0\"?>\n<ld:connections>\n<ld:input variable=\"a\" pin=\"1\"/>\n") +
+                           (onPorts ? "<ld:output variable=\"p\" pin=\"1\"/>\n<ld:output variable=\"x\" pin=\"2\"/>\n" : "") +
+                           "</ld:connections>\n");
+      for (Converter c : {Converter::Standard, Converter::Optimising})
+        for (const auto& mode : kModes) {
+          std::string what = std::string(converterName(c)) + modeName(mode) + " showing " + shown +
+                             (onPorts ? " on ports" : "");
+          convert(c, mode);
+          ASSERT_TRUE(fs::exists(dir / "p.lasm")) << what << get("p.ers");
+          const std::vector<Scan> got = runScans(get("p.lasm"), scans);
+          std::vector<long> shownValues, pPort, xPort;
+          for (const Scan& s : got) {
+            shownValues.push_back(s.shown);
+            pPort.push_back(s.outputs.count(1) ? s.outputs.at(1) : -1);
+            xPort.push_back(s.outputs.count(2) ? s.outputs.at(2) : -1);
+          }
+          EXPECT_EQ(shownValues, want.at(shown)) << what;
+          // varnox_04 switches the ports only where the coils are driven, without the PLC simulation.
+          if (onPorts && (c == Converter::Standard || !mode.empty())) {
+            EXPECT_EQ(pPort, want.at("p")) << what;
+            EXPECT_EQ(xPort, want.at("x")) << what;
+          }
+        }
+    }
 }
 
 // Every jump goes to the label of a rung: a jump to a label no rung has is

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/PrintBuffer.hpp"
 #include "base/Union.hpp"
@@ -117,6 +118,67 @@ TEST_F(TplMainFiles, KeywordNamesAreRefusedBeforeAnythingIsWritten) {
   const std::string mo = read(dir_ / "k.mo");
   for (const char* line : {"package types\n", "public function Type\n", "public function blocks\n", "public function type_\n"})
     EXPECT_NE(mo.find(line), std::string::npos) << line << mo;
+}
+
+// A template named after a built-in type or operator of Tarsk, and a
+// package named after a built-in type, would be written and then fail at
+// every call: each is refused, naming it, and no file is written. Built-ins
+// whose name a function may take, and names near the refused ones,
+// translate (their calls render: the case tpl_builtin_names_called).
+TEST_F(TplMainFiles, BuiltinNamesAreRefusedBeforeAnythingIsWritten) {
+  const char* types[] = {"String", "Real", "Integer", "Boolean", "list", "Option", "tuple", "polymorphic"};
+  const char* operators[] = {"pre",       "size",    "edge",      "change",   "sample",   "max",       "min",
+                             "noEvent",   "cardinality", "array", "terminal", "ndims",    "sum",       "product",
+                             "transpose", "zeros",   "ones",      "identity", "diagonal", "linspace",  "scalar",
+                             "vector",    "matrix",  "reinit",    "assert",   "smooth",   "clock",     "if_exp",
+                             "cross",     "skew",    "symmetric", "qvx_uniontype_metarecord_typedef_equal"};
+  struct Case {
+    std::string text, message;
+  };
+  std::vector<Case> cases;
+  auto templateNamed = [](const std::string& name) {
+    return "spackage K\nt(String s) ::= 't <s>'\n" + name + "(String s) ::= 'v<s>'\nend K;\n";
+  };
+  auto refusal = [](const std::string& name, const std::string& kind) {
+    return "The template name \"" + name + "\" is a built-in " + kind +
+           " of Tarsk, so the function of that name could not be called. Rename the template.\n";
+  };
+  for (const char* name : types) cases.push_back({templateNamed(name), refusal(name, "type")});
+  for (const char* name : operators) cases.push_back({templateNamed(name), refusal(name, "operator")});
+  for (const char* name : {"String", "Real", "Integer", "Boolean"})
+    cases.push_back({"spackage " + std::string(name) + "\nt(String s) ::= 'v<s>'\nend " + name + ";\n",
+                     "The package name \"" + std::string(name) +
+                         "\" is a built-in type of Tarsk, so the functions of a package of that name could not be "
+                         "called. Rename the package.\n"});
+  for (const Case& c : cases) {
+    const std::string tpl = write("k.tpl", c.text);
+    write("k.mo", "kept");
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(TplMain::main(tpl), Failure) << c.text;
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("### translation of file '" + tpl + "' failed!  ###\n### Error Buffer ###\n" + c.message),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("Writing result"), std::string::npos) << out;
+    EXPECT_EQ(read(dir_ / "k.mo"), "kept") << c.text;
+  }
+  const char* allowed[] = {"abs",  "sqrt",       "sin",   "cat",   "floor", "delay", "fill",
+                           "time", "print",      "listLength", "Block", "types", "type_", "Der",
+                           "_end", "qvx_get_field", "string", "Sum",  "list_", "Clock"};
+  for (const char* name : allowed) {
+    const std::string tpl = write("k.tpl", templateNamed(name));
+    testing::internal::CaptureStdout();
+    TplMain::main(tpl);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Writing result to file"), std::string::npos) << name;
+    EXPECT_NE(read(dir_ / "k.mo").find("public function " + std::string(name) + "\n"), std::string::npos) << name;
+  }
+  for (const char* name : {"abs", "sum", "list", "Option", "time", "types"}) {
+    const std::string tpl = write("k.tpl", "spackage " + std::string(name) + "\nt(String s) ::= 'v<s>'\nend " + name + ";\n");
+    testing::internal::CaptureStdout();
+    TplMain::main(tpl);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Writing result to file"), std::string::npos) << name;
+    EXPECT_EQ(read(dir_ / "k.mo").substr(0, 9 + std::string(name).size()), "package " + std::string(name) + "\n") << name;
+  }
 }
 
 TEST_F(TplMainFiles, BufferShownAfterSuccess) {

@@ -1,0 +1,3 @@
+spackage K
+String(String s) ::= 'v<s>'
+end K;

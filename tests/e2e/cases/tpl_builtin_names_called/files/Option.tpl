@@ -1,0 +1,5 @@
+spackage Option
+
+t(String s) ::= 'v<s>'
+
+end Option;

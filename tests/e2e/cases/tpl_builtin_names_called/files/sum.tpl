@@ -1,0 +1,5 @@
+spackage sum
+
+t(String s) ::= 'v<s>'
+
+end sum;
