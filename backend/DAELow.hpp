@@ -48,6 +48,11 @@ using Util::rightParStr;
 // identifier cannot hold (the quotes, spaces and symbols of quoted names,
 // and "$" itself) as "$x" and two hex digits.
 std::string generatedName(const std::string& name);
+// A text printed from expressions of generated code with each generated
+// name in it (as generatedName writes them: "$" and the translated name, or
+// "$DER" and the derivative's variable's) written as the variable's own
+// name; the text of String literals and any other "$" form as they are.
+std::string modelNamesIn(const std::string& text);
 
 // ---------------------------------------------------------------------------
 // Element types, records in constructor order.

@@ -113,31 +113,55 @@ std::string dataSetName(const std::string& header) {
   return colon + 2 <= header.size() ? header.substr(colon + 2) : std::string();
 }
 
+bool blank(const std::string& line) {
+  for (unsigned char c : line)
+    if (!std::isspace(c)) return false;
+  return true;
+}
+
 // A file cut short (a disk that filled up, a copy broken off) ends inside
-// its last data set: with fewer data lines than the interval size, or in a
-// line without its line end. A file damaged inside holds a data line whose
-// value after its comma is no finite number, which would read as another
-// value, names a data set twice, whose second would never be read, holds a
-// data set before its last with fewer data lines than the interval size,
-// whose values would be taken from where its rows are not, or has times
-// that fall back, between which a value read would be interpolated. A file
-// of no rows (an interval size of 0) has nothing to read; the program
-// writes one only for a run stopped at its start, which the caller allows.
-// The reason, or empty for a whole file.
+// its last data set: with fewer rows than the interval size, or in a line
+// without its line end. A row is a line between a data set's header and the
+// next header (one blank line at the end of the file is none). A file
+// damaged inside holds a row that is not one finite number after its comma
+// (the whole line one number where it has no comma; a blank row, other
+// text, or a number past a double's range), which would read as another
+// value or push the rows after it out, names a data set twice, whose second
+// would never be read, holds a data set before its last with fewer rows
+// than the interval size, whose values would be taken from where its rows
+// are not, a data set with more rows than the interval size, whose last
+// rows would be lost, or has times that fall back, between which a value
+// read would be interpolated. A file of no rows (an interval size of 0) has
+// nothing to read; the program writes one only for a run stopped at its
+// start, which the caller allows. The reason, or empty for a whole file.
 std::string damage(std::istream& in, long size, bool noRowsAllowed) {
   rewind(in);
-  std::string line, last;
+  std::string line, last, longer;
   std::set<std::string> seen;
-  long lines = 0;
+  long lines = 0, blankRow = 0;
   bool header = false, ended = true, times = false, timeSeen = false;
   double lastTime = 0.0;
+  // The reason of a data set with more rows than the interval size, once
+  // its rows are counted (empty when it has not).
+  auto tooLong = [&]() -> std::string {
+    if (!header || lines <= size) return "";
+    return "result file damaged: data set " + dataSetName(last) + " has " + std::to_string(lines) +
+           (lines == 1 ? " value" : " values") + " for an interval size of " + std::to_string(size) + ".\n";
+  };
   while (std::getline(in, line)) {
     ended = !in.eof();
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // A blank row is damage unless it is the last line of the file.
+    if (blankRow)
+      return "result file damaged: line " + std::to_string(blankRow) + " of data set " + dataSetName(last) +
+             " is blank.\n";
     if (contains(line, "DataSet:")) {
       if (header && lines < size)
         return "result file damaged: data set " + dataSetName(last) + " has " + std::to_string(lines) + " of " +
                std::to_string(size) + " values.\n";
+      // Where the file has no rows, that is its reason.
+      if (longer.empty()) longer = tooLong();
+      if (!longer.empty() && size > 0) return longer;
       header = true;
       last = line;
       lines = 0;
@@ -146,17 +170,19 @@ std::string damage(std::istream& in, long size, bool noRowsAllowed) {
       if (!seen.insert(line).second)
         return "result file damaged: it holds data set " + dataSetName(line) + " twice.\n";
     } else if (header) {
+      if (blank(line)) {
+        blankRow = lines + 1;
+        continue;
+      }
       ++lines;
       const size_t comma = line.find(',');
       double value = 0.0;
       const Number n = oneNumber(comma == std::string::npos ? line : line.substr(comma + 1), value);
-      if (n != Number::one && comma != std::string::npos)
+      if (n != Number::one)
         return "result file damaged: line " + std::to_string(lines) + " of data set " + dataSetName(last) +
-               " (\"" + line + "\") holds no " + (n == Number::notOne ? "single" : "finite") +
-               " number after its comma.\n";
-      // The rows the reader takes are the first interval-size lines, each
-      // time as it reads it.
-      if (comma == std::string::npos) value = leadingReal(line);
+               " (\"" + line + "\") holds no " + (comma == std::string::npos ? "comma and no " : "") +
+               (n == Number::notOne ? "single" : "finite") + " number" +
+               (comma == std::string::npos ? "" : " after its comma") + ".\n";
       if (times && lines <= size) {
         if (timeSeen && value < lastTime)
           return "result file damaged: line " + std::to_string(lines) + " of data set time (\"" + line +
@@ -174,7 +200,8 @@ std::string damage(std::istream& in, long size, bool noRowsAllowed) {
            std::to_string(size) + " values.\n";
   if (size <= 0 && !noRowsAllowed)
     return "result file holds no rows to read: its interval size is " + std::to_string(size) + ".\n";
-  return "";
+  if (longer.empty()) longer = tooLong();
+  return longer;
 }
 
 }  // namespace
@@ -285,8 +312,8 @@ std::optional<Values::Value> read_ptolemy_dataset(const std::string& file,
         break;
       }
     if (!found) return refuse("variable " + name + "  not found in simulation result.\n");
-    // A data set holds m lines (the file is refused before when one holds
-    // fewer).
+    // A data set holds m rows, each one number (the file is refused before
+    // when one holds fewer or more, or another text).
     std::vector<Values::Value> values;
     for (long i = 0; i < m && readLine(in, line); ++i) {
       if (contains(line, "DataSet:")) break;

@@ -30,10 +30,11 @@ std::string datasetName(const std::string& file, const std::string& name);
 // ARRAY of one ARRAY of REAL per name, in the order of the names, each in file
 // order. Fails when the file cannot be opened, a size other than 0 does not
 // match the file's, a name has no data set, or the file does not hold its
-// rows whole: cut short, a data set shorter than the interval size, a value
-// that is no finite number, a data set named twice, times that fall back,
-// or no rows at all (an interval size of 0) unless noRowsAllowed (the file
-// of a run that stopped at its start).
+// rows whole: cut short, a data set shorter or longer than the interval
+// size, a row that is no finite number (after its comma, or the whole line
+// without one; a blank row but one blank last line of the file), a data set
+// named twice, times that fall back, or no rows at all (an interval size of
+// 0) unless noRowsAllowed (the file of a run that stopped at its start).
 Values::Value readPtolemyplotDataset(const std::string& file, const std::vector<std::string>& names, long size,
                                      bool noRowsAllowed = false);
 // Why the last readPtolemyplotDataset failed, as the reader wrote it on

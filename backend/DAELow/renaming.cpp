@@ -23,6 +23,8 @@
 #include "util/Util.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 
 namespace DAELow {
@@ -264,6 +266,92 @@ std::string generatedName(const std::string& name) {
     }
   }
   return Util::modelicaStringToCStr(escaped, true);
+}
+
+namespace {
+
+// The name of which body is the translated text after the leading "$" (the
+// escapes of appendTranslated spelled back); none where the text holds
+// another "$" form.
+std::optional<std::string> untranslated(std::string_view body) {
+  auto hexDigit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::string out;
+  for (size_t i = 0; i < body.size();) {
+    if (body[i] != '$') {
+      out += body[i++];
+      continue;
+    }
+    const std::string_view rest = body.substr(i + 1);
+    if (rest.starts_with("P")) {
+      out += '.';
+      i += 2;
+    } else if (rest.starts_with("lB") || rest.starts_with("rB") || rest.starts_with("lP") || rest.starts_with("rP")) {
+      out += rest[0] == 'l' ? (rest[1] == 'B' ? '[' : '(') : (rest[1] == 'B' ? ']' : ')');
+      i += 3;
+    } else if (rest.starts_with("c")) {
+      out += ',';
+      i += 2;
+    } else if (rest.size() >= 3 && rest[0] == 'x' && hexDigit(rest[1]) >= 0 && hexDigit(rest[2]) >= 0) {
+      out += static_cast<char>(hexDigit(rest[1]) * 16 + hexDigit(rest[2]));
+      i += 4;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return out;
+}
+
+// The variable's name of a generated name ("$" and the translated name, a
+// derivative's "$DER" and that); none for another text.
+std::optional<std::string> modelName(std::string_view generated) {
+  const std::string_view der = Util::derivativeNamePrefix;
+  if (generated.starts_with(der) && generated.size() > der.size() + 1 && generated[der.size()] == '$') {
+    std::optional<std::string> name = untranslated(generated.substr(der.size() + 1));
+    if (name) return "der(" + *name + ")";
+    return std::nullopt;
+  }
+  if (generated.size() < 2 || generated[0] != '$') return std::nullopt;
+  return untranslated(generated.substr(1));
+}
+
+}  // namespace
+
+std::string modelNamesIn(const std::string& text) {
+  auto nameChar = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+  };
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '"') {
+      // A String literal, its escapes included, as it is.
+      size_t j = i + 1;
+      while (j < text.size() && text[j] != '"') j += text[j] == '\\' ? 2 : 1;
+      j = std::min(j + 1, text.size());
+      out.append(text, i, j - i);
+      i = j;
+      continue;
+    }
+    if (c == '$' && (i == 0 || !nameChar(text[i - 1]))) {
+      size_t j = i;
+      while (j < text.size() && nameChar(text[j])) ++j;
+      const std::optional<std::string> name = modelName(std::string_view(text).substr(i, j - i));
+      if (name)
+        out += *name;
+      else
+        out.append(text, i, j - i);
+      i = j;
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  return out;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "backend/DAELow.hpp"
 #include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/Codegen/internal.hpp"
@@ -157,9 +158,8 @@ long binaryCases(const DAE::Exp& left, const Operator& op, const DAE::Exp& right
       const std::string division = ::Exp::printExpStr(DAE::Exp(BINARY{left, op, right}));
       if (isSimulationContext(context)) {
         // The model's variables carry their C names: the message gives them
-        // back as the zero-crossing guard does.
-        out += "DIVISION(" + a + "," + b + ",\"" + cStringText(SimCodegen::defineStringToModelicaString(division)) +
-               "\")";
+        // back by their own names (a derivative's and a quoted one's too).
+        out += "DIVISION(" + a + "," + b + ",\"" + cStringText(DAELow::modelNamesIn(division)) + "\")";
         return t;
       }
       out += "checked_real_div(" + a + ", " + b + ", \"" + cStringText(division) + "\")";

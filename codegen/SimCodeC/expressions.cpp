@@ -507,10 +507,14 @@ Text3 daeExpBinary(const Text& txt, const DAE::Exp& exp, const Context& context,
         if (opType<MUL>(op).is<ET_INT>()) return {infix(txt, "checked_integer_mul(", a, ", ", b, ")"), p, d};
         return {infix(txt, "(", a, " * ", b, ")"), p, d};
       case ctorIndex<Operator, DIV>():
-        // A Real division by zero stops the run with the expression's text.
+        // A Real division by zero stops the run with the expression's text,
+        // which names the model's variables by their own names in model
+        // code (where they carry the names of the generated code).
         if (opType<DIV>(op).is<ET_REAL>()) {
           Text o = infix(txt, "checked_real_div(", a, ", ", b, ", \"");
-          return {lit(str(o, cStringLiteral(::Exp::printExpStr(exp))), "\")"), p, d};
+          std::string division = ::Exp::printExpStr(exp);
+          if (isSimulation(context) || writingModelFile()) division = DAELow::modelNamesIn(division);
+          return {lit(str(o, cStringLiteral(division)), "\")"), p, d};
         }
         return {infix(txt, "(", a, " / ", b, ")"), p, d};
       case ctorIndex<Operator, POW>():

@@ -54,6 +54,16 @@ int openViewerLog() {
   return fd;
 }
 
+// The temporary directory, as the viewer's folder: Qt's, which names no
+// folder where the one it would name does not exist; that one is then
+// TMPDIR's (from the current folder where it is relative), else /tmp.
+QString temporaryFolder() {
+  const QString folder = QDir::tempPath();
+  if (!folder.isEmpty()) return folder;
+  const char* tmp = environment("TMPDIR");
+  return tmp ? QDir::cleanPath(QDir::current().absoluteFilePath(QFile::decodeName(tmp))) : QString("/tmp");
+}
+
 // Connects the socket to the loopback address at the port; true once
 // connected within the time.
 bool connectTo(QTcpSocket& socket, int port, int waitMs) {
@@ -186,13 +196,16 @@ bool start_plot_viewer() {
   // that has ended is let go at the next start, which also reaps it.
   // The list itself is never destroyed: the handles outlive the process's
   // own clean-up.
-  // The viewer works in the temporary directory: one that is a file takes
-  // no image (and no viewer can start in it).
-  const QString folder = QDir::tempPath();
+  // The viewer works in the temporary directory: one that is a file, or
+  // that does not exist, takes no image (and no viewer can start in it: a
+  // viewer started in a folder that is not there would work in this
+  // process's own).
+  const QString folder = detail::temporaryFolder();
   const QFileInfo info(folder);
-  if (!folder.isEmpty() && info.exists() && !info.isDir()) {
-    report("simulation runtime: the plot viewer cannot start in " + folder.toStdString() + ": it is not a folder\n");
-    detail::unwritable_folder() = {folder.toStdString(), "it is not a folder"};
+  const char* why = !info.exists() ? "the folder does not exist" : !info.isDir() ? "it is not a folder" : nullptr;
+  if (why) {
+    report("simulation runtime: the plot viewer cannot start in " + folder.toStdString() + ": " + why + "\n");
+    detail::unwritable_folder() = {folder.toStdString(), why};
     return false;
   }
   static std::vector<QProcess*>* const viewers = new std::vector<QProcess*>;
@@ -206,7 +219,7 @@ bool start_plot_viewer() {
   }
   QProcess* process = new QProcess;
   viewers->push_back(process);
-  process->setWorkingDirectory(QDir::tempPath());
+  process->setWorkingDirectory(folder);
   process->setProcessChannelMode(QProcess::MergedChannels);
   process->setStandardOutputFile(QProcess::nullDevice());
   const int log = detail::openViewerLog();

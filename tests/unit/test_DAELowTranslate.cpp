@@ -861,6 +861,19 @@ TEST_F(Translate, GeneratedNamesAreCIdentifiers) {
   OptionsMap::setOption("translateDAEString", true);
 }
 
+// A text printed from generated code names the model's variables again:
+// every generated name in it, a derivative's and a quoted one's included,
+// as the variable's name; String literals and other "$" forms as they are.
+TEST_F(Translate, ModelNamesInTextsOfGeneratedCode) {
+  const char* const names[] = {"M", "a.b[1,2]", "'p q'", "'a$Pb'", "der(a.b)", "der('x+y')", "r.c_1"};
+  for (const char* n : names)
+    EXPECT_EQ(DAELow::modelNamesIn("1.0 / (" + DAELow::generatedName(n) + " - 1.0) / " + DAELow::generatedName(n)),
+              std::string("1.0 / (") + n + " - 1.0) / " + n);
+  EXPECT_EQ(DAELow::modelNamesIn("x / $a$Pb[k]"), "x / a.b[k]");
+  EXPECT_EQ(DAELow::modelNamesIn("f(\"$a \\\" $M\", $M)"), "f(\"$a \\\" $M\", M)");
+  EXPECT_EQ(DAELow::modelNamesIn("$a$zz / $ / a$M"), "$a$zz / $ / a$M");
+}
+
 TEST_F(Translate, NamesWithTheOptionOff) {
   OptionsMap::setOption("translateDAEString", false);
   DAELow::DAELow t = DAELow::translateDae(systemOf({var("x", DAELow::STATE{}), var("a.b")}, {},

@@ -292,6 +292,30 @@ TEST_F(PlotRoad, TemporaryFolderThatIsAFileIsNamed) {
             std::string::npos);
 }
 
+// A temporary folder that does not exist takes no image either: no viewer
+// starts (one would work in the session's own folder), the plot commands
+// answer their failure text, the messages name the folder, and no image is
+// written in the session's folder.
+TEST_F(PlotRoad, TemporaryFolderThatDoesNotExistIsNamed) {
+  std::ofstream(dir / "M_res.plt") << resultFile;
+  const fs::path missing = dir / "nothere";
+  const int port = plottest::unusedPortPair();
+  const std::string out =
+      sessionIn(build, dir, missing,
+                "setDataPort(" + std::to_string(port) +
+                    ");\nplot(M, {x});\nplotAll(M);\nplotParametric(M, time, x);\ngetErrorString();\n");
+  EXPECT_EQ(countLines(out, "\"Unknown error while plotting\""), 3) << out << slurp(dir / "err.txt");
+  EXPECT_NE(out.find("\"Error: The plot was not drawn: the plot viewer cannot write its image in " + missing.string() +
+                     " (the folder does not exist)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(slurp(dir / "err.txt").find("the plot viewer cannot start in " + missing.string() + ": the folder does not exist"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(missing));
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_NE(entry.path().extension(), ".png") << entry.path();
+}
+
 // A session whose temporary folder it cannot write (run as another user
 // than root where the test runs as root, as root does write there) starts
 // a viewer there that can write no image: plot and plotAll answer the plot

@@ -149,6 +149,26 @@ TEST_F(SimulationResultsTest, DatasetErrors) {
        "result file damaged: line 1 of data set x (\"0, 0,67\") holds no single number after its comma.\n"},
       {write("bad4.plt", "#IntervalSize=2\nDataSet: x\n0, \n1, 1\n"), {"x"}, 2,
        "result file damaged: line 1 of data set x (\"0, \") holds no single number after its comma.\n"},
+      // A row that is not one number where it has no comma (a blank line,
+      // numbers with a blank between them, other text), and a data set
+      // longer than the interval size, in any set: none reads as a value.
+      {write("row1.plt", "#IntervalSize=3\nDataSet: time\n0,0\n0.5,0.5\n1,1\nDataSet: x\n\n0,1\n0.5,3\n1,5\n"), {"x"},
+       3, "result file damaged: line 1 of data set x is blank.\n"},
+      {write("row2.plt", "#IntervalSize=3\nDataSet: time\n0,0\n0.5,0.5\n1,1\n \t\nDataSet: x\n0,1\n0.5,3\n1,5\n"),
+       {"x"}, 3, "result file damaged: line 4 of data set time is blank.\n"},
+      {write("row3.plt", "#IntervalSize=3\nDataSet: time\n0,0\n0.5,0.5\n1,1\nDataSet: x\n0,1\n0.5 3\n1,5\n"), {"time"},
+       3, "result file damaged: line 2 of data set x (\"0.5 3\") holds no comma and no single number.\n"},
+      {write("row4.plt", "#IntervalSize=3\nDataSet: time\n0,0\n0.5,0.5\n1,1\nDataSet: x\n0,1\nabc\n1,5\n"), {"x"}, 0,
+       "result file damaged: line 2 of data set x (\"abc\") holds no comma and no single number.\n"},
+      {write("row5.plt", "#IntervalSize=2\nDataSet: x\n1\ninf\n"), {"x"}, 2,
+       "result file damaged: line 2 of data set x (\"inf\") holds no comma and no finite number.\n"},
+      // A blank line after the last row is allowed once, at the end.
+      {write("row6.plt", "#IntervalSize=2\nDataSet: x\n0,1\n1,2\n\n\n"), {"x"}, 2,
+       "result file damaged: line 3 of data set x is blank.\n"},
+      {write("long1.plt", "#IntervalSize=3\nDataSet: time\n0,0\n0.5,0.5\n1,1\nDataSet: x\n0,1\n0.5,3\n1,5\n1.5,7\n"),
+       {"x"}, 3, "result file damaged: data set x has 4 values for an interval size of 3.\n"},
+      {write("long2.plt", "#IntervalSize=3\nDataSet: time\n0,0\n0.5,0.5\n1,1\n1.5,1.5\nDataSet: x\n0,1\n0.5,3\n1,5\n"),
+       {"x"}, 0, "result file damaged: data set time has 4 values for an interval size of 3.\n"},
       // A data set before the last that is shorter than the interval size,
       // for any name and size asked.
       {write("short1.plt", "#IntervalSize=3\nDataSet: time\n0,0\n1,1\n2,2\nDataSet: x\nDataSet: y\n0,5\n1,6\n2,7\n"),
@@ -237,18 +257,24 @@ TEST_F(SimulationResultsTest, OutOfRangeValues) {
 }
 
 // A number with blanks around it, without a blank after the comma, or a line
-// without a comma (read whole) are read as numbers.
+// without a comma holding one number (read whole) are read as numbers; one
+// blank line at the end of the file is no row.
 TEST_F(SimulationResultsTest, DataLinesWithoutBlankOrComma) {
-  std::string f = write("forms.plt", "#IntervalSize=4\nDataSet: x\n0,10\n1,  -2.5e1  \n7\n3, 4\n");
+  std::string f = write("forms.plt", "#IntervalSize=4\nDataSet: x\n0,10\n1,  -2.5e1  \n 7 \n3, 4\n");
   EXPECT_EQ(SimulationResults::readPtolemyplotDataset(f, {"x"}, 4), Value(ARRAY{{reals({10, -25, 7, 4})}}));
+  f = write("end.plt", "#IntervalSize=2\nDataSet: time\n0,0\n1,1\nDataSet: x\n0,3\n1,5\n\n");
+  EXPECT_EQ(SimulationResults::readPtolemyplotDataset(f, {"time", "x"}, 2),
+            Value(ARRAY{{reals({0, 1}), reals({3, 5})}}));
+  EXPECT_EQ(SimulationResults::datasetReadFailure(), "");
 }
 
-// Times that stay (the two rows of an event) are no fall, nor are lines
-// past the interval size; a file of no rows reads as empty data sets where
-// they are allowed (the file of a run stopped at its start).
+// Times that stay (the two rows of an event, counted in the interval size)
+// are no fall; a file of no rows reads as empty data sets where they are
+// allowed (the file of a run stopped at its start), but not one whose data
+// sets hold rows all the same.
 TEST_F(SimulationResultsTest, EqualTimesAndAllowedEmptyFile) {
   std::string f = write("event.plt",
-                        "#IntervalSize=4\nDataSet: time\n0,0\n0.5,0.5\n0.5,0.5\n1,1\n0,0\n"
+                        "#IntervalSize=4\nDataSet: time\n0,0\n0.5,0.5\n0.5,0.5\n1,1\n"
                         "DataSet: x\n0,1\n0.5,2\n0.5,3\n1,4\n");
   EXPECT_EQ(SimulationResults::readPtolemyplotDataset(f, {"time", "x"}, 4),
             Value(ARRAY{{reals({0, 0.5, 0.5, 1}), reals({1, 2, 3, 4})}}));
@@ -257,6 +283,11 @@ TEST_F(SimulationResultsTest, EqualTimesAndAllowedEmptyFile) {
   EXPECT_EQ(SimulationResults::readPtolemyplotDataset(f, {"time", "x"}, 0, true),
             Value(ARRAY{{reals({}), reals({})}}));
   EXPECT_EQ(PrintBuffer::errorContents(), "");
+  f = write("noneButRows.plt", "#IntervalSize=0\nDataSet: time\n0,0\nDataSet: x\n");
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(SimulationResults::readPtolemyplotDataset(f, {"x"}, 0, true), Failure);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "result file damaged: data set time has 1 value for an interval size of 0.\n");
   // Allowed no rows are not allowed damage.
   f = write("noneTwice.plt", "#IntervalSize=0\nDataSet: x\nDataSet: x\n");
   testing::internal::CaptureStderr();

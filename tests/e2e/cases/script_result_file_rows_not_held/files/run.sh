@@ -2,7 +2,10 @@
 # why: a data set before the last left with no lines while #IntervalSize
 # says 13, times that fall back (the time data set's line at 0.3 changed to
 # 0.9, which val would interpolate), a file of no rows (#IntervalSize=0, no
-# lines). readSimulationResult, val, plot, plotAll and plotParametric reply
+# lines), a blank line in a data set (which would read as 0 and push its
+# last row out), a line without a comma that is not one number ("0.3
+# 0.74...", which would read as 0.3), a data set longer than #IntervalSize
+# (whose last row would be lost). readSimulationResult, val, plot, plotAll and plotParametric reply
 # as for a file they cannot read; the reason is on standard error, and
 # after val and the plot commands in getErrorString() too (readSimulationResult
 # queues its own message). val of a variable the file does not hold says so
@@ -20,7 +23,7 @@ unset SENDDATALIBS
   echo '"-- nope";'
   echo 'val(nope, 0.5);'
   echo 'getErrorString();'
-  for form in empty:13 falls:13 none:0; do
+  for form in empty:13 falls:13 none:0 blank:13 spaced:13 longer:13; do
     echo "\"-- ${form%:*}\";"
     echo "system(\"sh damage.sh ${form%:*}\");"
     echo "readSimulationResult(\"DE_res.plt\", {x}, ${form#*:});"
