@@ -484,11 +484,11 @@ static long genModelSlice(const ComponentRef& cref, const ET_ARRAY& type, const 
     sizes.push_back(intString(*d));
   }
   const ExpType& element = whole->elementType;
-  // Model data holds Integers as Reals: the part is read from a Real box,
-  // then converted.
-  const bool integer = integerValuedElement(element);
-  if (!integer && !element.is<ET_REAL>() && !element.is<ET_STRING>()) fail();
-  const ExpType boxElement = integer ? ExpType(ET_REAL{}) : element;
+  // Model data holds Integers and Booleans as Reals: the part is read from a
+  // Real box, then converted.
+  const bool boxed = realBoxedElement(element);
+  if (!boxed && !element.is<ET_REAL>() && !element.is<ET_STRING>()) fail();
+  const ExpType boxElement = boxed ? ExpType(ET_REAL{}) : element;
   const std::string boxArray = expTypeStr(boxElement, true);
   const std::string box = declareTemp(code, boxArray, t++);
   code.stmts.push_back(expShortTypeStr(boxElement) + "_array_create(&" + box + ", " +
@@ -501,12 +501,13 @@ static long genModelSlice(const ComponentRef& cref, const ET_ARRAY& type, const 
   t = genIndexSpec(all, t, context, code, spec);
   const std::string part = declareTemp(code, boxArray, t++);
   code.stmts.push_back("index_alloc_" + boxArray + "(&" + box + ", &" + spec + ", &" + part + ");");
-  if (!integer) {
+  if (!boxed) {
     out += part;
     return t;
   }
-  const std::string r = declareTemp(code, expTypeStr(type.elementType, true), t++);
-  code.stmts.push_back("cast_real_array_to_integer(&" + part + ", &" + r + ");");
+  const std::string r = declareTemp(code, expTypeStr(element, true), t++);
+  code.stmts.push_back(std::string(element.is<ET_BOOL>() ? "cast_real_array_to_boolean(&" : "cast_real_array_to_integer(&") +
+                       part + ", &" + r + ");");
   out += r;
   return t;
 }

@@ -226,11 +226,11 @@ static Text3 modelSliceRead(const Text& txt, const CREF& c, const Context& conte
     sizes += ", " + std::to_string(*n);
   }
   const ExpType& element = whole->elementType;
-  // Model data holds Integers as Reals: the part is read from a Real box,
-  // then converted.
-  const bool integer = Codegen::integerValuedElement(element);
-  if (!integer && !element.is<ET_REAL>() && !element.is<ET_STRING>()) fail();
-  const ExpType boxElement = integer ? ExpType(ET_REAL{}) : element;
+  // Model data holds Integers and Booleans as Reals: the part is read from a
+  // Real box, then converted.
+  const bool boxed = Codegen::realBoxedElement(element);
+  if (!boxed && !element.is<ET_REAL>() && !element.is<ET_STRING>()) fail();
+  const ExpType boxElement = boxed ? ExpType(ET_REAL{}) : element;
   const std::string boxArray = typeArrayStr(boxElement);
   auto [box, d] = tempDecl(empty(), boxArray, varDecls);
   const std::string address = (element.is<ET_STRING>() ? "(modelica_string*)&" : "&") + modelVariableName(c.componentRef);
@@ -243,9 +243,10 @@ static Text3 modelSliceRead(const Text& txt, const CREF& c, const Context& conte
   auto [spec, p2, d2] = daeExpCrefRhsIndexSpec(empty(), all, context, p, d);
   auto [part, d3] = tempDecl(empty(), boxArray, d2);
   p2 = nl(str(p2, "index_alloc_" + boxArray + "(&" + render(box) + ", &" + render(spec) + ", &" + render(part) + ");"));
-  if (!integer) return {text(txt, part), p2, d3};
+  if (!boxed) return {text(txt, part), p2, d3};
   auto [r, d4] = tempDecl(empty(), typeArrayStr(element), d3);
-  p2 = nl(str(p2, "cast_real_array_to_integer(&" + render(part) + ", &" + render(r) + ");"));
+  p2 = nl(str(p2, std::string(element.is<ET_BOOL>() ? "cast_real_array_to_boolean(&" : "cast_real_array_to_integer(&") +
+                      render(part) + ", &" + render(r) + ");"));
   return {text(txt, r), p2, d4};
 }
 
