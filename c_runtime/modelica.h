@@ -343,6 +343,8 @@ void cast_integer_array_to_real(const integer_array* a, real_array* dest);
 void cast_real_array_to_integer(const real_array* a, integer_array* dest);
 /* false and true as 0.0 and 1.0. */
 void cast_boolean_array_to_real(const boolean_array* a, real_array* dest);
+/* Model data's Booleans (0.0 and 1.0) as Booleans. */
+void cast_real_array_to_boolean(const real_array* a, boolean_array* dest);
 
 /* ---- integer_array: arrays of modelica_integer ---- */
 modelica_integer integer_get(const integer_array* a, int i);

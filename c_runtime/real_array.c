@@ -36,6 +36,14 @@ void cast_boolean_array_to_real(const boolean_array* a, real_array* dest) {
   for (int i = 0; i < n; ++i) ((modelica_real*)dest->data)[i] = from[i] ? 1.0 : 0.0;
 }
 
+void cast_real_array_to_boolean(const real_array* a, boolean_array* dest) {
+  base_array_copy_shape(a, dest);
+  alloc_boolean_array_data(dest);
+  int n = base_array_element_count(a);
+  const modelica_real* from = (const modelica_real*)a->data;
+  for (int i = 0; i < n; ++i) ((modelica_boolean*)dest->data)[i] = from[i] != 0.0;
+}
+
 void cast_real_array_to_integer(const real_array* a, integer_array* dest) {
   base_array_copy_shape(a, dest);
   alloc_integer_array_data(dest);

@@ -1,5 +1,7 @@
 // Array constructors, matrices, ranges, sizes, subscripted expressions and
 // reductions.
+#include <utility>
+
 #include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
 #include "codegen/Codegen/internal.hpp"
@@ -184,6 +186,7 @@ long nestedRead(const DAE::Exp& whole, long k, long t, const Context& context, C
 }  // namespace
 
 long genAsub(const DAE::Exp& whole, long t, const Context& context, Code& code, std::string& out) {
+  const bool written = std::exchange(nextTargetWritten(), false);
   const ASUB& as = whole.as<ASUB>();
   const std::optional<long> c0 = constantIndex(as.subscripts);
   long t2 = t;
@@ -196,8 +199,14 @@ long genAsub(const DAE::Exp& whole, long t, const Context& context, Code& code, 
           // Model data holds Integers and Booleans as Reals: the element is
           // read (or written) in a Real box.
           ExpType boxType = c->type;
-          if (const auto* a = c->type.is<ET_ARRAY>(); a && realBoxedElement(a->elementType))
+          // An Integer read from its Real box is an Integer again (it may
+          // stand as a subscript, which the index functions take as an int),
+          // a Boolean a Boolean again.
+          const char* cast = nullptr;
+          if (const auto* a = c->type.is<ET_ARRAY>(); a && realBoxedElement(a->elementType)) {
             boxType = ET_ARRAY{ET_REAL{}, a->dimensions};
+            if (!written) cast = a->elementType.is<ET_BOOL>() ? "modelica_boolean" : "modelica_integer";
+          }
           const std::string r = [&] {
             std::string x;
             t2 = genRhsCref(sub, boxType, t2, context, code, x);
@@ -205,10 +214,13 @@ long genAsub(const DAE::Exp& whole, long t, const Context& context, Code& code, 
           }();
           std::vector<Subscript> subs;
           for (const DAE::Exp& i : as.subscripts) subs.push_back(::Exp::makeIndexSubscript(i));
+          if (cast) out += std::string("((") + cast + ")";
           t2 = genScalarRhsCref(r, boxType, subs, t2, context, code, out);
+          if (cast) out += ")";
         }))
       return t2;
     if (attempt(code, out, t2, [&] {
+          if (written) nextTargetWritten() = true;
           t2 = genRhsCref(buildCrefFromAsub(c->componentRef, as.subscripts), c->type, t2, context, code, out);
         }))
       return t2;

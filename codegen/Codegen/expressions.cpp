@@ -3,6 +3,7 @@
 // component references, subscripts and index specifications, and the targets
 // of assignments.
 #include <algorithm>
+#include <utility>
 
 #include "model/Exp.hpp"
 #include "codegen/Codegen.hpp"
@@ -431,7 +432,8 @@ long genRhsCrefGeneral(const ComponentRef& cref, const ExpType& type, long t, co
 // the element is read (or written) in a box of the whole variable. None for
 // other references.
 static std::optional<long> genBoxedElement(const ComponentRef& cref, const ExpType& type, long t,
-                                           const Context& context, Code& code, std::string& out) {
+                                           const Context& context, Code& code, std::string& out,
+                                           bool read = false) {
   const auto* id = cref.is<CREF_IDENT>();
   if (!id || !isSimulationContext(context) || packageConstantName(cref) || id->subscripts.empty() ||
       !subsToScalar(id->subscripts) || std::none_of(id->subscripts.begin(), id->subscripts.end(), [](const Subscript& s) {
@@ -454,14 +456,70 @@ static std::optional<long> genBoxedElement(const ComponentRef& cref, const ExpTy
         code.stmts.push_back(expShortTypeStr(boxType) + "_array_create(&" + r + ", " +
                              storageAddress(boxType, modelVariableCName(cref)) + ", " +
                              intString(static_cast<long>(sizes.size())) + ", " + join(sizes, ", ") + ");");
+        // An Integer read from its Real box is an Integer again (it may stand
+        // as a subscript, which the index functions take as an int), a
+        // Boolean a Boolean again.
+        const char* cast = !read || !realBoxedElement(a->elementType) ? nullptr
+                           : a->elementType.is<ET_BOOL>()             ? "modelica_boolean"
+                                                                      : "modelica_integer";
+        if (cast) out += std::string("((") + cast + ")";
         t2 = genScalarRhsCref(r, boxType, id->subscripts, t2, context, code, out);
+        if (cast) out += ")";
       }))
     return std::nullopt;
   return t2;
 }
 
+// A part of a model array variable at positions known only at run time
+// (v[2*k - 1:2*k] in a for loop): the part is taken from a box of the whole
+// variable, whose elements lie in model data one after the other.
+static long genModelSlice(const ComponentRef& cref, const ET_ARRAY& type, const std::vector<Subscript>& subs, long t,
+                          const Context& context, Code& code, std::string& out) {
+  const auto* id = cref.is<CREF_IDENT>();
+  const auto* whole = id ? id->type.is<ET_ARRAY>() : nullptr;
+  if (!whole || subs.size() > whole->dimensions.size()) fail();
+  std::vector<std::string> sizes;
+  for (const auto& d : whole->dimensions) {
+    if (!d) fail();
+    sizes.push_back(intString(*d));
+  }
+  const ExpType& element = whole->elementType;
+  // Model data holds Integers and Booleans as Reals: the part is read from a
+  // Real box, then converted.
+  const bool boxed = realBoxedElement(element);
+  if (!boxed && !element.is<ET_REAL>() && !element.is<ET_STRING>()) fail();
+  const ExpType boxElement = boxed ? ExpType(ET_REAL{}) : element;
+  const std::string boxArray = expTypeStr(boxElement, true);
+  const std::string box = declareTemp(code, boxArray, t++);
+  code.stmts.push_back(expShortTypeStr(boxElement) + "_array_create(&" + box + ", " +
+                       storageAddress(boxElement, modelVariableCName(cref)) + ", " +
+                       intString(static_cast<long>(sizes.size())) + ", " + join(sizes, ", ") + ");");
+  // The dimensions the subscripts leave out are taken whole.
+  std::vector<Subscript> all = subs;
+  while (all.size() < whole->dimensions.size()) all.push_back(WHOLEDIM{});
+  std::string spec;
+  t = genIndexSpec(all, t, context, code, spec);
+  const std::string part = declareTemp(code, boxArray, t++);
+  code.stmts.push_back("index_alloc_" + boxArray + "(&" + box + ", &" + spec + ", &" + part + ");");
+  if (!boxed) {
+    out += part;
+    return t;
+  }
+  const std::string r = declareTemp(code, expTypeStr(element, true), t++);
+  code.stmts.push_back(std::string(element.is<ET_BOOL>() ? "cast_real_array_to_boolean(&" : "cast_real_array_to_integer(&") +
+                       part + ", &" + r + ");");
+  out += r;
+  return t;
+}
+
+bool& nextTargetWritten() {
+  static bool written = false;
+  return written;
+}
+
 long genRhsCref(const ComponentRef& cref, const ExpType& type, long t, const Context& context, Code& code,
                 std::string& out) {
+  const bool written = std::exchange(nextTargetWritten(), false);
   long t2 = t;
   const bool done = attempt(code, out, t2, [&] {
     switch (type.ctor()) {
@@ -486,6 +544,10 @@ long genRhsCref(const ComponentRef& cref, const ExpType& type, long t, const Con
         // A package constant is an array of its own, not model data.
         if (!isSimulationContext(context) || packageConstantName(cref)) fail();
         const ET_ARRAY& a = type.as<ET_ARRAY>();
+        if (const std::vector<Subscript> part = compRefCstr(cref).second; !part.empty() && !subsToScalar(part)) {
+          t2 = genModelSlice(cref, a, part, t2, context, code, out);
+          return;
+        }
         const std::string at = expTypeStr(a.elementType, true);
         const std::string w = expShortTypeStr(a.elementType);
         const std::string r = tempName(t2);
@@ -525,7 +587,7 @@ long genRhsCref(const ComponentRef& cref, const ExpType& type, long t, const Con
     }
   });
   if (done) return t2;
-  if (std::optional<long> boxed = genBoxedElement(cref, type, t, context, code, out)) return *boxed;
+  if (std::optional<long> boxed = genBoxedElement(cref, type, t, context, code, out, !written)) return *boxed;
   return genRhsCrefGeneral(cref, type, t, context, code, out);
 }
 
@@ -639,7 +701,10 @@ long genTupleLhsAssignment(const std::vector<DAE::Exp>& targets, const std::stri
     // An element at a position known only at run time (a[n]) is written
     // where its expression places it, as an assignment's target is.
     if (!c && target.is<ASUB>()) {
-      const std::string x = genExpText(target, t, context, code);
+      const std::string x = [&] {
+        const TargetWritten written(true);
+        return genExpText(target, t, context, code);
+      }();
       if (isSimulationContext(context) && ::Exp::arrayEltType(::Exp::typeof(target)).is<ET_STRING>())
         code.stmts.push_back("set_string_variable((char**)&" + x + ", " + field + ");");
       else

@@ -75,6 +75,19 @@ bool attempt(Code& code, std::string& text, long& counter, F&& f) {
   }
 }
 
+// Set just before an assignment's target is generated as an expression: the
+// reference (or subscripted reference) it stands for is written, so an
+// element of a model variable's Real box stays a place (it is not read back
+// as an Integer or Boolean). The reference generators consume it.
+bool& nextTargetWritten();
+// Sets the mark for the scope of one target's generation.
+struct TargetWritten {
+  explicit TargetWritten(bool on) { nextTargetWritten() = on; }
+  ~TargetWritten() { nextTargetWritten() = false; }
+  TargetWritten(const TargetWritten&) = delete;
+  TargetWritten& operator=(const TargetWritten&) = delete;
+};
+
 // Expressions (Parts of the expression code): the text of the value is
 // appended to out.
 long genExp(const DAE::Exp& exp, long counter, const Context& context, Code& code, std::string& out);

@@ -307,7 +307,10 @@ long stmtCases(const Statement& s, long t, const Context& context, Code& code) {
           return t2;
       }
       Debug::fprintln("cgas", "generate_algorithm_statement");
-      const std::string x = genExpText(a.lhs, t, context, code);
+      const std::string x = [&] {
+        const TargetWritten written(a.lhs.is<CREF>() || a.lhs.is<ASUB>());
+        return genExpText(a.lhs, t, context, code);
+      }();
       const std::string v = genExpText(a.rhs, t, context, code);
       // An element of a String array of the model at a run-time position
       // keeps its own copy of the text, as a String variable does.

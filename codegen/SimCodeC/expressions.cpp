@@ -212,12 +212,57 @@ static Text3 arrayVariableBox(const Text& txt, const DAE::CREF& whole, const Tex
   }
 }
 
+// A part of a model array variable at positions known only at run time
+// (v[2*k - 1:2*k] in a for loop): the part is taken from a box of the whole
+// variable, whose elements lie in model data one after the other.
+static Text3 modelSliceRead(const Text& txt, const CREF& c, const Context& context, const Text& preExp,
+                            const Text& varDecls) {
+  const auto* id = c.componentRef.is<CREF_IDENT>();
+  const auto* whole = id ? id->type.is<ET_ARRAY>() : nullptr;
+  if (!whole || id->subscripts.size() > whole->dimensions.size()) fail();
+  std::string sizes;
+  for (const auto& n : whole->dimensions) {
+    if (!n) fail();
+    sizes += ", " + std::to_string(*n);
+  }
+  const ExpType& element = whole->elementType;
+  // Model data holds Integers and Booleans as Reals: the part is read from a
+  // Real box, then converted.
+  const bool boxed = Codegen::realBoxedElement(element);
+  if (!boxed && !element.is<ET_REAL>() && !element.is<ET_STRING>()) fail();
+  const ExpType boxElement = boxed ? ExpType(ET_REAL{}) : element;
+  const std::string boxArray = typeArrayStr(boxElement);
+  auto [box, d] = tempDecl(empty(), boxArray, varDecls);
+  const std::string address = (element.is<ET_STRING>() ? "(modelica_string*)&" : "&") + modelVariableName(c.componentRef);
+  Text p = str(preExp, Codegen::expShortTypeStr(boxElement) + "_array_create(&" + render(box) + ", " + address + ", " +
+                           std::to_string(whole->dimensions.size()) + sizes + ");");
+  p = nl(p);
+  // The dimensions the subscripts leave out are taken whole.
+  std::vector<Subscript> all = id->subscripts;
+  while (all.size() < whole->dimensions.size()) all.push_back(WHOLEDIM{});
+  auto [spec, p2, d2] = daeExpCrefRhsIndexSpec(empty(), all, context, p, d);
+  auto [part, d3] = tempDecl(empty(), boxArray, d2);
+  p2 = nl(str(p2, "index_alloc_" + boxArray + "(&" + render(box) + ", &" + render(spec) + ", &" + render(part) + ");"));
+  if (!boxed) return {text(txt, part), p2, d3};
+  auto [r, d4] = tempDecl(empty(), typeArrayStr(element), d3);
+  p2 = nl(str(p2, std::string(element.is<ET_BOOL>() ? "cast_real_array_to_boolean(&" : "cast_real_array_to_integer(&") +
+                      render(part) + ", &" + render(r) + ");"));
+  return {text(txt, r), p2, d4};
+}
+
 Text3 daeExpCrefRhsArrayBox(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
                             const Text& varDecls) {
   // Only an array variable in simulation code has a box (tested first: the
   // common scalar reference costs no failure).
   const auto* cp = exp.is<CREF>();
   if (!cp || !cp->type.is<ET_ARRAY>() || !isSimulation(context)) return {txt, preExp, varDecls};
+  if (const auto* id = cp->componentRef.is<CREF_IDENT>();
+      id && !id->subscripts.empty() && !SimCode::subsToScalar(id->subscripts)) {
+    try {
+      return modelSliceRead(txt, *cp, context, preExp, varDecls);
+    } catch (const Failure&) {
+    }
+  }
   return arrayVariableBox(txt, *cp, preExp, varDecls, runtimeIndexed(cp->componentRef));
 }
 
