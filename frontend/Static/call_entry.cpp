@@ -717,6 +717,8 @@ elabCallUnderWay(const Env::Cache& cache, const Env::Env& env, const Absyn::Comp
   // function: not the built-in of that name, nor one of an enclosing scope.
   if (const auto* id = fn.is<Absyn::CREF_IDENT>(); id && id->subscripts.empty() &&
                                                    Lookup::importNamesMissingClass(cache, env, id->name)) {
+    // A class on the imported path that was not loaded whole says why.
+    if (refusedThroughNotWhole(cache, env, Absyn::IDENT{id->name})) fail();
     const std::string scope = Env::printEnvPathStr(env);
     Error::addMessage(Error::LOOKUP_ERROR, {id->name + " (its type) ", scope});
     Error::addMessage(Error::LOOKUP_ERROR, {id->name, scope});
