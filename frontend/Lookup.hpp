@@ -157,6 +157,12 @@ UnqualifiedClassResult lookupUnqualifiedImportedClassInFrame(const Env::Cache& c
 std::pair<Env::Cache, bool> moreLookupUnqualifiedImportedClassInFrame(
     const Env::Cache& cache, const std::vector<Env::Item>& items, const Env::Env& env,
     const Ident& id);
+// Whether, on the way out from the innermost scope of env and before a
+// scope that holds id itself, an import names id (import P.id, import id =
+// P.c) whose class is not found, or an unqualified import of a package that
+// is not found supplies nothing for it: a call of id is then bound to no
+// function, whatever an enclosing scope or the built-ins hold. Never fails.
+bool importNamesMissingClass(const Env::Cache& cache, const Env::Env& env, const Ident& id);
 // Adds warning 107 when the class is not a package; never fails.
 void assertPackage(const SCode::Class& cls, const std::string& name);
 // Adds message 57 when unique is false; never fails.

@@ -1,4 +1,6 @@
 // Zero-flow equations of the flow variables that no connection reaches.
+#include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "model/DAEUtil.hpp"
@@ -44,6 +46,57 @@ void addBasicFlows(const Env::Cache& cache, const Env::Env& env, bool outside,
                    std::vector<DAE::ComponentRef>& candidates) {
   for (const Env::BasicConnector& c : Env::localBasicConnectors(env, outside))
     if (flowConnector(cache, env, c)) candidates.push_back(c.ref);
+}
+
+// The constant positions of a reference's last subscripts, when each is one.
+std::optional<std::vector<long>> constantPosition(const DAE::ComponentRef& cref) {
+  std::vector<DAE::Subscript> subs = Exp::crefLastSubs(cref);
+  if (subs.empty()) return std::nullopt;
+  std::vector<long> position;
+  for (const DAE::Subscript& s : subs) {
+    const DAE::INDEX* index = s.is<DAE::INDEX>();
+    const DAE::ICONST* i = index ? index->exp.is<DAE::ICONST>() : nullptr;
+    if (!i) return std::nullopt;
+    position.push_back(i->value);
+  }
+  return position;
+}
+
+// An array of a short flow connector (F f[2], connector F = flow Real) is
+// one variable whose elements are connected one by one (connect(i.f,
+// z.f[2])): those connected elements are taken off it here, and only the
+// others get zero flows. A reference to the whole array, or one at a
+// position not known here, connects it whole, as for every other flow.
+std::vector<std::pair<DAE::ComponentRef, std::vector<std::vector<long>>>> connectedElements(
+    const std::vector<DAE::ComponentRef>& basics, std::vector<DAE::ComponentRef>& connected) {
+  std::vector<std::pair<DAE::ComponentRef, std::vector<std::vector<long>>>> partly;
+  if (basics.empty()) return partly;
+  std::vector<bool> whole(basics.size(), false);
+  std::vector<std::vector<std::vector<long>>> elements(basics.size());
+  std::vector<DAE::ComponentRef> rest;
+  for (const DAE::ComponentRef& c : connected) {
+    const DAE::ComponentRef stripped = Exp::crefStripLastSubs(c);
+    std::optional<std::vector<long>> position = constantPosition(c);
+    bool taken = false;
+    for (size_t i = 0; i < basics.size() && !taken; ++i) {
+      if (!Exp::crefEqual(basics[i], stripped)) continue;
+      taken = true;
+      if (position)
+        elements[i].push_back(*position);
+      else
+        whole[i] = true;
+    }
+    if (!taken) rest.push_back(c);
+  }
+  for (size_t i = 0; i < basics.size(); ++i) {
+    if (whole[i] || elements[i].empty()) {
+      if (whole[i]) rest.push_back(basics[i]);
+      continue;
+    }
+    partly.emplace_back(basics[i], std::move(elements[i]));
+  }
+  connected = std::move(rest);
+  return partly;
 }
 
 }  // namespace
@@ -167,6 +220,31 @@ std::vector<DAE::Element> generateZeroflowArrayEquations(const DAE::ComponentRef
   return out;
 }
 
+namespace {
+
+// The zero-flow equations of the elements of an array of a short flow
+// connector that no connection reaches, in the order of the elements.
+void unconnectedElementEquations(Env::Cache& cache, const DAE::ComponentRef& v,
+                                 const std::vector<std::vector<long>>& connected,
+                                 const Env::Env& env, const Prefix::Prefix& prefix,
+                                 std::vector<DAE::Element>& out) {
+  Lookup::VarResult r = Lookup::lookupVar(cache, env, v);
+  cache = r.cache;
+  if (!Types::isArray(r.type)) return;
+  const std::vector<long> dims = Types::getDimensionSizes(r.type);
+  // A position short of the array's dimensions (a row) connects it whole.
+  for (const auto& position : connected)
+    if (position.size() != dims.size()) return;
+  const DAE::ComponentRef ref = Prefix::prefixCref(prefix, v);
+  for (const auto& tuple : generateSubscriptList(dims)) {
+    if (std::find(connected.begin(), connected.end(), tuple) != connected.end()) continue;
+    DAE::ComponentRef element = Exp::subscriptCref(ref, Exp::intSubscripts(tuple));
+    out.push_back(DAE::EQUATION{DAE::CREF{element, DAE::ET_REAL{}}, DAE::RCONST{0.0}, DAE::emptyElementSource});
+  }
+}
+
+}  // namespace
+
 std::pair<Env::Cache, DAE::DAElist> generateZeroflowEquations(
     const Env::Cache& cache, const std::vector<DAE::ComponentRef>& flowVars, const Env::Env& env,
     const Prefix::Prefix& prefix) {
@@ -193,13 +271,15 @@ std::pair<Env::Cache, DAE::DAElist> unconnectedFlowEquations(
     const Prefix::Prefix& prefix, bool withOutside, const std::vector<DAE::ComponentRef>&) {
   try {
     std::vector<DAE::ComponentRef> candidates;
+    std::vector<DAE::ComponentRef> basics;
     std::vector<DAE::ComponentRef> connected;
     if (withOutside) {
       candidates = Env::localOutsideConnectorFlowvars(env);
       std::vector<DAE::ComponentRef> inside = Env::localInsideConnectorFlowvars(env);
       candidates.insert(candidates.end(), inside.begin(), inside.end());
-      addBasicFlows(cache, env, true, candidates);
-      addBasicFlows(cache, env, false, candidates);
+      addBasicFlows(cache, env, true, basics);
+      addBasicFlows(cache, env, false, basics);
+      candidates.insert(candidates.end(), basics.begin(), basics.end());
       connected = getOuterConnectFlowVariables(sets, candidates, prefix);
       std::vector<DAE::ComponentRef> insideConnected = getInsideFlowVariables(sets);
       connected.insert(connected.end(), insideConnected.begin(), insideConnected.end());
@@ -208,7 +288,8 @@ std::pair<Env::Cache, DAE::DAElist> unconnectedFlowEquations(
       // Without a component prefix the search gives no equations.
       const auto* p = prefix.is<Prefix::PREFIX>();
       if (!p || !p->compPre.is<Prefix::PRE>()) return {cache, DAE::DAElist{{}, DAEUtil::avlTreeNew()}};
-      addBasicFlows(cache, env, false, candidates);
+      addBasicFlows(cache, env, false, basics);
+      candidates.insert(candidates.end(), basics.begin(), basics.end());
       connected = getOuterConnectFlowVariables(sets, candidates, prefix);
       // The prefix's reference is made only when there is a member to strip
       // it from: most instances have no inside flow members.
@@ -218,11 +299,23 @@ std::pair<Env::Cache, DAE::DAElist> unconnectedFlowEquations(
         for (const auto& v : inside) connected.push_back(Exp::crefStripPrefix(v, pc));
       }
     }
+    const auto partly = connectedElements(basics, connected);
     for (auto& c : connected) c = Exp::crefStripLastSubs(c);
+    for (const auto& p : partly) connected.push_back(p.first);
     std::vector<DAE::ComponentRef> remaining = removeVariables(candidates, connected);
     remaining = removeUnconnectedDeletedComponents(remaining, sets, prefix);
-    return generateZeroflowEquations(cache, remaining, env,
-                                     withOutside ? Prefix::Prefix(Prefix::NOPRE{}) : prefix);
+    const Prefix::Prefix eqPrefix = withOutside ? Prefix::Prefix(Prefix::NOPRE{}) : prefix;
+    auto result = generateZeroflowEquations(cache, remaining, env, eqPrefix);
+    if (partly.empty()) return result;
+    std::vector<DAE::ComponentRef> partlyRefs;
+    for (const auto& p : partly) partlyRefs.push_back(p.first);
+    partlyRefs = removeUnconnectedDeletedComponents(partlyRefs, sets, prefix);
+    for (const auto& p : partly) {
+      bool kept = false;
+      for (const auto& r : partlyRefs) kept = kept || Exp::crefEqual(r, p.first);
+      if (kept) unconnectedElementEquations(result.first, p.first, p.second, env, eqPrefix, result.second.elements);
+    }
+    return result;
   } catch (const Failure&) {
     return {cache, DAE::DAElist{{}, DAEUtil::avlTreeNew()}};
   }

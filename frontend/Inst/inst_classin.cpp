@@ -969,11 +969,23 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
     // holds or inherits refer to them as names of their enclosing scope.
     std::vector<ElementMod> constants;
     // The class's own constants, which a failing one of may be left unbuilt
-    // (see instConstants) where the class is instantiated as declared; an
-    // inherited one, or one under a modifier, fails the class as before.
+    // (see instConstants) where the class is instantiated as declared, and
+    // those it inherits through extends clauses that modify nothing (package
+    // PD extends PE; end PD); one under a modifier fails the class as before.
     std::unordered_set<std::string> ownConstants;
-    if (mod.is<Types::NOMOD>())
+    if (mod.is<Types::NOMOD>()) {
       for (const SCode::Element& e : constantEls(parts->elements)) ownConstants.insert(SCode::elementName(e));
+      bool plainExtends = split.classExtends.empty();
+      for (const SCode::Element& e : split.extendsClauses)
+        if (const SCode::EXTENDS* x = e.is<SCode::EXTENDS>()) {
+          const SCode::MOD* m = x->modifications.is<SCode::MOD>();
+          if (!x->modifications.is<SCode::NOMOD>() && !(m && m->subModLst.empty() && !m->binding))
+            plainExtends = false;
+        }
+      if (plainExtends)
+        for (const ElementMod& c : inheritedConstants)
+          if (c.second.is<Types::NOMOD>()) ownConstants.insert(SCode::elementName(c.first));
+    }
     if (!cls->partialPrefix) {
       constants = std::move(inheritedConstants);
       std::vector<ElementMod> own = addNomod(constantEls(parts->elements));

@@ -7,6 +7,7 @@
 #include "util/Util.hpp"
 #include "base/Effects.hpp"
 #include "model/Error.hpp"
+#include "base/ErrorQueue.hpp"
 
 namespace Lookup {
 
@@ -187,6 +188,81 @@ std::pair<Env::Cache, bool> moreLookupUnqualifiedImportedClassInFrame(
       return {c->cache, true};
   }
   return {cache, false};
+}
+
+bool importNamesMissingClass(const Env::Cache& cache, const Env::Env& env, const Ident& id) {
+  for (size_t i = 0; i < env.size(); ++i) {
+    const Env::Frame& f = env[i];
+    // The scope's own element of that name (a component named sign) is what
+    // the name means, as before.
+    if (Env::avlTreeFind(f->classesAndVars, id) || Env::avlTreeFind(f->functionTypes, id)) return false;
+    if (!f->imports.empty()) {
+      const Env::Env here = detail::envFrom(env, i);
+      if (!f->baseClassFrames.empty()) {
+        ErrorQueue::setCheckpoint();
+        bool inherited = true;
+        try {
+          inherited = detail::tryLookupClass(cache, f->baseClassFrames, Absyn::IDENT{id}, false).has_value();
+        } catch (const Failure&) {
+        }
+        ErrorQueue::rollBack();
+        if (inherited) return false;
+      }
+      bool named = false;
+      for (const Env::Item& item : f->imports) {
+        const Env::IMPORT* imp = item.is<Env::IMPORT>();
+        if (!imp) continue;
+        if (const Absyn::QUAL_IMPORT* q = imp->importClause.is<Absyn::QUAL_IMPORT>())
+          named = named || Absyn::pathLastIdent(q->path) == id;
+        else if (const Absyn::NAMED_IMPORT* n = imp->importClause.is<Absyn::NAMED_IMPORT>())
+          named = named || n->name == id;
+      }
+      if (named) {
+        ErrorQueue::setCheckpoint();
+        bool found = true;
+        try {
+          found = detail::tryQualifiedImportedClass(cache, f->imports, here, id).has_value();
+        } catch (const Failure&) {
+        }
+        ErrorQueue::rollBack();
+        return !found;
+      }
+      bool unqualified = false;
+      for (const Env::Item& item : f->imports)
+        if (const Env::IMPORT* imp = item.is<Env::IMPORT>())
+          unqualified = unqualified || imp->importClause.is<Absyn::UNQUAL_IMPORT>() != nullptr;
+      if (unqualified) {
+        ErrorQueue::setCheckpoint();
+        bool missing = false;
+        bool supplied = true;
+        try {
+          supplied = detail::tryUnqualifiedImportedClass(cache, f->imports, here, id).has_value();
+        } catch (const Failure&) {
+        }
+        if (!supplied) {
+          const Env::Env global = detail::globalEnv(here);
+          for (const Env::Item& item : f->imports) {
+            const Env::IMPORT* imp = item.is<Env::IMPORT>();
+            const Absyn::UNQUAL_IMPORT* u = imp ? imp->importClause.is<Absyn::UNQUAL_IMPORT>() : nullptr;
+            if (!u) continue;
+            bool there = false;
+            try {
+              there = detail::tryLookupClass(cache, global, u->path, false).has_value();
+            } catch (const Failure&) {
+            }
+            missing = missing || !there;
+          }
+        } else {
+          ErrorQueue::rollBack();
+          return false;
+        }
+        ErrorQueue::rollBack();
+        if (missing) return true;
+      }
+    }
+    if (f->encapsulated) return false;
+  }
+  return false;
 }
 
 void assertPackage(const SCode::Class& cls, const std::string& name) {

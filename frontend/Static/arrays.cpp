@@ -76,6 +76,32 @@ struct LiteralExpansion {
   }
 };
 
+// The constness of an array constructor's body whose ranges have values:
+// typed with each iterator a constant of its range's first value (the
+// iterators are variables where the body is typed to be expanded, which
+// makes {i*i for i in 1:3} a variable expression). A range without values
+// leaves the body as typed.
+Const bodyConstness(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& exp,
+                    const ArrayIteratorsResult& it, Const typed, bool impl, const SymbolTableOpt& st,
+                    bool doVect) {
+  if (typed != Const::C_VAR || it.constness == Const::C_VAR) return typed;
+  Env::Env scope = Env::openScope(env, false, std::string(Env::forScopeName));
+  for (size_t k = 0; k < it.names.size(); ++k) {
+    if (it.values[k].empty()) return typed;
+    scope = Env::extendFrameForIterator(scope, it.names[k], it.elementTypes[k], Types::VALBOUND{it.values[k].front()},
+                                        SCode::Variability::CONST);
+  }
+  ErrorQueue::setCheckpoint();
+  try {
+    auto [c, e, props, st1, dae] = elabExp(cache, scope, exp, impl, st, doVect);
+    ErrorQueue::rollBack();
+    return props.as<Types::PROP>().constness;
+  } catch (const Failure&) {
+  }
+  ErrorQueue::rollBack();
+  return typed;
+}
+
 ExpResult arrayWithIterators(const Env::Cache& cache, const Env::Env& env, const Absyn::Exp& exp,
                              const std::vector<Absyn::ForIterator>& iterators, bool impl, const SymbolTableOpt& st,
                              bool doVect) {
@@ -104,7 +130,8 @@ ExpResult arrayWithIterators(const Env::Cache& cache, const Env::Env& env, const
   const bool scalar = !Types::isArray(p.type);
   const Type t = constructArrayType(it.skeleton, p.type);
   const DAE::Exp e = expandArray(body, it.values, it.names, scalar, Types::elabType(t));
-  return {cache1, e, Types::PROP{t, Types::constAnd(p.constness, it.constness)}, st1,
+  const Const constness = bodyConstness(cache1, env, exp, it, p.constness, impl, st, doVect);
+  return {cache1, e, Types::PROP{t, Types::constAnd(constness, it.constness)}, st1,
           DAEUtil::joinDaes(it.dae, dae)};
 }
 

@@ -10,6 +10,7 @@
 #include "frontend/Ceval.hpp"
 #include "model/Dump.hpp"
 #include "frontend/Inst.hpp"
+#include "frontend/Lookup.hpp"
 #include "frontend/Static.hpp"
 #include "base/ErrorQueue.hpp"
 #include "model/Types.hpp"
@@ -711,6 +712,17 @@ elabCallUnderWay(const Env::Cache& cache, const Env::Env& env, const Absyn::Comp
       // A refused derivative is all the call says: it is no function call.
       if (ErrorQueue::queuedSince(mark, Error::DER_NOT_PLOT_VARIABLE)) throw;
     }
+  }
+  // A name that an import binds to a class that is not there names no
+  // function: not the built-in of that name, nor one of an enclosing scope.
+  if (const auto* id = fn.is<Absyn::CREF_IDENT>(); id && id->subscripts.empty() &&
+                                                   Lookup::importNamesMissingClass(cache, env, id->name)) {
+    // A class on the imported path that was not loaded whole says why.
+    if (refusedThroughNotWhole(cache, env, Absyn::IDENT{id->name})) fail();
+    const std::string scope = Env::printEnvPathStr(env);
+    Error::addMessage(Error::LOOKUP_ERROR, {id->name + " (its type) ", scope});
+    Error::addMessage(Error::LOOKUP_ERROR, {id->name, scope});
+    fail();
   }
   // An argument that reads a constant without a value is reported as it
   // is read: the operator's refusal would only restate it.

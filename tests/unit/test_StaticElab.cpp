@@ -435,9 +435,12 @@ TEST_F(StaticElab, ArraysAndReductions) {
       {"{1, 2}", "{1,2} : Integer[2] C_CONST"},
       {"{1, 2.5}", "{1.0,2.5} : Real[2] C_CONST"},
       {"{1, x}", "{1.0,x} : Real[2] C_VAR"},
-      // The iterators are variables of their scope, so the body is too.
-      {"{i for i in 1:3}", "{1,2,3} : Integer[3] C_VAR"},
-      {"{i * j for i in 1:2, j in 1:3}", "{{1,2,3},{2,4,6}} : Integer[2, 3] C_VAR"},
+      // The iterators take the constant values of their ranges, so the body
+      // is as constant as it is with those values; one reading a variable
+      // stays a variable.
+      {"{i for i in 1:3}", "{1,2,3} : Integer[3] C_CONST"},
+      {"{i * j for i in 1:2, j in 1:3}", "{{1,2,3},{2,4,6}} : Integer[2, 3] C_CONST"},
+      {"{i * x for i in 1:2}", "{x,2.0 * x} : Real[2] C_VAR"},
       {"sum(v[i] for i in 1:n)", "<reduction>sum(v[i] for i in 1:n) : Real C_VAR"},
       // An array constructor kept as a reduction is an array, and a
       // reduction over it reduces over the constructor's range.

@@ -15,3 +15,13 @@ package O
     model M6 Real y = O.P.c[1]*time; end M6;
   end P;
 end O;
+package PE
+  function g input Integer n; output Real p[n]; algorithm for i in 1:n loop p[i] := 2*i; end for; end g;
+  constant Real c[:] = g(2);
+end PE;
+package PD
+  extends PE;
+  model M Real y = c[2]*time; end M;
+  model M3 Real y = 2*time; end M3;
+  model M7 Real y = PD.c[2]*time; end M7;
+end PD;

@@ -1,0 +1,3 @@
+package PN
+  function sqrt input Real x; output Real y; algorithm y := 2*x; end sqrt;
+end PN;
