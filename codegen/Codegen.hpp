@@ -290,6 +290,10 @@ std::pair<std::string, std::string> makeReductionFunction(const std::string& nam
 // "ln", "arcsin", "arccos"), a cast for "Integer" of an enumeration, the
 // name itself otherwise.
 std::string builtinCallName(const std::string& name, const DAE::ExpType& type);
+// The operand text of a sign written before it: bracketed when it begins
+// with a sign itself (a negated name the alias elimination put in, a negative
+// number), so that the two never form C's "--" or "++"; as it is otherwise.
+std::string signedOperand(const std::string& operand);
 ExpResult generateScalarLhsCref(const DAE::ExpType& type, const DAE::ComponentRef& cref, long counter,
                                 const Context& context);
 ExpResult generateIndexSpec(const std::vector<DAE::Subscript>& subs, long counter, const Context& context);

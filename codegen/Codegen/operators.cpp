@@ -300,7 +300,9 @@ long genUnary(const Operator& op, const DAE::Exp& operand, long t, const Context
           long t2 = t;
           if (attempt(code, out, t2, [&] {
                 out += ty.is<ET_INT>() ? "checked_integer_neg(" : "(-";
+                const size_t at = out.size();
                 t2 = genExp(operand, t2, context, code, out);
+                if (ty.is<ET_REAL>()) out.replace(at, std::string::npos, signedOperand(out.substr(at)));
                 out += ")";
               }))
             return t2;
@@ -495,6 +497,11 @@ long genLunary(const Operator& op, const DAE::Exp& operand, long t, const Contex
 }
 
 }  // namespace detail
+
+std::string signedOperand(const std::string& operand) {
+  if (!operand.empty() && (operand.front() == '-' || operand.front() == '+')) return "(" + operand + ")";
+  return operand;
+}
 
 bool isRealTypedRelation(const Operator& op) { return detail::isRealTypedRelation(op); }
 

@@ -664,7 +664,12 @@ Text3 daeExpUnary(const Text& txt, const DAE::Exp& exp, const Context& context, 
   try {
     auto [a, p, d] = expr(e->operand, context, preExp, varDecls);
     switch (e->op.ctor()) {
-      case ctorIndex<Operator, UMINUS>(): return {lit(text(lit(txt, "(-"), a), ")"), p, d};
+      case ctorIndex<Operator, UMINUS>(): {
+        // A negative number as the operand: "(-(-1.0))", never "(--1.0)".
+        const std::string operand = Tpl::textString(a);
+        if (Codegen::signedOperand(operand) != operand) return {lit(text(lit(txt, "(-("), a), "))"), p, d};
+        return {lit(text(lit(txt, "(-"), a), ")"), p, d};
+      }
       case ctorIndex<Operator, UPLUS>(): return {lit(text(lit(txt, "("), a), ")"), p, d};
       case ctorIndex<Operator, UMINUS_ARR>(): {
         // The negation is a new array: the operand may be an input or a

@@ -4,6 +4,7 @@
 // (declarations and fills of temporaries) that must stand before the line
 // that uses the expression.
 #include "codegen/SimCodeCSharp/internal.hpp"
+#include "codegen/Codegen.hpp"
 #include "model/Exp.hpp"
 #include "util/Util.hpp"
 
@@ -213,7 +214,10 @@ TextPair daeExpUnary(const Text& txt, const DAE::Operator& op, const DAE::Exp& e
                      const Text& preExp) {
   auto [a, p1] = daeExp(Tpl::emptyTxt(), exp, context, preExp);
   Text t = txt;
-  if (op.is<DAE::UMINUS>()) t = str(Tpl::writeText(str(txt, "(-"), a), ")");
+  // A negative number as the operand: "(-(-1.0))", never "(--1.0)".
+  if (op.is<DAE::UMINUS>() && Codegen::signedOperand(Tpl::textString(a)) != Tpl::textString(a))
+    t = str(Tpl::writeText(str(txt, "(-("), a), "))");
+  else if (op.is<DAE::UMINUS>()) t = str(Tpl::writeText(str(txt, "(-"), a), ")");
   else if (op.is<DAE::UPLUS>()) t = str(Tpl::writeText(str(txt, "("), a), ")");
   else if (op.is<DAE::UMINUS_ARR>()) t = str(txt, "UMINUS_ARR_NOT_IMPLEMENTED");
   else if (op.is<DAE::UPLUS_ARR>()) t = str(txt, "UPLUS_ARR_NOT_IMPLEMENTED");

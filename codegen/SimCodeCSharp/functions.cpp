@@ -69,17 +69,19 @@ Text lm_45(const Text& txt, const std::vector<SimCode::HelpVarInfo>& h) { return
 Text lm_36(const Text& txt, const std::vector<DAELow::ZeroCrossing>& z) { return zeroCrossings(txt, z); }
 Text lm_47(const Text& txt, const std::vector<DAELow::ZeroCrossing>& z) { return zeroCrossings(txt, z); }
 
+// The inputs and outputs by the names of the members the class declares (a
+// block's output one level down, r.y, is the member rPy).
 Text lm_32(const Text& txt, const std::vector<SimVar>& vars) {
   return eachElement(txt, vars, [](const Text& t, const SimVar& v) {
     const long i0 = Tpl::getIteri_i0(t);
-    return str(num(str(varRef(t, v.sourceName), " = inputVars["), i0), "];");
+    return str(num(str(varRef(t, v.name), " = inputVars["), i0), "];");
   });
 }
 
 Text lm_34(const Text& txt, const std::vector<SimVar>& vars) {
   return eachElement(txt, vars, [](const Text& t, const SimVar& v) {
     const long i0 = Tpl::getIteri_i0(t);
-    return str(varRef(str(num(str(t, "outputVars["), i0), "] = "), v.sourceName), ";");
+    return str(varRef(str(num(str(t, "outputVars["), i0), "] = "), v.name), ";");
   });
 }
 

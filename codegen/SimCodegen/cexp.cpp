@@ -189,7 +189,7 @@ std::optional<std::string> print2(const DAE::Exp& e, long p) {
     Parens r = parens(p, 37);
     const bool minus = u->op.is<DAE::UMINUS>() || u->op.is<DAE::UMINUS_ARR>();
     if (!minus && !u->op.is<DAE::UPLUS>() && !u->op.is<DAE::UPLUS_ARR>()) return std::nullopt;
-    return r.left + (minus ? "-" : "+") + printExp2Str(u->operand, r.inner) + r.right;
+    return r.left + (minus ? "-" : "+") + Codegen::signedOperand(printExp2Str(u->operand, r.inner)) + r.right;
   }
   if (const auto* u = e.is<DAE::LUNARY>()) {
     if (!u->op.is<DAE::NOT>()) return std::nullopt;
@@ -255,7 +255,8 @@ std::optional<std::string> print2(const DAE::Exp& e, long p) {
     const bool m = ZubOptions::modelicaOutput();
     if (!m) {
       if (const auto* u = c->operand.is<DAE::UNARY>(); u != nullptr && u->op.is<DAE::UMINUS>())
-        if (const auto* i = u->operand.is<DAE::ICONST>()) return "-" + realString(static_cast<double>(i->value));
+        if (const auto* i = u->operand.is<DAE::ICONST>())
+          return "-" + Codegen::signedOperand(realString(static_cast<double>(i->value)));
       if (const auto* i = c->operand.is<DAE::ICONST>()) return realString(static_cast<double>(i->value));
     }
     if (c->type.is<DAE::ET_REAL>()) {

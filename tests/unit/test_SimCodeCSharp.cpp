@@ -734,11 +734,19 @@ class CSharpRoad : public testing::Test {
                                         "model Steps\n  Real x(start = 1);\n  Real v(start = 0);\n"
                                         "equation\n  der(x) = 1;\n  der(v) = 0;\n"
                                         "  when time >= 0.5 then\n    reinit(x, v + 2);\n    reinit(v, x + 10);\n"
-                                        "  end when;\nend Steps;\n";
+                                        "  end when;\nend Steps;\n"
+                                        "connector RealOutput = output Real;\nconnector RealInput = input Real;\n"
+                                        "block Ramp\n  output RealOutput y;\n  Real s(start = 0, fixed = true);\n"
+                                        "equation\n  der(s) = 1;\n  y = 2 * s;\nend Ramp;\n"
+                                        "model One\n  Ramp r;\n  Real z;\nequation\n  z = r.y + 1;\nend One;\n"
+                                        "block Take\n  input RealInput u;\n  output RealOutput v;\nequation\n"
+                                        "  v = 2 * u;\nend Take;\n"
+                                        "model Two\n  Ramp r;\n  Take t;\nequation\n  connect(r.y, t.u);\n"
+                                        "  when t.u > 1.2 then\n    reinit(r.s, 0);\n  end when;\nend Two;\n";
     std::ofstream(dir / "s.mos") << "loadFile(\"BouncingBall.mo\");\ntranslateModel(BouncingBall);\n"
                                     "loadFile(\"models.mo\");\ntranslateModel(P.M);\ntranslateModel(Decay);\n"
                                     "translateModel(WhenCount);\ntranslateModel(TVar);\ntranslateModel(Rec2);\ntranslateModel(Kw);\n"
-                                    "translateModel(Steps);\n";
+                                    "translateModel(Steps);\ntranslateModel(One);\ntranslateModel(Two);\n";
     run("cd " + dir.string() + " && VORAZAZOVAV=" + buildDir() + " " + buildDir() +
         "/bin/zub +d=tplmode,CSharp s.mos > reply.txt 2>&1");
     reply = System::readFile((dir / "reply.txt").string());
@@ -752,7 +760,7 @@ class CSharpRoad : public testing::Test {
   static const std::string& driver() {
     static const std::string messages = [] {
       if (run("cd " + dir.string() + " && mcs -out:models.exe " + standIn() +
-              " BouncingBall.cs Decay.cs WhenCount.cs TVar.cs Rec2.cs Kw.cs Steps.cs > driver.txt 2>&1") == 0)
+              " BouncingBall.cs Decay.cs WhenCount.cs TVar.cs Rec2.cs Kw.cs Steps.cs One.cs Two.cs > driver.txt 2>&1") == 0)
         return std::string();
       return "mcs failed:\n" + file("driver.txt");
     }();
@@ -799,6 +807,7 @@ TEST_F(CSharpRoad, BouncingBallIsTranslatedIntoOneFile) {
             "true\n\"SimCode: The model has been translated\"\ntrue\n\"SimCode: The model has been translated\"\n"
             "\"SimCode: The model has been translated\"\n\"SimCode: The model has been translated\"\n"
             "\"SimCode: The model has been translated\"\n\"SimCode: The model has been translated\"\n"
+            "\"SimCode: The model has been translated\"\n\"SimCode: The model has been translated\"\n"
             "\"SimCode: The model has been translated\"\n\"SimCode: The model has been translated\"\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "BouncingBall.cpp"));
   EXPECT_FALSE(std::filesystem::exists(dir / "BouncingBall.makefile"));
@@ -823,7 +832,8 @@ TEST_F(CSharpRoad, TheFilesCompileAgainstTheStandIn) {
       << file("mcs.txt");
   // Booleans, when clauses and pre of a state and of an Integer among them.
   for (const char* model :
-       {"BouncingBall.cs", "P.M.cs", "Decay.cs", "WhenCount.cs", "TVar.cs", "Rec2.cs", "Kw.cs", "Steps.cs"}) {
+       {"BouncingBall.cs", "P.M.cs", "Decay.cs", "WhenCount.cs", "TVar.cs", "Rec2.cs", "Kw.cs", "Steps.cs", "One.cs",
+        "Two.cs"}) {
     EXPECT_EQ(run("cd " + dir.string() + " && mcs -target:library -r:DAESystem.dll -out:m.dll " + model +
                   " > mcs.txt 2>&1"),
               0)
@@ -922,6 +932,38 @@ TEST_F(CSharpRoad, ARecordsFixedStartHoldsBesideItsAlgebraicPart) {
   EXPECT_NEAR(b[0], 2.0, 1e-9);
   EXPECT_NEAR(a[1], std::exp(-1.0), 1e-3);
   EXPECT_NEAR(b[1], 2 * std::exp(-1.0), 2e-3);
+}
+
+// The outputs of the blocks one level down are written by the members the
+// class declares (r.y is rPy), so the file compiles: z = 2 * time + 1.
+TEST_F(CSharpRoad, ABlocksOutputIsWrittenByItsMember) {
+  const std::string f = file("One.cs");
+  EXPECT_NE(f.find("      outputVars[0] = rPy;\n"), std::string::npos) << f;
+  EXPECT_EQ(f.find("r.y;"), std::string::npos) << f;
+  if (!haveMcs()) GTEST_SKIP() << "mcs not installed";
+  ASSERT_EQ(driver(), "");
+  const Run r = simulate("One", "1 1e-3");
+  ASSERT_EQ(r.column("z").size(), 1u);
+  EXPECT_NEAR(r.column("rPy")[0], 2.0, 1e-6);
+  EXPECT_NEAR(r.column("z")[0], 3.0, 1e-6);
+}
+
+// A ramp wired to a gain block, reset when the gain's input passes 1.2: the
+// ramp y = 2 s reaches 1.2 at 0.6 and starts again from 0, so at 1 s = 0.4,
+// r.y = t.u = 0.8 and t.v = 1.6.
+TEST_F(CSharpRoad, AWhenOverAConnectedInputResetsTheRamp) {
+  const std::string f = file("Two.cs");
+  EXPECT_NE(f.find("      outputVars[0] = tPv;\n      outputVars[1] = rPy;\n"), std::string::npos) << f;
+  if (!haveMcs()) GTEST_SKIP() << "mcs not installed";
+  ASSERT_EQ(driver(), "");
+  const Run r = simulate("Two", "1 1e-3 100");
+  const std::vector<double> t = r.column("time"), s = r.column("rPs"), v = r.column("tPv");
+  ASSERT_EQ(s.size(), 11u);
+  EXPECT_NEAR(s[5], 0.5, 1e-6);  // before the reset
+  EXPECT_NEAR(t.back(), 1.0, 1e-9);
+  EXPECT_NEAR(s.back(), 0.4, 2e-3);
+  EXPECT_NEAR(r.column("tPu").back(), 0.8, 4e-3);
+  EXPECT_NEAR(v.back(), 1.6, 8e-3);
 }
 
 TEST_F(CSharpRoad, AWhenClauseCountsTheRisingEdgeOfABoolean) {
