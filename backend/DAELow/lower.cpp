@@ -102,23 +102,23 @@ std::vector<DAE::Exp> partAtParameterValues(const DAE::Exp& o, const DAE::CREF_I
   if (!whole) return {o};
   // The indices each subscript names; none for ":".
   std::vector<std::optional<std::set<long>>> named;
-  bool known_ = true;
+  bool allKnown = true;
   for (const DAE::Subscript& s : id.subscripts) {
     if (s.is<DAE::WHOLEDIM>()) {
       named.push_back(std::nullopt);
     } else if (const auto* i = s.is<DAE::INDEX>()) {
       std::optional<long> value = knownInteger(i->exp, known, 0);
-      if (!value) known_ = false;
+      if (!value) allKnown = false;
       named.push_back(std::set<long>{value.value_or(0)});
     } else {
       std::optional<DAE::Exp> e = withKnownValues(s.as<DAE::SLICE>().exp, known, 0);
       std::optional<std::vector<long>> values = e ? Exp::constantIntegerValues(*e, 1000000) : std::nullopt;
-      if (!values) known_ = false;
+      if (!values) allKnown = false;
       named.push_back(values ? std::set<long>(values->begin(), values->end()) : std::set<long>{});
     }
   }
   std::vector<DAE::Exp> out;
-  if (known_)
+  if (allKnown)
     for (const Var& v : whole->first) {
       const std::vector<DAE::Subscript> at = Exp::crefLastSubs(v.varName);
       if (at.size() < named.size()) {
@@ -411,6 +411,19 @@ std::optional<bool> literalRelation(const DAE::RELATION& r) {
     if (const auto* x = e.is<DAE::RCONST>()) return x->value;
     return std::nullopt;
   };
+  const auto* i = r.left.is<DAE::ICONST>();
+  const auto* j = r.right.is<DAE::ICONST>();
+  if (i && j) {
+    // Integers as they are: a double holds no 64-bit value exactly.
+    const long x = i->value, y = j->value;
+    if (r.op.is<DAE::LESS>()) return x < y;
+    if (r.op.is<DAE::LESSEQ>()) return x <= y;
+    if (r.op.is<DAE::GREATER>()) return x > y;
+    if (r.op.is<DAE::GREATEREQ>()) return x >= y;
+    if (r.op.is<DAE::EQUAL>()) return x == y;
+    if (r.op.is<DAE::NEQUAL>()) return x != y;
+    return std::nullopt;
+  }
   const std::optional<double> a = number(r.left), b = number(r.right);
   if (!a || !b) return std::nullopt;
   if (r.op.is<DAE::LESS>()) return *a < *b;
