@@ -213,6 +213,14 @@ std::vector<RecordArrayField> recordArrayFields(const DAE::ExpType& type);
 // pointing into the value's storage, which the memory state of the loop or
 // function that made the value gives back.
 bool copiesRecordArrays(const DAE::ExpType& type, const DAE::ComponentRef& target);
+// A record assigned whole in a model's algorithm (r := R(time, 2*time)) is
+// no variable of simulation code: its fields are. The statements that set
+// each field variable from its member of value, a structure of the
+// record's type (the fields of nested records, and the elements of array
+// fields of known sizes, each); empty when the type is no record. Fails for
+// a field it cannot write so.
+std::vector<std::string> modelRecordFieldAssignments(const DAE::ComponentRef& target, const DAE::ExpType& type,
+                                                     const std::string& value);
 // Whether the subscripts of a reference select every element of the array
 // it names, in order: only its last name is subscripted, each dimension
 // whole or with the slice of all its positions (the lookup of a record's

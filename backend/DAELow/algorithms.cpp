@@ -279,9 +279,28 @@ std::optional<Exps> slicedElements(const DAE::ComponentRef& c, const Variables& 
   return out;
 }
 
+// The variables a whole record c stands for (r := R(time, 2*time) assigns
+// r.a and r.b), fields of nested records and array fields element by
+// element; false when c is no record held field by field.
+bool recordFields(const DAE::ComponentRef& c, const DAE::ExpType& type, const Variables& vars, Exps& outs) {
+  const auto* record = type.is<DAE::ET_COMPLEX>();
+  if (!record || record->variables.empty() || getVarOpt(c, vars)) return false;
+  Exps fields;
+  for (const DAE::ExpVar& f : record->variables) {
+    const DAE::ComponentRef field = Exp::extendCref(c, f.type, f.name, {});
+    if (recordFields(field, f.type, vars, fields)) continue;
+    auto found = getVarOpt(field, vars);
+    if (!found) return false;
+    for (const Var& v : found->first) fields.push_back(Exp::crefExp(varCref(v)));
+  }
+  outs.insert(outs.end(), fields.begin(), fields.end());
+  return true;
+}
+
 // What an assignment to c assigns: each element of an array (or of the part
-// of it that c names), else c itself.
+// of it that c names), each field of a record, else c itself.
 void assignedElements(const DAE::ComponentRef& c, const DAE::ExpType& type, const Variables& vars, Exps& outs) {
+  if (recordFields(c, type, vars, outs)) return;
   if (std::optional<Exps> elements = slicedElements(c, vars)) {
     outs.insert(outs.end(), elements->begin(), elements->end());
     return;
@@ -316,13 +335,21 @@ InOut elseInOut(const Variables& vars, const Algorithm::Else& e) {
 
 InOut statementInOut(const Variables& vars, const Algorithm::Statement& s) {
   auto sv = [&](const DAE::Exp& e) { return statesAndVarsExp(e, vars); };
-  if (auto a = s.is<Algorithm::STMT_ASSIGN>()) return {sv(a->rhs), {a->lhs}};
+  if (auto a = s.is<Algorithm::STMT_ASSIGN>()) {
+    // A whole record counts as each of its fields.
+    Exps fields;
+    if (const auto* c = a->lhs.is<DAE::CREF>(); c && recordFields(c->componentRef, c->type, vars, fields))
+      return {sv(a->rhs), fields};
+    return {sv(a->rhs), {a->lhs}};
+  }
   if (auto t = s.is<Algorithm::STMT_TUPLE_ASSIGN>()) {
     Exps outs;
     // An output left out ("_") assigns nothing.
-    for (const DAE::Exp& e : t->lhsExps)
+    for (const DAE::Exp& e : t->lhsExps) {
+      if (const auto* c = e.is<DAE::CREF>(); c && recordFields(c->componentRef, c->type, vars, outs)) continue;
       for (const DAE::ComponentRef& c : Exp::getCrefFromExp(e))
         if (!c.is<DAE::WILD>()) assignedElements(c, DAE::ET_OTHER{}, vars, outs);
+    }
     return {sv(t->rhs), outs};
   }
   if (auto a = s.is<Algorithm::STMT_ASSIGN_ARR>()) {
@@ -830,11 +857,13 @@ DAELow algorithmsFromStartValues(const DAELow& dlow) {
       std::set<std::string> setFirst, read;
       for (const Algorithm::Statement& s : alg.statementLst) {
         DAE::ComponentRef target = DAE::WILD{};
+        DAE::ExpType targetType = DAE::ET_OTHER{};
         const DAE::Exp* rhs = nullptr;
         if (const auto* as = s.is<Algorithm::STMT_ASSIGN>()) {
           const auto* c = as->lhs.is<DAE::CREF>();
           if (!c) break;
           target = c->componentRef;
+          targetType = c->type;
           rhs = &as->rhs;
         } else if (const auto* aa = s.is<Algorithm::STMT_ASSIGN_ARR>()) {
           target = aa->componentRef;
@@ -861,7 +890,7 @@ DAELow algorithmsFromStartValues(const DAELow& dlow) {
         for (const DAE::Exp& r : statesAndVarsExp(*rhs, vars))
           if (const auto* c = r.is<DAE::CREF>()) read.insert(Exp::printComponentRefStr(c->componentRef));
         Exps outs;
-        assignedElements(target, DAE::ET_OTHER{}, vars, outs);
+        assignedElements(target, targetType, vars, outs);
         for (const DAE::Exp& o : outs)
           if (const auto* c = o.is<DAE::CREF>()) {
             const std::string name = Exp::printComponentRefStr(c->componentRef);

@@ -12,6 +12,7 @@
 #include "base/RuntimeOptions.hpp"
 #include "base/ZubOptions.hpp"
 
+#include <deque>
 #include <functional>
 #include <iterator>
 #include <set>
@@ -90,6 +91,53 @@ std::optional<long> knownInteger(const DAE::Exp& e, const Variables& known, int 
   return i->value;
 }
 
+// A part of an array written in a loop pass (x[div(2*i, 2), :] with i at
+// its value, x[p, 1:2]): every element it names, where parameters or
+// constants give its positions; else the whole array, as a part at
+// positions known only at run time.
+std::vector<DAE::Exp> partAtParameterValues(const DAE::Exp& o, const DAE::CREF_IDENT& id, const Variables& vars,
+                                            const Variables& known) {
+  const DAE::ComponentRef array = DAE::CREF_IDENT{id.ident, id.type, {}};
+  std::optional<std::pair<std::vector<Var>, std::vector<long>>> whole = getVarOpt(array, vars);
+  if (!whole) return {o};
+  // The indices each subscript names; none for ":".
+  std::vector<std::optional<std::set<long>>> named;
+  bool allKnown = true;
+  for (const DAE::Subscript& s : id.subscripts) {
+    if (s.is<DAE::WHOLEDIM>()) {
+      named.push_back(std::nullopt);
+    } else if (const auto* i = s.is<DAE::INDEX>()) {
+      std::optional<long> value = knownInteger(i->exp, known, 0);
+      if (!value) allKnown = false;
+      named.push_back(std::set<long>{value.value_or(0)});
+    } else {
+      std::optional<DAE::Exp> e = withKnownValues(s.as<DAE::SLICE>().exp, known, 0);
+      std::optional<std::vector<long>> values = e ? Exp::constantIntegerValues(*e, 1000000) : std::nullopt;
+      if (!values) allKnown = false;
+      named.push_back(values ? std::set<long>(values->begin(), values->end()) : std::set<long>{});
+    }
+  }
+  std::vector<DAE::Exp> out;
+  if (allKnown)
+    for (const Var& v : whole->first) {
+      const std::vector<DAE::Subscript> at = Exp::crefLastSubs(v.varName);
+      if (at.size() < named.size()) {
+        out.clear();
+        break;
+      }
+      bool in = true;
+      for (size_t k = 0; k < named.size() && in; ++k) {
+        const auto* i = at[k].is<DAE::INDEX>();
+        const auto* n = i ? i->exp.is<DAE::ICONST>() : nullptr;
+        in = n && (!named[k] || named[k]->count(n->value));
+      }
+      if (in) out.push_back(Exp::crefExp(v.varName));
+    }
+  if (!out.empty()) return out;
+  for (const Var& v : whole->first) out.push_back(Exp::crefExp(v.varName));
+  return out;
+}
+
 // An algorithm's output at a position that parameters give (m[p, j] in a
 // loop over a constant range) names the element at their values, the one
 // the sorting matches with the algorithm; the code reads the parameters.
@@ -106,11 +154,16 @@ std::vector<DAE::Exp> outputAtParameterValues(const DAE::Exp& o, const Variables
     positions = asub->subscripts;
   } else {
     if (getVarOpt(c->componentRef, vars)) return {o};
+    bool sliced = false;
     for (const DAE::Subscript& s : id->subscripts) {
       const auto* i = s.is<DAE::INDEX>();
-      if (i == nullptr) return {o};
+      if (i == nullptr) {
+        sliced = true;
+        break;
+      }
       positions.push_back(i->exp);
     }
+    if (sliced) return partAtParameterValues(o, *id, vars, known);
   }
   bool varying = false;
   for (const DAE::Exp& x : positions) varying = varying || Exp::isNotConst(x);
@@ -317,6 +370,102 @@ std::optional<std::string> readsMarked(const DAE::Exp& e, const std::unordered_s
   return Exp::traverseExp(e, visit, Found{}).second;
 }
 
+// The value of a Boolean that cannot change from the translation on: a
+// literal, a constant or a final parameter bound to one (a parameter
+// without final may be set anew at the start), and not, and, or of such.
+std::optional<bool> fixedBoolean(const DAE::Exp& e, const Variables& known, int depth) {
+  if (depth > 16) return std::nullopt;
+  if (const auto* b = e.is<DAE::BCONST>()) return b->value;
+  if (const auto* u = e.is<DAE::LUNARY>()) {
+    if (!u->op.is<DAE::NOT>()) return std::nullopt;
+    const std::optional<bool> v = fixedBoolean(u->operand, known, depth + 1);
+    if (!v) return std::nullopt;
+    return !*v;
+  }
+  if (const auto* b = e.is<DAE::LBINARY>()) {
+    const bool isAnd = b->op.is<DAE::AND>();
+    if (!isAnd && !b->op.is<DAE::OR>()) return std::nullopt;
+    const std::optional<bool> l = fixedBoolean(b->left, known, depth + 1);
+    const std::optional<bool> r = fixedBoolean(b->right, known, depth + 1);
+    // false and anything, true or anything.
+    if ((l && *l != isAnd) || (r && *r != isAnd)) return !isAnd;
+    if (l && r) return isAnd;
+    return std::nullopt;
+  }
+  const auto* c = e.is<DAE::CREF>();
+  if (!c) return std::nullopt;
+  const auto found = getVarOpt(c->componentRef, known);
+  const Var* v = found && found->first.size() == 1 ? &found->first.front() : nullptr;
+  if (!v || !v->bindExp) return std::nullopt;
+  const bool final =
+      v->values && v->values->visit([](const auto& r) { return r.finalFlag; }).value_or(false);
+  if (!v->varKind.is<CONST>() && !(v->varKind.is<PARAM>() && final)) return std::nullopt;
+  return fixedBoolean(*v->bindExp, known, depth + 1);
+}
+
+// The value of a relation between two numeric literals (i == 1 in a loop
+// pass with i at 2).
+std::optional<bool> literalRelation(const DAE::RELATION& r) {
+  auto number = [](const DAE::Exp& e) -> std::optional<double> {
+    if (const auto* i = e.is<DAE::ICONST>()) return static_cast<double>(i->value);
+    if (const auto* x = e.is<DAE::RCONST>()) return x->value;
+    return std::nullopt;
+  };
+  const auto* i = r.left.is<DAE::ICONST>();
+  const auto* j = r.right.is<DAE::ICONST>();
+  if (i && j) {
+    // Integers as they are: a double holds no 64-bit value exactly.
+    const long x = i->value, y = j->value;
+    if (r.op.is<DAE::LESS>()) return x < y;
+    if (r.op.is<DAE::LESSEQ>()) return x <= y;
+    if (r.op.is<DAE::GREATER>()) return x > y;
+    if (r.op.is<DAE::GREATEREQ>()) return x >= y;
+    if (r.op.is<DAE::EQUAL>()) return x == y;
+    if (r.op.is<DAE::NEQUAL>()) return x != y;
+    return std::nullopt;
+  }
+  const std::optional<double> a = number(r.left), b = number(r.right);
+  if (!a || !b) return std::nullopt;
+  if (r.op.is<DAE::LESS>()) return *a < *b;
+  if (r.op.is<DAE::LESSEQ>()) return *a <= *b;
+  if (r.op.is<DAE::GREATER>()) return *a > *b;
+  if (r.op.is<DAE::GREATEREQ>()) return *a >= *b;
+  if (r.op.is<DAE::EQUAL>()) return *a == *b;
+  if (r.op.is<DAE::NEQUAL>()) return *a != *b;
+  return std::nullopt;
+}
+
+// e with every and that a fixed false operand decides made false, every or
+// that a fixed true one decides made true (useIni and initial() with a
+// constant useIni = false), and every if-expression whose condition is
+// fixed (if i == 1 then initial() else x > 0.5 in a loop pass with i at 2)
+// made the branch it takes. For the rule below only: the model keeps its
+// expressions as written.
+DAE::Exp foldFixedSwitches(const DAE::Exp& e, const Variables& known) {
+  auto visit = [&](const std::pair<DAE::Exp, bool>& in) -> std::pair<DAE::Exp, bool> {
+    if (const auto* r = in.first.is<DAE::RELATION>()) {
+      if (const std::optional<bool> v = literalRelation(*r)) return {DAE::BCONST{*v}, true};
+      return in;
+    }
+    if (const auto* i = in.first.is<DAE::IFEXP>()) {
+      const std::optional<bool> v = fixedBoolean(i->condition, known, 0);
+      if (!v) return in;
+      return {*v ? i->thenBranch : i->elseBranch, true};
+    }
+    if (const auto* u = in.first.is<DAE::LUNARY>()) {
+      const std::optional<bool> v = u->op.is<DAE::NOT>() ? fixedBoolean(in.first, known, 0) : std::nullopt;
+      if (!v) return in;
+      return {DAE::BCONST{*v}, true};
+    }
+    const auto* b = in.first.is<DAE::LBINARY>();
+    if (!b || !(b->op.is<DAE::AND>() || b->op.is<DAE::OR>())) return in;
+    const std::optional<bool> v = fixedBoolean(in.first, known, 0);
+    if (!v) return in;
+    return {DAE::BCONST{*v}, true};
+  };
+  return Exp::traverseExp(e, visit, false).first;
+}
+
 // A when-clause acts at the initialization only where its condition is
 // initial() or a vector holding it: a variable computed from initial()
 // (Boolean b = initial() or c, Integer k = if initial() then 1 else 0, a
@@ -326,7 +475,7 @@ std::optional<std::string> readsMarked(const DAE::Exp& e, const std::unordered_s
 // variable, as initial() joined by or in the condition itself is. Values
 // assigned in when bodies are the clauses' own and are not followed.
 void refuseInitialThroughVariables(const std::vector<Equation>& eqns, const Variables& vars,
-                                   const std::vector<WhenClause>& clauses,
+                                   const Variables& known, const std::vector<WhenClause>& clauses,
                                    const std::vector<Algorithm::Algorithm>& algs) {
   std::unordered_set<std::string> marked;
   // The name a reference to a variable marks: the variable's, or its
@@ -368,23 +517,39 @@ void refuseInitialThroughVariables(const std::vector<Equation>& eqns, const Vari
   // from the conditions of the if-statements and loops it stands under (if
   // initial() then b := true; ...): each of them is a defining expression
   // of it.
+  //
+  // A for loop over a range known here is followed pass by pass, with the
+  // iterator at its value, as the loop of an equation section is unrolled:
+  // b[i] := if i == 1 then initial() else x > 0.5 defines b[1] from
+  // initial() and b[2] from x alone.
   std::vector<const DAE::Exp*> conditions;
+  std::vector<std::pair<DAE::Exp, DAE::Exp>> iterators;
+  std::deque<DAE::Exp> owned;
+  long passes = 0;
+  auto at = [&](const DAE::Exp& e) -> const DAE::Exp* {
+    if (iterators.empty()) return &e;
+    DAE::Exp out = e;
+    for (const auto& [iterator, value] : iterators) out = Exp::replaceExp(out, iterator, value).first;
+    std::optional<DAE::Exp> simple = tryCall([&] { return Exp::simplify(out); });
+    owned.push_back(simple ? std::move(*simple) : std::move(out));
+    return &owned.back();
+  };
   std::function<void(const std::vector<Algorithm::Statement>&)> statements =
       [&](const std::vector<Algorithm::Statement>& list) {
         for (const Algorithm::Statement& st : list) {
           if (const auto* as = st.is<Algorithm::STMT_ASSIGN>()) {
-            if (auto v = variable(as->lhs)) {
-              defining.push_back({*v, &as->rhs});
+            if (auto v = variable(*at(as->lhs))) {
+              defining.push_back({*v, at(as->rhs)});
               for (const DAE::Exp* c : conditions) defining.push_back({*v, c});
             }
           } else if (const auto* i = st.is<Algorithm::STMT_IF>()) {
             const size_t depth = conditions.size();
-            conditions.push_back(&i->condition);
+            conditions.push_back(at(i->condition));
             statements(i->statements);
             // Each later branch stands under the conditions before it too.
             for (const Algorithm::Else* e = &i->elseBranch;;) {
               if (const auto* ei = e->is<Algorithm::ELSEIF>()) {
-                conditions.push_back(&ei->condition);
+                conditions.push_back(at(ei->condition));
                 statements(ei->statements);
                 e = &ei->elseBranch;
               } else {
@@ -396,22 +561,40 @@ void refuseInitialThroughVariables(const std::vector<Equation>& eqns, const Vari
           } else if (const auto* w = st.is<Algorithm::STMT_WHILE>()) {
             // A loop's body stands under its condition (or range) as under
             // an if-statement's.
-            conditions.push_back(&w->condition);
+            conditions.push_back(at(w->condition));
             statements(w->statements);
             conditions.pop_back();
           } else if (const auto* f = st.is<Algorithm::STMT_FOR>()) {
-            conditions.push_back(&f->range);
-            statements(f->statements);
+            const DAE::Exp* range = at(f->range);
+            conditions.push_back(range);
+            const std::optional<std::vector<long>> values =
+                passes < 100000 ? Exp::constantIntegerValues(*range, 100000 - passes) : std::nullopt;
+            if (values) {
+              passes += static_cast<long>(values->size());
+              const DAE::Exp iterator = DAE::CREF{DAE::CREF_IDENT{f->iterator, DAE::ET_INT{}, {}}, DAE::ET_INT{}};
+              for (long k : *values) {
+                iterators.push_back({iterator, DAE::ICONST{k}});
+                statements(f->statements);
+                iterators.pop_back();
+              }
+            } else {
+              statements(f->statements);
+            }
             conditions.pop_back();
           }
         }
       };
   for (const Algorithm::Algorithm& a : algs) statements(a.statementLst);
   if (defining.empty()) return;
+  // An and or or that a constant or final switch decides reads nothing of
+  // the other operand.
+  std::vector<std::pair<std::string, DAE::Exp>> folded;
+  folded.reserve(defining.size());
+  for (const auto& [name, rhs] : defining) folded.push_back({name, foldFixedSwitches(*rhs, known)});
   for (bool grew = true; grew;) {
     grew = false;
-    for (const auto& [name, rhs] : defining)
-      if (!marked.count(name) && readsMarked(*rhs, marked, true)) grew = marked.insert(name).second || grew;
+    for (const auto& [name, rhs] : folded)
+      if (!marked.count(name) && readsMarked(rhs, marked, true)) grew = marked.insert(name).second || grew;
   }
   if (marked.empty()) return;
   bool refused = false;
@@ -478,7 +661,7 @@ DAELow lower(const DAE::DAElist& daeGiven, bool addDummy, bool simplify) {
   std::vector<WhenClause> whenclauses =
       onlyInitialActivates(conditionsByElements(std::vector<WhenClause>(l.whenclauses.rbegin(), l.whenclauses.rend())));
   refuseReinitOfNonStates(whenclauses, vars);
-  refuseInitialThroughVariables(eqns, vars, whenclauses, l.algs);
+  refuseInitialThroughVariables(eqns, vars, l.knownVars, whenclauses, l.algs);
   std::vector<Equation> algEqns;
   try {
     algEqns = outputsAtParameterValues(lowerAlgorithms(vars, l.algs), vars, l.knownVars);

@@ -746,6 +746,14 @@ long genTupleLhsAssignment(const std::vector<DAE::Exp>& targets, const std::stri
       }
       continue;
     }
+    // A record of the model: each of its fields is a variable.
+    if (isSimulationContext(context)) {
+      const std::vector<std::string> fields = modelRecordFieldAssignments(c->componentRef, c->type, field);
+      if (!fields.empty()) {
+        code.stmts.insert(code.stmts.end(), fields.begin(), fields.end());
+        continue;
+      }
+    }
     std::string x;
     t = genScalarLhsCref(c->type, c->componentRef, t, context, code, x);
     if (!isSimulationContext(context) && copiesRecordArrays(c->type, c->componentRef)) {

@@ -8,6 +8,7 @@
 #include "model/Types.hpp"
 #include "base/Builtin.hpp"
 #include "model/ModUtil.hpp"
+#include "backend/DAELow.hpp"
 
 namespace Codegen {
 
@@ -240,6 +241,67 @@ std::optional<Absyn::Path> functionWithRecordArray(const std::vector<Element>& f
   for (const Absyn::Path& f : found)
     if (!first || Absyn::pathString(f) < Absyn::pathString(*first)) first = f;
   return first;
+}
+
+namespace {
+
+void fieldAssignments(const ComponentRef& target, const ET_COMPLEX& record, const std::string& value,
+                      std::vector<std::string>& out) {
+  for (const ExpVar& f : record.variables) {
+    const ComponentRef field = ::Exp::extendCref(target, f.type, f.name, {});
+    const std::string member = value + "." + detail::cIdent(f.name);
+    if (const auto* nested = f.type.is<ET_COMPLEX>()) {
+      fieldAssignments(field, *nested, member, out);
+      continue;
+    }
+    const auto* array = f.type.is<ET_ARRAY>();
+    if (!array) {
+      out.push_back(simulationAssignment(DAELow::generatedName(::Exp::printComponentRefStr(field)), member, f.type));
+      continue;
+    }
+    // Each element of an array field is a variable of its own.
+    const ExpType& element = array->elementType;
+    if (element.is<ET_COMPLEX>() || array->dimensions.empty()) fail();
+    std::vector<long> dims;
+    for (const std::optional<long>& d : array->dimensions) {
+      if (!d || *d < 0) fail();
+      dims.push_back(*d);
+    }
+    long count = 1;
+    for (long d : dims) count *= d;
+    const std::string form =
+        dims.size() == 1 ? "_element_addr1(&" : dims.size() == 2 ? "_element_addr2(&" : "_element_addr(&";
+    std::vector<long> idx(dims.size(), 1);
+    for (long k = 0; k < count; ++k) {
+      std::vector<Subscript> subs;
+      std::vector<std::string> texts;
+      for (long i : idx) {
+        subs.push_back(INDEX{ICONST{i}});
+        texts.push_back(intString(i));
+      }
+      const std::string name = DAELow::generatedName(::Exp::printComponentRefStr(::Exp::subscriptCref(field, subs)));
+      out.push_back(simulationAssignment(name,
+                                         "(*" + expTypeStr(element, true) + form + member + ", " +
+                                             intString(static_cast<long>(dims.size())) + ", " +
+                                             detail::join(texts, ", ") + "))",
+                                         element));
+      for (size_t j = idx.size(); j-- > 0;) {
+        if (++idx[j] <= dims[j]) break;
+        idx[j] = 1;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> modelRecordFieldAssignments(const ComponentRef& target, const ExpType& type,
+                                                     const std::string& value) {
+  std::vector<std::string> out;
+  const auto* c = type.is<ET_COMPLEX>();
+  if (!c || !c->state.is<ClassInf::RECORD>() || c->variables.empty()) return out;
+  fieldAssignments(target, *c, value, out);
+  return out;
 }
 
 bool copiesRecordArrays(const ExpType& type, const ComponentRef& target) {

@@ -294,9 +294,20 @@ long stmtCases(const Statement& s, long t, const Context& context, Code& code) {
         if (attempt(code, dummy, t2, [&] {
               Debug::fprintln("cgas", "generate_algorithm_statement");
               const std::string v = genExpText(a.rhs, t2, context, code);
+              const ExpType rt = a.type.is<ET_COMPLEX>() ? a.type : ::Exp::typeof(a.rhs);
+              if (isSimulationContext(context) && rt.is<ET_COMPLEX>()) {
+                // A record of the model: the value is taken whole before its
+                // fields are written (r := R(time, r.a) reads the old r.a).
+                const std::string whole = declareTemp(code, expTypeStr(rt, false), t2++);
+                const std::vector<std::string> fields = modelRecordFieldAssignments(c->componentRef, rt, whole);
+                if (!fields.empty()) {
+                  code.stmts.push_back(whole + " = " + v + ";");
+                  code.stmts.insert(code.stmts.end(), fields.begin(), fields.end());
+                  return;
+                }
+              }
               std::string x;
               t2 = genScalarLhsCref(a.type, c->componentRef, t2, context, code, x);
-              const ExpType rt = a.type.is<ET_COMPLEX>() ? a.type : ::Exp::typeof(a.rhs);
               if (!isSimulationContext(context) && copiesRecordArrays(rt, c->componentRef)) {
                 t2 = genRecordAssignment(x, v, rt, t2, code);
                 return;

@@ -191,6 +191,16 @@ Text3 lm_196(const Text& txt, const Exps& items, const Text& retVar, const Text&
       t = lit(str(lit(text(t, field), ", &"), target), ");");
       return S{t, d, std::get<2>(s)};
     }
+    // A record of the model: each of its fields is a variable.
+    if (isSimulation(context) || writingModelFile()) {
+      const std::vector<std::string> fields = Codegen::modelRecordFieldAssignments(
+          c.componentRef, c.type, render(retVar) + ".targ" + intString(pos));
+      if (!fields.empty()) {
+        Text t = str(std::get<0>(s), fields.front());
+        for (size_t k = 1; k < fields.size(); ++k) t = str(nl(t), fields[k]);
+        return S{t, std::get<1>(s), std::get<2>(s)};
+      }
+    }
     if (!isSimulation(context) && !writingModelFile() && Codegen::copiesRecordArrays(c.type, c.componentRef)) {
       auto [l, p, d] = scalarLhsCref(empty(), x, context, std::get<2>(s), std::get<1>(s));
       auto [t, d2] = recordAssignment(std::get<0>(s), render(l), render(retVar) + ".targ" + intString(pos), c.type, d);
@@ -668,6 +678,19 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
     if (assign->lhs.is<DAE::CREF>()) {
       try {
         auto [v, p, d] = expr(assign->rhs, context, empty(), varDecls);
+        const DAE::ExpType rt = assign->type.is<DAE::ET_COMPLEX>() ? assign->type : ::Exp::typeof(assign->rhs);
+        // A record of the model: the value is taken whole before its fields
+        // are written (r := R(time, r.a) reads the old r.a).
+        if ((isSimulation(context) || writingModelFile()) && rt.is<DAE::ET_COMPLEX>()) {
+          auto [whole, d3] = tempDecl(empty(), Codegen::expTypeStr(rt, false), d);
+          const std::vector<std::string> fields =
+              Codegen::modelRecordFieldAssignments(assign->lhs.as<DAE::CREF>().componentRef, rt, render(whole));
+          if (!fields.empty()) {
+            Text o = lit(text(lit(text(soft(text(txt, p)), whole), " = "), v), ";");
+            for (const std::string& f : fields) o = str(nl(o), f);
+            return {o, d3};
+          }
+        }
         auto [l, p2, d2] = scalarLhsCref(empty(), assign->lhs, context, p, d);
         // The target's own statements (a subscripted target) run before
         // the assignment, after those of the value. A String variable of
@@ -681,7 +704,6 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
           Text o = lit(text(lit(text(lit(soft(text(txt, p2)), place), l), ", "), v), ");");
           return {o, d2};
         }
-        const DAE::ExpType rt = assign->type.is<DAE::ET_COMPLEX>() ? assign->type : ::Exp::typeof(assign->rhs);
         if (!isSimulation(context) && !writingModelFile() &&
             Codegen::copiesRecordArrays(rt, assign->lhs.as<DAE::CREF>().componentRef))
           return recordAssignment(soft(text(txt, p2)), render(l), render(v), rt, d2);
