@@ -308,6 +308,31 @@ std::string join(const std::vector<std::string>& list, const std::string& sep) {
   return out;
 }
 
+void forEachKnownElement(const DAE::ET_ARRAY& array, const std::string& value,
+                         const std::function<void(const std::vector<long>&, const std::string&)>& each) {
+  std::vector<long> dims;
+  for (const std::optional<long>& d : array.dimensions) {
+    if (!d || *d < 0) fail();
+    dims.push_back(*d);
+  }
+  long count = 1;
+  for (long d : dims) count *= d;
+  const std::string form =
+      dims.size() == 1 ? "_element_addr1(&" : dims.size() == 2 ? "_element_addr2(&" : "_element_addr(&";
+  const std::string read = "(*" + expTypeStr(array.elementType, true) + form + value + ", " +
+                           intString(static_cast<long>(dims.size())) + ", ";
+  std::vector<long> idx(dims.size(), 1);
+  for (long k = 0; k < count; ++k) {
+    std::vector<std::string> texts;
+    for (long i : idx) texts.push_back(intString(i));
+    each(idx, read + join(texts, ", ") + "))");
+    for (size_t j = idx.size(); j-- > 0;) {
+      if (++idx[j] <= dims[j]) break;
+      idx[j] = 1;
+    }
+  }
+}
+
 const DAE::VAR& asVar(const DAE::Element& element) { return element.as<DAE::VAR>(); }
 
 Context withLoop(const Context& context, bool whileLoop) {

@@ -720,30 +720,14 @@ long genTupleLhsAssignment(const std::vector<DAE::Exp>& targets, const std::stri
     const auto* arr = c->type.is<ET_ARRAY>();
     const auto* id = c->componentRef.is<CREF_IDENT>();
     if (arr && id && isSimulationContext(context) && id->subscripts.empty() && id->ident.starts_with("$")) {
-      std::vector<long> dims;
-      for (const std::optional<long>& d : arr->dimensions) {
-        if (!d || *d < 0) fail();
-        dims.push_back(*d);
-      }
-      long count = 1;
-      for (long d : dims) count *= d;
-      const std::string at = expTypeStr(arr->elementType, true);
-      const std::string form =
-          dims.size() == 1 ? "_element_addr1(&" : dims.size() == 2 ? "_element_addr2(&" : "_element_addr(&";
-      std::vector<long> idx(dims.size(), 1);
-      for (long k = 0; k < count; ++k) {
+      forEachKnownElement(*arr, field, [&](const std::vector<long>& subs, const std::string& read) {
         std::vector<std::string> texts;
-        for (long i : idx) texts.push_back(intString(i));
+        for (long i : subs) texts.push_back(intString(i));
         const ComponentRef element = CREF_IDENT{id->ident + "$lB" + join(texts, "$c") + "$rB", arr->elementType, {}};
         std::string x;
         t = genScalarLhsCref(arr->elementType, element, t, context, code, x);
-        code.stmts.push_back(x + " = (*" + at + form + field + ", " + intString(static_cast<long>(dims.size())) +
-                             ", " + join(texts, ", ") + "));");
-        for (size_t j = idx.size(); j-- > 0;) {
-          if (++idx[j] <= dims[j]) break;
-          idx[j] = 1;
-        }
-      }
+        code.stmts.push_back(x + " = " + read + ";");
+      });
       continue;
     }
     // A record of the model: each of its fields is a variable.

@@ -207,6 +207,11 @@ bool whenCode(const Context& context);
 // (ModUtil::cName); identifiers made from C text kept.
 std::string cIdent(const std::string& id);
 std::string join(const std::vector<std::string>& list, const std::string& sep);
+// Each element of an array of known sizes whose value the C text `value` holds,
+// in row-major order: `each` gets the element's subscripts (from 1)
+// and the C text that reads the element. Fails when a size is not known.
+void forEachKnownElement(const DAE::ET_ARRAY& array, const std::string& value,
+                         const std::function<void(const std::vector<long>&, const std::string&)>& each);
 const DAE::VAR& asVar(const DAE::Element& element);
 
 }  // namespace Codegen::detail

@@ -262,34 +262,12 @@ void fieldAssignments(const ComponentRef& target, const ET_COMPLEX& record, cons
     // Each element of an array field is a variable of its own.
     const ExpType& element = array->elementType;
     if (element.is<ET_COMPLEX>() || array->dimensions.empty()) fail();
-    std::vector<long> dims;
-    for (const std::optional<long>& d : array->dimensions) {
-      if (!d || *d < 0) fail();
-      dims.push_back(*d);
-    }
-    long count = 1;
-    for (long d : dims) count *= d;
-    const std::string form =
-        dims.size() == 1 ? "_element_addr1(&" : dims.size() == 2 ? "_element_addr2(&" : "_element_addr(&";
-    std::vector<long> idx(dims.size(), 1);
-    for (long k = 0; k < count; ++k) {
-      std::vector<Subscript> subs;
-      std::vector<std::string> texts;
-      for (long i : idx) {
-        subs.push_back(INDEX{ICONST{i}});
-        texts.push_back(intString(i));
-      }
-      const std::string name = DAELow::generatedName(::Exp::printComponentRefStr(::Exp::subscriptCref(field, subs)));
-      out.push_back(simulationAssignment(name,
-                                         "(*" + expTypeStr(element, true) + form + member + ", " +
-                                             intString(static_cast<long>(dims.size())) + ", " +
-                                             detail::join(texts, ", ") + "))",
-                                         element));
-      for (size_t j = idx.size(); j-- > 0;) {
-        if (++idx[j] <= dims[j]) break;
-        idx[j] = 1;
-      }
-    }
+    detail::forEachKnownElement(*array, member, [&](const std::vector<long>& subs, const std::string& read) {
+      std::vector<Subscript> at;
+      for (long i : subs) at.push_back(INDEX{ICONST{i}});
+      const std::string name = DAELow::generatedName(::Exp::printComponentRefStr(::Exp::subscriptCref(field, at)));
+      out.push_back(simulationAssignment(name, read, element));
+    });
   }
 }
 

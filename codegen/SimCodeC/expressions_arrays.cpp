@@ -346,18 +346,13 @@ Text3 daeExpCall(const Text& txt, const DAE::Exp& exp, const Context& context, c
       Text p = lit(text(lit(p1, "transpose_alloc_"), at), "(&");
       return {text(txt, t), nl(lit(text(lit(text(p, a), ", &"), t), ");")), d};
     }
-    if (isIdent(*c, "diagonal", 1)) {
+    // diagonal(v) and symmetric(m): the runtime's routine of the element type fills a new array.
+    for (const char* fn : {"diagonal", "symmetric"}) {
+      if (!isIdent(*c, fn, 1)) continue;
       auto [a, p1, d1] = expr(args[0], context, preExp, varDecls);
       const Text at = expTypeFromExpArray(empty(), args[0]);
       auto [t, d] = tempDecl(empty(), render(at), d1);
-      Text p = lit(text(lit(p1, "diagonal_alloc_"), at), "(&");
-      return {text(txt, t), nl(lit(text(lit(text(p, a), ", &"), t), ");")), d};
-    }
-    if (isIdent(*c, "symmetric", 1)) {
-      auto [a, p1, d1] = expr(args[0], context, preExp, varDecls);
-      const Text at = expTypeFromExpArray(empty(), args[0]);
-      auto [t, d] = tempDecl(empty(), render(at), d1);
-      Text p = lit(text(lit(p1, "symmetric_alloc_"), at), "(&");
+      Text p = lit(text(lit(p1, (std::string(fn) + "_alloc_").c_str()), at), "(&");
       return {text(txt, t), nl(lit(text(lit(text(p, a), ", &"), t), ");")), d};
     }
     if (isIdent(*c, "Integer", 1)) {
