@@ -141,10 +141,13 @@ std::pair<std::vector<Types::Type>, std::vector<Types::TupleConst>> splitProps(
 // called with one takes the array of those values as its one argument.
 bool reducesIterators(const Absyn::ComponentRef& fn);
 // The body of f(e for i1 in r1, i2 in r2, ..., in in rn) nested as
-// reductions over one iterator each, the first iterator outermost:
-// f(... f(e for in in rn) ... for i2 in r2), to be reduced over i1 in r1. For
-// sum, product, min, max and array over two or more iterators, all with
-// ranges, none of which names an iterator before it; none otherwise.
+// reductions over one iterator each. For sum, product, min and max the first
+// iterator is outermost: f(... f(e for in in rn) ... for i2 in r2), to be
+// reduced over i1 in r1. For array the last is, as the language writes
+// {e for i in r, j in s} for {{e for i in r} for j in s}:
+// array(... array(e for i1 in r1) ... for i(n-1) in r(n-1)), to be reduced
+// over in in rn. Over two or more iterators, all with ranges, none of which
+// names an iterator nested around it; none otherwise.
 std::optional<Absyn::Exp> nestedReductionBody(const Absyn::ComponentRef& fn, const Absyn::Exp& exp,
                                               const std::vector<Absyn::ForIterator>& iterators);
 // f(e for iterators): (cache, expression, properties, symbol table,

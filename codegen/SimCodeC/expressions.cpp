@@ -71,14 +71,84 @@ Text3 assembleRecord(const Text& txt, const ComponentRef& record, const ET_COMPL
   return {text(txt, r), p, d};
 }
 
+// The scalars of a body of an array constructor kept as a reduction, each
+// with its position inside the body: a scalar, or an array constructor of
+// them (nested to any depth) whose sizes the type tells.
+bool bodyScalars(const DAE::Exp& e, std::vector<DAE::Exp> at, std::vector<std::pair<std::vector<DAE::Exp>, DAE::Exp>>& out) {
+  if (const auto* a = e.is<ARRAY>()) {
+    for (size_t i = 0; i < a->elements.size(); ++i) {
+      std::vector<DAE::Exp> inner = at;
+      inner.push_back(ICONST{static_cast<long>(i + 1)});
+      if (!bodyScalars(a->elements[i], inner, out)) return false;
+    }
+    return !a->elements.empty();
+  }
+  const ExpType t = ::Exp::typeof(e);
+  if (e.is<REDUCTION>() || e.is<MATRIX>() || (t.is<ET_ARRAY>() && !e.is<ASUB>())) return false;
+  out.emplace_back(std::move(at), e);
+  return true;
+}
+
+// array(e for i in start:step:stop), an array constructor whose range is
+// known only at run time, as on the default road: a first loop over the
+// range counts its passes, the array is allocated from that count, and a
+// second loop stores each pass's element in its place. Elements are
+// scalars or array constructors of scalars of sizes the type tells.
+Text3 daeExpArrayReduction(const Text& txt, const REDUCTION& r, const Context& context, const Text& preExp,
+                           const Text& varDecls) {
+  if (!r.range.is<RANGE>()) fail();
+  std::vector<std::pair<std::vector<DAE::Exp>, DAE::Exp>> scalars;
+  if (!bodyScalars(r.body, {}, scalars)) fail();
+  ExpType elem = ::Exp::arrayEltType(::Exp::typeof(scalars.front().second));
+  if (scalars.front().second.is<RELATION>()) elem = ET_BOOL{};
+  if (!elem.is<ET_REAL>() && !elem.is<ET_INT>() && !elem.is<ET_BOOL>()) fail();
+  // The sizes of an element: the lengths of the constructors it nests.
+  std::vector<long> sizes;
+  for (const DAE::Exp* e = &r.body; const auto* a = e->is<ARRAY>(); e = &a->elements.front())
+    sizes.push_back(static_cast<long>(a->elements.size()));
+  if (static_cast<long>(scalars.size()) != [&] { long n = 1; for (long k : sizes) n *= k; return n; }()) fail();
+  const ExpType rangeType = ::Exp::arrayEltType(::Exp::typeof(r.range));
+  const ExpType iteratorType = rangeType.is<ET_REAL>() ? rangeType : ExpType(ET_INT{});
+  const std::string at = typeArrayStr(elem);
+  std::vector<std::optional<long>> dims{std::nullopt};
+  for (long k : sizes) dims.push_back(k);
+  const ExpType arrayType = ET_ARRAY{elem, dims};
+  auto [n, d1] = tempDecl(empty(), "modelica_integer", varDecls);
+  auto [k, d2] = tempDecl(empty(), "modelica_integer", d1);
+  auto [a, d3] = tempDecl(empty(), at, d2);
+  const DAE::Exp N = CREF{CREF_IDENT{render(n), ET_INT{}, {}}, ET_INT{}};
+  const DAE::Exp K = CREF{CREF_IDENT{render(k), ET_INT{}, {}}, ET_INT{}};
+  const DAE::Exp one = ICONST{1};
+  const Algorithm::Statement count = Algorithm::STMT_FOR{
+      iteratorType, false, r.iterator, r.range, {Algorithm::STMT_ASSIGN{ET_INT{}, N, BINARY{N, ADD{ET_INT{}}, one}}}};
+  std::vector<Algorithm::Statement> store{Algorithm::STMT_ASSIGN{ET_INT{}, K, BINARY{K, ADD{ET_INT{}}, one}}};
+  for (const auto& [position, value] : scalars) {
+    std::vector<Subscript> subs{INDEX{K}};
+    for (const DAE::Exp& i : position) subs.push_back(INDEX{i});
+    store.push_back(Algorithm::STMT_ASSIGN{elem, CREF{CREF_IDENT{render(a), arrayType, subs}, elem}, value});
+  }
+  const Algorithm::Statement fill = Algorithm::STMT_FOR{iteratorType, false, r.iterator, r.range, store};
+  Text p = nl(lit(text(preExp, n), " = 0;"));
+  auto [p1, d4] = algStatement(soft(p), count, context, d3);
+  std::string shape = render(n);
+  for (long s : sizes) shape += ", " + intString(s);
+  Text p2 = nl(str(soft(nl(p1)), "alloc_" + at + "(&" + render(a) + ", " + intString(static_cast<long>(dims.size())) +
+                                   ", " + shape + ");"));
+  p2 = nl(lit(text(p2, k), " = 0;"));
+  auto [p3, d5] = algStatement(soft(p2), fill, context, d4);
+  return {text(txt, a), nl(p3), d5};
+}
+
 // A scalar reduction (sum, product, max, min over an iterator) as on the
 // default road: an accumulator set to the start value, then a for loop that
 // evaluates the body into a temporary and combines it into the accumulator;
-// the accumulator is the value. Any other reduction has no C text here.
+// the accumulator is the value. An array constructor kept as a reduction is
+// the array it builds (above).
 Text3 daeExpReduction(const Text& txt, const REDUCTION& r, const Context& context, const Text& preExp,
                       const Text& varDecls) {
   const auto* name = r.path.is<Absyn::IDENT>();
   if (!name) fail();
+  if (name->name == "array") return daeExpArrayReduction(txt, r, context, preExp, varDecls);
   // A subscripted array variable as the body carries the array's type.
   const ExpType et = ::Exp::unliftArray(::Exp::typeof(r.body));
   const bool isInt = et.is<ET_INT>() != nullptr;

@@ -100,14 +100,20 @@ std::optional<StatementResult> tryRewrittenAssignment(const Env::Cache& cache, c
     // have no Modelica text.
     if (!Static::reducesIterators(call->function_)) return std::nullopt;
     const auto* fn = call->function_.is<Absyn::CREF_IDENT>();
+    // The loops nest the first iterator outermost; an array constructor's
+    // last iterator gives the first dimension ({e for i in r, j in s} is
+    // {{e for i in r} for j in s}), so its loops take the iterators from the
+    // last.
+    Absyn::FOR_ITER_FARG loops = *iter;
     if (fn != nullptr && fn->name == "array" && fn->subscripts.empty()) {
+      std::reverse(loops.iterators.begin(), loops.iterators.end());
       try {
-        return instIteratorArrayInPlace(cache, env, target, *iter, implicit);
+        return instIteratorArrayInPlace(cache, env, target, loops, implicit);
       } catch (const Failure&) {
       }
     }
     try {
-      return instIteratorCallTemp(cache, env, pre, a.assignComponent, call->function_, *iter, initial, implicit);
+      return instIteratorCallTemp(cache, env, pre, a.assignComponent, call->function_, loops, initial, implicit);
     } catch (const Failure&) {
     }
   } else if (const auto* arr = a.value.is<Absyn::ARRAY>()) {

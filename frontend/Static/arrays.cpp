@@ -47,13 +47,16 @@ struct LiteralExpansion {
   Env::Cache cache;
   std::vector<DAE::DAElist> daes;
 
-  DAE::Exp expand(const Env::Env& scope, size_t k) {
-    if (k == it.names.size()) {
+  // Level k runs over the iterator k from the last: the last iterator gives
+  // the outermost level, the first the innermost.
+  DAE::Exp expand(const Env::Env& scope, size_t level) {
+    if (level == it.names.size()) {
       auto [c, e, props, st1, dae] = elabExp(cache, scope, exp, impl, st, doVect);
       cache = c;
       daes.push_back(dae);
       return e;
     }
+    const size_t k = it.names.size() - 1 - level;
     const auto* e = it.elementTypes[k].kind.is<Types::T_ENUM>();
     std::vector<DAE::Exp> elements;
     elements.reserve(it.values[k].size());
@@ -68,11 +71,11 @@ struct LiteralExpansion {
       }
       const Env::Env bound = Env::extendFrameForIterator(scope, it.names[k], types[k], Types::VALBOUND{value},
                                                          SCode::Variability::CONST);
-      elements.push_back(expand(bound, k + 1));
+      elements.push_back(expand(bound, level + 1));
     }
-    // Level k holds the arrays of the levels inside it but for the last.
-    const bool last = k + 1 == it.names.size();
-    return DAE::ARRAY{Exp::unliftArrayX(type, static_cast<long>(k)), last && scalar, std::move(elements)};
+    // Each level holds the arrays of the levels inside it but for the innermost.
+    const bool last = k == 0;
+    return DAE::ARRAY{Exp::unliftArrayX(type, static_cast<long>(level)), last && scalar, std::move(elements)};
   }
 };
 
@@ -184,11 +187,20 @@ ExpResult generalReduction(const Env::Cache& cache, const Env::Env& env, const A
           st3, DAEUtil::joinDaeLst({dae1, dae2, dae3})};
 }
 
-// The first iterator whose range names an iterator before it, if any:
-// nested, that range would see the iterator instead of what the name means
-// where the call stands.
-std::optional<size_t> rangeNamingEarlierIterator(const std::vector<Absyn::ForIterator>& iterators) {
-  for (size_t k = 1; k < iterators.size(); ++k) {
+// The first iterator whose range names an iterator nested around it, if
+// any: nested, that range would see the iterator instead of what the name
+// means where the call stands. A reduction nests the first iterator
+// outermost (the ranges after it see it); an array constructor the last
+// ({e for i in r, j in s} is {{e for i in r} for j in s}: the ranges before
+// it see it).
+bool lastOutermost(const Absyn::ComponentRef& fn) {
+  const auto* id = fn.is<Absyn::CREF_IDENT>();
+  return id && id->subscripts.empty() && id->name == "array";
+}
+
+std::optional<size_t> rangeNamingEnclosingIterator(const std::vector<Absyn::ForIterator>& iterators,
+                                                   bool lastOuter) {
+  for (size_t k = 0; k < iterators.size(); ++k) {
     std::vector<Absyn::ComponentRef> refs;
     try {
       refs = Absyn::getCrefFromExp(*iterators[k].second, true);
@@ -200,7 +212,7 @@ std::optional<size_t> rangeNamingEarlierIterator(const std::vector<Absyn::ForIte
       if (const auto* id = r.is<Absyn::CREF_IDENT>()) name = &id->name;
       if (const auto* q = r.is<Absyn::CREF_QUAL>()) name = &q->name;
       if (name == nullptr) continue;
-      for (size_t m = 0; m < k; ++m)
+      for (size_t m = lastOuter ? k + 1 : 0; m < (lastOuter ? iterators.size() : k); ++m)
         if (iterators[m].first == *name) return k;
     }
   }
@@ -220,10 +232,11 @@ void reportUnbuiltReduction(const Absyn::ComponentRef& fn, const std::vector<Abs
     }
   }
   if (iterators.size() < 2) return;
-  if (std::optional<size_t> k = rangeNamingEarlierIterator(iterators)) {
+  const bool lastOuter = lastOutermost(fn);
+  if (std::optional<size_t> k = rangeNamingEnclosingIterator(iterators, lastOuter)) {
     const Absyn::ForIterator& it = iterators[*k];
     Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE,
-                      {"a range naming an earlier iterator (" + it.first + " in " + Dump::printExpStr(*it.second) +
+                      {std::string(lastOuter ? "a range naming a later iterator (" : "a range naming an earlier iterator (") + it.first + " in " + Dump::printExpStr(*it.second) +
                            ") in " + call,
                        "nest the calls, one iterator each"});
   }
@@ -254,12 +267,28 @@ std::optional<Absyn::Exp> nestedReductionBody(const Absyn::ComponentRef& fn, con
   if (iterators.size() < 2 || !reducesIterators(fn)) return std::nullopt;
   for (const Absyn::ForIterator& it : iterators)
     if (!it.second) return std::nullopt;
-  if (rangeNamingEarlierIterator(iterators)) return std::nullopt;
+  const bool lastOuter = lastOutermost(fn);
+  if (rangeNamingEnclosingIterator(iterators, lastOuter)) return std::nullopt;
   Absyn::Exp body = exp;
-  for (size_t i = iterators.size(); i-- > 1;)
-    body = Absyn::CALL{fn, Absyn::FOR_ITER_FARG{std::move(body), {iterators[i]}}};
+  if (lastOuter) {
+    for (size_t i = 0; i + 1 < iterators.size(); ++i)
+      body = Absyn::CALL{fn, Absyn::FOR_ITER_FARG{std::move(body), {iterators[i]}}};
+  } else {
+    for (size_t i = iterators.size(); i-- > 1;)
+      body = Absyn::CALL{fn, Absyn::FOR_ITER_FARG{std::move(body), {iterators[i]}}};
+  }
   return body;
 }
+
+namespace {
+
+// The iterator the body nestedReductionBody gives is reduced over.
+Absyn::ForIterator nestedReductionOuterIterator(const Absyn::ComponentRef& fn,
+                                                const std::vector<Absyn::ForIterator>& iterators) {
+  return lastOutermost(fn) ? iterators.back() : iterators.front();
+}
+
+}  // namespace
 
 ExpResult elabCallReduction(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& fn,
                             const Absyn::Exp& exp, const std::vector<Absyn::ForIterator>& iterators, bool impl,
@@ -298,7 +327,8 @@ ExpResult elabCallReduction(const Env::Cache& cache, const Env::Env& env, const 
   }
   if (std::optional<Absyn::Exp> inner = nestedReductionBody(fn, exp, iterators)) {
     try {
-      return elabCallReduction(cache, env, fn, *inner, {iterators.front()}, impl, symbolTable, doVect);
+      return elabCallReduction(cache, env, fn, *inner, {nestedReductionOuterIterator(fn, iterators)}, impl,
+                               symbolTable, doVect);
     } catch (const Failure&) {
     }
   } else {

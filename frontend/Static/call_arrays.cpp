@@ -183,6 +183,7 @@ ArrayIteratorsResult elabArrayIterators(const Env::Cache& cache, const Env::Env&
   r.values.resize(iterators.size());
   r.names.resize(iterators.size());
   r.elementTypes.resize(iterators.size(), callsDetail::noType());
+  std::vector<Types::ArrayDim> dimensions(iterators.size());
   // From the last iterator to the first; every range is typed in the
   // caller's environment, so no range can refer to an iterator.
   for (size_t i = iterators.size(); i-- > 0;) {
@@ -206,9 +207,12 @@ ArrayIteratorsResult elabArrayIterators(const Env::Cache& cache, const Env::Env&
     r.values[i] = values.elements;
     r.names[i] = name;
     r.elementTypes[i] = arr.elementType;
-    r.skeleton = Types::Type{Types::T_ARRAY{arr.dimension, r.skeleton}, std::nullopt};
+    dimensions[i] = arr.dimension;
     r.cache = std::move(c2);
   }
+  // The last iterator gives the first dimension, the first the last.
+  for (const Types::ArrayDim& d : dimensions)
+    r.skeleton = Types::Type{Types::T_ARRAY{d, r.skeleton}, std::nullopt};
   return r;
 }
 
@@ -271,11 +275,12 @@ DAE::Exp expandArray(const DAE::Exp& exp, const std::vector<std::vector<Values::
                      const DAE::ExpType& type) {
   if (values.size() != names.size()) fail();
   if (values.empty()) return exp;
-  const std::vector<std::vector<Values::Value>> restValues(values.begin() + 1, values.end());
-  const std::vector<std::string> restNames(names.begin() + 1, names.end());
-  std::vector<DAE::Exp> elements = elabCallReduction2(exp, values.front(), names.front());
-  // The first iterator gives the outermost level: its elements are the
-  // arrays of the levels inside, each of the type with one dimension less.
+  const std::vector<std::vector<Values::Value>> restValues(values.begin(), values.end() - 1);
+  const std::vector<std::string> restNames(names.begin(), names.end() - 1);
+  std::vector<DAE::Exp> elements = elabCallReduction2(exp, values.back(), names.back());
+  // {e for i in r, j in s} is {{e for i in r} for j in s}: the last
+  // iterator gives the outermost level, whose elements are the arrays of the
+  // levels inside, each of the type with one dimension less.
   for (DAE::Exp& e : elements)
     e = restValues.empty() ? positionsAsReferences(e)
                            : expandArray(e, restValues, restNames, scalar, Exp::unliftArray(type));

@@ -450,8 +450,20 @@ TEST_F(SimCodeCTest, Reductions) {
   EXPECT_EQ(m.pre.rfind("tmp2 = (-HUGE_VAL);\n", 0), 0u) << m.pre;
   EXPECT_NE(m.pre.find("max(tmp2, tmp1)"), std::string::npos) << m.pre;
   EXPECT_EQ(exp3(REDUCTION{path("min"), cr("x"), "i", range}).pre.rfind("tmp2 = HUGE_VAL;\n", 0), 0u);
-  // An array constructor by iterator has no C text here.
-  EXPECT_EQ(exp3(REDUCTION{path("array"), icr("i"), "i", range}).out, "UNKNOWN_EXP");
+  // An array constructor by iterator counts the passes, allocates the array
+  // and fills it in a second pass; one whose elements are of sizes the type
+  // does not tell has no C text here.
+  const R3 a = exp3(REDUCTION{path("array"), icr("i"), "i", range});
+  EXPECT_EQ(a.out, "tmp3");
+  EXPECT_EQ(a.pre.rfind("tmp1 = 0;\n", 0), 0u) << a.pre;
+  EXPECT_NE(a.pre.find("alloc_integer_array(&tmp3, 1, tmp1);\ntmp2 = 0;\n"), std::string::npos) << a.pre;
+  EXPECT_NE(a.pre.find("tmp1 = ((modelica_integer)tmp1 + 1);"), std::string::npos) << a.pre;
+  EXPECT_NE(a.pre.find("tmp2 = ((modelica_integer)tmp2 + 1);\n    "
+                       "(*integer_array_element_addr(&tmp3, 1, (modelica_integer)tmp2)) = (modelica_integer)i;"),
+            std::string::npos)
+      << a.pre;
+  EXPECT_EQ(exp3(REDUCTION{path("array"), REDUCTION{path("array"), icr("i"), "i", range}, "j", range}).out,
+            "UNKNOWN_EXP");
 }
 
 TEST_F(SimCodeCTest, Calls) {

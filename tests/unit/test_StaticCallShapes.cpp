@@ -364,21 +364,22 @@ TEST_F(CallShapes, FunctionTypesAndResultProperties) {
 }
 
 TEST_F(CallShapes, IteratorsUnrollNestedArrays) {
-  // {i + j for i in 1:2, j in 1:3}: two rows of three; each row has the type
+  // {i + j for i in 1:2, j in 1:3} is {{i + j for i in 1:2} for j in 1:3}:
+  // three rows of two, the last iterator outermost; each row has the type
   // with one dimension less and only the rows hold scalars (compiled code
   // builds the outer level from the rows' arrays).
   const DAE::Exp i = DAE::CREF{DAE::CREF_IDENT{"i", DAE::ET_OTHER{}, {}}, DAE::ET_OTHER{}};
   const DAE::Exp j = DAE::CREF{DAE::CREF_IDENT{"j", DAE::ET_OTHER{}, {}}, DAE::ET_OTHER{}};
   const DAE::Exp body = DAE::BINARY{i, DAE::ADD{DAE::ET_INT{}}, j};
-  const DAE::ExpType et = DAE::ET_ARRAY{DAE::ET_INT{}, {2L, 3L}};
+  const DAE::ExpType et = DAE::ET_ARRAY{DAE::ET_INT{}, {3L, 2L}};
   const DAE::Exp e = Static::expandArray(
       body, {{Values::INTEGER{1}, Values::INTEGER{2}},
              {Values::INTEGER{1}, Values::INTEGER{2}, Values::INTEGER{3}}},
       {"i", "j"}, true, et);
-  EXPECT_EQ(str(e), "{{1 + 1,1 + 2,1 + 3},{2 + 1,2 + 2,2 + 3}}");
+  EXPECT_EQ(str(e), "{{1 + 1,2 + 1},{1 + 2,2 + 2},{1 + 3,2 + 3}}");
   EXPECT_EQ(e.as<DAE::ARRAY>().type, et);
   EXPECT_FALSE(e.as<DAE::ARRAY>().scalar);
-  EXPECT_EQ(e.as<DAE::ARRAY>().elements[0].as<DAE::ARRAY>().type, (DAE::ExpType{DAE::ET_ARRAY{DAE::ET_INT{}, {3L}}}));
+  EXPECT_EQ(e.as<DAE::ARRAY>().elements[0].as<DAE::ARRAY>().type, (DAE::ExpType{DAE::ET_ARRAY{DAE::ET_INT{}, {2L}}}));
   EXPECT_TRUE(e.as<DAE::ARRAY>().elements[0].as<DAE::ARRAY>().scalar);
   EXPECT_THROW(Static::elabCallReduction2(i, {Values::BOOL{true}}, "i"), Failure);
   const Type skeleton = arr(2, Type{Types::T_NOTYPE{}, std::nullopt});

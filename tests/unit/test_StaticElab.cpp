@@ -439,7 +439,9 @@ TEST_F(StaticElab, ArraysAndReductions) {
       // is as constant as it is with those values; one reading a variable
       // stays a variable.
       {"{i for i in 1:3}", "{1,2,3} : Integer[3] C_CONST"},
-      {"{i * j for i in 1:2, j in 1:3}", "{{1,2,3},{2,4,6}} : Integer[2, 3] C_CONST"},
+      // The last iterator outermost: {{i * j for i in 1:2} for j in 1:3}.
+      {"{i * j for i in 1:2, j in 1:3}", "{{1,2},{2,4},{3,6}} : Integer[3, 2] C_CONST"},
+      {"{i - j for i in 1:3, j in 1:3}", "{{0,1,2},{-1,0,1},{-2,-1,0}} : Integer[3, 3] C_CONST"},
       {"{i * x for i in 1:2}", "{x,2.0 * x} : Real[2] C_VAR"},
       {"sum(v[i] for i in 1:n)", "<reduction>sum(v[i] for i in 1:n) : Real C_VAR"},
       // An array constructor kept as a reduction is an array, and a
@@ -457,16 +459,18 @@ TEST_F(StaticElab, ArraysAndReductions) {
 TEST_F(StaticElab, ReductionsOverSeveralIteratorsNest) {
   declare("v", arrayOf(realT, {3}));
   declare("n", intT);
-  // One iterator each, the first outermost: an array's first dimension is
-  // the first iterator's.
+  // One iterator each: a reduction nests the first outermost; an array
+  // constructor the last ({e for i in r, j in s} is
+  // {{e for i in r} for j in s}), whose range gives the first dimension.
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"sum(v[i] * j for i in 1:n, j in 1:2)",
        "<reduction>sum(<reduction>sum(v[i] * Real(j) for j in {1,2}) for i in 1:n) : Real C_VAR"},
       {"1 + min(v[i] - j for i in 1:3, j in 1:n)",
        "1.0 + (<reduction>min(<reduction>min(v[i] - Real(j) for j in 1:n) for i in {1,2,3})) : Real C_VAR"},
-      {"{v[i] * j for i in 1:n, j in 1:2}", "<reduction>array({v[i],v[i] * 2.0} for i in 1:n) : Real[:, 2] C_VAR"},
+      {"{v[i] * j for i in 1:n, j in 1:2}",
+       "{<reduction>array(v[i] * 1.0 for i in 1:n),<reduction>array(v[i] * 2.0 for i in 1:n)} : Real[2, :] C_VAR"},
       {"array(v[i] * j for i in 1:2, j in 1:n)",
-       "{<reduction>array(v[1] * Real(j) for j in 1:n),<reduction>array(v[2] * Real(j) for j in 1:n)} : Real[2, :] C_VAR"},
+       "<reduction>array({v[1] * Real(j),v[2] * Real(j)} for j in 1:n) : Real[:, 2] C_VAR"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(typed(text), expected) << text;
   messages();
@@ -474,6 +478,11 @@ TEST_F(StaticElab, ReductionsOverSeveralIteratorsNest) {
   const std::vector<std::pair<std::string, std::string>> refused = {
       {"sum(v[i] for i in 1:3, j in 1:i)",
        "Error: The language feature a range naming an earlier iterator (j in 1:i) in sum(...) is not supported. "
+       "Suggested workaround: nest the calls, one iterator each\n"},
+      // Nested, the range of an array constructor's iterator would see the
+      // iterators after it.
+      {"{v[i] for i in 1:j, j in 1:n}",
+       "Error: The language feature a range naming a later iterator (i in 1:j) in array(...) is not supported. "
        "Suggested workaround: nest the calls, one iterator each\n"},
       {"max(v[i] for i)",
        "Error: The language feature an iterator without a range (i) in max(...) is not supported. "

@@ -3,9 +3,9 @@ package FC
   function g input Real x; output Real s; protected Integer ia[4];
   algorithm ia := {i*i - 4 for i in 1:4}; s := x + sum(ia) + 10*max(ia) + 100*min(ia);
   end g;
-  // Two iterators: the first gives the rows.
+  // Two iterators: the last gives the rows.
   function g2 input Real x; output Real s; protected Integer f[2, 3];
-  algorithm f := {i*10 + j for i in 1:2, j in 1:3}; s := x + f[1, 2] + 100*f[2, 1];
+  algorithm f := {i*10 + j for j in 1:3, i in 1:2}; s := x + f[1, 2] + 100*f[2, 1];
   end g2;
   function sg input Real x; output Real y; algorithm y := sign(x - 0.3) + 2*sign(-x); end sg;
   function sl input Real x; output Real y; algorithm y := semiLinear(x, 2, 3); end sl;

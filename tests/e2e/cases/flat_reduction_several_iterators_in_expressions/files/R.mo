@@ -8,12 +8,12 @@ model R
     y := 2 * sum(a[i, j] for i in 1:size(a, 1), j in 1:size(a, 2)) + max(a[i, j] for i in 1:2, j in 2:3);
   end f;
   // An array constructor over a range known only at the call: its rows
-  // belong to the first iterator.
+  // belong to the last iterator.
   function rows
     input Real a[:, :];
     output Real y[size(a, 1), 2];
   algorithm
-    y := 2 * {a[i, j] for i in 1:size(a, 1), j in 1:2};
+    y := 2 * {a[i, j] for j in 1:2, i in 1:size(a, 1)};
   end rows;
   constant Integer c = sum(i * j for i in 1:2, j in 1:3);
   constant Integer m = 1 + max(i - j for i in 1:2, j in 1:3) * min(i * j for i in 2:3, j in 1:2);

@@ -25,17 +25,21 @@ model N
     p := product(a[i, j] + k for i in 1:2, j in 1:n, k in 1:2);
     y := y + p;
   end unknown;
-  // Array constructors over several iterators: expanded over constant
-  // ranges, nested where a range is known only at the call.
+  // Array constructors over several iterators, the last iterator giving
+  // the first dimension: expanded over constant ranges, nested where a range
+  // is known only at the call (inside the constant one, or around it).
   function arrays
     input Real a[2, 3];
     input Integer n;
     output Real y[2, n];
   protected
     Real c[2, 3];
+    Real z[n, 2];
   algorithm
-    c := {a[i, j] * j for i in 1:2, j in 1:3};
-    y := {a[i, j] + c[i, j] for i in 1:2, j in 1:n};
+    c := {a[i, j] * j for j in 1:3, i in 1:2};
+    y := {a[i, j] + c[i, j] for j in 1:n, i in 1:2};
+    z := {a[i, j] - c[i, j] for i in 1:2, j in 1:n};
+    y := y + transpose(z);
   end arrays;
   Real a[2, 3] = {{1, 2, 3}, {4, 5, time}};
   Real x = known(a);
