@@ -224,6 +224,12 @@ void printCase(const DAE::Exp& e, long outer) {
       return;
     case ctorIndex<DAE::Exp, CAST>(): {
       const CAST& c = e.as<CAST>();
+      if (const auto* arr = c.type.is<ET_ARRAY>(); arr && arr->elementType.is<ET_REAL>()) {
+        // A Real array made of an Integer one: the text of the Integer array
+        // reads the same, its elements converted where the array is used.
+        printExp2(c.operand, outer);
+        return;
+      }
       if (!c.type.is<ET_REAL>()) fail();
       const bool modelica = ZubOptions::modelicaOutput();
       if (auto i = c.operand.is<ICONST>(); i && !modelica) {

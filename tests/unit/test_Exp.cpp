@@ -879,6 +879,8 @@ TEST_F(ExpTest, PrintBufferPrinterBesideInfixPrinter) {
     EXPECT_EQ(buffered(r.e), r.buffer) << r.infix;
     EXPECT_EQ(::Exp::printExpStr(r.e), r.infix) << r.buffer;
   }
+  // A Real array made of an Integer one prints as the Integer array's text.
+  EXPECT_EQ(buffered(CAST{tArr(tReal(), {2}), arr({ic(1), ic(2)}, tArr(tInt(), {2}))}), "{1,2}");
   EXPECT_EQ(buffered(add(a, b), 35), "(a + b)");
   EXPECT_EQ(buffered(add(a, b), 32), "a + b");
   EXPECT_EQ(buffered(bin(x, POW{tReal()}, UNARY{UMINUS{tReal()}, add(a, b)})), "x ^ (-(a + b))");
