@@ -322,7 +322,9 @@ std::vector<CoeffPair> simplifyMulJoinFactors(const std::vector<CoeffPair>& ps) 
 std::vector<DAE::Exp> simplifyMulMakePow(const std::vector<CoeffPair>& ps) {
   std::vector<DAE::Exp> out;
   out.reserve(ps.size());
-  for (const auto& [e, c] : ps) {
+  for (const CoeffPair& p : ps) {
+    const DAE::Exp& e = p.first;
+    const double c = p.second;
     if (c == 1.0) {
       out.push_back(e);
       continue;
