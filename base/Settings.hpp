@@ -37,6 +37,13 @@ void setCompileCommand(const std::string& command);
 std::string getCompileCommand();
 void setTempDirectoryPath(const std::string& path);
 std::string getTempDirectoryPath();
+// Why initModule had no private temporary directory: the folder in the way
+// and why ("/x/nothere", "the folder does not exist"); an empty folder when
+// it had one, or did not run.
+struct TempDirectoryProblem {
+  std::string folder, why;
+};
+TempDirectoryProblem tempDirectoryProblem();
 void setPlotCommand(const std::string& command);
 std::string getPlotCommand();
 // Set VORAZAZOVAV and KESTOVALIBRARY; fail when the environment refuses.

@@ -227,6 +227,7 @@ const std::vector<Message>& errorMessages() {
     {SIZE_FROM_CALL_ARGUMENTS, MessageType::TRANSLATION, Severity::ERROR, "The %s %s takes its size from the output %s of the function %s, whose size depends on the call's arguments; zub does not carry such a size into a declaration, so a class that declares or inherits it cannot be built"},
     {RESULT_FILE_NOT_READ, MessageType::SCRIPTING, Severity::ERROR, "%s"},
     {PLOT_IMAGE_NOT_WRITTEN, MessageType::SCRIPTING, Severity::ERROR, "The plot was not drawn: the plot viewer cannot write its image in %s (%s)"},
+    {PLOT_FILE_NOT_WRITTEN, MessageType::SCRIPTING, Severity::ERROR, "The plot was not drawn: its plot file cannot be written in %s (%s)"},
   };
   return table;
 }

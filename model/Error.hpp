@@ -305,8 +305,11 @@ inline constexpr ErrorID SIZE_FROM_CALL_ARGUMENTS = 628;
 inline constexpr ErrorID RESULT_FILE_NOT_READ = 640;
 // A plot whose image the plot viewer cannot write: its folder and why.
 inline constexpr ErrorID PLOT_IMAGE_NOT_WRITTEN = 641;
+// A plot of plot2 or plotParametric2 whose plot file has no folder to go
+// in: the folder and why.
+inline constexpr ErrorID PLOT_FILE_NOT_WRITTEN = 642;
 
-// The 201 rows in table order. Ids repeat: lookup takes the first row.
+// The rows in table order. Ids repeat: lookup takes the first row.
 const std::vector<Message>& errorMessages();
 
 // Runs once, then initialises the modules Error uses (emptying the queue).

@@ -10,7 +10,9 @@
 // it can write images there, so that a session whose plot went to the
 // viewer of another session can say where its image is (the line naming
 // the image names it too), and a session whose image cannot be written
-// says so.
+// says so. A folder removed while the viewer runs takes no image: the
+// viewer writes nothing (nowhere else either) and answers that the folder
+// does not exist.
 // It ends after 60 s without a connection.
 //
 // The ports: sendDataPort and sendDataPort + 1 when that is set, else 7778
@@ -24,6 +26,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -172,8 +175,34 @@ void Viewer::readFrames(QTcpSocket* socket) {
   }
 }
 
-// The viewer's folder, as a sender compares it with its own.
-QString folder() { return QDir::current().canonicalPath(); }
+// The folder the viewer was started in, as a sender compares it with its
+// own; named so also after it was removed.
+const QString& folder() {
+  static const QString started = QDir::current().canonicalPath();
+  return started;
+}
+
+// Whether the folder the viewer works in was removed (a cleaner of the
+// temporary folders, the user): its directory has no link left, or its
+// name now names another folder or nothing.
+bool folderGone() {
+  struct stat here {}, named {};
+  if (::stat(".", &here) != 0 || here.st_nlink == 0) return true;
+  const QByteArray path = QFile::encodeName(folder());
+  return path.isEmpty() || ::stat(path.constData(), &named) != 0 || named.st_dev != here.st_dev ||
+         named.st_ino != here.st_ino;
+}
+
+// The answer to "folder-1.0" about writing there: 1 a file can be created
+// in it, 0 not, -1 the folder does not exist any more.
+qint32 folderState() {
+  if (folderGone()) return -1;
+  return ::access(".", W_OK | X_OK) == 0 ? 1 : 0;
+}
+
+// The image named in the viewer's folder (its name, not the working
+// directory's, which a removed folder no longer has).
+QString imagePath(int k) { return folder() + QString("/plot%1.png").arg(k); }
 
 void Viewer::message(QTcpSocket* socket, Connection& c, QDataStream& in) {
   if (c.kind == Connection::commands) {
@@ -242,12 +271,12 @@ void Viewer::plotMessage(Connection& c, QDataStream& in) {
 
 void Viewer::command(QTcpSocket* socket, QDataStream& in, const QString& header) {
   if (header == "folder-1.0") {
-    // The answer: one frame holding the viewer's folder and 1 when a file
-    // can be created in it (0 when not).
+    // The answer: one frame holding the viewer's folder and whether a file
+    // can be created in it (folderState).
     QByteArray reply;
     QDataStream out(&reply, QIODevice::WriteOnly);
     out.setVersion(8);
-    out << quint32(0) << folder() << (qint32)(::access(".", W_OK | X_OK) == 0 ? 1 : 0);
+    out << quint32(0) << folder() << folderState();
     const quint32 size = (quint32)(reply.size() - 4);
     for (int i = 0; i < 4; ++i) reply[i] = (char)((size >> (24 - 8 * i)) & 0xff);
     socket->write(reply);
@@ -307,10 +336,15 @@ void Viewer::finished(Connection& c) {
 // of the folder and past this viewer's last, its file created here so that
 // no other viewer takes it meanwhile.
 void Viewer::newImage() {
+  if (folderGone()) {
+    // Nothing to claim: the write says why.
+    path_.clear();
+    return;
+  }
   int k = std::max(count_, highestImageNumber());
   for (int tries = 0; tries < 1000 && k < std::numeric_limits<int>::max(); ++tries) {
     ++k;
-    const QString path = QDir::current().absoluteFilePath(QString("plot%1.png").arg(k));
+    const QString path = imagePath(k);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
       count_ = k;
@@ -321,11 +355,17 @@ void Viewer::newImage() {
   }
   // Nothing could be claimed (a folder not writable): the write reports it.
   count_ = k;
-  path_ = QDir::current().absoluteFilePath(QString("plot%1.png").arg(k));
+  path_ = imagePath(k);
 }
 
 void Viewer::write() {
   const QString& path = path_;
+  if (path.isEmpty() || folderGone()) {
+    std::fprintf(stderr, "ext: cannot write the image of the plot in %s: the folder does not exist\n",
+                 folder().toLocal8Bit().constData());
+    std::fflush(stderr);
+    return;
+  }
   QString error;
   if (writePng(current_, path, &error))
     std::printf("Wrote %s\n", path.toLocal8Bit().constData());
@@ -346,6 +386,8 @@ int main(int argc, char** argv) {
     dataPort = (quint16)QByteArray(port).toInt();
     commandPort = (quint16)(dataPort + 1);
   }
+  // The folder is named as it is at the start, before anything can remove it.
+  folder();
   Viewer viewer(dataPort, commandPort);
   if (!viewer.listen()) return 1;
   return app.exec();

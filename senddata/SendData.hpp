@@ -42,9 +42,11 @@ bool send_ptolemy_plot(const std::string& text, const std::string& title, const 
 // otherwise, or when the viewer did not say.
 std::string foreign_plot_folder();
 // The folder the image of the last plot of send_ptolemy_plot cannot be
-// written in, with why ("the folder cannot be written": the viewer that
-// received the plot said so; "it is not a folder": no viewer could be
-// started there); empty folder otherwise.
+// written in, with why ("the folder cannot be written" or "the folder does
+// not exist": the viewer that received the plot said so, the latter of a
+// folder removed while it ran; "it is not a folder", "the folder does not
+// exist" or "the folder cannot be entered": no viewer could be started
+// there); empty folder otherwise.
 struct UnwritableFolder {
   std::string folder, why;
 };

@@ -79,15 +79,39 @@ void send(const Values::Value& data, const std::vector<std::string>& names, cons
           "written in " + elsewhere + "\n");
 }
 
+// The folder of the plot files, the private temporary directory; fails
+// with the folder named where there is none: none could be had at the
+// start (a TMPDIR that does not exist), or it was removed since. The plot
+// file is then written nowhere else.
+std::string plotFileFolder() {
+  std::string dir = Settings::getTempDirectoryPath();
+  if (dir.empty()) {
+    const Settings::TempDirectoryProblem p = Settings::tempDirectoryProblem();
+    if (p.folder.empty())
+      Error::addMessage(Error::PLOT_FILE_NOT_WRITTEN, {"the temporary directory", "none is set"});
+    else
+      Error::addMessage(Error::PLOT_FILE_NOT_WRITTEN, {p.folder, p.why});
+    fail();
+  }
+  std::string named = dir;
+  while (named.size() > 1 && named.back() == '/') named.pop_back();
+  if (System::directoryExists(named) != 0) {
+    Error::addMessage(Error::PLOT_FILE_NOT_WRITTEN,
+                      {named, System::regularFileExists(named) == 0 ? "it is not a folder" : "the folder does not exist"});
+    fail();
+  }
+  return dir;
+}
+
 // Writes the plot file and runs H/bin/doPlot on it, started with an
 // argument vector, its output beside the file; fails when the installation
-// is not set, the file cannot be written, or the script cannot start or
-// ends with a status other than 0.
+// is not set, the file has no folder or cannot be written, or the script
+// cannot start or ends with a status other than 0.
 void script(const Values::Value& data, const std::vector<std::string>& names) {
   const std::string home = System::trim(Settings::getInstallationDirectoryPath(), "\"");
   const std::string d = System::pathDelimiter();
   const std::string doPlot = home + d + "bin" + d + "doPlot";
-  const std::string dir = Settings::getTempDirectoryPath();
+  const std::string dir = plotFileFolder();
   const std::string stem = dir + d + "tmpPlot_" + std::to_string(tick());
   ValuesUtil::writePtolemyplotDataset(stem + ".plt", data, names, plotTitleLine);
   require(System::runProgram({doPlot, stem + ".plt"}, stem + ".log") == 0);

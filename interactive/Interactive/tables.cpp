@@ -407,6 +407,40 @@ Reply componentModifierValue(const Call& c, const Symboltable& st) {
   return {reply, withProgram(st, program)};
 }
 
+// setParameterValue sets the binding of a component the class declares: a
+// name inside one of its components (r.R), or one with subscripts, is
+// refused saying why, the dotted name with the command that sets it.
+Reply parameterValue(const Call& c, const Symboltable& st) {
+  const Absyn::ComponentRef& comp = c.cref(1);
+  const std::string cls = Absyn::printComponentRefStr(c.cref(0));
+  const std::string name = Dump::printComponentRefStr(comp);
+  auto refused = [&](const std::string& why) -> Reply {
+    if (classThere(c.cref(0), st.program)) Error::addMessage(Error::EDIT_REFUSED, {"Class " + cls, why});
+    return {"Error", st};
+  };
+  if (const auto* q = comp.is<Absyn::CREF_QUAL>()) {
+    if (!componentThere(c.cref(0), q->name, st.program)) return {"Error", st};
+    bool plain = true;
+    try {
+      Absyn::crefToPath(comp);
+    } catch (const Failure&) {
+      plain = false;
+    }
+    if (plain)
+      return refused("setParameterValue sets the components it declares, not " + name + " inside its component " +
+                     q->name + ": use setComponentModifierValue(" + cls + ", " + name + ", Code(=" +
+                     Dump::printExpStr(c.exp(2)) + "))");
+    return refused("setParameterValue sets the components it declares, not " + name + " inside its component " +
+                   q->name);
+  }
+  const auto* id = comp.is<Absyn::CREF_IDENT>();
+  if (id && !id->subscripts.empty())
+    return refused("setParameterValue takes the name of a component, without subscripts, not " + name);
+  if (id && !componentThere(c.cref(0), id->name, st.program)) return {"Error", st};
+  auto [program, reply] = setParameterValue(c.cref(0), comp, c.exp(2), st.program);
+  return {reply, withProgram(st, program)};
+}
+
 // The converted class goes back into its own package; the reply is its text.
 Reply refactorClass(const Call& c, const Symboltable& st) {
   try {
@@ -676,13 +710,7 @@ const std::vector<Command>& firstTable() {
       {"deleteClass", {{{K::C}, Named::None, deleteClassCommand}}},
       {"newModel", {{{K::N, K::C}, Named::None, newModel}}},
       {"createModel", {{{K::C}, Named::None, createModel}}},
-      {"setParameterValue",
-       {{{K::C, K::C, K::E}, Named::None, [](const Call& c, const Symboltable& st) -> Reply {
-           const auto* id = c.cref(1).is<Absyn::CREF_IDENT>();
-           if (id && !componentThere(c.cref(0), id->name, st.program)) return {"Error", st};
-           auto [program, reply] = setParameterValue(c.cref(0), c.cref(1), c.exp(2), st.program);
-           return {reply, withProgram(st, program)};
-         }}}},
+      {"setParameterValue", {{{K::C, K::C, K::E}, Named::None, parameterValue}}},
       {"setComponentModifierValue", {{{K::C, K::C, K::M}, Named::None, componentModifierValue}}},
   };
   return table;

@@ -196,13 +196,16 @@ bool start_plot_viewer() {
   // that has ended is let go at the next start, which also reaps it.
   // The list itself is never destroyed: the handles outlive the process's
   // own clean-up.
-  // The viewer works in the temporary directory: one that is a file, or
-  // that does not exist, takes no image (and no viewer can start in it: a
-  // viewer started in a folder that is not there would work in this
-  // process's own).
+  // The viewer works in the temporary directory: one that is a file, that
+  // does not exist or that cannot be entered takes no image (and no viewer
+  // can start in it: a viewer started in a folder that is not there would
+  // work in this process's own).
   const QString folder = detail::temporaryFolder();
   const QFileInfo info(folder);
-  const char* why = !info.exists() ? "the folder does not exist" : !info.isDir() ? "it is not a folder" : nullptr;
+  const char* why = !info.exists()  ? "the folder does not exist"
+                    : !info.isDir() ? "it is not a folder"
+                    : ::access(QFile::encodeName(folder).constData(), X_OK) != 0 ? "the folder cannot be entered"
+                                                                                 : nullptr;
   if (why) {
     report("simulation runtime: the plot viewer cannot start in " + folder.toStdString() + ": " + why + "\n");
     detail::unwritable_folder() = {folder.toStdString(), why};

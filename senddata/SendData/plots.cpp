@@ -132,11 +132,14 @@ std::string& foreignFolder() {
 }
 
 // A viewer's answer to the question for its folder: the folder (empty
-// when none came in time, a viewer that does not answer) and whether it
-// can write an image there (taken as so when the answer does not say).
+// when none came in time, a viewer that does not answer), whether it can
+// write an image there (taken as so when the answer does not say), and
+// whether the folder is still there (it may have been removed while the
+// viewer ran).
 struct ViewerFolder {
   QString folder;
   bool writable = true;
+  bool exists = true;
 };
 
 ViewerFolder answeredFolder(QTcpSocket& socket) {
@@ -153,9 +156,11 @@ ViewerFolder answeredFolder(QTcpSocket& socket) {
         ViewerFolder answer;
         in >> answer.folder;
         if (in.status() != QDataStream::Ok) return {};
+        // 1 writable, 0 not, -1 the folder does not exist any more.
         qint32 writable = 1;
         in >> writable;
-        answer.writable = in.status() != QDataStream::Ok || writable != 0;
+        answer.writable = in.status() != QDataStream::Ok || writable > 0;
+        answer.exists = in.status() != QDataStream::Ok || writable >= 0;
         return answer;
       }
     }
@@ -220,9 +225,10 @@ bool send_ptolemy_plot(const std::string& text, const std::string& title, const 
   const ViewerFolder answer = ok ? viewerFolder() : ViewerFolder{};
   if (!answer.folder.isEmpty() && !answer.writable) {
     // Nothing is written there: no folder to point to, but the one to name.
-    report("simulation runtime: the plot viewer cannot write its image in " + answer.folder.toStdString() +
-           ": the folder cannot be written\n");
-    unwritable_folder() = {answer.folder.toStdString(), "the folder cannot be written"};
+    const std::string why = answer.exists ? "the folder cannot be written" : "the folder does not exist";
+    report("simulation runtime: the plot viewer cannot write its image in " + answer.folder.toStdString() + ": " +
+           why + "\n");
+    unwritable_folder() = {answer.folder.toStdString(), why};
   }
   foreignFolder() = answer.writable && !answer.folder.isEmpty() && answer.folder != ownFolder()
                         ? answer.folder.toStdString()

@@ -1221,6 +1221,18 @@ TEST_F(SessionCommandTest, EditsOfMissingElementsDoNotAnswerSuccess) {
       {"setComponentModifierValue(NoSuch, x.start, Code(=2))", "Error\n", noClass},
       {"setParameterValue(M, nosuch, 3)", "Error\n", noComponent},
       {"setParameterValue(NoSuch, k, 3)", "Error\n", noClass},
+      // A name inside a component is set by setComponentModifierValue.
+      {"setParameterValue(M, x.start, 2*k)", "Error\n",
+       "Error: Class M was not changed: setParameterValue sets the components it declares, not x.start inside its "
+       "component x: use setComponentModifierValue(M, x.start, Code(=2 * k))."},
+      {"setParameterValue(M, nosuch.start, 3)", "Error\n", noComponent},
+      {"setParameterValue(M, x[1].start, 3)", "Error\n",
+       "Error: Class M was not changed: setParameterValue sets the components it declares, not x[1].start inside "
+       "its component x."},
+      {"setParameterValue(M, k[1], 3)", "Error\n",
+       "Error: Class M was not changed: setParameterValue takes the name of a component, without subscripts, not "
+       "k[1]."},
+      {"setParameterValue(NoSuch, k.start, 3)", "Error\n", noClass},
   };
   load(text);
   const std::string before = Dump::unparseStr(st.program);

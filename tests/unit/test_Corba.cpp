@@ -1,9 +1,12 @@
 // The CORBA server seen from outside, as an editor sees it: a real zub in
 // server mode, started by each test with a temporary directory of its own,
 // and a client built from the same interface that reads the reference file.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <omniORB4/CORBA.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -83,17 +87,27 @@ fs::path zubProgram() {
 // One zub server process; killed at the end of the test if still running.
 class Server {
  public:
-  Server(const fs::path& dir, const std::vector<std::string>& options, const std::string& tag)
+  // The environment is this process's with TMPDIR the folder, or with the
+  // variables given ("NAME=value") where they are given.
+  Server(const fs::path& dir, const std::vector<std::string>& options, const std::string& tag,
+         const std::vector<std::string>& given = {})
       : dir_(dir), out_(dir / (tag + ".out")), err_(dir / (tag + ".err")) {
     std::vector<std::string> args = {zubProgram().string()};
     args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-      if (std::strncmp(*e, "TMPDIR=", 7) != 0) env.push_back(*e);
-    env.push_back("TMPDIR=" + dir.string());
+    std::vector<std::string> env = given;
+    auto isGiven = [&env](const char* e, size_t upTo) {
+      for (const std::string& g : env)
+        if (g.compare(0, upTo + 1, e, upTo + 1) == 0) return true;
+      return false;
+    };
+    for (char** e = environ; *e; ++e) {
+      const char* eq = std::strchr(*e, '=');
+      if (std::strncmp(*e, "TMPDIR=", 7) != 0 && !(eq && isGiven(*e, eq - *e))) env.push_back(*e);
+    }
+    if (!isGiven("TMPDIR=", 6)) env.push_back("TMPDIR=" + dir.string());
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -572,6 +586,98 @@ TEST(CorbaServer, AReferenceFileThatCannotBeWrittenFailsTheStart) {
   Server next(dir, {"+d=interactiveCorba", "+c=" + name}, "next");
   ASSERT_TRUE(next.started()) << next.err();
   quitAndExpectEnd(next, clientOf(file), file);
+}
+
+// A data port of the loopback address whose next port (the viewer's
+// command port) is free as well; 0 when none was found.
+int freePortPair() {
+  for (int tries = 0; tries < 50; ++tries) {
+    const int a = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof addr;
+    int port = 0;
+    if (::bind(a, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::getsockname(a, reinterpret_cast<sockaddr*>(&addr), &size) == 0)
+      port = ntohs(addr.sin_port);
+    const int b = ::socket(AF_INET, SOCK_STREAM, 0);
+    addr.sin_port = htons(static_cast<uint16_t>(port + 1));
+    const bool pair = port > 0 && port < 65535 && ::bind(b, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(a);
+    ::close(b);
+    if (pair) return port;
+  }
+  return 0;
+}
+
+// Ends the plot viewers working in the folder, also after it was removed.
+void stopViewersIn(const fs::path& cwd) {
+  const fs::path ext = zubProgram().parent_path() / "ext";
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/proc", ec)) {
+    const std::string pid = e.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code e1, e2;
+    const fs::path at = fs::read_symlink(e.path() / "cwd", e1);
+    if ((at == cwd || at == cwd.string() + " (deleted)") && fs::read_symlink(e.path() / "exe", e2) == ext)
+      ::kill(std::stoi(pid), SIGTERM);
+  }
+}
+
+// The plot images in the root folder, where a viewer whose folder was
+// removed would put them.
+std::vector<fs::path> imagesInRoot() {
+  std::vector<fs::path> found;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/", ec))
+    if (e.path().filename().string().rfind("plot", 0) == 0 && e.path().extension() == ".png")
+      found.push_back(e.path());
+  return found;
+}
+
+// Plots over the server after its temporary folder was removed (a cleaner
+// of the temporary folders): the viewer it started still listens there, but
+// plot, plotAll and plotParametric reply their failure text and name the
+// folder, and no image is written anywhere.
+TEST(CorbaServer, PlotsAfterTheTemporaryFolderIsRemovedNameIt) {
+  const fs::path dir = fs::canonical(testDir());
+  const fs::path t = dir / "t";
+  fs::create_directories(t);
+  const std::vector<fs::path> before = imagesInRoot();
+  const int port = freePortPair();
+  ASSERT_GT(port, 0);
+  const std::string name = sessionName("plot");
+  Server server(dir, {"+d=interactiveCorba", "+c=" + name}, "server",
+                {"TMPDIR=" + t.string(), "VORAZAZOVAV=" + fs::canonical(zubProgram()).parent_path().parent_path().string()});
+  ASSERT_TRUE(server.started()) << server.err();
+  const fs::path file = t / ("kestova.objid." + name);
+  ZubCommunication_var client = clientOf(file);
+  EXPECT_EQ(expression(client, "setDataPort(" + std::to_string(port) + ")"), "true\n");
+  EXPECT_EQ(classText(client, "model D Real x(start = 1, fixed = true); equation der(x) = -x; end D;"), "{D}");
+  EXPECT_EQ(expression(client, "simulate(D)"),
+            "record SimulationResult\n    resultFile = \"D_res.plt\"\nend SimulationResult;\n");
+  EXPECT_EQ(expression(client, "plot(x)"), "true\n") << server.err();
+  EXPECT_EQ(expression(client, "getErrorString()"), "\"\"\n");
+  fs::remove_all(t);
+  const std::string named = "\"Error: The plot was not drawn: the plot viewer cannot write its image in " + t.string() +
+                            " (the folder does not exist)\n\"\n";
+  for (const char* plot : {"plot(x)", "plotAll()", "plotParametric(time, x)"}) {
+    EXPECT_EQ(expression(client, plot), "\"Unknown error while plotting\"\n") << plot;
+    EXPECT_EQ(expression(client, "getErrorString()"), named) << plot;
+  }
+  quitAndExpectEnd(server, client, file);
+  stopViewersIn(t);
+  std::error_code ec;
+  for (const fs::path& p : imagesInRoot())
+    if (std::find(before.begin(), before.end(), p) == before.end()) {
+      ADD_FAILURE() << "written in the root folder: " << p;
+      fs::remove(p, ec);
+    }
+  std::vector<fs::path> images;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.path().extension() == ".png") images.push_back(e.path());
+  EXPECT_TRUE(images.empty()) << images.front();
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ const char* severityConstant(Error::Severity s) {
 TEST_F(ErrorTest, TableMatchesItsDefinition) {
   const std::vector<DefinedRow> defined = definedRows();
   const auto& table = Error::errorMessages();
-  ASSERT_EQ(defined.size(), 204u);
+  ASSERT_EQ(defined.size(), 205u);
   ASSERT_EQ(table.size(), defined.size());
   for (size_t i = 0; i < table.size(); ++i) {
     const DefinedRow& d = defined[i];
@@ -126,10 +126,10 @@ TEST_F(ErrorTest, TableHasItsRowsInOrder) {
       92,  500, 501, 502, 1000, 1001, 95, 98, 503, 504, 505, 96, 99, 101, 103, 100, 103, 104, 106, 105, 506,
       507, 508, 107, 509, 510, 511, 512, 513, 515, 108, 514, 514, 110, 520, 516, 111, 112, 515, 517, 518,
       519, 113, 114, 115, 5000, 5001, 5002, 5003, 5004, 5005, 5006, 5007, 5020, 5021, 5025, 5026, 5030, 5035, 5036, 5037, 5038, 5039, 5040, 5041, 5022, 5023, 5024, 521, 522, 523, 524, 525, 526, 527, 528, 529, 530, 531, 532, 533, 570,
-      571, 580, 585, 586, 587, 590, 591, 592, 593, 596, 597, 598, 599, 600, 605, 601, 602, 620, 621, 628, 640, 641};
+      571, 580, 585, 586, 587, 590, 591, 592, 593, 596, 597, 598, 599, 600, 605, 601, 602, 620, 621, 628, 640, 641, 642};
   const auto& table = Error::errorMessages();
-  ASSERT_EQ(table.size(), 204u);
-  ASSERT_EQ(ids.size(), 204u);
+  ASSERT_EQ(table.size(), 205u);
+  ASSERT_EQ(ids.size(), 205u);
   for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(table[i].id, ids[i]) << "row " << i;
 }
 
@@ -179,7 +179,7 @@ TEST_F(ErrorTest, SelectedRowsByteForByte) {
 // report of that id shows (a later row of a repeated id is never returned).
 TEST_F(ErrorTest, EveryRowRendersWithItsTokensInBothForms) {
   const std::vector<DefinedRow> defined = definedRows();
-  ASSERT_EQ(defined.size(), 204u);
+  ASSERT_EQ(defined.size(), 205u);
   std::set<long> seen;
   for (const DefinedRow& row : defined) {
     if (!seen.insert(row.id).second) continue;
@@ -196,7 +196,7 @@ TEST_F(ErrorTest, EveryRowRendersWithItsTokensInBothForms) {
               "{{\"" + shortForm + "\", \"" + row.type + "\", \"" + severity + "\", \"" + std::to_string(row.id) + "\"}}")
         << row.id;
   }
-  EXPECT_EQ(seen.size(), 201u);
+  EXPECT_EQ(seen.size(), 202u);
   EXPECT_EQ(PrintBuffer::errorContents(), "");
 }
 

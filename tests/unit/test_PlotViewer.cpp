@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -102,7 +103,8 @@ class PlotRoad : public testing::Test {
     if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     return slurp(dir / "out.txt");
   }
-  // Ends the viewers this test started: those working in its directory.
+  // Ends the viewers this test started: those working in its directory
+  // (also after it was removed).
   void stopViewersIn(const fs::path& cwd) {
     const fs::path ext = build / "bin" / "ext";
     std::error_code ec;
@@ -110,7 +112,8 @@ class PlotRoad : public testing::Test {
       const std::string name = e.path().filename().string();
       if (name.find_first_not_of("0123456789") != std::string::npos) continue;
       std::error_code e1, e2;
-      if (fs::read_symlink(e.path() / "cwd", e1) == cwd && fs::read_symlink(e.path() / "exe", e2) == ext)
+      const fs::path at = fs::read_symlink(e.path() / "cwd", e1);
+      if ((at == cwd || at == cwd.string() + " (deleted)") && fs::read_symlink(e.path() / "exe", e2) == ext)
         ::kill(std::stoi(name), SIGTERM);
     }
   }
@@ -355,6 +358,102 @@ TEST_F(PlotRoad, TemporaryFolderThatCannotBeWrittenIsNamed) {
   EXPECT_TRUE(fs::is_empty(ro));
   EXPECT_FALSE(fs::exists(b / "plot1.png"));
   fs::permissions(ro, fs::perms::owner_all);
+}
+
+// The plot images and plot files in the root folder, where a viewer whose
+// folder was removed, or a plot file without a folder, would put them.
+std::vector<fs::path> plotFilesInRoot() {
+  std::vector<fs::path> found;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/", ec)) {
+    const std::string name = e.path().filename().string();
+    if ((name.rfind("plot", 0) == 0 && e.path().extension() == ".png") || name.rfind("tmpPlot_", 0) == 0)
+      found.push_back(e.path());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// Those of now that were not there before: none is expected, and any is
+// removed (the test wrote it).
+void expectNoNewPlotFilesInRoot(const std::vector<fs::path>& before) {
+  for (const fs::path& p : plotFilesInRoot())
+    if (std::find(before.begin(), before.end(), p) == before.end()) {
+      ADD_FAILURE() << "written in the root folder: " << p;
+      std::error_code ec;
+      fs::remove(p, ec);
+    }
+}
+
+// The files of plots (images, plot files and their logs) under a folder.
+std::vector<fs::path> plotFilesUnder(const fs::path& folder) {
+  std::vector<fs::path> found;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (e.path().extension() == ".png" || name.rfind("tmpPlot_", 0) == 0) found.push_back(e.path());
+  }
+  return found;
+}
+
+const std::string decayModel = "model D Real x(start = 1, fixed = true); equation der(x) = -x; end D;\n";
+
+// A session that plotted, whose temporary folder is then removed (a cleaner
+// of the temporary folders, the user): its viewer is still listening there,
+// but every later plot replies the plot commands' failure text and names
+// the folder, plot2 and plotParametric2 as well, and no image or plot file
+// is written anywhere (the viewer wrote into / for want of a working
+// directory).
+TEST_F(PlotRoad, TemporaryFolderRemovedAfterAPlotIsNamed) {
+  const std::vector<fs::path> before = plotFilesInRoot();
+  const fs::path t = dir / "t";
+  fs::create_directories(t);
+  std::ofstream(dir / "D.mo") << decayModel;
+  const int port = plottest::unusedPortPair();
+  const std::string out = sessionIn(
+      build, dir, t,
+      "setDataPort(" + std::to_string(port) + "); loadFile(\"D.mo\"); simulate(D); plot(x); getErrorString();\n"
+      "system(\"rm -rf " + t.string() + "\");\n"
+      "plot(x); getErrorString(); plotAll(); getErrorString(); plotParametric(time, x); getErrorString();\n"
+      "plot(D, {x}); getErrorString();\n"
+      "plot2(x); getErrorString(); plotParametric2(time, x); getErrorString();\n");
+  stopViewersIn(t);
+  const std::string gone = "\"Error: The plot was not drawn: the plot viewer cannot write its image in " + t.string() +
+                           " (the folder does not exist)\n\"\n";
+  const std::string noFile = "\"Error: The plot was not drawn: its plot file cannot be written in " + t.string() +
+                             "/zub-" + std::to_string(::getuid()) + " (the folder does not exist)\n\"\n";
+  const std::string failed = "\"Unknown error while plotting\"\n";
+  EXPECT_EQ(out, "true\ntrue\nrecord SimulationResult\n    resultFile = \"D_res.plt\"\nend SimulationResult;\n"
+                 "true\n\"\"\n0\n" +
+                     failed + gone + failed + gone + failed + gone + failed + gone + failed + noFile + failed + noFile)
+      << slurp(dir / "err.txt");
+  EXPECT_NE(slurp(dir / "err.txt").find("the plot viewer cannot write its image in " + t.string() +
+                                        ": the folder does not exist"),
+            std::string::npos)
+      << slurp(dir / "err.txt");
+  EXPECT_FALSE(fs::exists(t));
+  EXPECT_TRUE(plotFilesUnder(dir).empty());
+  expectNoNewPlotFilesInRoot(before);
+}
+
+// plot2 and plotParametric2 in a session whose TMPDIR does not exist (it
+// has no private temporary directory) write no plot file anywhere, and
+// name the folder.
+TEST_F(PlotRoad, Plot2WithATemporaryFolderThatDoesNotExistIsNamed) {
+  const std::vector<fs::path> before = plotFilesInRoot();
+  const fs::path missing = dir / "nothere";
+  std::ofstream(dir / "D.mo") << decayModel;
+  const std::string out =
+      sessionIn(build, dir, missing,
+                "loadFile(\"D.mo\"); simulate(D); plot2(x); getErrorString(); plotParametric2(time, x); "
+                "getErrorString();\n");
+  const std::string named = "\"Unknown error while plotting\"\n\"Error: The plot was not drawn: its plot file "
+                            "cannot be written in " + missing.string() + " (the folder does not exist)\n\"\n";
+  EXPECT_EQ(out, "Error setting temppath in Kernel\ntrue\nrecord SimulationResult\n    resultFile = \"D_res.plt\"\n"
+                 "end SimulationResult;\n" + named + named)
+      << slurp(dir / "err.txt");
+  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_TRUE(plotFilesUnder(dir).empty());
+  expectNoNewPlotFilesInRoot(before);
 }
 
 // A simulation with enableSendData streams its rows through the filter to
