@@ -227,11 +227,12 @@ std::vector<std::string> modelRecordFieldAssignments(const DAE::ComponentRef& ta
 // same walk as above, with no structure built; empty when value is no such
 // reference (a call, a constructor, a package constant, a record at a
 // run-time position) or type no record.
-// Whether an assignment of type with value assigns a record of the model one
-// of two records by an if-expression (r2 := if b then r1 else p).
-bool modelRecordChoice(const DAE::ExpType& type, const DAE::Exp& value);
 std::vector<std::string> modelRecordCopyAssignments(const DAE::ComponentRef& target, const DAE::Exp& value,
                                                     const DAE::ExpType& type);
+// Whether an assignment of type with value gives a record of the model one
+// of two records by an if-expression (r2 := if b then r1 else p), which the
+// statement generators write as an if-statement of two assignments.
+bool modelRecordChoice(const DAE::ExpType& type, const DAE::Exp& value);
 // Whether the subscripts of a reference select every element of the array
 // it names, in order: only its last name is subscripted, each dimension
 // whole or with the slice of all its positions (the lookup of a record's

@@ -674,7 +674,6 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
     }
   }
   if (assign) {
-    // 9: a reference target.
     // A record of the model given one of two records (r2 := if b then r1
     // else p): the choice is an if-statement, each branch assigning its
     // record, so that neither is built as a structure.
@@ -685,6 +684,7 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
                           Algorithm::STMT_IF{i->condition, {Algorithm::STMT_ASSIGN{assign->type, assign->lhs, i->thenBranch}},
                                              Algorithm::ELSE{{Algorithm::STMT_ASSIGN{assign->type, assign->lhs, i->elseBranch}}}},
                           context, varDecls);
+    // 9: a reference target.
     if (assign->lhs.is<DAE::CREF>()) {
       try {
         const DAE::ExpType rt = assign->type.is<DAE::ET_COMPLEX>() ? assign->type : ::Exp::typeof(assign->rhs);
