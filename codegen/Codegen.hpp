@@ -221,6 +221,18 @@ bool copiesRecordArrays(const DAE::ExpType& type, const DAE::ComponentRef& targe
 // a field it cannot write so.
 std::vector<std::string> modelRecordFieldAssignments(const DAE::ComponentRef& target, const DAE::ExpType& type,
                                                      const std::string& value);
+// A record of the model assigned a record variable or parameter of the model
+// (r2 := r1, r := p, r := s.r): the statements that set each field
+// variable of target from the source's field variable of the same name, the
+// same walk as above, with no structure built; empty when value is no such
+// reference (a call, a constructor, a package constant, a record at a
+// run-time position) or type no record.
+std::vector<std::string> modelRecordCopyAssignments(const DAE::ComponentRef& target, const DAE::Exp& value,
+                                                    const DAE::ExpType& type);
+// Whether an assignment of type with value gives a record of the model one
+// of two records by an if-expression (r2 := if b then r1 else p), which the
+// statement generators write as an if-statement of two assignments.
+bool modelRecordChoice(const DAE::ExpType& type, const DAE::Exp& value);
 // Whether the subscripts of a reference select every element of the array
 // it names, in order: only its last name is subscripted, each dimension
 // whole or with the slice of all its positions (the lookup of a record's

@@ -829,7 +829,10 @@ std::vector<Algorithm::Algorithm> readRemovedFirst(std::vector<Algorithm::Algori
       if (!read || writes.count(name) != 0) continue;
       // A String alias shares its text with the variable it stands for:
       // setting it as a variable would free that text.
-      const DAE::ExpType type = Exp::typeof(s->exp);
+      // A field of an equation between records keeps the whole record's
+      // type on its reference: the statement has the variable's own.
+      DAE::ExpType type = Exp::typeof(s->exp);
+      if (type.is<DAE::ET_COMPLEX>()) type = Exp::crefLastType(s->componentRef);
       if (type.is<DAE::ET_STRING>()) continue;
       first.push_back(Algorithm::STMT_ASSIGN{type, DAE::CREF{s->componentRef, type}, s->exp});
     }

@@ -372,6 +372,17 @@ std::vector<DAE::Exp> statesAndVarsExp(const DAE::Exp& e, const Variables& vars)
       case ctorIndex<DAE::Exp, DAE::CREF>(): {
         const DAE::ComponentRef& c = e.as<DAE::CREF>().componentRef;
         if (getVarNumbersInto(c, vars, lookupScratch())) return {e};
+        // A whole record (r2 := r1 in an algorithm, a call's argument) reads
+        // each of its fields.
+        if (const auto* rec = e.as<DAE::CREF>().type.is<DAE::ET_COMPLEX>()) {
+          std::vector<DAE::Exp> fields;
+          for (const DAE::ExpVar& f : rec->variables) {
+            std::vector<DAE::Exp> read =
+                statesAndVarsExp(DAE::CREF{Exp::extendCref(c, f.type, f.name, {}), f.type}, vars);
+            fields.insert(fields.end(), read.begin(), read.end());
+          }
+          return fields;
+        }
         // A part of an array at positions known only at run time (m[i, :]
         // in a for loop) reads the whole array, as an element read there
         // does.

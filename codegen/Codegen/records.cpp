@@ -245,18 +245,26 @@ std::optional<Absyn::Path> functionWithRecordArray(const std::vector<Element>& f
 
 namespace {
 
+std::string simulationName(const ComponentRef& c) { return DAELow::generatedName(::Exp::printComponentRefStr(c)); }
+
+// The statements setting each field variable of target. A field's value is
+// the member of the structure value (value.a, an element of value.v), or,
+// with source, the field variable of that record of the model (r1.a,
+// r1.v[2]).
 void fieldAssignments(const ComponentRef& target, const ET_COMPLEX& record, const std::string& value,
-                      std::vector<std::string>& out) {
+                      const ComponentRef* source, std::vector<std::string>& out) {
   for (const ExpVar& f : record.variables) {
     const ComponentRef field = ::Exp::extendCref(target, f.type, f.name, {});
-    const std::string member = value + "." + detail::cIdent(f.name);
+    const std::optional<ComponentRef> from =
+        source ? std::optional<ComponentRef>(::Exp::extendCref(*source, f.type, f.name, {})) : std::nullopt;
+    const std::string member = source ? std::string() : value + "." + detail::cIdent(f.name);
     if (const auto* nested = f.type.is<ET_COMPLEX>()) {
-      fieldAssignments(field, *nested, member, out);
+      fieldAssignments(field, *nested, member, from ? &*from : nullptr, out);
       continue;
     }
     const auto* array = f.type.is<ET_ARRAY>();
     if (!array) {
-      out.push_back(simulationAssignment(DAELow::generatedName(::Exp::printComponentRefStr(field)), member, f.type));
+      out.push_back(simulationAssignment(simulationName(field), from ? simulationName(*from) : member, f.type));
       continue;
     }
     // Each element of an array field is a variable of its own.
@@ -265,10 +273,30 @@ void fieldAssignments(const ComponentRef& target, const ET_COMPLEX& record, cons
     detail::forEachKnownElement(*array, member, [&](const std::vector<long>& subs, const std::string& read) {
       std::vector<Subscript> at;
       for (long i : subs) at.push_back(INDEX{ICONST{i}});
-      const std::string name = DAELow::generatedName(::Exp::printComponentRefStr(::Exp::subscriptCref(field, at)));
-      out.push_back(simulationAssignment(name, read, element));
+      out.push_back(simulationAssignment(simulationName(::Exp::subscriptCref(field, at)),
+                                         from ? simulationName(::Exp::subscriptCref(*from, at)) : read, element));
     });
   }
+}
+
+// Whether every subscript of c is an Integer literal (rs[2].r, not rs[i]).
+bool literalPositions(const ComponentRef& c) {
+  const std::vector<Subscript>* subs = nullptr;
+  if (const auto* q = c.is<CREF_QUAL>()) subs = &q->subscripts;
+  else if (const auto* i = c.is<CREF_IDENT>()) subs = &i->subscripts;
+  else return false;
+  for (const Subscript& s : *subs) {
+    const auto* i = s.is<INDEX>();
+    if (!i || !i->exp.is<ICONST>()) return false;
+  }
+  if (const auto* q = c.is<CREF_QUAL>()) return literalPositions(q->rest);
+  return true;
+}
+
+const ET_COMPLEX* modelRecord(const ExpType& type) {
+  const auto* c = type.is<ET_COMPLEX>();
+  if (!c || !c->state.is<ClassInf::RECORD>() || c->variables.empty()) return nullptr;
+  return c;
 }
 
 }  // namespace
@@ -276,9 +304,25 @@ void fieldAssignments(const ComponentRef& target, const ET_COMPLEX& record, cons
 std::vector<std::string> modelRecordFieldAssignments(const ComponentRef& target, const ExpType& type,
                                                      const std::string& value) {
   std::vector<std::string> out;
-  const auto* c = type.is<ET_COMPLEX>();
-  if (!c || !c->state.is<ClassInf::RECORD>() || c->variables.empty()) return out;
-  fieldAssignments(target, *c, value, out);
+  if (const ET_COMPLEX* c = modelRecord(type)) fieldAssignments(target, *c, value, nullptr, out);
+  return out;
+}
+
+bool modelRecordChoice(const ExpType& type, const DAE::Exp& value) {
+  if (!value.is<IFEXP>()) return false;
+  const ExpType t = type.is<ET_COMPLEX>() ? type : ::Exp::typeof(value);
+  return modelRecord(t) != nullptr;
+}
+
+std::vector<std::string> modelRecordCopyAssignments(const ComponentRef& target, const DAE::Exp& value,
+                                                    const ExpType& type) {
+  std::vector<std::string> out;
+  const auto* source = value.is<CREF>();
+  const ET_COMPLEX* c = modelRecord(type);
+  if (!source || !c || !modelRecord(source->type) || !literalPositions(source->componentRef) ||
+      packageConstantName(source->componentRef))
+    return out;
+  fieldAssignments(target, *c, "", &source->componentRef, out);
   return out;
 }
 

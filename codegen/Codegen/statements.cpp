@@ -289,12 +289,28 @@ long stmtCases(const Statement& s, long t, const Context& context, Code& code) {
         long t2 = t;
         if (attempt(code, dummy, t2, [&] { genExpText(a.rhs, t2, context, code); })) return t2;
       }
+      // A record of the model given one of two records (r2 := if b then r1
+      // else p): the choice is an if-statement, each branch assigning its
+      // record, so that neither is built as a structure.
+      if (const auto* i = a.rhs.is<IFEXP>(); c && i && isSimulationContext(context) && modelRecordChoice(a.type, a.rhs))
+        return stmtCases(STMT_IF{i->condition, {STMT_ASSIGN{a.type, a.lhs, i->thenBranch}},
+                                 ELSE{{STMT_ASSIGN{a.type, a.lhs, i->elseBranch}}}},
+                         t, context, code);
       if (c) {
         long t2 = t;
         if (attempt(code, dummy, t2, [&] {
               Debug::fprintln("cgas", "generate_algorithm_statement");
-              const std::string v = genExpText(a.rhs, t2, context, code);
               const ExpType rt = a.type.is<ET_COMPLEX>() ? a.type : ::Exp::typeof(a.rhs);
+              if (isSimulationContext(context) && rt.is<ET_COMPLEX>()) {
+                // A record of the model copied from another (r2 := r1, r :=
+                // p): field variable from field variable.
+                const std::vector<std::string> copies = modelRecordCopyAssignments(c->componentRef, a.rhs, rt);
+                if (!copies.empty()) {
+                  code.stmts.insert(code.stmts.end(), copies.begin(), copies.end());
+                  return;
+                }
+              }
+              const std::string v = genExpText(a.rhs, t2, context, code);
               if (isSimulationContext(context) && rt.is<ET_COMPLEX>()) {
                 // A record of the model: the value is taken whole before its
                 // fields are written (r := R(time, r.a) reads the old r.a).

@@ -674,11 +674,32 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
     }
   }
   if (assign) {
+    // A record of the model given one of two records (r2 := if b then r1
+    // else p): the choice is an if-statement, each branch assigning its
+    // record, so that neither is built as a structure.
+    if (const auto* i = assign->rhs.is<DAE::IFEXP>(); i && assign->lhs.is<DAE::CREF>() &&
+                                                     (isSimulation(context) || writingModelFile()) &&
+                                                     Codegen::modelRecordChoice(assign->type, assign->rhs))
+      return algStatement(txt,
+                          Algorithm::STMT_IF{i->condition, {Algorithm::STMT_ASSIGN{assign->type, assign->lhs, i->thenBranch}},
+                                             Algorithm::ELSE{{Algorithm::STMT_ASSIGN{assign->type, assign->lhs, i->elseBranch}}}},
+                          context, varDecls);
     // 9: a reference target.
     if (assign->lhs.is<DAE::CREF>()) {
       try {
-        auto [v, p, d] = expr(assign->rhs, context, empty(), varDecls);
         const DAE::ExpType rt = assign->type.is<DAE::ET_COMPLEX>() ? assign->type : ::Exp::typeof(assign->rhs);
+        if ((isSimulation(context) || writingModelFile()) && rt.is<DAE::ET_COMPLEX>()) {
+          // A record of the model copied from another (r2 := r1, r := p):
+          // field variable from field variable.
+          const std::vector<std::string> copies =
+              Codegen::modelRecordCopyAssignments(assign->lhs.as<DAE::CREF>().componentRef, assign->rhs, rt);
+          if (!copies.empty()) {
+            Text o = str(soft(txt), copies.front());
+            for (size_t k = 1; k < copies.size(); ++k) o = str(nl(o), copies[k]);
+            return {o, varDecls};
+          }
+        }
+        auto [v, p, d] = expr(assign->rhs, context, empty(), varDecls);
         // A record of the model: the value is taken whole before its fields
         // are written (r := R(time, r.a) reads the old r.a).
         if ((isSimulation(context) || writingModelFile()) && rt.is<DAE::ET_COMPLEX>()) {

@@ -8,6 +8,7 @@
 #include "codegen/Codegen.hpp"
 #include "frontend/MetaUtil.hpp"
 #include "base/ErrorQueue.hpp"
+#include "base/OptionsMap.hpp"
 #include "base/PrintBuffer.hpp"
 #include "base/ZubOptions.hpp"
 #include "model/ModUtil.hpp"
@@ -630,6 +631,31 @@ TEST_F(CodegenTest, RecordDeclarations) {
   EXPECT_EQ(declared, (Lines{"P_R"}));
   EXPECT_TRUE(generateRecordDeclarations(rec, {"P_R"}).first.empty());
   EXPECT_EQ(generateRecordDeclarations(realT(), {}).first, (Lines{"/* An odd record this. */"}));
+}
+
+// A record of the model copied from another record of the model: one
+// assignment per field variable, nested and array fields walked, no
+// structure built; nothing for a call, a record at a run-time position or
+// a value of no record type.
+TEST_F(CodegenTest, ModelRecordCopies) {
+  OptionsMap::initModule();
+  const ExpType r = ET_COMPLEX{path("R"), {ExpVar{"a", tReal()}, ExpVar{"k", tInt()}}, ClassInf::RECORD{path("R")}};
+  const ExpType n = ET_COMPLEX{
+      path("N"), {ExpVar{"r", r}, ExpVar{"v", tArr(tReal(), {2})}, ExpVar{"s", ET_STRING{}}}, ClassInf::RECORD{path("N")}};
+  EXPECT_EQ(modelRecordCopyAssignments(id("n2", {}, n), cr(id("n1", {}, n), n), n),
+            (Lines{"$n2$Pr$Pa = $n1$Pr$Pa;", "$n2$Pr$Pk = $n1$Pr$Pk;", "$n2$Pv$lB1$rB = $n1$Pv$lB1$rB;",
+                   "$n2$Pv$lB2$rB = $n1$Pv$lB2$rB;", "set_string_variable(&$n2$Ps, $n1$Ps);"}));
+  // A field of a component, an element of an array of records at a
+  // constant position.
+  EXPECT_EQ(modelRecordCopyAssignments(id("r", {}, r), cr(qual("s", id("r", {}, r)), r), r),
+            (Lines{"$r$Pa = $s$Pr$Pa;", "$r$Pk = $s$Pr$Pk;"}));
+  EXPECT_EQ(modelRecordCopyAssignments(id("r", {}, r), cr(id("rs", {ix(2)}, r), r), r),
+            (Lines{"$r$Pa = $rs$lB2$rB$Pa;", "$r$Pk = $rs$lB2$rB$Pk;"}));
+  EXPECT_TRUE(modelRecordCopyAssignments(id("r", {}, r), cr(id("rs", {ix(cr("i", tInt()))}, r), r), r).empty());
+  EXPECT_TRUE(modelRecordCopyAssignments(id("r", {}, r), call("mk", {cr("time")}, r), r).empty());
+  EXPECT_TRUE(modelRecordCopyAssignments(id("x"), cr("y"), tReal()).empty());
+  EXPECT_TRUE(modelRecordChoice(r, IFEXP{cr("b", ET_BOOL{}), cr(id("r1", {}, r), r), cr(id("p", {}, r), r)}));
+  EXPECT_FALSE(modelRecordChoice(tReal(), IFEXP{cr("b", ET_BOOL{}), cr("x"), cr("y")}));
 }
 
 TEST_F(CodegenTest, ResultStructureAndExternalArguments) {

@@ -1,0 +1,20 @@
+# The script roads (sim.mos), then the batch road (zub +s, Compile, the
+# program run with 10 intervals) of the three first models: the value of
+# the last row at or before each time.
+unset SENDDATALIBS
+"$VORAZAZOVAV/bin/zub" sim.mos
+at() {  # file variable time
+  awk -v v="$2" -v t="$3" '/^DataSet:/ { set = $2; next }
+    set == v { split($0, f, ", "); if (f[1] + 0 <= t + 0) last = f[2] }
+    END { printf "%s(%s) = %.6g\n", v, t, last }' "$1"
+}
+for m in Q1 Q2 Q6; do
+  mkdir $m.run && cp $m.mo $m.run/ && cd $m.run
+  "$VORAZAZOVAV/bin/zub" +s $m.mo > zub.out 2>&1 || { echo "zub +s $m failed"; cat zub.out; }
+  "$VORAZAZOVAV/bin/Compile" $m > compile.out 2>&1 || { echo "Compile $m failed"; cat compile.out; }
+  sed -i "3s|^[^ ]* // step value|0.1 // step value|" ${m}_init.txt
+  ./$m > run.out 2>&1 || { echo "$m failed"; cat run.out; }
+  case $m in Q6) r=r ;; *) r=r2 ;; esac
+  echo "$m: $(for v in $r.a $r.b; do for t in 0.5 1; do at ${m}_res.plt $v $t; done; done | paste -sd ' ')"
+  cd ..
+done
