@@ -124,7 +124,8 @@ long genReduction(const DAE::REDUCTION& r, long counter, const Context& context,
 // The array constructor array(e for i in range) of a reduction.
 long genArrayReduction(const DAE::REDUCTION& r, long counter, const Context& context, Code& code, std::string& out);
 // size(x[i]..[j], d) and the element x[i]..[j] of a component reference x
-// subscripted by nested scalar indices.
+// subscripted by nested scalar indices; size(e, d) of the array that any
+// other expression yields.
 long genSubscriptedSize(const DAE::SIZE& s, long counter, const Context& context, Code& code, std::string& out);
 long genSubscriptedRead(const DAE::Exp& whole, long counter, const Context& context, Code& code, std::string& out);
 long genMeta(const DAE::Exp& exp, long counter, const Context& context, Code& code, std::string& out);

@@ -491,6 +491,25 @@ Text3 daeExpSize(const Text& txt, const DAE::Exp& exp, const Context& context, c
       } catch (const Failure&) {
       }
     }
+  // size(e, d) of an array that another expression yields (a call, a
+  // literal, an array constructor): the size of the value built, as on the
+  // default road.
+  if (const auto* s = exp.is<SIZE>(); s && s->dimension && !s->array.is<CREF>()) {
+    try {
+      const auto* r = s->array.is<REDUCTION>();
+      const auto* name = r ? r->path.is<Absyn::IDENT>() : nullptr;
+      const ExpType t = ::Exp::typeof(s->array);
+      if ((name && name->name == "array") || t.is<ET_ARRAY>()) {
+        const std::string w = render(expTypeArray(empty(), ::Exp::arrayEltType(t)));
+        auto [e, p, d] = expr(s->array, context, preExp, varDecls);
+        auto [dim, p2, d2] = expr(*s->dimension, context, p, d);
+        auto [v, d3] = tempDecl(empty(), "modelica_integer", d2);
+        Text p3 = nl(str(p2, render(v) + " = size_of_dimension_" + w + "(" + render(e) + ", " + render(dim) + ");"));
+        return {text(txt, v), p3, d3};
+      }
+    } catch (const Failure&) {
+    }
+  }
   try {
     const SIZE& s = exp.as<SIZE>();
     const CREF& c = s.array.as<CREF>();
