@@ -649,10 +649,11 @@ Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, c
       return daeExpCrefRhs(txt, DAE::CREF{DAE::CREF_IDENT{name, element, {}}, element}, context, preExp, varDecls);
     }
   }
-  // Nested subscripts of a reference, x[i][j] (the element calls of a call
-  // vectorised over a matrix of sizes known only when the code runs): the
-  // reference at all the subscripts, as on the default road.
-  if (const auto* inner = a->array.is<DAE::ASUB>()) {
+  // Nested subscripts of a function's reference, x[i][j] (the element calls
+  // of a call vectorised over a matrix of sizes known only when the code
+  // runs): the reference at all the subscripts, as on the default road.
+  const auto* inner = a->array.is<DAE::ASUB>();
+  if (inner && !isSimulation(context) && !writingModelFile()) {
     std::vector<DAE::Exp> subs(a->subscripts);
     const DAE::Exp* base = &a->array;
     for (const auto* s = inner; s; s = base->is<DAE::ASUB>()) {
