@@ -165,9 +165,9 @@ BuiltinResult elabBuiltinDiagonal(const Env::Cache& cache, const Env::Env& env,
     const bool builtinElements = k.is<Types::T_REAL>() || k.is<Types::T_INTEGER>() || k.is<Types::T_BOOL>() ||
                                  k.is<Types::T_STRING>();
     if (v.type.path && !builtinElements) fail();
-    if (!a.dimension) fail();
-    const long d = *a.dimension;
-    const Types::Type t = arrayOf(d, arrayOf(d, a.elementType));
+    // A vector whose size is known only when the code runs (an input v[:])
+    // gives a square matrix of that size.
+    const Types::Type t = arrayOf(a.dimension, arrayOf(a.dimension, a.elementType));
     if (const auto* arr = v.exp.is<DAE::ARRAY>(); arr && !arr->elements.empty()) {
       // The matrix with the elements on its diagonal and zeros of the
       // element type elsewhere, typed as the matrix (its rows are vectors

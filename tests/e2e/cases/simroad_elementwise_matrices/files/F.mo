@@ -23,6 +23,8 @@ package F
   algorithm e := abs(b) .^ 1.5 + sin(b); y := e[1] + 10*e[2]; end fuv;
   function fd input Real x; output Real y; protected Real D[2, 2];
   algorithm D := diagonal({x, 2}) + {{1, 2}, {3, 4}}; y := D[1, 1] + 10*D[2, 2] + 100*D[1, 2]; end fd;
+  function fdv input Real v[:]; output Real y; protected Real D[size(v, 1), size(v, 1)];
+  algorithm D := diagonal(v) + identity(size(v, 1))*v[1]; y := D[1, 1] + 10*D[2, 2] + 100*D[1, 2]; end fdv;
   function fe input Real x; output Real y; algorithm y := x + size({i for i in 5:4}, 1); end fe;
   function fen input Integer n; output Integer y; algorithm y := size({i for i in 5:n}, 1); end fen;
   function fva input Real x; output Real y; protected Real b[2]; Real e[2];
@@ -52,7 +54,7 @@ package F
     Ma ma; Mm mm; Mm2 mm2; Me me; Da da; Db db; Eq eq;
     Real ya2 = fa2(time); Real ya3 = fa3(time); Real y3 = f3(time); Integer yi = fi(integer(3 + time));
     Real yu = fu({{time, -time - 1}}); Real yk = fk({{time, -time - 1}, {1, 2}}); Real ys = fs({{time, -time - 1}});
-    Real yuv = fuv({time, -time - 1}); Real yd = fd(time);
+    Real yuv = fuv({time, -time - 1}); Real yd = fd(time); Real ydv = fdv({time, 2});
     Real yen = time + fen(if time > 0.75 then 6 else 4);
     Real yva = fva(time); Real yvb = fvb(time); Real yvc = fvc(time);
   end All;
