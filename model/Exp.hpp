@@ -355,8 +355,8 @@ std::vector<DAE::MatrixEntry> simplifyVectorScalarMatrixRow(const std::vector<DA
 // Two array literals of one non-zero length combined element by element;
 // type and flag of the left one.
 DAE::Exp simplifyVectorBinary(const DAE::Exp& x, const DAE::Operator& op, const DAE::Exp& y);
-// ADD and SUB with one array dimension removed from their type; fails for
-// every other operator.
+// ADD and SUB with one array dimension removed from their type (ADD_ARR and
+// SUB_ARR where what remains is an array); fails for every other operator.
 DAE::Operator removeOperatorDimension(const DAE::Operator& op);
 // f applied to every element of a matrix literal, the flags kept.
 std::vector<std::vector<DAE::MatrixEntry>> matrixExpMap1(

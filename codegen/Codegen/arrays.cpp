@@ -20,6 +20,19 @@ const char* scalarElementCast(const ExpType& arrayType) {
   return a->elementType.is<ET_BOOL>() ? "(modelica_boolean)" : nullptr;
 }
 
+std::optional<DAE::Exp> subscriptedReference(const CREF& c) {
+  const auto* id = c.componentRef.is<CREF_IDENT>();
+  if (!id || id->subscripts.empty()) return std::nullopt;
+  std::vector<DAE::Exp> indices;
+  for (const Subscript& sub : id->subscripts) {
+    const auto* i = sub.is<INDEX>();
+    if (!i || ::Exp::typeof(i->exp).is<ET_ARRAY>()) return std::nullopt;
+    indices.push_back(i->exp);
+  }
+  const ExpType whole = ET_ARRAY{::Exp::arrayEltType(c.type), {std::nullopt}};
+  return DAE::Exp(ASUB{CREF{CREF_IDENT{id->ident, whole, {}}, whole}, std::move(indices)});
+}
+
 long genArray(const ARRAY& a, long t, const Context& context, Code& code, std::string& out) {
   std::vector<std::string> texts;
   t = genExps(a.elements, t, context, code, texts);
@@ -118,6 +131,9 @@ long genSize(const SIZE& s, long t, const Context& context, Code& code, std::str
     return t;
   }
   if (!c) return genSubscriptedSize(s, t, context, code, out);
+  // size(x[i], d) of a reference subscripted by scalar indices (a row of a
+  // matrix): a size of the whole reference, as for x[i] written nested.
+  if (auto sub = subscriptedReference(*c)) return genSubscriptedSize(SIZE{*sub, s.dimension}, t, context, code, out);
   const std::string r = genExpText(s.array, t, context, code);
   // A signed modelica_integer, so that 1 - size(a, 1) and comparisons of
   // sizes keep their sign.

@@ -19,16 +19,6 @@ namespace detail {
 
 namespace {
 
-// ET_ARRAY of ET_REAL or ET_INT with exactly one dimension of unknown size;
-// the family word "real" or "integer".
-std::optional<std::string> vectorFamily(const ExpType& t) {
-  const auto* a = t.is<ET_ARRAY>();
-  if (!a || a->dimensions.size() != 1 || a->dimensions[0]) return std::nullopt;
-  if (a->elementType.is<ET_REAL>()) return "real";
-  if (a->elementType.is<ET_INT>()) return "integer";
-  return std::nullopt;
-}
-
 std::optional<std::string> scalarFamily(const ExpType& t) {
   if (t.is<ET_REAL>()) return "real";
   if (t.is<ET_INT>()) return "integer";
@@ -178,20 +168,22 @@ long binaryCases(const DAE::Exp& left, const Operator& op, const DAE::Exp& right
       }
       return infix(left, "pow((modelica_real)", ", (modelica_real)", ")", right, t, context, code, out);
     }
+    // Sums and products with a scalar of arrays of any shape (the operator
+    // of the rows of a matrix carries the rows' type).
     case ctorIndex<Operator, ADD_ARR>():
     case ctorIndex<Operator, SUB_ARR>(): {
-      auto f = vectorFamily(opType(op));
+      auto f = elementFamily(opType(op));
       if (!f) fail();
       const std::string name = op.is<ADD_ARR>() ? "add_alloc_" : "sub_alloc_";
       return arrayTemp(left, right, *f, name + *f + "_array", false, false, t, context, code, out);
     }
     case ctorIndex<Operator, MUL_SCALAR_ARRAY>(): {
-      auto f = vectorFamily(opType(op));
+      auto f = elementFamily(opType(op));
       if (!f) fail();
       return arrayTemp(left, right, *f, "mul_alloc_scalar_" + *f + "_array", true, false, t, context, code, out);
     }
     case ctorIndex<Operator, MUL_ARRAY_SCALAR>(): {
-      auto f = vectorFamily(opType(op));
+      auto f = elementFamily(opType(op));
       if (!f) fail();
       return arrayTemp(left, right, *f, "mul_alloc_" + *f + "_array_scalar", false, true, t, context, code, out);
     }

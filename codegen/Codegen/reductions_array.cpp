@@ -78,10 +78,34 @@ const CREF* subscriptedCref(const DAE::Exp& e, std::vector<DAE::Exp>& indices) {
 
 }  // namespace
 
+namespace {
+
+// size(e, d) of an array that an expression yields (a call, a literal, an
+// array constructor): the size of the value built.
+long valueSize(const SIZE& s, long t, const Context& context, Code& code, std::string& out) {
+  const ExpType at = valueType(s.array);
+  if (!at.is<ET_ARRAY>() || !s.dimension) fail();
+  const Mark m = mark(code, out);
+  try {
+    const std::string r = genExpText(s.array, t, context, code);
+    const std::string d = genExpText(*s.dimension, t, context, code);
+    const std::string v = declareTemp(code, "modelica_integer", t++);
+    code.stmts.push_back(v + " = size_of_dimension_" + expTypeStr(at, true) + "(" + r + "," + d + ");");
+    out += v;
+    return t;
+  } catch (const Failure&) {
+    rollback(code, out, m);
+    throw;
+  }
+}
+
+}  // namespace
+
 long genSubscriptedSize(const SIZE& s, long t, const Context& context, Code& code, std::string& out) {
   std::vector<DAE::Exp> indices;
   const CREF* c = subscriptedCref(s.array, indices);
-  if (!c || !s.dimension) fail();
+  if (!c) return valueSize(s, t, context, code, out);
+  if (!s.dimension) fail();
   const Mark m = mark(code, out);
   try {
     const std::string r = genExpText(DAE::Exp(*c), t, context, code);

@@ -71,67 +71,172 @@ Text3 assembleRecord(const Text& txt, const ComponentRef& record, const ET_COMPL
   return {text(txt, r), p, d};
 }
 
-// The scalars of a body of an array constructor kept as a reduction, each
-// with its position inside the body: a scalar, or an array constructor of
-// them (nested to any depth) whose sizes the type tells.
-bool bodyScalars(const DAE::Exp& e, std::vector<DAE::Exp> at, std::vector<std::pair<std::vector<DAE::Exp>, DAE::Exp>>& out) {
+// One level of the elements of an array constructor kept as a reduction: an
+// array literal of a known length, or an array constructor of its own,
+// whose length the code counts when it runs.
+struct ElementLevel {
+  bool counted;
+  long length;
+  bool operator==(const ElementLevel&) const = default;
+};
+
+bool isArrayConstructor(const DAE::Exp& e) {
+  const auto* r = e.is<REDUCTION>();
+  const auto* id = r ? r->path.is<Absyn::IDENT>() : nullptr;
+  return id && id->name == "array" && r->range.is<RANGE>();
+}
+
+// The levels of an element of an array constructor, outermost first; false
+// when the element is not made of scalars in one shape (literals whose
+// elements differ in shape, a matrix, an array value of another kind).
+bool elementShape(const DAE::Exp& e, std::vector<ElementLevel>& out) {
   if (const auto* a = e.is<ARRAY>()) {
-    for (size_t i = 0; i < a->elements.size(); ++i) {
-      std::vector<DAE::Exp> inner = at;
-      inner.push_back(ICONST{static_cast<long>(i + 1)});
-      if (!bodyScalars(a->elements[i], inner, out)) return false;
+    if (a->elements.empty()) return false;
+    out.push_back({false, static_cast<long>(a->elements.size())});
+    std::vector<ElementLevel> first;
+    if (!elementShape(a->elements.front(), first)) return false;
+    for (size_t i = 1; i < a->elements.size(); ++i) {
+      std::vector<ElementLevel> other;
+      if (!elementShape(a->elements[i], other) || other != first) return false;
     }
-    return !a->elements.empty();
+    out.insert(out.end(), first.begin(), first.end());
+    return true;
+  }
+  if (isArrayConstructor(e)) {
+    out.push_back({true, 0});
+    return elementShape(e.as<REDUCTION>().body, out);
   }
   const ExpType t = ::Exp::typeof(e);
-  if (e.is<REDUCTION>() || e.is<MATRIX>() || (t.is<ET_ARRAY>() && !e.is<ASUB>())) return false;
-  out.emplace_back(std::move(at), e);
-  return true;
+  return !(e.is<REDUCTION>() || e.is<MATRIX>() || (t.is<ET_ARRAY>() && !e.is<ASUB>()));
 }
+
+// The first scalar of an element (its type is the element type).
+const DAE::Exp& firstScalar(const DAE::Exp& e) {
+  if (const auto* a = e.is<ARRAY>()) return firstScalar(a->elements.front());
+  if (isArrayConstructor(e)) return firstScalar(e.as<REDUCTION>().body);
+  return e;
+}
+
+DAE::Exp intCref(const Text& name) { return CREF{CREF_IDENT{render(name), ET_INT{}, {}}, ET_INT{}}; }
+
+DAE::Exp increment(const DAE::Exp& x) { return BINARY{x, ADD{ET_INT{}}, ICONST{1}}; }
+
+// A loop of an array constructor's iterator over its range: a Real range
+// gives a Real iterator, every other an Integer one.
+Algorithm::Statement constructorLoop(const REDUCTION& r, std::vector<Algorithm::Statement> body) {
+  const ExpType rangeType = ::Exp::arrayEltType(::Exp::typeof(r.range));
+  const ExpType iteratorType = rangeType.is<ET_REAL>() ? rangeType : ExpType(ET_INT{});
+  return Algorithm::STMT_FOR{iteratorType, false, r.iterator, r.range, std::move(body)};
+}
+
+// The statements that count the lengths of the counted levels below level j
+// of an element (along its first elements): lengths[j] for each.
+std::vector<Algorithm::Statement> measureLevels(const DAE::Exp& e, size_t j, const std::vector<DAE::Exp>& lengths) {
+  if (const auto* a = e.is<ARRAY>()) return measureLevels(a->elements.front(), j + 1, lengths);
+  if (!isArrayConstructor(e)) return {};
+  const REDUCTION& r = e.as<REDUCTION>();
+  const DAE::Exp& m = lengths.at(j);
+  std::vector<Algorithm::Statement> pass{Algorithm::STMT_ASSIGN{ET_INT{}, m, increment(m)}};
+  std::vector<Algorithm::Statement> deeper = measureLevels(r.body, j + 1, lengths);
+  if (!deeper.empty())
+    pass.push_back(Algorithm::STMT_IF{RELATION{m, EQUAL{ET_INT{}}, ICONST{1}}, std::move(deeper), Algorithm::NOELSE{}});
+  return {Algorithm::STMT_ASSIGN{ET_INT{}, m, ICONST{0}}, constructorLoop(r, std::move(pass))};
+}
+
+// The statements that store the scalars of an element at its position:
+// literals element by element, an array constructor by a loop that counts
+// its passes in positions[j] and stops the run when their number is not the
+// length of the first element's.
+struct ElementStore {
+  std::string array;
+  const ExpType& arrayType;
+  const ExpType& elem;
+  const std::vector<DAE::Exp>& lengths;
+  const std::vector<DAE::Exp>& positions;
+  std::vector<Algorithm::Statement> operator()(const DAE::Exp& e, size_t j, const std::vector<Subscript>& at) const {
+    if (const auto* a = e.is<ARRAY>()) {
+      std::vector<Algorithm::Statement> out;
+      for (size_t i = 0; i < a->elements.size(); ++i) {
+        std::vector<Subscript> inner = at;
+        inner.push_back(INDEX{ICONST{static_cast<long>(i + 1)}});
+        for (Algorithm::Statement& s : (*this)(a->elements[i], j + 1, inner)) out.push_back(std::move(s));
+      }
+      return out;
+    }
+    if (isArrayConstructor(e)) {
+      const REDUCTION& r = e.as<REDUCTION>();
+      const DAE::Exp& k = positions.at(j);
+      const DAE::Exp& m = lengths.at(j);
+      const DAE::Exp message = SCONST{"array constructor elements differ in size"};
+      std::vector<Algorithm::Statement> pass{
+          Algorithm::STMT_ASSIGN{ET_INT{}, k, increment(k)},
+          Algorithm::STMT_ASSERT{RELATION{k, LESSEQ{ET_INT{}}, m}, message}};
+      std::vector<Subscript> inner = at;
+      inner.push_back(INDEX{k});
+      for (Algorithm::Statement& s : (*this)(r.body, j + 1, inner)) pass.push_back(std::move(s));
+      return {Algorithm::STMT_ASSIGN{ET_INT{}, k, ICONST{0}}, constructorLoop(r, std::move(pass)),
+              Algorithm::STMT_ASSERT{RELATION{k, EQUAL{ET_INT{}}, m}, message}};
+    }
+    return {Algorithm::STMT_ASSIGN{elem, CREF{CREF_IDENT{array, arrayType, at}, elem}, e}};
+  }
+};
 
 // array(e for i in start:step:stop), an array constructor whose range is
 // known only at run time, as on the default road: a first loop over the
-// range counts its passes, the array is allocated from that count, and a
-// second loop stores each pass's element in its place. Elements are
-// scalars or array constructors of scalars of sizes the type tells.
+// range counts its passes (and, in its first pass, the lengths of the array
+// constructors the element holds), the array is allocated from those
+// counts, and a second loop stores each pass's element in its place.
+// Elements are scalars, or array literals and array constructors of them in
+// one shape.
 Text3 daeExpArrayReduction(const Text& txt, const REDUCTION& r, const Context& context, const Text& preExp,
                            const Text& varDecls) {
   if (!r.range.is<RANGE>()) fail();
-  std::vector<std::pair<std::vector<DAE::Exp>, DAE::Exp>> scalars;
-  if (!bodyScalars(r.body, {}, scalars)) fail();
-  ExpType elem = ::Exp::arrayEltType(::Exp::typeof(scalars.front().second));
-  if (scalars.front().second.is<RELATION>()) elem = ET_BOOL{};
+  std::vector<ElementLevel> levels;
+  if (!elementShape(r.body, levels)) fail();
+  const DAE::Exp& scalar = firstScalar(r.body);
+  ExpType elem = ::Exp::arrayEltType(::Exp::typeof(scalar));
+  if (scalar.is<RELATION>()) elem = ET_BOOL{};
   if (!elem.is<ET_REAL>() && !elem.is<ET_INT>() && !elem.is<ET_BOOL>()) fail();
-  // The sizes of an element: the lengths of the constructors it nests.
-  std::vector<long> sizes;
-  for (const DAE::Exp* e = &r.body; const auto* a = e->is<ARRAY>(); e = &a->elements.front())
-    sizes.push_back(static_cast<long>(a->elements.size()));
-  if (static_cast<long>(scalars.size()) != [&] { long n = 1; for (long k : sizes) n *= k; return n; }()) fail();
-  const ExpType rangeType = ::Exp::arrayEltType(::Exp::typeof(r.range));
-  const ExpType iteratorType = rangeType.is<ET_REAL>() ? rangeType : ExpType(ET_INT{});
   const std::string at = typeArrayStr(elem);
-  std::vector<std::optional<long>> dims{std::nullopt};
-  for (long k : sizes) dims.push_back(k);
-  const ExpType arrayType = ET_ARRAY{elem, dims};
   auto [n, d1] = tempDecl(empty(), "modelica_integer", varDecls);
   auto [k, d2] = tempDecl(empty(), "modelica_integer", d1);
   auto [a, d3] = tempDecl(empty(), at, d2);
-  const DAE::Exp N = CREF{CREF_IDENT{render(n), ET_INT{}, {}}, ET_INT{}};
-  const DAE::Exp K = CREF{CREF_IDENT{render(k), ET_INT{}, {}}, ET_INT{}};
-  const DAE::Exp one = ICONST{1};
-  const Algorithm::Statement count = Algorithm::STMT_FOR{
-      iteratorType, false, r.iterator, r.range, {Algorithm::STMT_ASSIGN{ET_INT{}, N, BINARY{N, ADD{ET_INT{}}, one}}}};
-  std::vector<Algorithm::Statement> store{Algorithm::STMT_ASSIGN{ET_INT{}, K, BINARY{K, ADD{ET_INT{}}, one}}};
-  for (const auto& [position, value] : scalars) {
-    std::vector<Subscript> subs{INDEX{K}};
-    for (const DAE::Exp& i : position) subs.push_back(INDEX{i});
-    store.push_back(Algorithm::STMT_ASSIGN{elem, CREF{CREF_IDENT{render(a), arrayType, subs}, elem}, value});
-  }
-  const Algorithm::Statement fill = Algorithm::STMT_FOR{iteratorType, false, r.iterator, r.range, store};
+  Text d = d3;
+  // A length and a position for each level counted.
+  std::vector<DAE::Exp> lengths, positions;
+  std::vector<std::optional<long>> dims{std::nullopt};
   Text p = nl(lit(text(preExp, n), " = 0;"));
-  auto [p1, d4] = algStatement(soft(p), count, context, d3);
   std::string shape = render(n);
-  for (long s : sizes) shape += ", " + intString(s);
+  for (const ElementLevel& l : levels) {
+    if (!l.counted) {
+      lengths.push_back(ICONST{l.length});
+      positions.push_back(ICONST{0});
+      dims.push_back(l.length);
+      shape += ", " + intString(l.length);
+      continue;
+    }
+    auto [m, dm] = tempDecl(empty(), "modelica_integer", d);
+    auto [q, dq] = tempDecl(empty(), "modelica_integer", dm);
+    d = dq;
+    lengths.push_back(intCref(m));
+    positions.push_back(intCref(q));
+    dims.push_back(std::nullopt);
+    shape += ", " + render(m);
+    p = nl(lit(text(p, m), " = 0;"));
+  }
+  const ExpType arrayType = ET_ARRAY{elem, dims};
+  const DAE::Exp N = intCref(n);
+  const DAE::Exp K = intCref(k);
+  std::vector<Algorithm::Statement> counting{Algorithm::STMT_ASSIGN{ET_INT{}, N, increment(N)}};
+  std::vector<Algorithm::Statement> measure = measureLevels(r.body, 0, lengths);
+  if (!measure.empty())
+    counting.push_back(Algorithm::STMT_IF{RELATION{N, EQUAL{ET_INT{}}, ICONST{1}}, std::move(measure), Algorithm::NOELSE{}});
+  const Algorithm::Statement count = constructorLoop(r, std::move(counting));
+  const ElementStore store{render(a), arrayType, elem, lengths, positions};
+  std::vector<Algorithm::Statement> storing{Algorithm::STMT_ASSIGN{ET_INT{}, K, increment(K)}};
+  for (Algorithm::Statement& s : store(r.body, 0, {INDEX{K}})) storing.push_back(std::move(s));
+  const Algorithm::Statement fill = constructorLoop(r, std::move(storing));
+  auto [p1, d4] = algStatement(soft(p), count, context, d);
   Text p2 = nl(str(soft(nl(p1)), "alloc_" + at + "(&" + render(a) + ", " + intString(static_cast<long>(dims.size())) +
                                    ", " + shape + ");"));
   p2 = nl(lit(text(p2, k), " = 0;"));
@@ -491,6 +596,53 @@ Text3 daeExpSize(const Text& txt, const DAE::Exp& exp, const Context& context, c
       } catch (const Failure&) {
       }
     }
+  // size(x[i], d) of a reference subscripted by scalar indices (a row of a
+  // matrix), or written nested (x[i][j]): a size of the whole reference.
+  if (const auto* s = exp.is<SIZE>(); s && s->dimension) {
+    std::vector<DAE::Exp> indices;
+    const DAE::Exp* base = &s->array;
+    while (const auto* a = base->is<ASUB>()) {
+      indices.insert(indices.begin(), a->subscripts.begin(), a->subscripts.end());
+      base = &a->array;
+    }
+    const auto* c = base->is<CREF>();
+    const auto* id = c ? c->componentRef.is<CREF_IDENT>() : nullptr;
+    if (id) {
+      std::vector<DAE::Exp> all;
+      bool scalars = true;
+      for (const Subscript& sub : id->subscripts) {
+        const auto* i = sub.is<INDEX>();
+        if (!i) scalars = false;
+        else all.push_back(i->exp);
+      }
+      all.insert(all.end(), indices.begin(), indices.end());
+      for (const DAE::Exp& i : all) scalars = scalars && !::Exp::typeof(i).is<ET_ARRAY>();
+      if (scalars && !all.empty()) {
+        const ExpType whole = ET_ARRAY{::Exp::arrayEltType(c->type), {std::nullopt}};
+        const DAE::Exp dim = ::Exp::simplify(BINARY{*s->dimension, ADD{ET_INT{}}, ICONST{static_cast<long>(all.size())}});
+        return daeExpSize(txt, SIZE{CREF{CREF_IDENT{id->ident, whole, {}}, whole}, dim}, context, preExp, varDecls);
+      }
+    }
+  }
+  // size(e, d) of an array that another expression yields (a call, a
+  // literal, an array constructor): the size of the value built, as on the
+  // default road.
+  if (const auto* s = exp.is<SIZE>(); s && s->dimension && !s->array.is<CREF>()) {
+    try {
+      const auto* r = s->array.is<REDUCTION>();
+      const auto* name = r ? r->path.is<Absyn::IDENT>() : nullptr;
+      const ExpType t = ::Exp::typeof(s->array);
+      if ((name && name->name == "array") || t.is<ET_ARRAY>()) {
+        const std::string w = render(expTypeArray(empty(), ::Exp::arrayEltType(t)));
+        auto [e, p, d] = expr(s->array, context, preExp, varDecls);
+        auto [dim, p2, d2] = expr(*s->dimension, context, p, d);
+        auto [v, d3] = tempDecl(empty(), "modelica_integer", d2);
+        Text p3 = nl(str(p2, render(v) + " = size_of_dimension_" + w + "(" + render(e) + ", " + render(dim) + ");"));
+        return {text(txt, v), p3, d3};
+      }
+    } catch (const Failure&) {
+    }
+  }
   try {
     const SIZE& s = exp.as<SIZE>();
     const CREF& c = s.array.as<CREF>();

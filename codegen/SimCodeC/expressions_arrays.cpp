@@ -649,6 +649,29 @@ Text3 daeExpAsub(const Text& txt, const DAE::Exp& exp, const Context& context, c
       return daeExpCrefRhs(txt, DAE::CREF{DAE::CREF_IDENT{name, element, {}}, element}, context, preExp, varDecls);
     }
   }
+  // Nested subscripts of a function's reference, x[i][j] (the element calls
+  // of a call vectorised over a matrix of sizes known only when the code
+  // runs): the reference at all the subscripts, as on the default road.
+  const auto* inner = a->array.is<DAE::ASUB>();
+  if (inner && !isSimulation(context) && !writingModelFile()) {
+    std::vector<DAE::Exp> subs(a->subscripts);
+    const DAE::Exp* base = &a->array;
+    for (const auto* s = inner; s; s = base->is<DAE::ASUB>()) {
+      subs.insert(subs.begin(), s->subscripts.begin(), s->subscripts.end());
+      base = &s->array;
+    }
+    const bool scalars = std::all_of(subs.begin(), subs.end(), [](const DAE::Exp& i) {
+      try {
+        return !::Exp::typeof(i).is<DAE::ET_ARRAY>();
+      } catch (const Failure&) {
+        return false;
+      }
+    });
+    if (base->is<DAE::CREF>() && scalars) {
+      if (written) nextCrefWritten() = true;
+      return daeExpAsub(txt, DAE::ASUB{*base, subs}, context, preExp, varDecls);
+    }
+  }
   // An element of a function's own array at constant positions (idx[1] of
   // an Integer vector idx standing as a subscript): the element's reference,
   // read below as any subscripted reference of a function is.

@@ -165,12 +165,13 @@ BuiltinResult elabBuiltinDiagonal(const Env::Cache& cache, const Env::Env& env,
     const bool builtinElements = k.is<Types::T_REAL>() || k.is<Types::T_INTEGER>() || k.is<Types::T_BOOL>() ||
                                  k.is<Types::T_STRING>();
     if (v.type.path && !builtinElements) fail();
-    if (!a.dimension) fail();
-    const long d = *a.dimension;
-    const Types::Type t = arrayOf(d, arrayOf(d, a.elementType));
+    // A vector whose size is known only when the code runs (an input v[:])
+    // gives a square matrix of that size.
+    const Types::Type t = arrayOf(a.dimension, arrayOf(a.dimension, a.elementType));
     if (const auto* arr = v.exp.is<DAE::ARRAY>(); arr && !arr->elements.empty()) {
       // The matrix with the elements on its diagonal and zeros of the
-      // element type elsewhere.
+      // element type elsewhere, typed as the matrix (its rows are vectors
+      // of the element type).
       const DAE::Exp zero = Exp::makeConstZero(Types::elabType(a.elementType));
       const size_t n = arr->elements.size();
       std::vector<std::vector<DAE::MatrixEntry>> rows;
@@ -183,7 +184,7 @@ BuiltinResult elabBuiltinDiagonal(const Env::Cache& cache, const Env::Env& env,
         rows.push_back(std::move(row));
       }
       return {std::move(v.cache),
-              DAE::MATRIX{Exp::typeof(arr->elements.front()), static_cast<long>(n),
+              DAE::MATRIX{Types::elabType(t), static_cast<long>(n),
                           std::move(rows)},
               Types::PROP{t, v.constness}, std::move(v.dae)};
     }

@@ -187,8 +187,16 @@ DAE::Exp simplifyVectorBinary(const DAE::Exp& x, const Operator& op, const DAE::
 }
 
 Operator removeOperatorDimension(const Operator& op) {
-  if (auto a = op.is<ADD>()) return ADD{unliftArray(a->type)};
-  if (auto s = op.is<SUB>()) return SUB{unliftArray(s->type)};
+  // The rows of a matrix (the elements of an array of arrays) are added as
+  // arrays.
+  if (auto a = op.is<ADD>()) {
+    const ExpType t = unliftArray(a->type);
+    return t.is<ET_ARRAY>() ? Operator(ADD_ARR{t}) : Operator(ADD{t});
+  }
+  if (auto s = op.is<SUB>()) {
+    const ExpType t = unliftArray(s->type);
+    return t.is<ET_ARRAY>() ? Operator(SUB_ARR{t}) : Operator(SUB{t});
+  }
   fail();
 }
 

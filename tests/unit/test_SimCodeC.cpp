@@ -462,8 +462,19 @@ TEST_F(SimCodeCTest, Reductions) {
                        "(*integer_array_element_addr(&tmp3, 1, (modelica_integer)tmp2)) = (modelica_integer)i;"),
             std::string::npos)
       << a.pre;
-  EXPECT_EQ(exp3(REDUCTION{path("array"), REDUCTION{path("array"), icr("i"), "i", range}, "j", range}).out,
-            "UNKNOWN_EXP");
+  // An array constructor of array constructors: the length of the inner one
+  // counted in the first pass of the outer one, the matrix allocated from
+  // both counts, every pass of the inner one checked against the length.
+  const R3 nested = exp3(REDUCTION{path("array"), REDUCTION{path("array"), icr("i"), "i", range}, "j", range});
+  EXPECT_EQ(nested.out, "tmp3");
+  for (const char* line : {"    if (((modelica_integer)tmp1 == 1)) {\n      tmp4 = 0;\n",
+                           "alloc_integer_array(&tmp3, 2, tmp1, tmp4);\n",
+                           "        if (!(((modelica_integer)tmp5 <= (modelica_integer)tmp4))) {\n",
+                           "(*integer_array_element_addr(&tmp3, 2, (modelica_integer)tmp2, (modelica_integer)tmp5)) = "
+                           "(modelica_integer)i;\n",
+                           "    if (!(((modelica_integer)tmp5 == (modelica_integer)tmp4))) {\n"
+                           "      init_modelica_string(&tmp23,\"array constructor elements differ in size\");\n"})
+    EXPECT_NE(nested.pre.find(line), std::string::npos) << line << nested.pre;
 }
 
 TEST_F(SimCodeCTest, Calls) {

@@ -742,11 +742,16 @@ class CSharpRoad : public testing::Test {
                                         "block Take\n  input RealInput u;\n  output RealOutput v;\nequation\n"
                                         "  v = 2 * u;\nend Take;\n"
                                         "model Two\n  Ramp r;\n  Take t;\nequation\n  connect(r.y, t.u);\n"
-                                        "  when t.u > 1.2 then\n    reinit(r.s, 0);\n  end when;\nend Two;\n";
+                                        "  when t.u > 1.2 then\n    reinit(r.s, 0);\n  end when;\nend Two;\n"
+                                        "model Da\n  Real D[3, 3] = diagonal({time, 2, 3}) + identity(3) * time;\n"
+                                        "  Real y = 10 * D[2, 2] + 100 * D[1, 1] + 1000 * D[1, 2];\nend Da;\n"
+                                        "model Db\n  Real D[2, 2] = diagonal({time, 2}) + {{1, 2}, {3, 4}};\n"
+                                        "  Real y = D[1, 1] + 10 * D[2, 2] + 100 * D[1, 2];\nend Db;\n";
     std::ofstream(dir / "s.mos") << "loadFile(\"BouncingBall.mo\");\ntranslateModel(BouncingBall);\n"
                                     "loadFile(\"models.mo\");\ntranslateModel(P.M);\ntranslateModel(Decay);\n"
                                     "translateModel(WhenCount);\ntranslateModel(TVar);\ntranslateModel(Rec2);\ntranslateModel(Kw);\n"
-                                    "translateModel(Steps);\ntranslateModel(One);\ntranslateModel(Two);\n";
+                                    "translateModel(Steps);\ntranslateModel(One);\ntranslateModel(Two);\n"
+                                    "translateModel(Da);\ntranslateModel(Db);\n";
     run("cd " + dir.string() + " && VORAZAZOVAV=" + buildDir() + " " + buildDir() +
         "/bin/zub +d=tplmode,CSharp s.mos > reply.txt 2>&1");
     reply = System::readFile((dir / "reply.txt").string());
@@ -760,7 +765,8 @@ class CSharpRoad : public testing::Test {
   static const std::string& driver() {
     static const std::string messages = [] {
       if (run("cd " + dir.string() + " && mcs -out:models.exe " + standIn() +
-              " BouncingBall.cs Decay.cs WhenCount.cs TVar.cs Rec2.cs Kw.cs Steps.cs One.cs Two.cs > driver.txt 2>&1") == 0)
+              " BouncingBall.cs Decay.cs WhenCount.cs TVar.cs Rec2.cs Kw.cs Steps.cs One.cs Two.cs Da.cs Db.cs"
+              " > driver.txt 2>&1") == 0)
         return std::string();
       return "mcs failed:\n" + file("driver.txt");
     }();
@@ -808,6 +814,7 @@ TEST_F(CSharpRoad, BouncingBallIsTranslatedIntoOneFile) {
             "\"SimCode: The model has been translated\"\n\"SimCode: The model has been translated\"\n"
             "\"SimCode: The model has been translated\"\n\"SimCode: The model has been translated\"\n"
             "\"SimCode: The model has been translated\"\n\"SimCode: The model has been translated\"\n"
+            "\"SimCode: The model has been translated\"\n\"SimCode: The model has been translated\"\n"
             "\"SimCode: The model has been translated\"\n\"SimCode: The model has been translated\"\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "BouncingBall.cpp"));
   EXPECT_FALSE(std::filesystem::exists(dir / "BouncingBall.makefile"));
@@ -833,13 +840,28 @@ TEST_F(CSharpRoad, TheFilesCompileAgainstTheStandIn) {
   // Booleans, when clauses and pre of a state and of an Integer among them.
   for (const char* model :
        {"BouncingBall.cs", "P.M.cs", "Decay.cs", "WhenCount.cs", "TVar.cs", "Rec2.cs", "Kw.cs", "Steps.cs", "One.cs",
-        "Two.cs"}) {
+        "Two.cs", "Da.cs", "Db.cs"}) {
     EXPECT_EQ(run("cd " + dir.string() + " && mcs -target:library -r:DAESystem.dll -out:m.dll " + model +
                   " > mcs.txt 2>&1"),
               0)
         << model << "\n"
         << file("mcs.txt");
   }
+}
+
+// Sums of a diagonal matrix and a matrix: element by element, D[1, 1] =
+// 2t, D[2, 2] = 2 + t, D[1, 2] = 0 of Da (y(0.5) = 125), and Db's y(0.5) =
+// 1.5 + 60 + 200 = 261.5.
+TEST_F(CSharpRoad, SumsWithADiagonalMatrix) {
+  EXPECT_NE(file("Da.cs").find("(2.0 * time)"), std::string::npos) << file("Da.cs");
+  if (!haveMcs()) GTEST_SKIP() << "mcs not installed";
+  ASSERT_EQ(driver(), "");
+  const Run a = simulate("Da", "0.5 1e-3");
+  ASSERT_EQ(a.column("y").size(), 1u);
+  EXPECT_NEAR(a.column("y")[0], 125.0, 1e-9);
+  const Run b = simulate("Db", "0.5 1e-3");
+  ASSERT_EQ(b.column("y").size(), 1u);
+  EXPECT_NEAR(b.column("y")[0], 261.5, 1e-9);
 }
 
 TEST_F(CSharpRoad, TheDecayRunsToItsValueAtOne) {

@@ -117,11 +117,14 @@ TEST_F(CallShapes, VectorisedCallsExpandOutermostFirst) {
   EXPECT_EQ(str(e),
             "{{g(x[1,1],y),g(x[1,2],y),g(x[1,3],y)},{g(x[2,1],y),g(x[2,2],y),g(x[2,3],y)}}");
   EXPECT_EQ(p, prop(x23));
-  // Every array built carries the call's type and the builtin-type flag.
+  // Every array built carries its own dimensions: the rows hold the element
+  // calls (scalars), the outer array holds the rows.
   const auto& outer = e.as<DAE::ARRAY>();
-  EXPECT_EQ(outer.type, DAE::ExpType(DAE::ET_REAL{}));
-  EXPECT_TRUE(outer.scalar);
-  EXPECT_EQ(outer.elements[1].as<DAE::ARRAY>().type, DAE::ExpType(DAE::ET_REAL{}));
+  EXPECT_EQ(outer.type, DAE::ExpType(DAE::ET_ARRAY{DAE::ET_REAL{}, {2L, 3L}}));
+  EXPECT_FALSE(outer.scalar);
+  const auto& row = outer.elements[1].as<DAE::ARRAY>();
+  EXPECT_EQ(row.type, DAE::ExpType(DAE::ET_ARRAY{DAE::ET_REAL{}, {3L}}));
+  EXPECT_TRUE(row.scalar);
 
   // No dimensions: unchanged, whatever the properties.
   const Types::Properties tuple = Types::PROP_TUPLE{realT(), Types::SINGLE_CONST{}};

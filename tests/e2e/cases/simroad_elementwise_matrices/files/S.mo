@@ -1,0 +1,3 @@
+model S
+  extends F.All;
+end S;
