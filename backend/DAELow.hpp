@@ -1198,6 +1198,15 @@ std::pair<IncidenceMatrix, IncidenceMatrixT> updateIncidenceMatrix(const DAELow&
 // One dummy state for the equations marked by the last failed path search.
 std::tuple<DAELow, IncidenceMatrix, IncidenceMatrixT> reduceIndexDummyDer(const DAELow& dlow, const IncidenceMatrix& m,
                                                                           const IncidenceMatrixT& mt, long r, long c);
+// When the last reduceIndexDummyDer failed because an algorithm section
+// would have to be differentiated or rewritten (it prints nothing then):
+// the texts of error 35, the feature naming the section, the variable and
+// its derivative, and the workaround naming the assignment to write as an
+// equation. Reading clears it.
+struct AlgorithmRefusal {
+  std::string feature, workaround;
+};
+std::optional<AlgorithmRefusal> takeAlgorithmRefusal();
 
 // ---------------------------------------------------------------------------
 // Matching.

@@ -10,6 +10,7 @@
 #include "model/Exp.hpp"
 #include "base/Builtin.hpp"
 #include "backend/DAEExt.hpp"
+#include "backend/DAELow/passes.hpp"
 #include "base/ZubOptions.hpp"
 #include "util/Debug.hpp"
 #include "util/Util.hpp"
@@ -49,7 +50,117 @@ std::vector<long> undifferentiated(const std::vector<long>& marks) {
   return out;
 }
 
+// Why the last reduction stopped at an algorithm section, when it did.
+thread_local std::optional<AlgorithmRefusal> algorithmRefusal;
+
+// The position in eqns of the first equation that is an algorithm, or the
+// size of eqns.
+size_t firstAlgorithm(const EquationArray& eqs, const std::vector<long>& eqns) {
+  for (size_t k = 0; k < eqns.size(); ++k)
+    if (equationNth(eqs, eqns[k] - 1).is<ALGORITHM>()) return k;
+  return eqns.size();
+}
+
+std::vector<long> before(const std::vector<long>& l, size_t k) { return std::vector<long>(l.begin(), l.begin() + k); }
+
+std::string algorithmPlace(const Equation& eq) {
+  const std::string place = elementPlaceText(eq.as<ALGORITHM>().source, true);
+  return place == "the algorithm section" ? "an algorithm section" : place;
+}
+
+const std::string kAsEquations = "write the algorithm's assignments as equations (";
+
+std::string asEquation(const Algorithm::STMT_ASSIGN& a) {
+  const std::string lhs = Exp::printExpStr(a.lhs), rhs = Exp::printExpStr(a.rhs);
+  return kAsEquations + lhs + " = " + rhs + " in place of " + lhs + " := " + rhs + ")";
+}
+
+const std::vector<Algorithm::Statement>* statementsOf(const DAELow& dlow, const Equation& eq) {
+  const long index = eq.as<ALGORITHM>().index;
+  const std::vector<Algorithm::Algorithm>& algs = dlow.algorithms.vec();
+  if (index < 0 || index >= static_cast<long>(algs.size())) return nullptr;
+  return &algs[static_cast<size_t>(index)].statementLst;
+}
+
+std::string assignedName(const Algorithm::STMT_ASSIGN& a) {
+  const auto* c = a.lhs.is<DAE::CREF>();
+  return c ? Exp::printComponentRefStr(c->componentRef) : std::string();
+}
+
+// The algorithm itself is among the equations to differentiate: the
+// derivatives of what it assigns are needed.
+AlgorithmRefusal assignedAlgorithm(const DAELow& dlow, const Equation& eq) {
+  std::vector<std::string> names, ders;
+  for (const DAE::Exp& x : eq.as<ALGORITHM>().out) {
+    names.push_back(Exp::printExpStr(x));
+    ders.push_back("der(" + names.back() + ")");
+  }
+  std::string text = "index reduction through an algorithm section (" + algorithmPlace(eq);
+  if (names.empty()) text += " is to be differentiated; an algorithm cannot be differentiated)";
+  else
+    text += " assigns " + Util::stringDelimitList(names, ", ") + ", and " + Util::stringDelimitList(ders, ", ") +
+            (ders.size() == 1 ? " is" : " are") +
+            " needed: the derivative of the algorithm itself; an algorithm cannot be differentiated)";
+  // The first assignment to one of them, as the equation to write.
+  std::string workaround = kAsEquations + "x = e in place of x := e)";
+  if (const auto* stmts = statementsOf(dlow, eq); stmts && !names.empty())
+    for (const Algorithm::Statement& st : *stmts)
+      if (const auto* a = st.is<Algorithm::STMT_ASSIGN>();
+          a && std::find(names.begin(), names.end(), assignedName(*a)) != names.end()) {
+        workaround = asEquation(*a);
+        break;
+      }
+  return {text, workaround};
+}
+
+// The algorithm reads the state that becomes a dummy state, whose
+// derivative the differentiated equations give. Named as the algorithm's
+// own first assignment reads it: through the copies of removed aliases that
+// the lowering puts in front of its statements (assignments to variables
+// that are not its outputs), an alias of the state.
+AlgorithmRefusal readingAlgorithm(const DAELow& dlow, const Equation& eq, const DAE::ComponentRef& s,
+                                  const DAE::ComponentRef& d) {
+  const std::string state = Exp::printComponentRefStr(s);
+  std::string read = state;
+  std::string workaround = kAsEquations + "x = e in place of x := e)";
+  std::unordered_set<std::string> outs, names{state};
+  for (const DAE::Exp& x : eq.as<ALGORITHM>().out)
+    if (const auto* c = x.is<DAE::CREF>()) outs.insert(Exp::printComponentRefStr(c->componentRef));
+  if (const auto* stmts = statementsOf(dlow, eq))
+    for (const Algorithm::Statement& st : *stmts) {
+      const auto* a = st.is<Algorithm::STMT_ASSIGN>();
+      if (a == nullptr) continue;
+      std::optional<std::string> found;
+      for (const DAE::ComponentRef& r : Exp::getCrefFromExp(a->rhs))
+        if (const std::string n = Exp::printComponentRefStr(r); names.count(n) != 0) {
+          found = n;
+          break;
+        }
+      if (!found) continue;
+      const std::string target = assignedName(*a);
+      if (!target.empty() && outs.count(target) == 0) {
+        names.insert(target);
+        continue;
+      }
+      read = *found;
+      workaround = asEquation(*a);
+      break;
+    }
+  return {"index reduction through an algorithm section (" + algorithmPlace(eq) + " reads " + read +
+              (read == state ? std::string() : " (equal to " + state + ")") + ", and " +
+              Exp::printComponentRefStr(d) +
+              " is needed: the derivative of an equation the algorithm depends on; an algorithm cannot be "
+              "differentiated)",
+          workaround};
+}
+
 }  // namespace
+
+std::optional<AlgorithmRefusal> takeAlgorithmRefusal() {
+  std::optional<AlgorithmRefusal> out = std::move(algorithmRefusal);
+  algorithmRefusal.reset();
+  return out;
+}
 
 DifferentiatedScope::DifferentiatedScope() : outer_(runDifferentiated) {
   const std::vector<long> d = DAEExt::getDifferentiatedEqns();
@@ -268,10 +379,23 @@ std::pair<IncidenceMatrix, IncidenceMatrixT> updateIncidenceMatrix(const DAELow&
 std::tuple<DAELow, IncidenceMatrix, IncidenceMatrixT> reduceIndexDummyDer(const DAELow& dlow, const IncidenceMatrix& m,
                                                                           const IncidenceMatrixT& mt, long /*r*/,
                                                                           long /*c*/) {
+  algorithmRefusal.reset();
+  // An algorithm that would have to be differentiated or rewritten stops
+  // the reduction where it would fail, with what was done before it done
+  // (the equations before it differentiated and recorded, the changed
+  // equations before it rewritten in place), and with no trace: the
+  // matching names the algorithm.
+  bool stopped = false;
   try {
     const std::vector<long> E = DAEExt::getEMarks();
     const std::vector<long> E1 = undifferentiated(E);
     auto [states, numbers] = statesInEqns(E, dlow);
+    if (const size_t a = firstAlgorithm(dlow.orderedEqs, E1); a < E1.size()) {
+      differentiateEqns(dlow, before(E1, a));
+      algorithmRefusal = assignedAlgorithm(dlow, equationNth(dlow.orderedEqs, E1[a] - 1));
+      stopped = true;
+      fail();
+    }
     auto [S1, R] = differentiateEqns(dlow, E1);
     auto [s, k] = selectDummyState(states, numbers, S1.orderedVars, S1.orderedEqs, mt);
     DAELow S2 = propagateDummyFixedAttribute(S1, E1, s);
@@ -285,11 +409,18 @@ std::tuple<DAELow, IncidenceMatrix, IncidenceMatrixT> reduceIndexDummyDer(const 
       if (inQ.insert(e).second) front.push_back(e);
     std::vector<long> C(front.rbegin(), front.rend());
     C.insert(C.end(), Q.begin(), Q.end());
+    if (const size_t a = firstAlgorithm(S3.orderedEqs, C); a < C.size()) {
+      replaceDummyDer(s, d, S3, m, mt, before(C, a));
+      algorithmRefusal = readingAlgorithm(S3, equationNth(S3.orderedEqs, C[a] - 1), s, d);
+      stopped = true;
+      fail();
+    }
     auto [S4, m4, mt4] = replaceDummyDer(s, d, S3, m, mt, C);
     DAELow S5 = makeAlgebraic(S4, s);
     auto [m5, mt5] = updateIncidenceMatrix(S5, m4, mt4, C);
     return {S5, m5, mt5};
   } catch (const Failure&) {
+    if (stopped) fail();
   }
   // Diagnosis: the marked equations that hold no state.
   try {

@@ -1,6 +1,8 @@
 // Matching equations to variables by augmenting paths, with the growable
 // assignment vectors it works on.
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "backend/DAELow.hpp"
 #include "base/Builtin.hpp"
@@ -271,6 +273,9 @@ MatchingResult matchRun(const DAELow& dlow, const IncidenceMatrix& m, const Inci
   // (a nested run from that equation on the enlarged system), then reports
   // the singularity with the marks as they stand.
   PendingLevels pending;
+  // Set when index reduction stopped at an algorithm section: that is what
+  // the run reports if no equation before recovers, not a singularity.
+  std::optional<AlgorithmRefusal> algorithmStop;
   Level cur{std::make_shared<const DAELow>(dlow), m, mt, r, c, i, ass1, ass2};
   PriorityIndexScope priorities;
   DifferentiatedScope differentiated;
@@ -303,19 +308,26 @@ MatchingResult matchRun(const DAELow& dlow, const IncidenceMatrix& m, const Inci
           cur = Level{std::make_shared<const DAELow>(S1), m1, mt1, r1, c1, cur.i, a1, a2};
           reduced = true;
           resumed = true;
+          algorithmStop.reset();
           break;
         } catch (const Failure&) {
+          if (!algorithmStop) algorithmStop = takeAlgorithmRefusal();
         }
       }
-      reportSingular(*cur.dlow);
+      if (!algorithmStop) reportSingular(*cur.dlow);
       // The report of cur is done; the failure goes on to the equations
       // before it, past the markers whose nested run it ends.
       while (true) {
-        if (pending.empty()) fail();
+        if (pending.empty()) {
+          if (algorithmStop)
+            Error::addMessage(Error::UNSUPPORTED_LANGUAGE_FEATURE,
+                              {algorithmStop->feature, algorithmStop->workaround});
+          fail();
+        }
         Level up = pending.pop();
         cur = up;
         if (!up.reduction) break;
-        reportSingular(*up.dlow);
+        if (!algorithmStop) reportSingular(*up.dlow);
       }
     }
   }

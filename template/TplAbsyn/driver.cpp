@@ -137,11 +137,40 @@ void refusePackageName(const Ident& name) {
   if (listed(name, kBuiltinTypes)) refuseBuiltinName(name, "package", "type", "functions of a package");
 }
 
+// The translator names the helper functions it writes for maps and
+// matches lm_<n>, smf_<n> and fun_<n>, and its empty text constant
+// emptyTxt, all beside the templates in one package: a template of such a
+// name would be written next to one of them.
+bool translatorName(const Ident& name) {
+  for (std::string_view prefix : {"lm_", "fun_", "smf_"}) {
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(),
+                    [](char c) { return c >= '0' && c <= '9'; }))
+      return true;
+  }
+  return false;
+}
+
+void refuseTranslatorName(const Ident& name) {
+  if (name == emptyTxt) {
+    PrintBuffer::appendError("The template name \"" + name +
+                             "\" is the name the template translator gives its own empty text, so the function of "
+                             "that name could not be called. Rename the template.\n");
+    fail();
+  }
+  if (!translatorName(name)) return;
+  PrintBuffer::appendError("The template name \"" + name +
+                           "\" is a name the template translator gives its own functions, so the function of that "
+                           "name could not be told from them. Rename the template.\n");
+  fail();
+}
+
 void refuseTemplateName(const Ident& name) {
   refuseKeywordName(name, "template", "function");
   if (listed(name, kBuiltinTypes) || listed(name, kBuiltinTypeConstructors))
     refuseBuiltinName(name, "template", "type", "function");
   if (listed(name, kBuiltinOperators)) refuseBuiltinName(name, "template", "operator", "function");
+  refuseTranslatorName(name);
 }
 
 void refuseKeywordNames(const TemplatePackage& pkg) {

@@ -181,6 +181,48 @@ TEST_F(TplMainFiles, BuiltinNamesAreRefusedBeforeAnythingIsWritten) {
   }
 }
 
+// The translator writes its map and match helpers as lm_<n>, smf_<n> and
+// fun_<n> beside the templates, and its empty text as emptyTxt: a template
+// of such a name is refused, naming it, before anything is written. The
+// helpers keep their names; names near them translate.
+TEST_F(TplMainFiles, TranslatorNamesAreRefusedBeforeAnythingIsWritten) {
+  auto templateNamed = [](const std::string& name) {
+    return "spackage K\nt(list<String> xs) ::= '<xs : '[<it>]' ; separator=\",\">'\n" + name +
+           "(String s) ::= 'v<s>'\nend K;\n";
+  };
+  const std::string helper = " is a name the template translator gives its own functions, so the function of that "
+                             "name could not be told from them. Rename the template.\n";
+  struct Case {
+    std::string name, message;
+  };
+  std::vector<Case> cases;
+  for (const char* name : {"lm_1", "lm_0", "lm_12", "lm_007", "fun_3", "smf_1", "smf_42"})
+    cases.push_back({name, "The template name \"" + std::string(name) + "\"" + helper});
+  cases.push_back({"emptyTxt", "The template name \"emptyTxt\" is the name the template translator gives its own "
+                               "empty text, so the function of that name could not be called. Rename the template.\n"});
+  for (const Case& c : cases) {
+    const std::string tpl = write("k.tpl", templateNamed(c.name));
+    write("k.mo", "kept");
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(TplMain::main(tpl), Failure) << c.name;
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("### Error Buffer ###\n" + c.message), std::string::npos) << out;
+    EXPECT_EQ(out.find("Writing result"), std::string::npos) << out;
+    EXPECT_EQ(read(dir_ / "k.mo"), "kept") << c.name;
+  }
+  for (const char* name : {"lm1", "lm_", "fun_", "smf_", "smf_x", "lm_1a", "fun__1", "Lm_1", "xlm_1", "emptyTxt1",
+                           "EmptyTxt", "emptyText"}) {
+    const std::string tpl = write("k.tpl", templateNamed(name));
+    testing::internal::CaptureStdout();
+    TplMain::main(tpl);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Writing result to file"), std::string::npos) << name;
+    const std::string mo = read(dir_ / "k.mo");
+    EXPECT_NE(mo.find("public function " + std::string(name) + "\n"), std::string::npos) << name;
+    // The map of t still gets its helper.
+    EXPECT_NE(mo.find("protected function lm_"), std::string::npos) << mo;
+  }
+}
+
 TEST_F(TplMainFiles, BufferShownAfterSuccess) {
   const std::string tpl = write("b.tpl", "spackage B\nend B;\n");
   PrintBuffer::appendError("note");
