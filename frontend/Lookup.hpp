@@ -157,12 +157,19 @@ UnqualifiedClassResult lookupUnqualifiedImportedClassInFrame(const Env::Cache& c
 std::pair<Env::Cache, bool> moreLookupUnqualifiedImportedClassInFrame(
     const Env::Cache& cache, const std::vector<Env::Item>& items, const Env::Env& env,
     const Ident& id);
-// Whether, on the way out from the innermost scope of env and before a
-// scope that holds id itself, an import names id (import P.id, import id =
-// P.c) whose class is not found, or an unqualified import of a package that
-// is not found supplies nothing for it: a call of id is then bound to no
-// function, whatever an enclosing scope or the built-ins hold. Never fails.
-bool importNamesMissingClass(const Env::Cache& cache, const Env::Env& env, const Ident& id);
+// What the imports met on the way out from the innermost scope of env,
+// before a scope that holds id itself, make of id:
+// - MISSING: an import names id (import P.id, import id = P.c) whose class
+//   is not found, or no unqualified import supplies it and one of them is of
+//   a package that is not found;
+// - THROUGH_NOT_WHOLE: no import supplies it and an unqualified import is of
+//   a package not loaded whole (SCodeUtil::skippedText), whose skipped text
+//   may be where id is declared;
+// - NOT_BOUND otherwise (an import supplies it, or none is met).
+// A call of a MISSING or THROUGH_NOT_WHOLE id is bound to no function,
+// whatever an enclosing scope or the built-ins hold. Never fails.
+enum class ImportedName { NOT_BOUND, MISSING, THROUGH_NOT_WHOLE };
+ImportedName importNamesMissingClass(const Env::Cache& cache, const Env::Env& env, const Ident& id);
 // Adds warning 107 when the class is not a package; never fails.
 void assertPackage(const SCode::Class& cls, const std::string& name);
 // Adds message 57 when unique is false; never fails.

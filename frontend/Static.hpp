@@ -238,6 +238,9 @@ bool namesBuiltinOperator(const Absyn::ComponentRef& fn);
 // sqrt, ceil, floor, integer, div, mod, rem): a package's own abs is called
 // where its name is written.
 bool guardsDeclaredFunction(const std::string& name);
+// Whether a call of that plain name is typed by a built-in operator whatever
+// the calling scope declares or imports (der, size, cardinality; not sqrt).
+bool answeredByOperator(const std::string& name);
 // Whether a script calls a command of that name as a function with a
 // result: one of the scripting commands that the call entry types.
 bool namesScriptingCommand(const std::string& name);
@@ -257,6 +260,10 @@ BuiltinHandler elabBuiltinHandlerGeneric(const std::string& name);
 // answers true: what the path names may be text that was skipped. False,
 // queueing nothing, when no leading part names one.
 bool refusedThroughNotWhole(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path);
+// Where the class a call names (fn looked up from env as a class, through
+// imports too) is one not loaded whole, queues its refusal and answers true;
+// false, queueing nothing, otherwise, and for a name answeredByOperator.
+bool refusedCalledNotWhole(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& fn);
 
 // (cache, expression, properties, accessibility, elements).
 std::tuple<Env::Cache, DAE::Exp, Types::Properties, SCode::Accessibility, DAE::DAElist> elabCref(

@@ -246,14 +246,26 @@ BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
   for (size_t j = k + 1; j-- > 0;) {
     if (auto ext = elements[j].is<SCode::EXTENDS>()) {
       bool found = true, refused = false;
+      const long causes = Error::keptCauseMark();
       try {
         const Lookup::BaseLookup lookingUp(env);
         Lookup::lookupClass(cache, env, ext->path, false);
       } catch (const Failure&) {
         found = false;
         // A base read through a class not loaded whole may be text that was
-        // skipped: that class's refusal is the report.
+        // skipped: that class's refusal is the report. So is the cause a
+        // scope on the way could not be built for (a package constant of no
+        // size): the base is not said to be missing.
         refused = Static::refusedThroughNotWhole(cache, env, ext->path);
+        if (!refused && Error::keptCauseSince(causes, Error::SIZE_FROM_CALL_ARGUMENTS)) {
+          // As a missing base's report, it fails the model it is queued in.
+          ErrorQueue::setCheckpoint();
+          Error::addCauseKeptSince(causes);
+          std::vector<ErrorQueue::ErrorMessage> added = ErrorQueue::takeSinceCheckpoint();
+          for (const ErrorQueue::ErrorMessage& m : added) Mod::noteFailingReport(m.getFullMessage());
+          ErrorQueue::putBack(added);
+          refused = true;
+        }
       }
       if (!found && !refused) reportMissingBase(Absyn::pathString(ext->path), env);
     }

@@ -183,13 +183,17 @@ class InstantiationSpan {
 
 // Looks up a qualified class a command names. A class that is not there is
 // named, as one missing at the top level is, unless the lookup said why it
-// failed.
+// failed, or kept the cause a scope on the way could not be built for (a
+// package constant of no size, PD.M of package PD extends PE(k = 6)): that
+// cause is the report, the class is not said to be missing.
 Lookup::ClassResult lookupNamingMissing(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path,
                                         const Env::Env& topEnv) {
   const ErrorQueue::QueueMark mark = ErrorQueue::queueEnd();
+  const long causes = Error::keptCauseMark();
   try {
     return Lookup::lookupClass(cache, env, path, true);
   } catch (const Failure&) {
+    if (!ErrorQueue::errorQueuedSince(mark)) Error::addCauseKeptSince(causes);
     if (!ErrorQueue::errorQueuedSince(mark))
       Error::addMessage(Error::LOOKUP_ERROR, {Absyn::pathString(path), Env::printEnvPathStr(topEnv)});
     throw;

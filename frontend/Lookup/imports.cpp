@@ -4,6 +4,7 @@
 // from the global frame.
 #include "frontend/Inst.hpp"
 #include "frontend/Lookup/internal.hpp"
+#include "frontend/SCodeUtil/skipped.hpp"
 #include "util/Util.hpp"
 #include "base/Effects.hpp"
 #include "model/Error.hpp"
@@ -190,12 +191,13 @@ std::pair<Env::Cache, bool> moreLookupUnqualifiedImportedClassInFrame(
   return {cache, false};
 }
 
-bool importNamesMissingClass(const Env::Cache& cache, const Env::Env& env, const Ident& id) {
+ImportedName importNamesMissingClass(const Env::Cache& cache, const Env::Env& env, const Ident& id) {
   for (size_t i = 0; i < env.size(); ++i) {
     const Env::Frame& f = env[i];
     // The scope's own element of that name (a component named sign) is what
     // the name means, as before.
-    if (Env::avlTreeFind(f->classesAndVars, id) || Env::avlTreeFind(f->functionTypes, id)) return false;
+    if (Env::avlTreeFind(f->classesAndVars, id) || Env::avlTreeFind(f->functionTypes, id))
+      return ImportedName::NOT_BOUND;
     if (!f->imports.empty()) {
       const Env::Env here = detail::envFrom(env, i);
       if (!f->baseClassFrames.empty()) {
@@ -206,7 +208,7 @@ bool importNamesMissingClass(const Env::Cache& cache, const Env::Env& env, const
         } catch (const Failure&) {
         }
         ErrorQueue::rollBack();
-        if (inherited) return false;
+        if (inherited) return ImportedName::NOT_BOUND;
       }
       bool named = false;
       for (const Env::Item& item : f->imports) {
@@ -225,7 +227,7 @@ bool importNamesMissingClass(const Env::Cache& cache, const Env::Env& env, const
         } catch (const Failure&) {
         }
         ErrorQueue::rollBack();
-        return !found;
+        return found ? ImportedName::NOT_BOUND : ImportedName::MISSING;
       }
       bool unqualified = false;
       for (const Env::Item& item : f->imports)
@@ -233,36 +235,40 @@ bool importNamesMissingClass(const Env::Cache& cache, const Env::Env& env, const
           unqualified = unqualified || imp->importClause.is<Absyn::UNQUAL_IMPORT>() != nullptr;
       if (unqualified) {
         ErrorQueue::setCheckpoint();
-        bool missing = false;
         bool supplied = true;
         try {
           supplied = detail::tryUnqualifiedImportedClass(cache, f->imports, here, id).has_value();
         } catch (const Failure&) {
         }
-        if (!supplied) {
-          const Env::Env global = detail::globalEnv(here);
-          for (const Env::Item& item : f->imports) {
-            const Env::IMPORT* imp = item.is<Env::IMPORT>();
-            const Absyn::UNQUAL_IMPORT* u = imp ? imp->importClause.is<Absyn::UNQUAL_IMPORT>() : nullptr;
-            if (!u) continue;
-            bool there = false;
-            try {
-              there = detail::tryLookupClass(cache, global, u->path, false).has_value();
-            } catch (const Failure&) {
-            }
-            missing = missing || !there;
-          }
-        } else {
+        if (supplied) {
           ErrorQueue::rollBack();
-          return false;
+          return ImportedName::NOT_BOUND;
+        }
+        // A package not found, else one not loaded whole, that supplies
+        // nothing for id.
+        bool missing = false;
+        bool notWhole = false;
+        const Env::Env global = detail::globalEnv(here);
+        for (const Env::Item& item : f->imports) {
+          const Env::IMPORT* imp = item.is<Env::IMPORT>();
+          const Absyn::UNQUAL_IMPORT* u = imp ? imp->importClause.is<Absyn::UNQUAL_IMPORT>() : nullptr;
+          if (!u) continue;
+          std::optional<ClassResult> package;
+          try {
+            package = detail::tryLookupClass(cache, global, u->path, false);
+          } catch (const Failure&) {
+          }
+          missing = missing || !package;
+          notWhole = notWhole || (package && SCodeUtil::skippedText(package->cls).has_value());
         }
         ErrorQueue::rollBack();
-        if (missing) return true;
+        if (missing) return ImportedName::MISSING;
+        if (notWhole) return ImportedName::THROUGH_NOT_WHOLE;
       }
     }
-    if (f->encapsulated) return false;
+    if (f->encapsulated) return ImportedName::NOT_BOUND;
   }
-  return false;
+  return ImportedName::NOT_BOUND;
 }
 
 void assertPackage(const SCode::Class& cls, const std::string& name) {

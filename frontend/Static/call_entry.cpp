@@ -715,15 +715,28 @@ elabCallUnderWay(const Env::Cache& cache, const Env::Env& env, const Absyn::Comp
   }
   // A name that an import binds to a class that is not there names no
   // function: not the built-in of that name, nor one of an enclosing scope.
-  if (const auto* id = fn.is<Absyn::CREF_IDENT>(); id && id->subscripts.empty() &&
-                                                   Lookup::importNamesMissingClass(cache, env, id->name)) {
-    // A class on the imported path that was not loaded whole says why.
-    if (refusedThroughNotWhole(cache, env, Absyn::IDENT{id->name})) fail();
-    const std::string scope = Env::printEnvPathStr(env);
-    Error::addMessage(Error::LOOKUP_ERROR, {id->name + " (its type) ", scope});
-    Error::addMessage(Error::LOOKUP_ERROR, {id->name, scope});
-    fail();
+  // Nor does one that reaches the unqualified import of a class not loaded
+  // whole, which its skipped text may declare, unless it names an operator
+  // that no declaration can take the place of (der, size).
+  if (const auto* id = fn.is<Absyn::CREF_IDENT>(); id && id->subscripts.empty()) {
+    const Lookup::ImportedName bound = Lookup::importNamesMissingClass(cache, env, id->name);
+    if (bound == Lookup::ImportedName::MISSING) {
+      // A class on the imported path that was not loaded whole says why.
+      if (refusedThroughNotWhole(cache, env, Absyn::IDENT{id->name})) fail();
+      const std::string scope = Env::printEnvPathStr(env);
+      Error::addMessage(Error::LOOKUP_ERROR, {id->name + " (its type) ", scope});
+      Error::addMessage(Error::LOOKUP_ERROR, {id->name, scope});
+      fail();
+    }
+    if (bound == Lookup::ImportedName::THROUGH_NOT_WHOLE && !answeredByOperator(id->name) &&
+        refusedThroughNotWhole(cache, env, Absyn::IDENT{id->name}))
+      fail();
   }
+  // A function not loaded whole is refused naming it, however the call
+  // names it (P.f, or f imported or declared around the call): the skipped
+  // text may be its inputs or its body, and a built-in or a function of an
+  // enclosing scope of that name is not what the call means.
+  if (refusedCalledNotWhole(cache, env, fn)) fail();
   // An argument that reads a constant without a value is reported as it
   // is read: the operator's refusal would only restate it.
   const Error::NoValueWatch noValue;

@@ -438,6 +438,7 @@ BuiltinResult elabCallArgs(const Env::Cache& cache, const Env::Env& env, const A
                            const std::vector<Absyn::NamedArg>& nargs, bool impl,
                            const std::optional<Session::Symboltable>& symbolTable) {
   callsDetail::CallArguments typedArgs(env, impl, args, nargs);
+  const ErrorQueue::QueueMark start = ErrorQueue::queueEnd();
   try {
     return elabGraphicsRecordCall(cache, env, fn, args, nargs, impl);
   } catch (const Failure&) {
@@ -524,7 +525,10 @@ BuiltinResult elabCallArgs(const Env::Cache& cache, const Env::Env& env, const A
     if (Lookup::lookupType(cache, env, fn, false).type.kind.is<Types::T_ENUM>())
       Error::addMessage(Error::NO_MATCHING_FUNCTION_FOUND_NO_CANDIDATE, {name});
   } catch (const Failure&) {
-    Error::addMessage(Error::LOOKUP_ERROR, {name, Env::printEnvPathStr(env)});
+    // Not when the cause a scope on the way could not be built for (a
+    // package constant of no size) was given: the function is not missing.
+    if (!ErrorQueue::queuedSince(start, Error::SIZE_FROM_CALL_ARGUMENTS))
+      Error::addMessage(Error::LOOKUP_ERROR, {name, Env::printEnvPathStr(env)});
   }
   if (ZubOptions::debugFlag("failtrace"))
     Debug::fprintln("failtrace", "- Static.elabCallArgs failed on: " + name +

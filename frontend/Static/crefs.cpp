@@ -142,6 +142,29 @@ bool refusedThroughNotWhole(const Env::Cache& cache, const Env::Env& env, const 
   return false;
 }
 
+bool refusedCalledNotWhole(const Env::Cache& cache, const Env::Env& env, const Absyn::ComponentRef& fn) {
+  if (!SCodeUtil::anyNotLoadedWhole()) return false;
+  if (const auto* id = fn.is<Absyn::CREF_IDENT>(); id && answeredByOperator(id->name)) return false;
+  const std::optional<Absyn::Path> path = tryCall([&] { return Absyn::crefToPath(fn); });
+  if (!path) return false;
+  // The lookup's own messages are dropped: the refusal is the report.
+  ErrorQueue::setCheckpoint();
+  std::optional<Lookup::ClassResult> found;
+  try {
+    found = Lookup::lookupClass(cache, env, *path, false);
+  } catch (const Failure&) {
+  }
+  ErrorQueue::rollBack();
+  if (!found) return false;
+  const std::optional<SCodeUtil::SkippedText> skipped = SCodeUtil::skippedText(found->cls);
+  if (!skipped) return false;
+  const std::optional<Absyn::Path> scope = Env::getEnvPath(found->env);
+  refuseNotWhole(scope ? Absyn::pathString(Absyn::joinPaths(*scope, Absyn::IDENT{found->cls->name}))
+                       : found->cls->name,
+                 *skipped);
+  return true;
+}
+
 namespace {
 
 CrefResult elabCrefWild(const Env::Cache& cache) {

@@ -98,6 +98,11 @@ bool guardsDeclaredFunction(const std::string& name) {
   return false;
 }
 
+bool answeredByOperator(const std::string& name) {
+  if (name == "cardinality") return true;
+  return findBuiltinHandler(name) != nullptr && !guardsDeclaredFunction(name);
+}
+
 BuiltinHandler elabBuiltinHandlerGeneric(const std::string& name) {
   if (name == "cardinality") return elabBuiltinCardinality;
   fail();
