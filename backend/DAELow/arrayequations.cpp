@@ -3,8 +3,9 @@
 // give every element as a scalar expression once the built-in calls that
 // only join arrays (cat) are written as the arrays they make, becomes one
 // scalar equation per element, as the front end splits the array equations
-// without such calls. The others (v = f(x) of a function with an array
-// result) stay whole.
+// without such calls; so does one over a field of an array of components
+// (sa.u = f(time)), which names no variable as a whole. The others (v =
+// f(x) of a function with an array result) stay whole.
 #include "backend/DAELow.hpp"
 #include "model/Exp.hpp"
 #include "model/Exp/traverse.hpp"
@@ -88,15 +89,37 @@ bool holdsAsub(const DAE::Exp& e) {
   return Exp::traverseExp(e, visit, false).second;
 }
 
+// The type of an expression, of an element read (f(time)[1]) the element's:
+// the type an element read carries is its array's.
+DAE::ExpType elementType(const DAE::Exp& e) {
+  if (const auto* a = e.is<DAE::ASUB>())
+    return Exp::unliftArrayX(elementType(a->array), static_cast<long>(a->subscripts.size()));
+  return Exp::typeof(e);
+}
+
 // The element of a side at the index, where it is a scalar expression of
 // its own: one that calls no function with an array result and takes no
-// element of an array expression it would compute whole.
-std::optional<DAE::Exp> scalarElement(const DAE::Exp& side, const std::vector<long>& index) {
+// element of an array expression it would compute whole (unless reads is
+// set, which allows both).
+std::optional<DAE::Exp> scalarElement(const DAE::Exp& side, const std::vector<long>& index, bool reads) {
   DAE::Exp x = side;
   for (long i : index) x = element(x, i);
-  const std::optional<DAE::ExpType> t = tryCall([&] { return Exp::typeof(x); });
-  if (!t || t->is<DAE::ET_ARRAY>() || Exp::containVectorFunctioncall(x) || holdsAsub(x)) return std::nullopt;
+  const std::optional<DAE::ExpType> t = tryCall([&] { return elementType(x); });
+  if (!t || t->is<DAE::ET_ARRAY>()) return std::nullopt;
+  if (!reads && (Exp::containVectorFunctioncall(x) || holdsAsub(x))) return std::nullopt;
   return x;
+}
+
+// A field of an array of components (sa[{1,2}].u): a reference with a
+// qualifier taken as a slice, which names no variable of the equation
+// system as a whole.
+bool fieldOfComponents(const DAE::Exp& e) {
+  const auto* c = e.is<DAE::CREF>();
+  if (!c) return false;
+  for (const DAE::ComponentRef* r = &c->componentRef; const auto* q = r->is<DAE::CREF_QUAL>(); r = &q->rest)
+    for (const DAE::Subscript& s : q->subscripts)
+      if (!s.is<DAE::INDEX>()) return true;
+  return false;
 }
 
 // The scalar equations of an array equation in the order of its elements
@@ -111,13 +134,17 @@ std::optional<std::vector<DAE::Element>> elementEquations(const DAE::ARRAY_EQUAT
   }
   const DAE::Exp lhs = catsAsArrays(a.lhs);
   const DAE::Exp rhs = catsAsArrays(a.rhs);
+  // Equated with a field of an array of components, the other side is
+  // taken apart even where its elements are read from a whole array it
+  // computes (sa[1].u = f(time)[1]): the equation cannot stay whole.
+  const bool lhsField = fieldOfComponents(a.lhs), rhsField = fieldOfComponents(a.rhs);
   std::vector<DAE::Element> out;
   out.reserve(static_cast<size_t>(count));
   std::vector<long> index(a.dimensions.size(), 1);
   for (long n = 0; n < count; ++n) {
-    std::optional<DAE::Exp> l = scalarElement(lhs, index);
+    std::optional<DAE::Exp> l = scalarElement(lhs, index, rhsField);
     if (!l) return std::nullopt;
-    std::optional<DAE::Exp> r = scalarElement(rhs, index);
+    std::optional<DAE::Exp> r = scalarElement(rhs, index, lhsField);
     if (!r) return std::nullopt;
     out.push_back(DAE::EQUATION{std::move(*l), std::move(*r), a.source});
     for (size_t k = index.size(); k-- > 0;) {
