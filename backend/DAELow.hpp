@@ -723,6 +723,10 @@ DAELow lower(const DAE::DAElist& dae, bool addDummyState, bool simplify);
 // to each; the same model where it holds none. One that cannot be taken so
 // (a slice, a record, a reinit) is refused, naming it.
 DAE::DAElist chooseComponentsAtPositions(const DAE::DAElist& dae);
+// The flat model with each array equation whose elements are scalar
+// expressions once the joins of arrays (cat) are written out as one
+// equation per element, in the order of the elements; the others whole.
+DAE::DAElist expandArrayEquations(const DAE::DAElist& dae);
 // The ten results of walking the element list.
 struct Lowered {
   Variables vars;

@@ -626,7 +626,7 @@ void refuseInitialThroughVariables(const std::vector<Equation>& eqns, const Vari
 
 // The equation lists are moved from pass to pass, not copied.
 DAELow lower(const DAE::DAElist& daeGiven, bool addDummy, bool simplify) {
-  const DAE::DAElist daeIn = chooseComponentsAtPositions(daeGiven);
+  const DAE::DAElist daeIn = expandArrayEquations(chooseComponentsAtPositions(daeGiven));
   // A model without delay() calls is read in place, and its states are
   // found in the walk that lowers it (but under the traces), or else in the
   // walk that looks for delay() calls. The states are kept as the set of

@@ -427,10 +427,16 @@ static Text3 modelSliceRead(const Text& txt, const CREF& c, const Context& conte
 
 Text3 daeExpCrefRhsArrayBox(const Text& txt, const DAE::Exp& exp, const Context& context, const Text& preExp,
                             const Text& varDecls) {
-  // Only an array variable in simulation code has a box (tested first: the
-  // common scalar reference costs no failure).
+  // Only an array variable of model code has a box (tested first: the
+  // common scalar reference costs no failure). functionODE and
+  // bound_parameters read whole array variables of the model outside the
+  // simulation context (A*x).
   const auto* cp = exp.is<CREF>();
-  if (!cp || !cp->type.is<ET_ARRAY>() || !isSimulation(context)) return {txt, preExp, varDecls};
+  if (!cp || !cp->type.is<ET_ARRAY>()) return {txt, preExp, varDecls};
+  if (!isSimulation(context)) {
+    const auto* whole = cp->componentRef.is<CREF_IDENT>();
+    if (!writingModelFile() || !whole || !whole->subscripts.empty()) return {txt, preExp, varDecls};
+  }
   if (const auto* id = cp->componentRef.is<CREF_IDENT>();
       id && !id->subscripts.empty() && !SimCode::subsToScalar(id->subscripts)) {
     try {

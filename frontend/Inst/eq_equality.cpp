@@ -186,9 +186,12 @@ DAE::DAElist instEqEquation2(const DAE::Exp& lhs, const DAE::Exp& rhs, const Typ
       fail();
     }
     if (kind.is<Types::T_ARRAY>()) {
-      // Kept whole when a side calls a function with an array result.
+      // Kept whole when a side calls a function with an array result. The
+      // flat model has no initial array equation: in an initial section the
+      // equation is split element by element as any other, so that it stays
+      // an initial equation.
       try {
-        if (Exp::containVectorFunctioncall(lhs) || Exp::containVectorFunctioncall(rhs))
+        if (!isInitial(initial) && (Exp::containVectorFunctioncall(lhs) || Exp::containVectorFunctioncall(rhs)))
           return single(DAE::ARRAY_EQUATION{Types::getDimensionSizes(type), Exp::simplify(lhs), Exp::simplify(rhs),
                                             source});
       } catch (const Failure&) {

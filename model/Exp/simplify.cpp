@@ -211,6 +211,29 @@ std::optional<DAE::Exp> rangeElement(const RANGE& r, long i) {
   return BINARY{*base, SUB{ET_INT{}}, ICONST{-offset}};
 }
 
+// The subscripts with the first slice or whole dimension replaced by its
+// element i; nothing when every subscript is an index or the element
+// cannot be named.
+std::optional<std::vector<Subscript>> indexFirstSlice(const std::vector<Subscript>& subs, long i) {
+  for (size_t k = 0; k < subs.size(); ++k) {
+    std::optional<DAE::Exp> element;
+    if (subs[k].is<WHOLEDIM>()) {
+      element = ICONST{i};
+    } else if (const auto* s = subs[k].is<SLICE>()) {
+      DAE::Exp x = simplify1(ASUB{s->exp, {ICONST{i}}});
+      const auto type = tryCall([&] { return typeof(x); });
+      if (x.is<ASUB>() || !type || type->is<ET_ARRAY>()) return std::nullopt;
+      element = std::move(x);
+    } else {
+      continue;
+    }
+    std::vector<Subscript> out = subs;
+    out[k] = INDEX{std::move(*element)};
+    return out;
+  }
+  return std::nullopt;
+}
+
 DAE::Exp simplifyAsubExp(const DAE::Exp& e, const ASUB& a) {
   if (a.subscripts.size() != 1) return e;
   auto ic = a.subscripts[0].is<ICONST>();
@@ -251,6 +274,12 @@ DAE::Exp simplifyAsubExp(const DAE::Exp& e, const ASUB& a) {
                     unliftArray(c->type)};
       }
     } else if (auto q = c->componentRef.is<CREF_QUAL>()) {
+      // A qualifier taken as a slice (sa[{1,2}].u, the field of an array of
+      // components) gives the reference its first dimension: the index
+      // picks one of its components (sa[1].u), it does not go on to the
+      // field.
+      if (std::optional<std::vector<Subscript>> picked = indexFirstSlice(q->subscripts, i))
+        return CREF{CREF_QUAL{q->ident, q->type, std::move(*picked), q->rest}, unliftArray(c->type)};
       DAE::Exp r = simplify1(ASUB{CREF{q->rest, c->type}, {ICONST{i}}});
       if (auto rc = r.is<CREF>())
         return CREF{CREF_QUAL{q->ident, q->type, q->subscripts, rc->componentRef}, rc->type};

@@ -282,6 +282,23 @@ TEST_F(ExpSimplifyTest, ArraySubscripts) {
   DAE::Exp ab = cr(qual("a", id("b", {}, r3)), r3);
   EXPECT_EQ(::Exp::simplify1(ASUB{ab, {ic(2)}}), cr(qual("a", id("b", {ix(2)}, tReal())), tReal()));
   EXPECT_EQ(::Exp::printExpStr(::Exp::simplify1(ASUB{ab, {ic(2)}})), "a.b[2]");
+  // A field of an array of components takes the index on the components
+  // (the first slice or whole dimension of the reference), at any depth;
+  // a qualifier read at an index leaves the index to the parts after it.
+  ExpType r2 = tArr(tReal(), {2});
+  ExpType fields23 = tArr(tReal(), {2, 3});
+  DAE::Exp ints12 = ARRAY{tArr(tInt(), {2}), true, {ic(1), ic(2)}};
+  const std::vector<std::pair<DAE::Exp, std::string>> fields = {
+      {ASUB{cr(qual("sa", id("u"), {SLICE{ints12}}), r2), {ic(2)}}, "sa[2].u"},
+      {ASUB{cr(qual("sa", id("v", {}, r3), {WHOLEDIM{}}), fields23), {ic(1)}}, "sa[1].v"},
+      {ASUB{cr(qual("m", qual("sa", id("u"), {SLICE{ints12}})), r2), {ic(1)}}, "m.sa[1].u"},
+      {ASUB{cr(qual("sa", id("v", {}, r3), {ix(2)}), r3), {ic(3)}}, "sa[2].v[3]"},
+  };
+  for (const auto& [e, text] : fields) {
+    const DAE::Exp s = ::Exp::simplify1(e);
+    EXPECT_EQ(::Exp::printExpStr(s), text);
+    EXPECT_EQ(::Exp::typeof(s), text == "sa[1].v" ? r3 : ExpType(tReal())) << text;
+  }
   ExpType r23 = tArr(tReal(), {2, 3});
   EXPECT_EQ(::Exp::simplify1(ASUB{cr(id("z", {ix(1)}, r23), r23), {ic(3)}}),
             cr(id("z", {ix(1), ix(3)}, r3), r3));

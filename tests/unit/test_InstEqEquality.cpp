@@ -159,12 +159,15 @@ TEST_F(InstEqEquality, ArrayWithVectorCallKeptWhole) {
   ExpType a3 = ET_ARRAY{ET_REAL{}, {3}};
   Type t3 = tArray(tReal(), 3);
   Exp f = CALL{Absyn::IDENT{"f"}, {ref("x")}, false, false, a3, InlineType::NO_INLINE};
-  for (Initial initial : {REG, INI}) {
-    EXPECT_EQ(texts(Inst::instEqEquation(ref("a", a3), prop(t3), f, prop(t3), src, initial)),
-              Texts{"ARRAY_EQUATION[3,] a = f(x)"});
-    EXPECT_EQ(texts(Inst::instEqEquation(f, prop(t3), ref("a", a3), prop(t3), src, initial)),
-              Texts{"ARRAY_EQUATION[3,] f(x) = a"});
-  }
+  EXPECT_EQ(texts(Inst::instEqEquation(ref("a", a3), prop(t3), f, prop(t3), src, REG)),
+            Texts{"ARRAY_EQUATION[3,] a = f(x)"});
+  EXPECT_EQ(texts(Inst::instEqEquation(f, prop(t3), ref("a", a3), prop(t3), src, REG)),
+            Texts{"ARRAY_EQUATION[3,] f(x) = a"});
+  // An array equation is no initial equation: in an initial section the
+  // equation is split, each element an initial equation.
+  EXPECT_EQ(texts(Inst::instEqEquation(ref("a", a3), prop(t3), f, prop(t3), src, INI)),
+            (Texts{"INITIALEQUATION a[1] = f(x)[1]", "INITIALEQUATION a[2] = f(x)[2]",
+                   "INITIALEQUATION a[3] = f(x)[3]"}));
 }
 
 TEST_F(InstEqEquality, UnknownSizeReportedThenMismatch) {
