@@ -12,6 +12,7 @@
 #include "base/RuntimeOptions.hpp"
 #include "base/ZubOptions.hpp"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <iterator>
@@ -187,6 +188,90 @@ std::vector<DAE::Exp> outputAtParameterValues(const DAE::Exp& o, const Variables
   std::vector<DAE::Exp> out;
   for (const Var& v : whole->first) out.push_back(Exp::crefExp(v.varName));
   return out;
+}
+
+// The type of a record of the model c assigned whole in an algorithm (r2 :=
+// r1, r2 := R(a = time)) without its constant fields: a constant field is
+// no unknown and keeps its value, so the assignment writes the other
+// fields alone (of nested records too). None when no field is a constant,
+// when c is no record held field by field, or when every field is one.
+std::optional<DAE::ExpType> variableFieldsType(const DAE::ComponentRef& c, const DAE::ExpType& type,
+                                               const Variables& vars, const Variables& known) {
+  const auto* record = type.is<DAE::ET_COMPLEX>();
+  if (!record || record->variables.empty() || getVarOpt(c, vars)) return std::nullopt;
+  DAE::ET_COMPLEX out = *record;
+  out.variables.clear();
+  bool changed = false;
+  for (const DAE::ExpVar& f : record->variables) {
+    const DAE::ComponentRef field = Exp::extendCref(c, f.type, f.name, {});
+    if (std::optional<DAE::ExpType> nested = variableFieldsType(field, f.type, vars, known)) {
+      out.variables.push_back(DAE::ExpVar{f.name, std::move(*nested)});
+      changed = true;
+      continue;
+    }
+    if (!getVarOpt(field, vars)) {
+      auto fixed = getVarOpt(field, known);
+      if (fixed && std::all_of(fixed->first.begin(), fixed->first.end(),
+                               [](const Var& v) { return v.varKind.is<CONST>(); })) {
+        changed = true;
+        continue;
+      }
+    }
+    out.variables.push_back(f);
+  }
+  if (!changed || out.variables.empty()) return std::nullopt;
+  return DAE::ExpType(std::move(out));
+}
+
+void withoutConstantFields(Algorithm::Statement& s, const Variables& vars, const Variables& known);
+
+void withoutConstantFields(std::vector<Algorithm::Statement>& stmts, const Variables& vars, const Variables& known) {
+  for (Algorithm::Statement& s : stmts) withoutConstantFields(s, vars, known);
+}
+
+void withoutConstantFields(Algorithm::Else& e, const Variables& vars, const Variables& known) {
+  if (const auto* ei = e.is<Algorithm::ELSEIF>()) {
+    Algorithm::ELSEIF out = *ei;
+    withoutConstantFields(out.statements, vars, known);
+    withoutConstantFields(out.elseBranch, vars, known);
+    if (!(out == *ei)) e = std::move(out);
+  } else if (const auto* el = e.is<Algorithm::ELSE>()) {
+    Algorithm::ELSE out = *el;
+    withoutConstantFields(out.statements, vars, known);
+    if (!(out == *el)) e = std::move(out);
+  }
+}
+
+// Each whole-record assignment of the statements (in branches, loops and
+// when-statements too) typed by the fields it writes; a statement left as
+// it is keeps its node.
+void withoutConstantFields(Algorithm::Statement& s, const Variables& vars, const Variables& known) {
+  auto nested = [&](const auto& stmt) {
+    auto out = stmt;
+    withoutConstantFields(out.statements, vars, known);
+    if (!(out == stmt)) s = std::move(out);
+  };
+  if (const auto* a = s.is<Algorithm::STMT_ASSIGN>()) {
+    const auto* c = a->lhs.is<DAE::CREF>();
+    if (!c) return;
+    std::optional<DAE::ExpType> t = variableFieldsType(c->componentRef, c->type, vars, known);
+    if (!t) return;
+    s = Algorithm::STMT_ASSIGN{*t, DAE::CREF{c->componentRef, *t}, a->rhs};
+  } else if (const auto* i = s.is<Algorithm::STMT_IF>()) {
+    Algorithm::STMT_IF out = *i;
+    withoutConstantFields(out.statements, vars, known);
+    withoutConstantFields(out.elseBranch, vars, known);
+    if (!(out == *i)) s = std::move(out);
+  } else if (const auto* w = s.is<Algorithm::STMT_WHEN>()) {
+    Algorithm::STMT_WHEN out = *w;
+    withoutConstantFields(out.statements, vars, known);
+    if (out.elseWhen) withoutConstantFields(*out.elseWhen, vars, known);
+    if (!(out == *w)) s = std::move(out);
+  } else if (const auto* f = s.is<Algorithm::STMT_FOR>()) {
+    nested(*f);
+  } else if (const auto* wh = s.is<Algorithm::STMT_WHILE>()) {
+    nested(*wh);
+  }
 }
 
 std::vector<Equation> outputsAtParameterValues(std::vector<Equation> eqns, const Variables& vars,
@@ -664,6 +749,7 @@ DAELow lower(const DAE::DAElist& daeGiven, bool addDummy, bool simplify) {
   refuseInitialThroughVariables(eqns, vars, l.knownVars, whenclauses, l.algs);
   std::vector<Equation> algEqns;
   try {
+    for (Algorithm::Algorithm& a : l.algs) withoutConstantFields(a.statementLst, vars, l.knownVars);
     algEqns = outputsAtParameterValues(lowerAlgorithms(vars, l.algs), vars, l.knownVars);
   } catch (const Failure&) {
     reportRefusedStatement(vars, l.algs, (numbered ? *numbered : daeIn).elements);

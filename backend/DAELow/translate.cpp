@@ -26,8 +26,9 @@ struct Entry {
   int list;         // 0 ordered, 1 known, 2 external objects
   size_t position;  // in the visiting order of its container
   // Of an array element, read while the variable is at hand: the group of
-  // its identifier, and its flat place when its subscripts and dimensions
-  // are all integer constants (placeFails: calcPlace would fail on them).
+  // its identifier, and its flat place within its own array when its
+  // subscripts and dimensions are all integer constants (placeFails:
+  // calcPlace would fail on them).
   size_t group = 0;
   std::optional<long> place = std::nullopt;
   bool placeFails = false;
@@ -58,7 +59,13 @@ struct ArrayEntries {
     if (auto i = v.varName.is<DAE::CREF_IDENT>()) {
       id = i->ident;
       if (auto dims = tryCall([&] { return std::make_pair(getArrayDim(i->subscripts), getArrayDim(v.arryDim)); })) {
-        e.place = flatPlace(dims->first, dims->second);
+        // The dimensions of an element of an array of components or
+        // records come first (rs[2].a of R rs[2] has [2], no subscript of
+        // its own; b[1].m[1,2] of b[2] has [2, rows, columns]): its place
+        // is within its own array, of the trailing dimensions.
+        std::vector<long>& own = dims->second;
+        if (dims->first.size() < own.size()) own.erase(own.begin(), own.end() - static_cast<long>(dims->first.size()));
+        e.place = flatPlace(dims->first, own);
         e.placeFails = !e.place;
       }
     } else {

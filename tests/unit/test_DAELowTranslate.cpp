@@ -149,6 +149,23 @@ TEST_F(Translate, ArrayElementsAfterScalarsByPlace) {
   for (const Var& v : o4) oddIndexes.push_back(ExpM::printComponentRefStr(v.varName) + "=" + std::to_string(v.index));
   EXPECT_EQ(oddIndexes,
             (std::vector<std::string>{"w[2]=4", "w[2,1]=1", "u=0", "w[u]=2", "w[1]=3", "w[3]=5"}));
+  // Elements of arrays of records: their dimensions hold the records' first.
+  // A scalar field (rs[2].a of R rs[2], no subscript of its own) is at place
+  // 0 of its own, printing nothing; a matrix field of b[2] (b[1].m of
+  // [2, 2, 3]) is numbered row-major by its own sizes, 2 by 3.
+  std::vector<Var> fields = {var(cr("rs[2].a"), DAELow::VARIABLE{}, {idx(2)}),
+                             var(cr("rs[1].a"), DAELow::VARIABLE{}, {idx(2)})};
+  for (long i = 1; i <= 2; ++i)
+    for (long j = 3; j >= 1; --j)
+      fields.push_back(var(cr("b[1].m", {idx(i), idx(j)}), DAELow::VARIABLE{}, {idx(2), idx(2), idx(3)}));
+  testing::internal::CaptureStdout();
+  auto [o5, k5, e5] = DAELow::calculateIndexes(fields, {}, {});
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  std::vector<std::string> fieldIndexes;
+  for (const Var& v : o5) fieldIndexes.push_back(ExpM::printComponentRefStr(v.varName) + "=" + std::to_string(v.index));
+  EXPECT_EQ(fieldIndexes, (std::vector<std::string>{"rs[2].a=0", "rs[1].a=1", "b[1].m[1,3]=4", "b[1].m[1,2]=3",
+                                                    "b[1].m[1,1]=2", "b[1].m[2,3]=7", "b[1].m[2,2]=6",
+                                                    "b[1].m[2,1]=5"}));
 }
 
 // One expression of each kind whose parts are all operands: calls with and

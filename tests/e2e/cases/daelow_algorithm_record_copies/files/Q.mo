@@ -38,4 +38,21 @@ package Q
   model F1 R r1; R r2; equation r1.a = time; r1.b = 2*time; algorithm r2 := R(r1.a, r1.b); end F1;
   model F2 R r1; R r2; equation r1.a = time; r1.b = 2*time; algorithm r2.a := r1.a; r2.b := r1.b; end F2;
   model F3 R r1; R r2; algorithm r1 := mk(time); r2 := cp(r1); end F3;
+  // A constant field is no unknown: a whole assignment writes the other
+  // fields, the constant keeps its value (nested too, in a when-statement).
+  record RK Real a; constant Real c = 3; end RK;
+  record NK Real b; RK k; end NK;
+  model K1 RK r1; RK r2; Real y; equation r1.a = time; y = r2.a + 10*r2.c; algorithm r2 := r1; end K1;
+  model K2 RK r2; Real y; algorithm r2 := RK(a = time); y := r2.c + r2.a; end K2;
+  model K3 NK n1; NK n2; Real y; equation n1.b = time; n1.k.a = 2*time; y = n2.k.c; algorithm n2 := n1; end K3;
+  model K4 RK r1; RK r2(a(start = 0)); equation r1.a = time; algorithm when time > 0.5 then r2 := r1; end when; end K4;
+  // Arrays of records: scalar fields, and matrix and vector fields read
+  // whole, numbered within their own arrays.
+  model RA R rs[2]; equation rs[1].a = time; rs[1].b = 1; rs[2].a = 2*time; rs[2].b = 2; end RA;
+  record S Real m[2, 3]; Real v[2]; end S;
+  function tr input Real m[2, 3]; output Real y; algorithm y := m[1, 3] + 10*m[2, 1]; end tr;
+  model MS S ss[2]; Real y; Real z; equation
+    ss[1].m = {{1, 2, 3}, {4, 5, time}}; ss[2].m = {{7, 8, 9}, {time, 11, 12}};
+    ss[1].v = {time, 2}; ss[2].v = {3, 4*time}; y = tr(ss[2].m); z = sum(ss[1].m) + ss[2].v[2];
+  end MS;
 end Q;
