@@ -661,6 +661,7 @@ DAELow lower(const DAE::DAElist& daeGiven, bool addDummy, bool simplify) {
   std::vector<WhenClause> whenclauses =
       onlyInitialActivates(conditionsByElements(std::vector<WhenClause>(l.whenclauses.rbegin(), l.whenclauses.rend())));
   refuseReinitOfNonStates(whenclauses, vars);
+  l.algs = modelAlgorithmTargets(std::move(l.algs), vars);
   refuseInitialThroughVariables(eqns, vars, l.knownVars, whenclauses, l.algs);
   std::vector<Equation> algEqns;
   try {
