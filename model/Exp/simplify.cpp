@@ -244,9 +244,11 @@ DAE::Exp simplifyAsubExp(const DAE::Exp& e, const ASUB& a) {
         // An element of a slice at bounds known only at run time (x[i:i+1]
         // at 2 is x[i+1]) is read at its position in the whole variable,
         // whose type the name keeps.
-        const auto* last = subs->back().is<INDEX>();
-        const bool varying = !id->subscripts.empty() && id->subscripts.back().is<SLICE>() && last &&
-                             !isConst(last->exp) && id->type.is<ET_ARRAY>();
+        size_t at = 0;
+        while (at < id->subscripts.size() && id->subscripts[at].is<INDEX>()) ++at;
+        const auto* picked = at < subs->size() ? (*subs)[at].is<INDEX>() : nullptr;
+        const bool varying = at < id->subscripts.size() && id->subscripts[at].is<SLICE>() && picked &&
+                             !isConst(picked->exp) && id->type.is<ET_ARRAY>();
         return CREF{CREF_IDENT{id->ident, varying ? id->type : unliftArray(id->type), std::move(*subs)},
                     unliftArray(c->type)};
       }
