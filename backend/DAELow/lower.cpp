@@ -435,6 +435,38 @@ std::optional<bool> literalRelation(const DAE::RELATION& r) {
   return std::nullopt;
 }
 
+// e with each constant or final parameter (through the parameters it is
+// bound to, each fixed too) replaced by its Integer value: a range that
+// cannot change from the translation on (1:m with a final m); none where a
+// reference is not so fixed.
+std::optional<DAE::Exp> fixedValues(const DAE::Exp& e, const Variables& known, int depth) {
+  if (depth > 16) return std::nullopt;
+  bool ok = true;
+  auto visit = [&](const std::pair<DAE::Exp, bool>& p) -> std::pair<DAE::Exp, bool> {
+    const auto* c = p.first.is<DAE::CREF>();
+    if (c == nullptr || !ok) return p;
+    const auto found = getVarOpt(c->componentRef, known);
+    const Var* v = found && found->first.size() == 1 ? &found->first.front() : nullptr;
+    const bool final =
+        v && v->values && v->values->visit([](const auto& r) { return r.finalFlag; }).value_or(false);
+    if (!v || !v->bindExp || !(v->varKind.is<CONST>() || (v->varKind.is<PARAM>() && final))) {
+      ok = false;
+      return p;
+    }
+    std::optional<DAE::Exp> bound = fixedValues(*v->bindExp, known, depth + 1);
+    const auto* i = bound ? bound->is<DAE::ICONST>() : nullptr;
+    if (!i) {
+      ok = false;
+      return p;
+    }
+    return {*i, true};
+  };
+  DAE::Exp out = Exp::traverseExp(e, visit, false).first;
+  if (!ok) return std::nullopt;
+  std::optional<DAE::Exp> simple = tryCall([&] { return Exp::simplify(out); });
+  return simple ? *simple : out;
+}
+
 // e with every and that a fixed false operand decides made false, every or
 // that a fixed true one decides made true (useIni and initial() with a
 // constant useIni = false), and every if-expression whose condition is
@@ -490,6 +522,16 @@ void refuseInitialThroughVariables(const std::vector<Equation>& eqns, const Vari
     if (const auto* a = e.is<DAE::ASUB>()) {
       const auto* c = a->array.is<DAE::CREF>();
       if (!c) return std::nullopt;
+      // An element at a position known here (B[1, 2] in a pass of nested
+      // loops) is marked alone.
+      std::vector<DAE::Subscript> at;
+      for (const DAE::Exp& x : a->subscripts)
+        if (x.is<DAE::ICONST>()) at.push_back(DAE::INDEX{x});
+      if (at.size() == a->subscripts.size() && !Exp::crefHaveSubs(c->componentRef)) {
+        const DAE::ComponentRef element = Exp::subscriptCref(c->componentRef, at);
+        if (auto found = getVarOpt(element, vars); found && found->first.size() == 1)
+          return Exp::printComponentRefStr(element);
+      }
       return array(Exp::crefStripLastSubs(c->componentRef), a->subscripts.size());
     }
     const auto* c = e.is<DAE::CREF>();
@@ -565,7 +607,11 @@ void refuseInitialThroughVariables(const std::vector<Equation>& eqns, const Vari
             statements(w->statements);
             conditions.pop_back();
           } else if (const auto* f = st.is<Algorithm::STMT_FOR>()) {
-            const DAE::Exp* range = at(f->range);
+            // A final parameter or a constant bound the range for good.
+            std::optional<DAE::Exp> fixed = fixedValues(f->range, known, 0);
+            if (fixed) owned.push_back(std::move(*fixed));
+            const DAE::Exp& written = fixed ? static_cast<const DAE::Exp&>(owned.back()) : f->range;
+            const DAE::Exp* range = at(written);
             conditions.push_back(range);
             const std::optional<std::vector<long>> values =
                 passes < 100000 ? Exp::constantIntegerValues(*range, 100000 - passes) : std::nullopt;
