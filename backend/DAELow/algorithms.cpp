@@ -1026,19 +1026,19 @@ namespace {
 
 using Stmts = std::vector<Algorithm::Statement>;
 
-// x[i] := e of an array variable x with more dimensions than subscripts,
-// as the slice assignment x[i, :] (x[i, :, :] ...); none for another target.
-std::optional<Algorithm::Statement> asSliceAssignment(const Algorithm::STMT_ASSIGN& a, const Variables& vars) {
-  const auto* s = a.lhs.is<DAE::ASUB>();
-  const auto* c = s ? s->array.is<DAE::CREF>() : nullptr;
-  const auto* id = c ? c->componentRef.is<DAE::CREF_IDENT>() : nullptr;
+// The reference of the array variable c with its subscripts completed by
+// ":" up to its number of dimensions (x[i] of x[2, 2, 2] is x[i, :, :]),
+// typed as the whole array; none where the variable's sizes are not known
+// or c names no such part.
+std::optional<DAE::ComponentRef> completedPart(const DAE::ComponentRef& array,
+                                               const std::vector<DAE::Subscript>& given,
+                                               const DAE::ExpType& element, const Variables& vars) {
+  const auto* id = array.is<DAE::CREF_IDENT>();
   if (!id || !id->subscripts.empty()) return std::nullopt;
-  const auto* part = Exp::typeof(a.lhs).is<DAE::ET_ARRAY>();
-  if (!part) return std::nullopt;
-  std::optional<std::vector<Var>> elements = arrayElementVars(c->componentRef, vars);
+  std::optional<std::vector<Var>> elements = arrayElementVars(array, vars);
   if (!elements || elements->empty()) return std::nullopt;
   const std::vector<DAE::Subscript>& dims = elements->front().arryDim;
-  if (dims.size() != s->subscripts.size() + part->dimensions.size()) return std::nullopt;
+  if (given.empty() || given.size() >= dims.size()) return std::nullopt;
   std::vector<std::optional<long>> sizes;
   for (const DAE::Subscript& d : dims) {
     const auto* i = d.is<DAE::INDEX>();
@@ -1046,11 +1046,41 @@ std::optional<Algorithm::Statement> asSliceAssignment(const Algorithm::STMT_ASSI
     if (!n) return std::nullopt;
     sizes.push_back(n->value);
   }
-  std::vector<DAE::Subscript> subs;
-  for (const DAE::Exp& x : s->subscripts) subs.push_back(DAE::INDEX{x});
+  std::vector<DAE::Subscript> subs = given;
   while (subs.size() < dims.size()) subs.push_back(DAE::WHOLEDIM{});
-  const DAE::ExpType whole = DAE::ET_ARRAY{part->elementType, std::move(sizes)};
-  return Algorithm::STMT_ASSIGN_ARR{a.type, DAE::CREF_IDENT{id->ident, whole, std::move(subs)}, a.rhs};
+  return DAE::ComponentRef(DAE::CREF_IDENT{id->ident, DAE::ET_ARRAY{element, std::move(sizes)}, std::move(subs)});
+}
+
+DAE::ExpType elementTypeOf(const DAE::ExpType& t) {
+  if (const auto* a = t.is<DAE::ET_ARRAY>()) return elementTypeOf(a->elementType);
+  return t;
+}
+
+// x[i] := e of an array variable x with more dimensions than subscripts,
+// as the slice assignment x[i, :] (x[i, :, :] ...); none for another target.
+std::optional<Algorithm::Statement> asSliceAssignment(const Algorithm::STMT_ASSIGN& a, const Variables& vars) {
+  const auto* s = a.lhs.is<DAE::ASUB>();
+  const auto* c = s ? s->array.is<DAE::CREF>() : nullptr;
+  if (!c) return std::nullopt;
+  const DAE::ExpType part = Exp::typeof(a.lhs);
+  if (!part.is<DAE::ET_ARRAY>()) return std::nullopt;
+  std::vector<DAE::Subscript> given;
+  for (const DAE::Exp& x : s->subscripts) given.push_back(DAE::INDEX{x});
+  std::optional<DAE::ComponentRef> target = completedPart(c->componentRef, given, elementTypeOf(part), vars);
+  if (!target) return std::nullopt;
+  return Algorithm::STMT_ASSIGN_ARR{a.type, std::move(*target), a.rhs};
+}
+
+// A slice assignment with fewer subscripts than its array has dimensions
+// (x[i, :] of x[2, 2, 2]) with the rest made ":"; none where it has them
+// all.
+std::optional<Algorithm::Statement> completedSlice(const Algorithm::STMT_ASSIGN_ARR& a, const Variables& vars) {
+  const auto* id = a.componentRef.is<DAE::CREF_IDENT>();
+  if (!id || id->subscripts.empty()) return std::nullopt;
+  const DAE::ComponentRef array = DAE::CREF_IDENT{id->ident, id->type, {}};
+  std::optional<DAE::ComponentRef> target = completedPart(array, id->subscripts, elementTypeOf(a.type), vars);
+  if (!target) return std::nullopt;
+  return Algorithm::STMT_ASSIGN_ARR{a.type, std::move(*target), a.rhs};
 }
 
 bool isRecordType(const DAE::ExpType& t) {
@@ -1171,6 +1201,10 @@ Algorithm::Else namedTargetsElse(const Algorithm::Else& e, const Variables& vars
 void namedTargets(const Algorithm::Statement& s, const Variables& vars, Stmts& out) {
   if (const auto* a = s.is<Algorithm::STMT_ASSIGN>()) {
     out.push_back(asSliceAssignment(*a, vars).value_or(s));
+    return;
+  }
+  if (const auto* a = s.is<Algorithm::STMT_ASSIGN_ARR>()) {
+    out.push_back(completedSlice(*a, vars).value_or(s));
     return;
   }
   if (const auto* i = s.is<Algorithm::STMT_IF>()) {
