@@ -53,22 +53,17 @@ DAE::Exp prependSubscriptExp(const DAE::Exp& e, const Subscript& sub) {
 }
 
 std::vector<Subscript> subscriptsAppend(const std::vector<Subscript>& subs, long i) {
-  // The index selects along the first dimension the subscripts leave
-  // whole: x[1, :, :] at 2 is x[1, 2, :], x[:, 1] at 2 is x[2, 1]; without
-  // one it subscripts the dimension after them.
-  for (size_t k = 0; k < subs.size(); ++k) {
-    std::vector<Subscript> out(subs);
-    if (subs[k].is<WHOLEDIM>()) {
-      out[k] = INDEX{ICONST{i}};
-      return out;
-    }
-    if (auto s = subs[k].is<SLICE>()) {
-      out[k] = INDEX{simplify1(ASUB{s->exp, {ICONST{i}}})};
-      return out;
-    }
+  if (subs.empty()) return {INDEX{ICONST{i}}};
+  std::vector<Subscript> out(subs.begin(), subs.end() - 1);
+  const Subscript& last = subs.back();
+  if (last.is<WHOLEDIM>()) {
+    out.push_back(INDEX{ICONST{i}});
+  } else if (auto s = last.is<SLICE>()) {
+    out.push_back(INDEX{simplify1(ASUB{s->exp, {ICONST{i}}})});
+  } else {
+    out.push_back(last);
+    out.push_back(INDEX{ICONST{i}});
   }
-  std::vector<Subscript> out(subs);
-  out.push_back(INDEX{ICONST{i}});
   return out;
 }
 
