@@ -1016,6 +1016,10 @@ struct VAR {
   // the field's: d.a, d.n.x, d.v[2]) with its value, in declaration order.
   // Its fields start at them, the others at their kinds' start values.
   std::vector<std::pair<ComponentRef, Exp>> fieldBindings{};
+  // The parameters whose values at the translation gave the dimensions of
+  // the variable or of a component it is part of (Real x[n] with a
+  // parameter n): fixed from then on, as the sizes are.
+  std::vector<ComponentRef> sizedBy{};
   bool operator==(const VAR&) const = default;
 };
 // A solved equation: the variable equals the expression.

@@ -1,7 +1,9 @@
 // Algorithms in the equation list: one ALGORITHM equation per output, each
 // with the unknowns the algorithm reads and what it assigns.
 #include "backend/DAELow.hpp"
+#include "backend/DAELow/passes.hpp"
 #include "model/Exp.hpp"
+#include "model/ClassInf.hpp"
 #include "model/Algorithm.hpp"
 #include "model/DAEUtil.hpp"
 #include "model/Error.hpp"
@@ -12,6 +14,41 @@
 #include <string>
 
 namespace DAELow {
+
+std::optional<std::vector<Var>> arrayElementVars(const DAE::ComponentRef& array, const Variables& vars) {
+  if (auto found = getVarOpt(array, vars)) return std::move(found->first);
+  // An array of three or more dimensions: its first element gives the
+  // sizes, and every element is looked up, the last index fastest.
+  const auto* id = array.is<DAE::CREF_IDENT>();
+  if (id && !id->subscripts.empty()) return std::nullopt;
+  for (size_t rank = 3; rank <= 8; ++rank) {
+    const std::vector<DAE::Subscript> ones(rank, DAE::Subscript(DAE::INDEX{DAE::ICONST{1}}));
+    auto first = getVarOpt(Exp::subscriptCref(array, ones), vars);
+    if (!first || first->first.size() != 1) continue;
+    std::vector<long> sizes;
+    for (const DAE::Subscript& d : first->first.front().arryDim) {
+      const auto* i = d.is<DAE::INDEX>();
+      const auto* n = i ? i->exp.is<DAE::ICONST>() : nullptr;
+      if (!n || n->value < 1) return std::nullopt;
+      sizes.push_back(n->value);
+    }
+    if (sizes.size() != rank) return std::nullopt;
+    std::vector<Var> out;
+    std::vector<long> at(rank, 1);
+    for (;;) {
+      std::vector<DAE::Subscript> subs;
+      for (long k : at) subs.push_back(DAE::INDEX{DAE::ICONST{k}});
+      auto v = getVarOpt(Exp::subscriptCref(array, subs), vars);
+      if (!v || v->first.size() != 1) return std::nullopt;
+      out.push_back(std::move(v->first.front()));
+      size_t k = rank;
+      while (k-- > 0 && ++at[k] > sizes[k]) at[k] = 1;
+      if (k == static_cast<size_t>(-1)) break;
+    }
+    return out;
+  }
+  return std::nullopt;
+}
 
 namespace {
 
@@ -125,8 +162,9 @@ Exps explodeArrayVars(const DAE::Exp& x, const DAE::Exp& iterator, const DAE::Ex
     // the range is not known here.
     Exps out;
     const auto whole = [&] {
-      for (const Var& v : getVar(Exp::crefStripLastSubs(c->componentRef), vars).first)
-        out.push_back(Exp::crefExp(varCref(v)));
+      std::optional<std::vector<Var>> elements = arrayElementVars(Exp::crefStripLastSubs(c->componentRef), vars);
+      if (!elements) fail();
+      for (const Var& v : *elements) out.push_back(Exp::crefExp(varCref(v)));
     };
     auto values = range.is<DAE::ARRAY>();
     if (!values) {
@@ -154,13 +192,25 @@ Exps explodeArrayVars(const DAE::Exp& x, const DAE::Exp& iterator, const DAE::Ex
   if (!a) fail();
   if (auto values = range.is<DAE::ARRAY>()) {
     Exps out;
-    for (const DAE::Exp& v : values->elements) out.push_back(tryAsubToCref(Exp::replaceExp(x, iterator, v).first));
+    for (const DAE::Exp& v : values->elements) {
+      const DAE::Exp at = tryAsubToCref(Exp::replaceExp(x, iterator, v).first);
+      // A row of a matrix (x[i] of x[2, 2]), a block of a larger array or a
+      // record (rs[i] of an array of records) stands for each element or
+      // field it writes.
+      if (const auto* c = at.is<DAE::CREF>()) {
+        assignedElements(c->componentRef, Exp::typeof(x), vars, out);
+        continue;
+      }
+      out.push_back(at);
+    }
     return out;
   }
   auto c = a->array.is<DAE::CREF>();
   if (!c) fail();
+  std::optional<std::vector<Var>> elements = arrayElementVars(c->componentRef, vars);
+  if (!elements) fail();
   Exps out;
-  for (const Var& v : getVar(c->componentRef, vars).first) out.push_back(Exp::crefExp(varCref(v)));
+  for (const Var& v : *elements) out.push_back(Exp::crefExp(varCref(v)));
   return out;
 }
 
@@ -252,17 +302,26 @@ std::optional<bool> subscriptNames(const DAE::Subscript& s, const DAE::Exp& x) {
 }
 
 // The elements of the array that the last identifier of c names through a
-// slice or ":" (y[{3,2,1}], y[:], m[1,:]), in the order of the variables;
-// nullopt when c has no such subscript or its indices are not known here.
+// slice or ":" (y[{3,2,1}], y[:], m[1,:], x[1,:,:]) or through fewer
+// subscripts than the array has dimensions (the row m[1], the block x[1]),
+// in the order of the variables; nullopt when c names no such part or its
+// indices are not known here.
 std::optional<Exps> slicedElements(const DAE::ComponentRef& c, const Variables& vars) {
   const std::vector<DAE::Subscript> subs = Exp::crefLastSubs(c);
+  if (subs.empty()) return std::nullopt;
   bool sliced = false;
   for (const DAE::Subscript& s : subs) sliced = sliced || !s.is<DAE::INDEX>();
-  if (!sliced) return std::nullopt;
-  auto whole = getVarOpt(Exp::crefStripLastSubs(c), vars);
+  if (!sliced)
+    if (auto scalar = getVarOpt(c, vars); scalar && scalar->first.size() == 1) return std::nullopt;
+  std::optional<std::vector<Var>> whole = arrayElementVars(Exp::crefStripLastSubs(c), vars);
   if (!whole) return std::nullopt;
+  if (!sliced) {
+    bool part = false;
+    for (const Var& v : *whole) part = part || Exp::crefLastSubs(v.varName).size() > subs.size();
+    if (!part) return std::nullopt;
+  }
   Exps out;
-  for (const Var& v : whole->first) {
+  for (const Var& v : *whole) {
     const std::vector<DAE::Subscript> at = Exp::crefLastSubs(v.varName);
     if (at.size() < subs.size()) return std::nullopt;
     bool named = true;
@@ -314,8 +373,8 @@ void assignedElements(const DAE::ComponentRef& c, const DAE::ExpType& type, cons
   // may be any part: the assignment assigns the whole array.
   if (!found && Exp::crefHaveSubs(c) && c.is<DAE::CREF_IDENT>()) {
     if (subscriptsReadModelVariable(Exp::crefLastSubs(c), vars))
-      if (auto whole = getVarOpt(Exp::crefStripLastSubs(c), vars)) {
-        for (const Var& v : whole->first) outs.push_back(Exp::crefExp(varCref(v)));
+      if (std::optional<std::vector<Var>> whole = arrayElementVars(Exp::crefStripLastSubs(c), vars)) {
+        for (const Var& v : *whole) outs.push_back(Exp::crefExp(varCref(v)));
         return;
       }
   }
@@ -772,8 +831,8 @@ Exps wholeWhereVarying(const Exps& outs, const Variables& vars) {
     if (c && varyingSubscripts(o, vars)) {
       const DAE::ComponentRef array = a ? c->componentRef : Exp::crefStripLastSubs(c->componentRef);
       if (!(a && Exp::crefHaveSubs(array)))
-        if (auto whole = getVarOpt(array, vars)) {
-          for (const Var& v : whole->first) out.push_back(Exp::crefExp(varCref(v)));
+        if (std::optional<std::vector<Var>> whole = arrayElementVars(array, vars)) {
+          for (const Var& v : *whole) out.push_back(Exp::crefExp(varCref(v)));
           changed = true;
           continue;
         }
@@ -964,6 +1023,246 @@ DAELow algorithmsFromStartValues(const DAELow& dlow) {
   DAELow out = dlow;
   out.algorithms = Array<Algorithm::Algorithm>(std::move(algs));
   return out;
+}
+
+namespace {
+
+using Stmts = std::vector<Algorithm::Statement>;
+
+// The reference of the array variable c with its subscripts completed by
+// ":" up to its number of dimensions (x[i] of x[2, 2, 2] is x[i, :, :]),
+// typed as the whole array; none where the variable's sizes are not known
+// or c names no such part.
+std::optional<DAE::ComponentRef> completedPart(const DAE::ComponentRef& array,
+                                               const std::vector<DAE::Subscript>& given,
+                                               const DAE::ExpType& element, const Variables& vars) {
+  const auto* id = array.is<DAE::CREF_IDENT>();
+  if (!id || !id->subscripts.empty()) return std::nullopt;
+  std::optional<std::vector<Var>> elements = arrayElementVars(array, vars);
+  if (!elements || elements->empty()) return std::nullopt;
+  const std::vector<DAE::Subscript>& dims = elements->front().arryDim;
+  if (given.empty() || given.size() >= dims.size()) return std::nullopt;
+  std::vector<std::optional<long>> sizes;
+  for (const DAE::Subscript& d : dims) {
+    const auto* i = d.is<DAE::INDEX>();
+    const auto* n = i ? i->exp.is<DAE::ICONST>() : nullptr;
+    if (!n) return std::nullopt;
+    sizes.push_back(n->value);
+  }
+  std::vector<DAE::Subscript> subs = given;
+  while (subs.size() < dims.size()) subs.push_back(DAE::WHOLEDIM{});
+  return DAE::ComponentRef(DAE::CREF_IDENT{id->ident, DAE::ET_ARRAY{element, std::move(sizes)}, std::move(subs)});
+}
+
+DAE::ExpType elementTypeOf(const DAE::ExpType& t) {
+  if (const auto* a = t.is<DAE::ET_ARRAY>()) return elementTypeOf(a->elementType);
+  return t;
+}
+
+// x[i] := e of an array variable x with more dimensions than subscripts,
+// as the slice assignment x[i, :] (x[i, :, :] ...); none for another target.
+std::optional<Algorithm::Statement> asSliceAssignment(const Algorithm::STMT_ASSIGN& a, const Variables& vars) {
+  const auto* s = a.lhs.is<DAE::ASUB>();
+  const auto* c = s ? s->array.is<DAE::CREF>() : nullptr;
+  if (!c) return std::nullopt;
+  const DAE::ExpType part = Exp::typeof(a.lhs);
+  if (!part.is<DAE::ET_ARRAY>()) return std::nullopt;
+  std::vector<DAE::Subscript> given;
+  for (const DAE::Exp& x : s->subscripts) given.push_back(DAE::INDEX{x});
+  std::optional<DAE::ComponentRef> target = completedPart(c->componentRef, given, elementTypeOf(part), vars);
+  if (!target) return std::nullopt;
+  return Algorithm::STMT_ASSIGN_ARR{a.type, std::move(*target), a.rhs};
+}
+
+// A slice assignment with fewer subscripts than its array has dimensions
+// (x[i, :] of x[2, 2, 2]) with the rest made ":"; none where it has them
+// all.
+std::optional<Algorithm::Statement> completedSlice(const Algorithm::STMT_ASSIGN_ARR& a, const Variables& vars) {
+  const auto* id = a.componentRef.is<DAE::CREF_IDENT>();
+  if (!id || id->subscripts.empty()) return std::nullopt;
+  const DAE::ComponentRef array = DAE::CREF_IDENT{id->ident, id->type, {}};
+  std::optional<DAE::ComponentRef> target = completedPart(array, id->subscripts, elementTypeOf(a.type), vars);
+  if (!target) return std::nullopt;
+  return Algorithm::STMT_ASSIGN_ARR{a.type, std::move(*target), a.rhs};
+}
+
+bool isRecordType(const DAE::ExpType& t) {
+  const auto* c = t.is<DAE::ET_COMPLEX>();
+  return c && c->state.is<ClassInf::RECORD>();
+}
+
+// Whether the statements write a record at a position that reads the
+// iterator (rs[i] := ...), and hold no break or return, which a loop run as
+// its passes would not keep.
+bool writesRecordAtIterator(const Stmts& stmts, const DAE::Exp& iterator, bool& leaves) {
+  bool found = false;
+  std::function<void(const Stmts&)> walk;
+  std::function<void(const Algorithm::Else&)> walkElse = [&](const Algorithm::Else& e) {
+    if (const auto* ei = e.is<Algorithm::ELSEIF>()) {
+      walk(ei->statements);
+      walkElse(ei->elseBranch);
+    } else if (const auto* el = e.is<Algorithm::ELSE>()) {
+      walk(el->statements);
+    }
+  };
+  walk = [&](const Stmts& ss) {
+    for (const Algorithm::Statement& s : ss) {
+      if (s.is<Algorithm::STMT_BREAK>() || s.is<Algorithm::STMT_RETURN>()) leaves = true;
+      if (const auto* a = s.is<Algorithm::STMT_ASSIGN>()) {
+        if ((a->lhs.is<DAE::ASUB>() || a->lhs.is<DAE::CREF>()) && isRecordType(Exp::typeof(a->lhs)) &&
+            isLoopDependent(a->lhs, iterator))
+          found = true;
+      } else if (const auto* i = s.is<Algorithm::STMT_IF>()) {
+        walk(i->statements);
+        walkElse(i->elseBranch);
+      } else if (const auto* f = s.is<Algorithm::STMT_FOR>()) {
+        walk(f->statements);
+      } else if (const auto* w = s.is<Algorithm::STMT_WHILE>()) {
+        walk(w->statements);
+      } else if (const auto* w = s.is<Algorithm::STMT_WHEN>()) {
+        walk(w->statements);
+        if (w->elseWhen) walk({*w->elseWhen});
+      }
+    }
+  };
+  walk(stmts);
+  return found;
+}
+
+// The statements with the iterator given the value v; a nested loop over
+// an iterator of the same name keeps its own.
+Stmts atValue(const Stmts& stmts, const DAE::Exp& iterator, const DAE::Exp& v);
+
+Algorithm::Else atValueElse(const Algorithm::Else& e, const DAE::Exp& iterator, const DAE::Exp& v) {
+  const auto x = [&](const DAE::Exp& y) { return Exp::replaceExp(y, iterator, v).first; };
+  if (const auto* ei = e.is<Algorithm::ELSEIF>())
+    return Algorithm::ELSEIF{x(ei->condition), atValue(ei->statements, iterator, v),
+                             atValueElse(ei->elseBranch, iterator, v)};
+  if (const auto* el = e.is<Algorithm::ELSE>()) return Algorithm::ELSE{atValue(el->statements, iterator, v)};
+  return e;
+}
+
+Algorithm::Statement atValue(const Algorithm::Statement& s, const DAE::Exp& iterator, const DAE::Exp& v) {
+  const auto x = [&](const DAE::Exp& y) { return Exp::replaceExp(y, iterator, v).first; };
+  if (const auto* a = s.is<Algorithm::STMT_ASSIGN>()) {
+    DAE::Exp lhs = x(a->lhs);
+    // rs[1] as the reference of the element, as written at a constant
+    // position.
+    if (lhs.is<DAE::ASUB>()) {
+      const DAE::Exp ref = tryAsubToCref(lhs);
+      if (const auto* c = ref.is<DAE::CREF>()) lhs = DAE::CREF{c->componentRef, Exp::typeof(lhs)};
+    }
+    return Algorithm::STMT_ASSIGN{a->type, std::move(lhs), x(a->rhs)};
+  }
+  if (const auto* t = s.is<Algorithm::STMT_TUPLE_ASSIGN>()) {
+    std::vector<DAE::Exp> lhs;
+    for (const DAE::Exp& e : t->lhsExps) lhs.push_back(x(e));
+    return Algorithm::STMT_TUPLE_ASSIGN{t->type, std::move(lhs), x(t->rhs)};
+  }
+  if (const auto* a = s.is<Algorithm::STMT_ASSIGN_ARR>())
+    return Algorithm::STMT_ASSIGN_ARR{a->type, crefAtIteration(a->componentRef, iterator, v), x(a->rhs)};
+  if (const auto* i = s.is<Algorithm::STMT_IF>())
+    return Algorithm::STMT_IF{x(i->condition), atValue(i->statements, iterator, v),
+                              atValueElse(i->elseBranch, iterator, v)};
+  if (const auto* f = s.is<Algorithm::STMT_FOR>()) {
+    const DAE::Exp own = DAE::CREF{DAE::CREF_IDENT{f->iterator, DAE::ET_INT{}, {}}, DAE::ET_INT{}};
+    const bool shadows = Exp::expEqual(own, iterator);
+    return Algorithm::STMT_FOR{f->type, f->isArray, f->iterator, x(f->range),
+                               shadows ? f->statements : atValue(f->statements, iterator, v)};
+  }
+  if (const auto* w = s.is<Algorithm::STMT_WHILE>())
+    return Algorithm::STMT_WHILE{x(w->condition), atValue(w->statements, iterator, v)};
+  if (const auto* w = s.is<Algorithm::STMT_WHEN>()) {
+    std::optional<Algorithm::Statement> elseWhen;
+    if (w->elseWhen) elseWhen = atValue(*w->elseWhen, iterator, v);
+    return Algorithm::STMT_WHEN{x(w->condition), atValue(w->statements, iterator, v), std::move(elseWhen),
+                                w->helpVarIndices};
+  }
+  if (const auto* a = s.is<Algorithm::STMT_ASSERT>()) return Algorithm::STMT_ASSERT{x(a->condition), x(a->message)};
+  if (const auto* t = s.is<Algorithm::STMT_TERMINATE>()) return Algorithm::STMT_TERMINATE{x(t->message)};
+  if (const auto* r = s.is<Algorithm::STMT_REINIT>()) return Algorithm::STMT_REINIT{x(r->variable), x(r->value)};
+  if (const auto* c = s.is<Algorithm::STMT_NORETCALL>()) return Algorithm::STMT_NORETCALL{x(c->callExp)};
+  return s;
+}
+
+Stmts atValue(const Stmts& stmts, const DAE::Exp& iterator, const DAE::Exp& v) {
+  Stmts out;
+  out.reserve(stmts.size());
+  for (const Algorithm::Statement& s : stmts) out.push_back(atValue(s, iterator, v));
+  return out;
+}
+
+Stmts namedTargets(const Stmts& stmts, const Variables& vars);
+
+Algorithm::Else namedTargetsElse(const Algorithm::Else& e, const Variables& vars) {
+  if (const auto* ei = e.is<Algorithm::ELSEIF>())
+    return Algorithm::ELSEIF{ei->condition, namedTargets(ei->statements, vars), namedTargetsElse(ei->elseBranch, vars)};
+  if (const auto* el = e.is<Algorithm::ELSE>()) return Algorithm::ELSE{namedTargets(el->statements, vars)};
+  return e;
+}
+
+void namedTargets(const Algorithm::Statement& s, const Variables& vars, Stmts& out) {
+  if (const auto* a = s.is<Algorithm::STMT_ASSIGN>()) {
+    out.push_back(asSliceAssignment(*a, vars).value_or(s));
+    return;
+  }
+  if (const auto* a = s.is<Algorithm::STMT_ASSIGN_ARR>()) {
+    out.push_back(completedSlice(*a, vars).value_or(s));
+    return;
+  }
+  if (const auto* i = s.is<Algorithm::STMT_IF>()) {
+    out.push_back(Algorithm::STMT_IF{i->condition, namedTargets(i->statements, vars), namedTargetsElse(i->elseBranch, vars)});
+    return;
+  }
+  if (const auto* f = s.is<Algorithm::STMT_FOR>()) {
+    const DAE::Exp iterator = DAE::CREF{DAE::CREF_IDENT{f->iterator, DAE::ET_INT{}, {}}, DAE::ET_INT{}};
+    const auto* values = f->range.is<DAE::ARRAY>();
+    bool leaves = false;
+    if (values && writesRecordAtIterator(f->statements, iterator, leaves) && !leaves) {
+      for (const DAE::Exp& v : values->elements) {
+        Stmts pass = namedTargets(atValue(f->statements, iterator, v), vars);
+        out.insert(out.end(), pass.begin(), pass.end());
+      }
+      return;
+    }
+    out.push_back(Algorithm::STMT_FOR{f->type, f->isArray, f->iterator, f->range, namedTargets(f->statements, vars)});
+    return;
+  }
+  if (const auto* w = s.is<Algorithm::STMT_WHILE>()) {
+    out.push_back(Algorithm::STMT_WHILE{w->condition, namedTargets(w->statements, vars)});
+    return;
+  }
+  if (const auto* w = s.is<Algorithm::STMT_WHEN>()) {
+    std::optional<Algorithm::Statement> elseWhen;
+    if (w->elseWhen) {
+      Stmts e;
+      namedTargets(*w->elseWhen, vars, e);
+      if (e.size() == 1) elseWhen = e.front();
+      else elseWhen = w->elseWhen;
+    }
+    out.push_back(Algorithm::STMT_WHEN{w->condition, namedTargets(w->statements, vars), std::move(elseWhen),
+                                       w->helpVarIndices});
+    return;
+  }
+  out.push_back(s);
+}
+
+Stmts namedTargets(const Stmts& stmts, const Variables& vars) {
+  Stmts out;
+  out.reserve(stmts.size());
+  for (const Algorithm::Statement& s : stmts) namedTargets(s, vars, out);
+  return out;
+}
+
+}  // namespace
+
+std::vector<Algorithm::Algorithm> modelAlgorithmTargets(std::vector<Algorithm::Algorithm> algs,
+                                                      const Variables& vars) {
+  for (Algorithm::Algorithm& a : algs) {
+    Stmts named = namedTargets(a.statementLst, vars);
+    if (!(named == a.statementLst)) a.statementLst = std::move(named);
+  }
+  return algs;
 }
 
 std::pair<std::vector<Equation>, long> lowerAlgorithms2(const Variables& vars,

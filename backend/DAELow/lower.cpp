@@ -520,6 +520,60 @@ std::optional<bool> literalRelation(const DAE::RELATION& r) {
   return std::nullopt;
 }
 
+// The names of the parameters that gave dimensions at the translation (the
+// flat model's variables record them), fixed from then on.
+std::unordered_set<std::string> sizingParameters(const std::vector<DAE::Element>& elements) {
+  std::unordered_set<std::string> out;
+  std::vector<const std::vector<DAE::Element>*> pending{&elements};
+  while (!pending.empty()) {
+    const std::vector<DAE::Element>* list = pending.back();
+    pending.pop_back();
+    for (const DAE::Element& e : *list) {
+      if (const auto* v = e.is<DAE::VAR>()) {
+        for (const DAE::ComponentRef& c : v->sizedBy) out.insert(Exp::printComponentRefStr(c));
+      } else if (const auto* c = e.is<DAE::COMP>()) {
+        pending.push_back(&c->elements);
+      }
+    }
+  }
+  return out;
+}
+
+// e with each constant, final parameter or parameter that gave a dimension
+// (through the parameters it is bound to, each fixed too) replaced by its
+// Integer value: a range that cannot change from the translation on (1:m
+// with a final m, or an m that sizes an array); none where a reference is
+// not so fixed.
+std::optional<DAE::Exp> fixedValues(const DAE::Exp& e, const Variables& known,
+                                    const std::unordered_set<std::string>& sizing, int depth) {
+  if (depth > 16) return std::nullopt;
+  bool ok = true;
+  auto visit = [&](const std::pair<DAE::Exp, bool>& p) -> std::pair<DAE::Exp, bool> {
+    const auto* c = p.first.is<DAE::CREF>();
+    if (c == nullptr || !ok) return p;
+    const auto found = getVarOpt(c->componentRef, known);
+    const Var* v = found && found->first.size() == 1 ? &found->first.front() : nullptr;
+    const bool final =
+        v && v->values && v->values->visit([](const auto& r) { return r.finalFlag; }).value_or(false);
+    const bool sizes = v && v->varKind.is<PARAM>() && sizing.count(Exp::printComponentRefStr(c->componentRef));
+    if (!v || !v->bindExp || !(v->varKind.is<CONST>() || (v->varKind.is<PARAM>() && (final || sizes)))) {
+      ok = false;
+      return p;
+    }
+    std::optional<DAE::Exp> bound = fixedValues(*v->bindExp, known, sizing, depth + 1);
+    const auto* i = bound ? bound->is<DAE::ICONST>() : nullptr;
+    if (!i) {
+      ok = false;
+      return p;
+    }
+    return {*i, true};
+  };
+  DAE::Exp out = Exp::traverseExp(e, visit, false).first;
+  if (!ok) return std::nullopt;
+  std::optional<DAE::Exp> simple = tryCall([&] { return Exp::simplify(out); });
+  return simple ? *simple : out;
+}
+
 // e with every and that a fixed false operand decides made false, every or
 // that a fixed true one decides made true (useIni and initial() with a
 // constant useIni = false), and every if-expression whose condition is
@@ -561,7 +615,9 @@ DAE::Exp foldFixedSwitches(const DAE::Exp& e, const Variables& known) {
 // assigned in when bodies are the clauses' own and are not followed.
 void refuseInitialThroughVariables(const std::vector<Equation>& eqns, const Variables& vars,
                                    const Variables& known, const std::vector<WhenClause>& clauses,
-                                   const std::vector<Algorithm::Algorithm>& algs) {
+                                   const std::vector<Algorithm::Algorithm>& algs,
+                                   const std::vector<DAE::Element>& elements) {
+  std::optional<std::unordered_set<std::string>> sizing;
   std::unordered_set<std::string> marked;
   // The name a reference to a variable marks: the variable's, or its
   // array's where its subscripts vary (b[i] in a for loop); an array whose
@@ -575,6 +631,16 @@ void refuseInitialThroughVariables(const std::vector<Equation>& eqns, const Vari
     if (const auto* a = e.is<DAE::ASUB>()) {
       const auto* c = a->array.is<DAE::CREF>();
       if (!c) return std::nullopt;
+      // An element at a position known here (B[1, 2] in a pass of nested
+      // loops) is marked alone.
+      std::vector<DAE::Subscript> at;
+      for (const DAE::Exp& x : a->subscripts)
+        if (x.is<DAE::ICONST>()) at.push_back(DAE::INDEX{x});
+      if (at.size() == a->subscripts.size() && !Exp::crefHaveSubs(c->componentRef)) {
+        const DAE::ComponentRef element = Exp::subscriptCref(c->componentRef, at);
+        if (auto found = getVarOpt(element, vars); found && found->first.size() == 1)
+          return Exp::printComponentRefStr(element);
+      }
       return array(Exp::crefStripLastSubs(c->componentRef), a->subscripts.size());
     }
     const auto* c = e.is<DAE::CREF>();
@@ -650,7 +716,13 @@ void refuseInitialThroughVariables(const std::vector<Equation>& eqns, const Vari
             statements(w->statements);
             conditions.pop_back();
           } else if (const auto* f = st.is<Algorithm::STMT_FOR>()) {
-            const DAE::Exp* range = at(f->range);
+            // A constant, a final parameter or one that sizes an array bound
+            // the range for good.
+            if (!sizing) sizing = sizingParameters(elements);
+            std::optional<DAE::Exp> fixed = fixedValues(f->range, known, *sizing, 0);
+            if (fixed) owned.push_back(std::move(*fixed));
+            const DAE::Exp& written = fixed ? static_cast<const DAE::Exp&>(owned.back()) : f->range;
+            const DAE::Exp* range = at(written);
             conditions.push_back(range);
             const std::optional<std::vector<long>> values =
                 passes < 100000 ? Exp::constantIntegerValues(*range, 100000 - passes) : std::nullopt;
@@ -746,7 +818,8 @@ DAELow lower(const DAE::DAElist& daeGiven, bool addDummy, bool simplify) {
   std::vector<WhenClause> whenclauses =
       onlyInitialActivates(conditionsByElements(std::vector<WhenClause>(l.whenclauses.rbegin(), l.whenclauses.rend())));
   refuseReinitOfNonStates(whenclauses, vars);
-  refuseInitialThroughVariables(eqns, vars, l.knownVars, whenclauses, l.algs);
+  l.algs = modelAlgorithmTargets(std::move(l.algs), vars);
+  refuseInitialThroughVariables(eqns, vars, l.knownVars, whenclauses, l.algs, (numbered ? *numbered : daeIn).elements);
   std::vector<Equation> algEqns;
   try {
     for (Algorithm::Algorithm& a : l.algs) withoutConstantFields(a.statementLst, vars, l.knownVars);

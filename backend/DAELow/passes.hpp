@@ -15,6 +15,23 @@
 
 namespace DAELow {
 
+// The element variables of the array variable `array` (a reference
+// without subscripts on its last identifier) in the order the container
+// holds them, of any number of dimensions (getVar takes one or two); the
+// variable itself when it is a scalar; nullopt when the container holds
+// no such variable.
+std::optional<std::vector<Var>> arrayElementVars(const DAE::ComponentRef& array, const Variables& vars);
+
+// The model's algorithms with the targets that simulation code writes by
+// name: a row or block written without ":" (x[i] := {1, 2} of a matrix x,
+// x[i] of a three-dimensional one) becomes the slice assignment x[i, :]; a
+// for loop over a range of known values that writes a record element at a
+// position of its iterator (rs[i] := R(i*time, i)) runs as its passes, the
+// iterator given each value, as a record at a constant position is
+// written field by field. Never fails.
+std::vector<Algorithm::Algorithm> modelAlgorithmTargets(std::vector<Algorithm::Algorithm> algs,
+                                                      const Variables& vars);
+
 // After lowerAlgorithms failed on algs: queues error 35 for the first
 // statement it refuses, naming its kind, its text and, as far as the flat
 // model's elements show it, the section and instance it is in. Queues

@@ -264,8 +264,9 @@ using Iterators = std::vector<std::pair<DAE::Exp, DAE::Exp>>;
 
 DAE::Exp withIterators(const DAE::Exp& e, const Iterators& iterators) { return withIteratorValues(e, iterators); }
 
-// The range with each parameter that has a literal binding in its place.
-DAE::Exp withParameterValues(const DAE::Exp& range, const Variables& known) {
+// The range with each parameter whose binding is an Integer literal, or
+// comes to one through parameters bound so (m = k with k = 3), in its place.
+DAE::Exp withParameterValues(const DAE::Exp& range, const Variables& known, int depth = 0) {
   auto visit = [&](const std::pair<DAE::Exp, bool>& p) -> std::pair<DAE::Exp, bool> {
     const auto* c = p.first.is<DAE::CREF>();
     if (!c) return p;
@@ -273,8 +274,13 @@ DAE::Exp withParameterValues(const DAE::Exp& range, const Variables& known) {
     if (!found || found->first.size() != 1) return p;
     const Var& v = found->first.front();
     if (!v.varKind.is<PARAM>() && !v.varKind.is<CONST>()) return p;
-    if (!v.bindExp || !v.bindExp->is<DAE::ICONST>()) return p;
-    return {*v.bindExp, true};
+    if (!v.bindExp) return p;
+    if (v.bindExp->is<DAE::ICONST>()) return {*v.bindExp, true};
+    if (depth >= 16) return p;
+    const DAE::Exp bound = withParameterValues(*v.bindExp, known, depth + 1);
+    std::optional<DAE::Exp> value = tryCall([&] { return Exp::simplify(bound); });
+    if (!value || !value->is<DAE::ICONST>()) return p;
+    return {*value, true};
   };
   auto [out, changed] = Exp::traverseExp(range, visit, false);
   return changed ? out : range;

@@ -51,6 +51,9 @@ bool isOwnSize(const Absyn::Exp& e, const Absyn::ComponentRef& cref) {
 // variability (see FieldsOfInstance), innermost last.
 thread_local std::vector<std::pair<Env::Frame, Types::Const>> fieldsOfInstances;
 
+// Where SizingParameters collects, or none.
+thread_local std::vector<DAE::ComponentRef>* sizingParameters = nullptr;
+
 // The constness a dimension that reads only components of env's innermost
 // frame has when that frame is the instance of a constant or parameter
 // component; nullopt otherwise.
@@ -140,6 +143,8 @@ struct DeclWalk {
           const Ceval::StartOfUnboundParameter startTaken;
           auto [c2, value, st2] = Ceval::ceval(c1, env, e, impl, st, std::nullopt, Ceval::ReportMode::REPORT);
           if (auto i = value.is<Values::INTEGER>()) {
+            if (sizingParameters && constness == Types::Const::C_PARAM)
+              for (const DAE::ComponentRef& c : Exp::getCrefFromExp(e)) sizingParameters->push_back(c);
             const auto& r = getRest(c2);
             return prepend(DimExp(DIMSIZE{i->integer}), r, r.cache, DAEUtil::joinDaes(m1, r.dae));
           }
@@ -197,6 +202,12 @@ FieldsOfInstance::FieldsOfInstance(const Env::Env& env, const Prefix::Prefix& pr
 FieldsOfInstance::~FieldsOfInstance() {
   if (pushed) fieldsOfInstances.pop_back();
 }
+
+SizingParameters::SizingParameters(std::vector<DAE::ComponentRef>& into) : previous(sizingParameters) {
+  sizingParameters = &into;
+}
+
+SizingParameters::~SizingParameters() { sizingParameters = previous; }
 
 ElabArraydimDeclResult elabArraydimDecl(const Env::Cache& cache, const Env::Env& env,
                                         const Absyn::ComponentRef& cref,

@@ -279,6 +279,18 @@ struct FieldsOfInstance {
  private:
   bool pushed = false;
 };
+// While it lives, the references of the parameters (not constants) that
+// give a dimension elaborated in its scope (n in Real x[n]) are added to
+// the list given, as written in that scope.
+struct SizingParameters {
+  explicit SizingParameters(std::vector<DAE::ComponentRef>& into);
+  ~SizingParameters();
+  SizingParameters(const SizingParameters&) = delete;
+  SizingParameters& operator=(const SizingParameters&) = delete;
+
+ private:
+  std::vector<DAE::ComponentRef>* previous;
+};
 ElabArraydimDeclResult elabArraydimDecl(const Env::Cache& cache, const Env::Env& env,
                                         const Absyn::ComponentRef& cref,
                                         const Absyn::ArrayDim& ad, bool impl,

@@ -293,6 +293,37 @@ bool keepsDeclaredType(const Env::Cache& cache, const Env::Env& env, const Absyn
 }
 
 // A component whose type is a class path.
+// The component's variables with the parameters that gave its dimensions
+// (as written in the scope of its declaration, prefixed here): those of
+// its own level, or where it has none those of its parts.
+std::vector<DAE::Element> sizedByElements(const std::vector<DAE::Element>& elements,
+                                          const std::vector<DAE::ComponentRef>& params) {
+  bool own = false;
+  for (const DAE::Element& e : elements) own = own || e.is<DAE::VAR>();
+  std::vector<DAE::Element> out;
+  out.reserve(elements.size());
+  for (const DAE::Element& e : elements) {
+    if (const auto* v = e.is<DAE::VAR>()) {
+      DAE::VAR marked = *v;
+      marked.sizedBy.insert(marked.sizedBy.end(), params.begin(), params.end());
+      out.push_back(DAE::Element(std::move(marked)));
+    } else if (const auto* c = e.is<DAE::COMP>(); c && !own) {
+      out.push_back(DAE::COMP{c->name, sizedByElements(c->elements, params), c->source});
+    } else {
+      out.push_back(e);
+    }
+  }
+  return out;
+}
+
+DAE::DAElist sizedBy(const DAE::DAElist& dae, const std::vector<DAE::ComponentRef>& sizing,
+                     const Prefix::Prefix& pre) {
+  if (sizing.empty()) return dae;
+  std::vector<DAE::ComponentRef> params;
+  for (const DAE::ComponentRef& c : sizing) params.push_back(Prefix::prefixCref(pre, c));
+  return DAE::DAElist{sizedByElements(dae.elements, params), dae.functions};
+}
+
 InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
                                 const InstanceHierarchy::InstanceHierarchy& ih,
                                 const UnitAbsyn::InstStore& store, const Types::Mod& mod,
@@ -423,9 +454,12 @@ InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
   const bool defaultOnly = s1.is<ClassInf::FUNCTION>() &&
                            comp2.attributes.direction == Absyn::Direction::INPUT;
   const FieldsOfInstance fields(e4, pre);
-  ElabArraydimResult dims =
-      elabArraydim(cls.cache, e4, Absyn::CREF_IDENT{n, {}}, tp2.path, comp2.attributes.arrayDims,
-                   defaultOnly ? std::nullopt : eq, impl, std::nullopt, true);
+  std::vector<DAE::ComponentRef> sizing;
+  ElabArraydimResult dims = [&] {
+    const SizingParameters collect(sizing);
+    return elabArraydim(cls.cache, e4, Absyn::CREF_IDENT{n, {}}, tp2.path, comp2.attributes.arrayDims,
+                        defaultOnly ? std::nullopt : eq, impl, std::nullopt, true);
+  }();
   if (!s1.is<ClassInf::FUNCTION>())
     keepCallSizedCause(dims.cache, e4, n, comp2.attributes, defaultOnly ? std::nullopt : eq, dims.dims);
   InstDims instDims2 = instDims;
@@ -457,7 +491,7 @@ InstElementResult instComponent(const Env::Cache& cache, const Env::Env& env,
   DAE::DAElist compDae = DAEUtil::emptyDae;
   if (!alreadyDeclared) {
     vars.push_back(var);
-    compDae = v.dae;
+    compDae = s1.is<ClassInf::FUNCTION>() ? v.dae : sizedBy(v.dae, sizing, pre);
   }
   auto [d10, g10] = handleInnerOuterEquations(comp2.innerOuter, compDae, v.graph, graph);
   ConditionResult cond =

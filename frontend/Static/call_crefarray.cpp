@@ -26,6 +26,18 @@ std::optional<long> knownOuterSize(const Types::Type& t) {
   return a->dimension;
 }
 
+// Row i of the array cr names: its first whole dimension at i (x[1, :, :]
+// at 2 is x[1, 2, :]), or cr subscripted by i where none is whole.
+DAE::ComponentRef rowCref(const DAE::ComponentRef& cr, long i) {
+  std::vector<DAE::Subscript> subs = Exp::crefLastSubs(cr);
+  for (DAE::Subscript& s : subs)
+    if (s.is<DAE::WHOLEDIM>()) {
+      s = indexSub(i);
+      return Exp::subscriptCref(Exp::crefStripLastSubs(cr), subs);
+    }
+  return Exp::subscriptCref(cr, {indexSub(i)});
+}
+
 }  // namespace
 
 DAE::Exp crefVectorize(bool vectorize, const DAE::Exp& exp, const Types::Type& type,
@@ -123,7 +135,7 @@ DAE::Exp createCrefArray2d(const DAE::ComponentRef& cr, long first, long rows, l
   out.reserve(static_cast<size_t>(rows - first + 1));
   for (long i = first; i <= rows; ++i) {
     const DAE::Exp row = crefVectorize(
-        true, DAE::CREF{Exp::subscriptCref(cr, {indexSub(i)}), et}, rowType, std::nullopt);
+        true, DAE::CREF{rowCref(cr, i), et}, rowType, std::nullopt);
     const auto* a = row.is<DAE::ARRAY>();
     if (!a || static_cast<long>(a->elements.size()) != cols) {
       // Reported by the level of this row and by every level above it.

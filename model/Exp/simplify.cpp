@@ -263,13 +263,27 @@ DAE::Exp simplifyAsubExp(const DAE::Exp& e, const ASUB& a) {
                  simplify1(ASUB{f->elseBranch, {ICONST{i}}})};
   } else if (auto c = s.is<CREF>()) {
     if (auto id = c->componentRef.is<CREF_IDENT>()) {
-      if (auto subs = tryCall([&] { return subscriptsAppend(id->subscripts, i); })) {
+      // The index selects along the first dimension the subscripts leave
+      // whole (x[1, :, :] at 2 is x[1, 2, :]); the subscripts' own
+      // append looks at the last one alone (x[1, :, 2]).
+      size_t first = 0;
+      while (first < id->subscripts.size() && id->subscripts[first].is<INDEX>()) ++first;
+      const bool inner = first + 1 < id->subscripts.size();
+      auto subs = tryCall([&] {
+        if (!inner) return subscriptsAppend(id->subscripts, i);
+        std::vector<Subscript> out = id->subscripts;
+        if (const auto* s = out[first].is<SLICE>()) out[first] = INDEX{simplify1(ASUB{s->exp, {ICONST{i}}})};
+        else out[first] = INDEX{ICONST{i}};
+        return out;
+      });
+      if (subs) {
         // An element of a slice at bounds known only at run time (x[i:i+1]
         // at 2 is x[i+1]) is read at its position in the whole variable,
         // whose type the name keeps.
-        const auto* last = subs->back().is<INDEX>();
-        const bool varying = !id->subscripts.empty() && id->subscripts.back().is<SLICE>() && last &&
-                             !isConst(last->exp) && id->type.is<ET_ARRAY>();
+        const auto* picked = (*subs)[inner ? first : subs->size() - 1].is<INDEX>();
+        const bool sliced =
+            !id->subscripts.empty() && id->subscripts[inner ? first : id->subscripts.size() - 1].is<SLICE>();
+        const bool varying = sliced && picked && !isConst(picked->exp) && id->type.is<ET_ARRAY>();
         return CREF{CREF_IDENT{id->ident, varying ? id->type : unliftArray(id->type), std::move(*subs)},
                     unliftArray(c->type)};
       }

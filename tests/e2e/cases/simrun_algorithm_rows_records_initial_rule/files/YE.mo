@@ -1,0 +1,1 @@
+model YE Real x[2, 2, 2]; equation for i in 1:2 loop x[i, :, :] = {{1, 2}, {3, 4}}*i*time; end for; end YE;
