@@ -304,9 +304,14 @@ bool writesParameter(const DAE::ComponentRef& c, const DAE::ExpType& type, const
 }
 
 bool writesParameter(const DAE::Exp& target, const Variables& vars, const Variables& known) {
-  const DAE::Exp* e = &target;
-  if (const auto* a = e->is<DAE::ASUB>()) e = &a->array;
-  const auto* c = e->is<DAE::CREF>();
+  if (const auto* a = target.is<DAE::ASUB>()) {
+    const auto* c = a->array.is<DAE::CREF>();
+    if (!c) return false;
+    const std::vector<DAE::Subscript> first(a->subscripts.size(),
+                                            DAE::Subscript(DAE::INDEX{DAE::Exp(DAE::ICONST{1})}));
+    return writesParameter(Exp::subscriptCref(firstElement(c->componentRef), first), c->type, vars, known);
+  }
+  const auto* c = target.is<DAE::CREF>();
   return c && writesParameter(firstElement(c->componentRef), c->type, vars, known);
 }
 
