@@ -274,6 +274,97 @@ void withoutConstantFields(Algorithm::Statement& s, const Variables& vars, const
   }
 }
 
+// The reference with each subscript replaced by 1: the first element of
+// every array on the way, which stands for all of them (the elements of an
+// array of records share their fields' variability).
+DAE::ComponentRef firstElement(const DAE::ComponentRef& c) {
+  auto first = [](const std::vector<DAE::Subscript>& subs) {
+    return std::vector<DAE::Subscript>(subs.size(), DAE::Subscript(DAE::INDEX{DAE::Exp(DAE::ICONST{1})}));
+  };
+  if (const auto* q = c.is<DAE::CREF_QUAL>())
+    return DAE::CREF_QUAL{q->ident, q->type, first(q->subscripts), firstElement(q->rest)};
+  if (const auto* i = c.is<DAE::CREF_IDENT>()) return DAE::CREF_IDENT{i->ident, i->type, first(i->subscripts)};
+  return c;
+}
+
+// Whether the target c of an algorithm's assignment is a parameter or a
+// record with a parameter field (of nested records too).
+bool writesParameter(const DAE::ComponentRef& c, const DAE::ExpType& type, const Variables& vars,
+                     const Variables& known) {
+  if (getVarOpt(c, vars)) return false;
+  if (auto fixed = getVarOpt(c, known))
+    return std::any_of(fixed->first.begin(), fixed->first.end(), [](const Var& v) { return v.varKind.is<PARAM>(); });
+  const DAE::ExpType* element = &type;
+  while (const auto* a = element->is<DAE::ET_ARRAY>()) element = &a->elementType;
+  const auto* record = element->is<DAE::ET_COMPLEX>();
+  if (!record) return false;
+  return std::any_of(record->variables.begin(), record->variables.end(), [&](const DAE::ExpVar& f) {
+    return writesParameter(Exp::extendCref(c, f.type, f.name, {}), f.type, vars, known);
+  });
+}
+
+bool writesParameter(const DAE::Exp& target, const Variables& vars, const Variables& known) {
+  if (const auto* a = target.is<DAE::ASUB>()) {
+    const auto* c = a->array.is<DAE::CREF>();
+    if (!c) return false;
+    const std::vector<DAE::Subscript> first(a->subscripts.size(),
+                                            DAE::Subscript(DAE::INDEX{DAE::Exp(DAE::ICONST{1})}));
+    return writesParameter(Exp::subscriptCref(firstElement(c->componentRef), first), c->type, vars, known);
+  }
+  const auto* c = target.is<DAE::CREF>();
+  return c && writesParameter(firstElement(c->componentRef), c->type, vars, known);
+}
+
+void refuseParameterAssignments(const std::vector<Algorithm::Statement>& stmts, const Variables& vars,
+                                const Variables& known, bool& refused);
+
+void refuseParameterAssignments(const Algorithm::Else& e, const Variables& vars, const Variables& known,
+                                bool& refused) {
+  if (const auto* ei = e.is<Algorithm::ELSEIF>()) {
+    refuseParameterAssignments(ei->statements, vars, known, refused);
+    refuseParameterAssignments(ei->elseBranch, vars, known, refused);
+  } else if (const auto* el = e.is<Algorithm::ELSE>()) {
+    refuseParameterAssignments(el->statements, vars, known, refused);
+  }
+}
+
+// A parameter is fixed while the model runs: an algorithm of the model
+// that assigns one, whole or as a field of a record it assigns whole
+// (r2 := r1 where the record has a parameter field), is refused, naming
+// each such statement.
+void refuseParameterAssignments(const std::vector<Algorithm::Statement>& stmts, const Variables& vars,
+                                const Variables& known, bool& refused) {
+  auto refuse = [&](const std::string& lhs, const DAE::Exp& rhs) {
+    Error::addMessage(Error::ASSIGN_PARAM_ERROR, {lhs, Exp::printExpStr(rhs)});
+    refused = true;
+  };
+  for (const Algorithm::Statement& s : stmts) {
+    if (const auto* a = s.is<Algorithm::STMT_ASSIGN>()) {
+      if (writesParameter(a->lhs, vars, known)) refuse(Exp::printExpStr(a->lhs), a->rhs);
+    } else if (const auto* aa = s.is<Algorithm::STMT_ASSIGN_ARR>()) {
+      if (writesParameter(firstElement(aa->componentRef), aa->type, vars, known))
+        refuse(Exp::printComponentRefStr(aa->componentRef), aa->rhs);
+    } else if (const auto* t = s.is<Algorithm::STMT_TUPLE_ASSIGN>()) {
+      if (std::any_of(t->lhsExps.begin(), t->lhsExps.end(),
+                      [&](const DAE::Exp& e) { return writesParameter(e, vars, known); })) {
+        std::string lhs = "(";
+        for (size_t i = 0; i < t->lhsExps.size(); ++i) lhs += (i ? ", " : "") + Exp::printExpStr(t->lhsExps[i]);
+        refuse(lhs + ")", t->rhs);
+      }
+    } else if (const auto* i = s.is<Algorithm::STMT_IF>()) {
+      refuseParameterAssignments(i->statements, vars, known, refused);
+      refuseParameterAssignments(i->elseBranch, vars, known, refused);
+    } else if (const auto* w = s.is<Algorithm::STMT_WHEN>()) {
+      refuseParameterAssignments(w->statements, vars, known, refused);
+      if (w->elseWhen) refuseParameterAssignments({*w->elseWhen}, vars, known, refused);
+    } else if (const auto* f = s.is<Algorithm::STMT_FOR>()) {
+      refuseParameterAssignments(f->statements, vars, known, refused);
+    } else if (const auto* wh = s.is<Algorithm::STMT_WHILE>()) {
+      refuseParameterAssignments(wh->statements, vars, known, refused);
+    }
+  }
+}
+
 std::vector<Equation> outputsAtParameterValues(std::vector<Equation> eqns, const Variables& vars,
                                                const Variables& known) {
   std::vector<Equation> out;
@@ -818,6 +909,9 @@ DAELow lower(const DAE::DAElist& daeGiven, bool addDummy, bool simplify) {
   std::vector<WhenClause> whenclauses =
       onlyInitialActivates(conditionsByElements(std::vector<WhenClause>(l.whenclauses.rbegin(), l.whenclauses.rend())));
   refuseReinitOfNonStates(whenclauses, vars);
+  bool parameterAssigned = false;
+  for (const Algorithm::Algorithm& a : l.algs) refuseParameterAssignments(a.statementLst, vars, l.knownVars, parameterAssigned);
+  if (parameterAssigned) fail();
   l.algs = modelAlgorithmTargets(std::move(l.algs), vars);
   refuseInitialThroughVariables(eqns, vars, l.knownVars, whenclauses, l.algs, (numbered ? *numbered : daeIn).elements);
   std::vector<Equation> algEqns;

@@ -1,6 +1,8 @@
 # The script roads (sim.mos), then the batch road (zub +s, Compile, the
 # program run with 10 intervals) of a few models, with any trace line of
-# the translation: the value of the last row at or before each time.
+# the translation: the value of the last row at or before each time; the
+# refusal of a record with a parameter field assigned whole on the batch
+# road.
 unset SENDDATALIBS
 "$VORAZAZOVAV/bin/zub" sim.mos
 at() {  # file variable time
@@ -19,3 +21,7 @@ for m in Q1 Q2 Q6 K1 K2 RA; do
   echo "$m: $(for v in $vs; do for t in 0.5 1; do at ${m}_res.plt $v $t; done; done | paste -sd ' ')"
   cd ..
 done
+mkdir PB.run && cp PB.mo PB.run/ && cd PB.run
+"$VORAZAZOVAV/bin/zub" +s PB.mo > zub.out 2>&1 && echo "zub +s PB passed"
+grep -h "^Error: " zub.out
+cd ..
