@@ -1152,7 +1152,14 @@ Algorithm::Statement atValue(const Algorithm::Statement& s, const DAE::Exp& iter
       const DAE::Exp ref = tryAsubToCref(lhs);
       if (const auto* c = ref.is<DAE::CREF>()) lhs = DAE::CREF{c->componentRef, Exp::typeof(lhs)};
     }
-    return Algorithm::STMT_ASSIGN{a->type, std::move(lhs), x(a->rhs)};
+    // A record element read at the pass's position (rs1[i] at 1) likewise,
+    // so that it is copied as a record written at a constant position.
+    DAE::Exp rhs = x(a->rhs);
+    if (rhs.is<DAE::ASUB>() && isRecordType(Exp::typeof(rhs))) {
+      const DAE::Exp ref = tryAsubToCref(rhs);
+      if (const auto* c = ref.is<DAE::CREF>()) rhs = DAE::CREF{c->componentRef, Exp::typeof(rhs)};
+    }
+    return Algorithm::STMT_ASSIGN{a->type, std::move(lhs), std::move(rhs)};
   }
   if (const auto* t = s.is<Algorithm::STMT_TUPLE_ASSIGN>()) {
     std::vector<DAE::Exp> lhs;

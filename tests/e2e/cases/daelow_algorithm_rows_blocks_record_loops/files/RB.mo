@@ -33,4 +33,7 @@ package RB
   model YE2 Real x[2, 2, 2]; equation for i in 1:2 loop x[:, i, :] = {{1, 2}, {3, 4}}*i*time; end for; end YE2;
   model YF Real x[2, 20, 2];
   equation for i in 1:2 loop x[i, :, :] = {{j + 100*k + 1000*i for k in 1:2} for j in 1:20}*time; end for; end YF;
+  model QL R rs1[2]; R rs2[2];
+  equation rs1[1].a = time; rs1[1].b = 1; rs1[2].a = 2*time; rs1[2].b = 2;
+  algorithm for i in 1:2 loop rs2[i] := rs1[i]; end for; end QL;
 end RB;
