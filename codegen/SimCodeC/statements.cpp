@@ -681,8 +681,8 @@ Text2 algStatement(const Text& txt, const Statement& stmt, const Context& contex
                                                      (isSimulation(context) || writingModelFile()) &&
                                                      Codegen::modelRecordChoice(assign->type, assign->rhs))
       return algStatement(txt,
-                          Algorithm::STMT_IF{i->condition, {Algorithm::STMT_ASSIGN{assign->type, assign->lhs, i->thenBranch}},
-                                             Algorithm::ELSE{{Algorithm::STMT_ASSIGN{assign->type, assign->lhs, i->elseBranch}}}},
+                          ::Algorithm::STMT_IF{i->condition, {::Algorithm::STMT_ASSIGN{assign->type, assign->lhs, i->thenBranch}},
+                                             ::Algorithm::ELSE{{::Algorithm::STMT_ASSIGN{assign->type, assign->lhs, i->elseBranch}}}},
                           context, varDecls);
     // 9: a reference target.
     if (assign->lhs.is<DAE::CREF>()) {
