@@ -808,12 +808,14 @@ void refuseInitialThroughVariables(const std::vector<Equation>& eqns, const Vari
             conditions.pop_back();
           } else if (const auto* f = st.is<Algorithm::STMT_FOR>()) {
             // A constant, a final parameter or one that sizes an array bound
-            // the range for good.
+            // the range for good; the iterators of the loops around it are
+            // at their pass's values first (j in i:m).
             if (!sizing) sizing = sizingParameters(elements);
-            std::optional<DAE::Exp> fixed = fixedValues(f->range, known, *sizing, 0);
-            if (fixed) owned.push_back(std::move(*fixed));
-            const DAE::Exp& written = fixed ? static_cast<const DAE::Exp&>(owned.back()) : f->range;
-            const DAE::Exp* range = at(written);
+            const DAE::Exp* range = at(f->range);
+            if (std::optional<DAE::Exp> fixed = fixedValues(*range, known, *sizing, 0)) {
+              owned.push_back(std::move(*fixed));
+              range = &owned.back();
+            }
             conditions.push_back(range);
             const std::optional<std::vector<long>> values =
                 passes < 100000 ? Exp::constantIntegerValues(*range, 100000 - passes) : std::nullopt;

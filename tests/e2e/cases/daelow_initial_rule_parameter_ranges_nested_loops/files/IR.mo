@@ -47,6 +47,24 @@ package IR
   algorithm
     for i in 1:2 loop for j in 1:2 loop B[i, j] := if i == j then initial() else x > 0.5*(i + j - 2); end for; end for;
   end IK;
+  // An inner range from the outer iterator to a final bound (j in i:m):
+  // B[1, 2] = x > 0.5 takes no initial() value, B[2, 2] does.
+  model IT
+    final parameter Integer m = 2;
+    Real x(start = 0, fixed = true); Integer n(start = 0, fixed = true);
+    Boolean B[2, 2];
+  equation
+    der(x) = 1;
+    when B[1, 2] then n = pre(n) + 1; end when;
+  algorithm
+    B[2, 1] := false;
+    for i in 1:m loop for j in i:m loop B[i, j] := if i == j then initial() else x > 0.5*(i + j - 2); end for; end for;
+  end IT;
+  model IT2
+    extends IT;
+  equation
+    when B[2, 2] then n = pre(n) + 1; end when;
+  end IT2;
   // Refused, each naming only the element that takes initial()'s value.
   model IA2
     final parameter Integer m = 3;
