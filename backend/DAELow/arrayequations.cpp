@@ -11,6 +11,7 @@
 #include "model/Exp/traverse.hpp"
 #include "base/Builtin.hpp"
 
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -97,13 +98,11 @@ DAE::ExpType elementType(const DAE::Exp& e) {
   return Exp::typeof(e);
 }
 
-// The element of a side at the index, where it is a scalar expression of
-// its own: one that calls no function with an array result and takes no
-// element of an array expression it would compute whole (unless reads is
-// set, which allows both).
-std::optional<DAE::Exp> scalarElement(const DAE::Exp& side, const std::vector<long>& index, bool reads) {
-  DAE::Exp x = side;
-  for (long i : index) x = element(x, i);
+// The element of a side, where it is a scalar expression of its own: one
+// that calls no function with an array result and takes no element of an
+// array expression it would compute whole (unless reads is set, which
+// allows both).
+std::optional<DAE::Exp> scalarElement(const DAE::Exp& x, bool reads) {
   const std::optional<DAE::ExpType> t = tryCall([&] { return elementType(x); });
   if (!t || t->is<DAE::ET_ARRAY>()) return std::nullopt;
   if (!reads && (Exp::containVectorFunctioncall(x) || holdsAsub(x))) return std::nullopt;
@@ -140,18 +139,29 @@ std::optional<std::vector<DAE::Element>> elementEquations(const DAE::ARRAY_EQUAT
   const bool lhsField = fieldOfComponents(a.lhs), rhsField = fieldOfComponents(a.rhs);
   std::vector<DAE::Element> out;
   out.reserve(static_cast<size_t>(count));
-  std::vector<long> index(a.dimensions.size(), 1);
-  for (long n = 0; n < count; ++n) {
-    std::optional<DAE::Exp> l = scalarElement(lhs, index, rhsField);
-    if (!l) return std::nullopt;
-    std::optional<DAE::Exp> r = scalarElement(rhs, index, lhsField);
-    if (!r) return std::nullopt;
-    out.push_back(DAE::EQUATION{std::move(*l), std::move(*r), a.source});
-    for (size_t k = index.size(); k-- > 0;) {
-      if (++index[k] <= a.dimensions[k]) break;
-      index[k] = 1;
+  // One dimension at a time: the elements of each level are taken once
+  // from the level above, not again from the whole side for every element.
+  std::function<bool(const DAE::Exp&, const DAE::Exp&, size_t)> collect = [&](const DAE::Exp& l, const DAE::Exp& r,
+                                                                                size_t level) {
+    if (level == a.dimensions.size()) {
+      std::optional<DAE::Exp> ls = scalarElement(l, rhsField);
+      if (!ls) return false;
+      std::optional<DAE::Exp> rs = scalarElement(r, lhsField);
+      if (!rs) return false;
+      out.push_back(DAE::EQUATION{std::move(*ls), std::move(*rs), a.source});
+      return true;
     }
-  }
+    const long n = a.dimensions[level];
+    std::vector<DAE::Exp> ls, rs;
+    ls.reserve(static_cast<size_t>(n));
+    rs.reserve(static_cast<size_t>(n));
+    for (long i = 1; i <= n; ++i) ls.push_back(element(l, i));
+    for (long i = 1; i <= n; ++i) rs.push_back(element(r, i));
+    for (size_t i = 0; i < ls.size(); ++i)
+      if (!collect(ls[i], rs[i], level + 1)) return false;
+    return true;
+  };
+  if (!collect(lhs, rhs, 0)) return std::nullopt;
   return out;
 }
 
