@@ -123,12 +123,12 @@ long genAsub(const DAE::Exp& whole, long counter, const Context& context, Code& 
 long genReduction(const DAE::REDUCTION& r, long counter, const Context& context, Code& code, std::string& out);
 // The array constructor array(e for i in range) of a reduction.
 long genArrayReduction(const DAE::REDUCTION& r, long counter, const Context& context, Code& code, std::string& out);
-// size(x[i]..[j], d) and the element x[i]..[j] of a component reference x
-// subscripted by nested scalar indices; size(e, d) of the array that any
-// other expression yields.
 // x[i, j] of a reference x subscripted by scalar indices as x[i, j] of the
 // whole x (an ASUB), for the size of a row; none for another reference.
 std::optional<DAE::Exp> subscriptedReference(const DAE::CREF& c);
+// size(x[i]..[j], d) and the element x[i]..[j] of a component reference x
+// subscripted by nested scalar indices; size(e, d) of the array that any
+// other expression yields.
 long genSubscriptedSize(const DAE::SIZE& s, long counter, const Context& context, Code& code, std::string& out);
 long genSubscriptedRead(const DAE::Exp& whole, long counter, const Context& context, Code& code, std::string& out);
 long genMeta(const DAE::Exp& exp, long counter, const Context& context, Code& code, std::string& out);

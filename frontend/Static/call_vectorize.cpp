@@ -110,21 +110,11 @@ bool isArrayReduction(const DAE::Exp& e) {
   return id && id->name == "array";
 }
 
-// The type of an array literal of n elements of the given type.
-DAE::ExpType literalType(const DAE::ExpType& element, std::optional<long> n) {
-  if (const auto* a = element.is<DAE::ET_ARRAY>()) {
-    std::vector<std::optional<long>> dims{n};
-    dims.insert(dims.end(), a->dimensions.begin(), a->dimensions.end());
-    return DAE::ET_ARRAY{a->elementType, std::move(dims)};
-  }
-  return DAE::ET_ARRAY{element, {n}};
-}
-
 // The type of the value of an element of a vectorised call: an array
 // constructor is an array of its body's values, of a size known when it
 // runs.
 DAE::ExpType valueType(const DAE::Exp& e) {
-  if (isArrayReduction(e)) return literalType(valueType(e.as<DAE::REDUCTION>().body), std::nullopt);
+  if (isArrayReduction(e)) return Exp::liftArrayR(valueType(e.as<DAE::REDUCTION>().body), std::nullopt);
   return Exp::typeof(e);
 }
 
@@ -140,8 +130,8 @@ DAE::Exp vectorizeLevel(const DAE::Exp& e, const DAE::ExpType& et, const Types::
     std::vector<DAE::Exp> elements;
     elements.reserve(a.elements.size());
     for (const DAE::Exp& x : a.elements) elements.push_back(vectorizeLevel(x, et, dim, slots));
-    const DAE::ExpType inner = elements.empty() ? literalType(et, dim) : valueType(elements.front());
-    return DAE::ARRAY{literalType(inner, static_cast<long>(elements.size())), false, std::move(elements)};
+    const DAE::ExpType inner = elements.empty() ? Exp::liftArrayR(et, dim) : valueType(elements.front());
+    return DAE::ARRAY{Exp::liftArrayR(inner, static_cast<long>(elements.size())), false, std::move(elements)};
   }
   if (isArrayReduction(e)) {
     const auto& r = e.as<DAE::REDUCTION>();
@@ -170,7 +160,7 @@ DAE::Exp vectorizeCallScalar(const DAE::Exp& exp, const DAE::ExpType& elementTyp
       elements.emplace_back(std::move(c));
     }
   }
-  return DAE::ARRAY{literalType(elementType, static_cast<long>(elements.size())), Exp::typeBuiltin(elementType),
+  return DAE::ARRAY{Exp::liftArrayR(elementType, static_cast<long>(elements.size())), Exp::typeBuiltin(elementType),
                     std::move(elements)};
 }
 
