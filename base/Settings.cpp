@@ -97,7 +97,10 @@ std::string getVersion() { return "1.5.0"; }
 
 void setCompileCommand(const std::string& command) { state().compileCommand = command; }
 std::string getCompileCommand() { return state().compileCommand; }
-void setTempDirectoryPath(const std::string& path) { state().tempDirectoryPath = path; }
+void setTempDirectoryPath(const std::string& path) {
+  state().tempDirectoryPath = path;
+  state().tempDirectoryProblem = {};
+}
 std::string getTempDirectoryPath() { return state().tempDirectoryPath; }
 TempDirectoryProblem tempDirectoryProblem() { return state().tempDirectoryProblem; }
 void setPlotCommand(const std::string& command) { state().plotCommand = command; }

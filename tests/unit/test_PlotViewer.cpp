@@ -445,11 +445,15 @@ TEST_F(PlotRoad, Plot2WithATemporaryFolderThatDoesNotExistIsNamed) {
   const std::string out =
       sessionIn(build, dir, missing,
                 "loadFile(\"D.mo\"); simulate(D); plot2(x); getErrorString(); plotParametric2(time, x); "
-                "getErrorString();\n");
+                "getErrorString(); setTempDirectoryPath(\"\"); plot2(x); getErrorString();\n");
   const std::string named = "\"Unknown error while plotting\"\n\"Error: The plot was not drawn: its plot file "
                             "cannot be written in " + missing.string() + " (the folder does not exist)\n\"\n";
+  // Once the user sets the folder, the problem of the start is no longer
+  // the one named.
+  const std::string unset = "true\n\"Unknown error while plotting\"\n\"Error: The plot was not drawn: its plot "
+                            "file cannot be written in the temporary directory (none is set)\n\"\n";
   EXPECT_EQ(out, "Error setting temppath in Kernel\ntrue\nrecord SimulationResult\n    resultFile = \"D_res.plt\"\n"
-                 "end SimulationResult;\n" + named + named)
+                 "end SimulationResult;\n" + named + named + unset)
       << slurp(dir / "err.txt");
   EXPECT_FALSE(fs::exists(missing));
   EXPECT_TRUE(plotFilesUnder(dir).empty());
