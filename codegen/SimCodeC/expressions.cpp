@@ -623,7 +623,17 @@ Text3 daeExpSize(const Text& txt, const DAE::Exp& exp, const Context& context, c
       }
       all.insert(all.end(), indices.begin(), indices.end());
       for (const DAE::Exp& i : all) scalars = scalars && !::Exp::typeof(i).is<ET_ARRAY>();
-      if (scalars && !all.empty()) {
+      if (scalars && !all.empty() && (isSimulation(context) || writingModelFile())) {
+        // A row of a variable of the model: its sizes are those of its type
+        // (the whole variable is not boxed, its sizes are not at hand here).
+        const std::optional<ExpType> t =
+            tryCall([&] { return ::Exp::unliftArrayX(c->type, static_cast<long>(indices.size())); });
+        const auto* at = t ? t->is<ET_ARRAY>() : nullptr;
+        const auto* k = s->dimension->is<ICONST>();
+        if (at && k && k->value >= 1 && static_cast<size_t>(k->value) <= at->dimensions.size() &&
+            at->dimensions[static_cast<size_t>(k->value - 1)])
+          return {str(txt, intString(*at->dimensions[static_cast<size_t>(k->value - 1)])), preExp, varDecls};
+      } else if (scalars && !all.empty()) {
         const ExpType whole = ET_ARRAY{::Exp::arrayEltType(c->type), {std::nullopt}};
         const DAE::Exp dim = ::Exp::simplify(BINARY{*s->dimension, ADD{ET_INT{}}, ICONST{static_cast<long>(all.size())}});
         return daeExpSize(txt, SIZE{CREF{CREF_IDENT{id->ident, whole, {}}, whole}, dim}, context, preExp, varDecls);
