@@ -57,36 +57,73 @@ std::vector<Equation> sortEqn(const std::vector<Equation>& eqns) {
 
 namespace {
 
-// The value a parameter or constant is bound to, where that is an Integer
-// known at translation (through other such parameters); none otherwise.
-std::optional<long> knownInteger(const DAE::Exp& e, const Variables& known, int depth);
+std::optional<DAE::Exp> withKnownValuesAt(const DAE::Exp& e, const Variables& known, const KnownValueAdmit& admit,
+                                          UnknownReference unknown, int depth);
 
-std::optional<DAE::Exp> withKnownValues(const DAE::Exp& e, const Variables& known, int depth) {
-  bool ok = true;
-  auto visit = [&](const std::pair<DAE::Exp, bool>& p) -> std::pair<DAE::Exp, bool> {
-    const auto* c = p.first.is<DAE::CREF>();
-    if (c == nullptr || !ok) return p;
-    std::optional<std::pair<std::vector<Var>, std::vector<long>>> v = getVarOpt(c->componentRef, known);
-    const Var* var = v && v->first.size() == 1 ? &v->first.front() : nullptr;
-    if (var == nullptr || !(var->varKind.is<PARAM>() || var->varKind.is<CONST>()) || !var->bindExp) {
-      ok = false;
-      return p;
-    }
-    std::optional<long> value = knownInteger(*var->bindExp, known, depth + 1);
-    if (!value) {
-      ok = false;
-      return p;
-    }
-    return {DAE::ICONST{*value}, true};
-  };
-  DAE::Exp out = Exp::traverseExp(e, visit, false).first;
-  if (!ok) return std::nullopt;
-  return Exp::simplify(out);
+// The Integer literal the binding b of an admitted variable comes to, b
+// at depth bindings down; none where it comes to none.
+std::optional<DAE::Exp> boundInteger(const DAE::Exp& b, const Variables& known, const KnownValueAdmit& admit,
+                                     UnknownReference unknown, int depth) {
+  if (unknown == UnknownReference::STAYS && b.is<DAE::ICONST>()) return b;
+  if (depth > 16) return std::nullopt;
+  std::optional<DAE::Exp> folded = withKnownValuesAt(b, known, admit, unknown, depth);
+  if (!folded) return std::nullopt;
+  std::optional<DAE::Exp> value = tryCall([&] { return Exp::simplify(*folded); });
+  if (!value || !value->is<DAE::ICONST>()) return std::nullopt;
+  return value;
 }
 
-std::optional<long> knownInteger(const DAE::Exp& e, const Variables& known, int depth) {
-  if (depth > 16) return std::nullopt;
-  std::optional<DAE::Exp> v = withKnownValues(e, known, depth);
+std::optional<DAE::Exp> withKnownValuesAt(const DAE::Exp& e, const Variables& known, const KnownValueAdmit& admit,
+                                          UnknownReference unknown, int depth) {
+  bool failed = false;
+  auto visit = [&](const std::pair<DAE::Exp, bool>& p) -> std::pair<DAE::Exp, bool> {
+    const auto* c = p.first.is<DAE::CREF>();
+    if (c == nullptr || failed) return p;
+    const auto found = getVarOpt(c->componentRef, known);
+    const Var* v = found && found->first.size() == 1 ? &found->first.front() : nullptr;
+    std::optional<DAE::Exp> value;
+    if (v != nullptr && v->bindExp && admit(*v, c->componentRef))
+      value = boundInteger(*v->bindExp, known, admit, unknown, depth + 1);
+    if (value) return {std::move(*value), true};
+    failed = unknown == UnknownReference::FAILS;
+    return p;
+  };
+  auto [out, changed] = Exp::traverseExp(e, visit, false);
+  if (failed) return std::nullopt;
+  return changed ? out : e;
+}
+
+}  // namespace
+
+std::optional<DAE::Exp> withKnownValues(const DAE::Exp& e, const Variables& known, const KnownValueAdmit& admit,
+                                        UnknownReference unknown) {
+  return withKnownValuesAt(e, known, admit, unknown, 0);
+}
+
+namespace {
+
+bool isParameterOrConstant(const Var& v, const DAE::ComponentRef&) {
+  return v.varKind.is<PARAM>() || v.varKind.is<CONST>();
+}
+
+// Whether a variable was declared final (a parameter without final may be
+// set anew at the start).
+bool isFinal(const Var& v) {
+  return v.values && v.values->visit([](const auto& r) { return r.finalFlag; }).value_or(false);
+}
+
+// e with each parameter or constant bound to an Integer known at
+// translation (through other such parameters) in its place, simplified;
+// none where a reference is not so known.
+std::optional<DAE::Exp> knownValues(const DAE::Exp& e, const Variables& known) {
+  std::optional<DAE::Exp> out = withKnownValues(e, known, isParameterOrConstant, UnknownReference::FAILS);
+  if (!out) return std::nullopt;
+  return Exp::simplify(*out);
+}
+
+// The value of e where knownValues makes it an Integer.
+std::optional<long> knownInteger(const DAE::Exp& e, const Variables& known) {
+  std::optional<DAE::Exp> v = knownValues(e, known);
   const auto* i = v ? v->is<DAE::ICONST>() : nullptr;
   if (i == nullptr) return std::nullopt;
   return i->value;
@@ -108,11 +145,11 @@ std::vector<DAE::Exp> partAtParameterValues(const DAE::Exp& o, const DAE::CREF_I
     if (s.is<DAE::WHOLEDIM>()) {
       named.push_back(std::nullopt);
     } else if (const auto* i = s.is<DAE::INDEX>()) {
-      std::optional<long> value = knownInteger(i->exp, known, 0);
+      std::optional<long> value = knownInteger(i->exp, known);
       if (!value) allKnown = false;
       named.push_back(std::set<long>{value.value_or(0)});
     } else {
-      std::optional<DAE::Exp> e = withKnownValues(s.as<DAE::SLICE>().exp, known, 0);
+      std::optional<DAE::Exp> e = knownValues(s.as<DAE::SLICE>().exp, known);
       std::optional<std::vector<long>> values = e ? Exp::constantIntegerValues(*e, 1000000) : std::nullopt;
       if (!values) allKnown = false;
       named.push_back(values ? std::set<long>(values->begin(), values->end()) : std::set<long>{});
@@ -171,7 +208,7 @@ std::vector<DAE::Exp> outputAtParameterValues(const DAE::Exp& o, const Variables
   if (!varying) return {o};
   std::vector<DAE::Subscript> subs;
   for (const DAE::Exp& x : positions) {
-    std::optional<long> value = knownInteger(x, known, 0);
+    std::optional<long> value = knownInteger(x, known);
     if (!value) break;
     subs.push_back(DAE::INDEX{DAE::ICONST{*value}});
   }
@@ -573,9 +610,7 @@ std::optional<bool> fixedBoolean(const DAE::Exp& e, const Variables& known, int 
   const auto found = getVarOpt(c->componentRef, known);
   const Var* v = found && found->first.size() == 1 ? &found->first.front() : nullptr;
   if (!v || !v->bindExp) return std::nullopt;
-  const bool final =
-      v->values && v->values->visit([](const auto& r) { return r.finalFlag; }).value_or(false);
-  if (!v->varKind.is<CONST>() && !(v->varKind.is<PARAM>() && final)) return std::nullopt;
+  if (!v->varKind.is<CONST>() && !(v->varKind.is<PARAM>() && isFinal(*v))) return std::nullopt;
   return fixedBoolean(*v->bindExp, known, depth + 1);
 }
 
@@ -636,33 +671,15 @@ std::unordered_set<std::string> sizingParameters(const std::vector<DAE::Element>
 // with a final m, or an m that sizes an array); none where a reference is
 // not so fixed.
 std::optional<DAE::Exp> fixedValues(const DAE::Exp& e, const Variables& known,
-                                    const std::unordered_set<std::string>& sizing, int depth) {
-  if (depth > 16) return std::nullopt;
-  bool ok = true;
-  auto visit = [&](const std::pair<DAE::Exp, bool>& p) -> std::pair<DAE::Exp, bool> {
-    const auto* c = p.first.is<DAE::CREF>();
-    if (c == nullptr || !ok) return p;
-    const auto found = getVarOpt(c->componentRef, known);
-    const Var* v = found && found->first.size() == 1 ? &found->first.front() : nullptr;
-    const bool final =
-        v && v->values && v->values->visit([](const auto& r) { return r.finalFlag; }).value_or(false);
-    const bool sizes = v && v->varKind.is<PARAM>() && sizing.count(Exp::printComponentRefStr(c->componentRef));
-    if (!v || !v->bindExp || !(v->varKind.is<CONST>() || (v->varKind.is<PARAM>() && (final || sizes)))) {
-      ok = false;
-      return p;
-    }
-    std::optional<DAE::Exp> bound = fixedValues(*v->bindExp, known, sizing, depth + 1);
-    const auto* i = bound ? bound->is<DAE::ICONST>() : nullptr;
-    if (!i) {
-      ok = false;
-      return p;
-    }
-    return {*i, true};
+                                    const std::unordered_set<std::string>& sizing) {
+  auto fixed = [&](const Var& v, const DAE::ComponentRef& c) {
+    return v.varKind.is<CONST>() ||
+           (v.varKind.is<PARAM>() && (isFinal(v) || sizing.count(Exp::printComponentRefStr(c))));
   };
-  DAE::Exp out = Exp::traverseExp(e, visit, false).first;
-  if (!ok) return std::nullopt;
-  std::optional<DAE::Exp> simple = tryCall([&] { return Exp::simplify(out); });
-  return simple ? *simple : out;
+  std::optional<DAE::Exp> out = withKnownValues(e, known, fixed, UnknownReference::FAILS);
+  if (!out) return std::nullopt;
+  std::optional<DAE::Exp> simple = tryCall([&] { return Exp::simplify(*out); });
+  return simple ? *simple : *out;
 }
 
 // e with every and that a fixed false operand decides made false, every or
@@ -812,7 +829,7 @@ void refuseInitialThroughVariables(const std::vector<Equation>& eqns, const Vari
             // at their pass's values first (j in i:m).
             if (!sizing) sizing = sizingParameters(elements);
             const DAE::Exp* range = at(f->range);
-            if (std::optional<DAE::Exp> fixed = fixedValues(*range, known, *sizing, 0)) {
+            if (std::optional<DAE::Exp> fixed = fixedValues(*range, known, *sizing)) {
               owned.push_back(std::move(*fixed));
               range = &owned.back();
             }

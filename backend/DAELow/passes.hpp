@@ -22,6 +22,25 @@ namespace DAELow {
 // no such variable.
 std::optional<std::vector<Var>> arrayElementVars(const DAE::ComponentRef& array, const Variables& vars);
 
+// Which variables of the known ones a fold of known values follows: the
+// variable and the reference that names it.
+using KnownValueAdmit = std::function<bool(const Var&, const DAE::ComponentRef&)>;
+
+// What a fold of known values does with a reference it cannot replace (to
+// no single variable, one without a binding, one admit refuses, or one
+// bound to what comes to no Integer): it fails the whole fold, or the
+// reference stays as written.
+enum class UnknownReference { FAILS, STAYS };
+
+// e with each reference to a variable of known that admit accepts, bound
+// to an expression that comes to an Integer through such variables (16
+// bindings deep at most), replaced by that Integer; e itself where nothing
+// is replaced, and not simplified. Each binding on the way is simplified
+// to its Integer. Where references stay, a binding that is an Integer
+// literal is taken at any depth. None only where the fold fails.
+std::optional<DAE::Exp> withKnownValues(const DAE::Exp& e, const Variables& known, const KnownValueAdmit& admit,
+                                        UnknownReference unknown);
+
 // The model's algorithms with the targets that simulation code writes by
 // name: a row or block written without ":" (x[i] := {1, 2} of a matrix x,
 // x[i] of a three-dimensional one) becomes the slice assignment x[i, :]; a
