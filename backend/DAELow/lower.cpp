@@ -260,55 +260,38 @@ std::optional<DAE::ExpType> variableFieldsType(const DAE::ComponentRef& c, const
   return DAE::ExpType(std::move(out));
 }
 
-void withoutConstantFields(Algorithm::Statement& s, const Variables& vars, const Variables& known);
+std::optional<Algorithm::Statement> withoutConstantFields(const Algorithm::Statement& s, const Variables& vars,
+                                                          const Variables& known);
 
-void withoutConstantFields(std::vector<Algorithm::Statement>& stmts, const Variables& vars, const Variables& known) {
-  for (Algorithm::Statement& s : stmts) withoutConstantFields(s, vars, known);
-}
-
-void withoutConstantFields(Algorithm::Else& e, const Variables& vars, const Variables& known) {
-  if (const auto* ei = e.is<Algorithm::ELSEIF>()) {
-    Algorithm::ELSEIF out = *ei;
-    withoutConstantFields(out.statements, vars, known);
-    withoutConstantFields(out.elseBranch, vars, known);
-    if (!(out == *ei)) e = std::move(out);
-  } else if (const auto* el = e.is<Algorithm::ELSE>()) {
-    Algorithm::ELSE out = *el;
-    withoutConstantFields(out.statements, vars, known);
-    if (!(out == *el)) e = std::move(out);
+// The statements with withoutConstantFields of each; none where every one
+// stays as it is.
+std::optional<std::vector<Algorithm::Statement>> withoutConstantFields(const std::vector<Algorithm::Statement>& stmts,
+                                                                      const Variables& vars, const Variables& known) {
+  std::optional<std::vector<Algorithm::Statement>> out;
+  for (size_t k = 0; k < stmts.size(); ++k) {
+    std::optional<Algorithm::Statement> s = withoutConstantFields(stmts[k], vars, known);
+    if (!s) continue;
+    if (!out) out = stmts;
+    (*out)[k] = std::move(*s);
   }
+  return out;
 }
 
-// Each whole-record assignment of the statements (in branches, loops and
-// when-statements too) typed by the fields it writes; a statement left as
-// it is keeps its node.
-void withoutConstantFields(Algorithm::Statement& s, const Variables& vars, const Variables& known) {
-  auto nested = [&](const auto& stmt) {
-    auto out = stmt;
-    withoutConstantFields(out.statements, vars, known);
-    if (!(out == stmt)) s = std::move(out);
-  };
+// A whole-record assignment of the statement (in branches, loops and
+// when-statements too) typed by the fields it writes; none where the
+// statement stays as it is.
+std::optional<Algorithm::Statement> withoutConstantFields(const Algorithm::Statement& s, const Variables& vars,
+                                                          const Variables& known) {
   if (const auto* a = s.is<Algorithm::STMT_ASSIGN>()) {
     const auto* c = a->lhs.is<DAE::CREF>();
-    if (!c) return;
+    if (!c) return std::nullopt;
     std::optional<DAE::ExpType> t = variableFieldsType(c->componentRef, c->type, vars, known);
-    if (!t) return;
-    s = Algorithm::STMT_ASSIGN{*t, DAE::CREF{c->componentRef, *t}, a->rhs};
-  } else if (const auto* i = s.is<Algorithm::STMT_IF>()) {
-    Algorithm::STMT_IF out = *i;
-    withoutConstantFields(out.statements, vars, known);
-    withoutConstantFields(out.elseBranch, vars, known);
-    if (!(out == *i)) s = std::move(out);
-  } else if (const auto* w = s.is<Algorithm::STMT_WHEN>()) {
-    Algorithm::STMT_WHEN out = *w;
-    withoutConstantFields(out.statements, vars, known);
-    if (out.elseWhen) withoutConstantFields(*out.elseWhen, vars, known);
-    if (!(out == *w)) s = std::move(out);
-  } else if (const auto* f = s.is<Algorithm::STMT_FOR>()) {
-    nested(*f);
-  } else if (const auto* wh = s.is<Algorithm::STMT_WHILE>()) {
-    nested(*wh);
+    if (!t) return std::nullopt;
+    return Algorithm::STMT_ASSIGN{*t, DAE::CREF{c->componentRef, *t}, a->rhs};
   }
+  return withNestedStatements(
+      s, [&](const std::vector<Algorithm::Statement>& l) { return withoutConstantFields(l, vars, known); },
+      [&](const Algorithm::Statement& w) { return withoutConstantFields(w, vars, known); });
 }
 
 // The reference with each subscript replaced by 1: the first element of
@@ -935,7 +918,8 @@ DAELow lower(const DAE::DAElist& daeGiven, bool addDummy, bool simplify) {
   refuseInitialThroughVariables(eqns, vars, l.knownVars, whenclauses, l.algs, (numbered ? *numbered : daeIn).elements);
   std::vector<Equation> algEqns;
   try {
-    for (Algorithm::Algorithm& a : l.algs) withoutConstantFields(a.statementLst, vars, l.knownVars);
+    for (Algorithm::Algorithm& a : l.algs)
+      if (auto out = withoutConstantFields(a.statementLst, vars, l.knownVars)) a.statementLst = std::move(*out);
     algEqns = outputsAtParameterValues(lowerAlgorithms(vars, l.algs), vars, l.knownVars);
   } catch (const Failure&) {
     reportRefusedStatement(vars, l.algs, (numbered ? *numbered : daeIn).elements);

@@ -51,6 +51,19 @@ std::optional<DAE::Exp> withKnownValues(const DAE::Exp& e, const Variables& know
 std::vector<Algorithm::Algorithm> modelAlgorithmTargets(std::vector<Algorithm::Algorithm> algs,
                                                       const Variables& vars);
 
+// A rewriting of a list of statements, or of one statement: none where it
+// changes nothing.
+using StatementsChange =
+    std::function<std::optional<std::vector<Algorithm::Statement>>(const std::vector<Algorithm::Statement>&)>;
+using StatementChange = std::function<std::optional<Algorithm::Statement>(const Algorithm::Statement&)>;
+
+// s with each list of statements nested in it (the branches of an if, the
+// bodies of a for, a while or a when) rewritten by lists, and a when's
+// elsewhen by one; none where they change nothing or s nests no
+// statements.
+std::optional<Algorithm::Statement> withNestedStatements(const Algorithm::Statement& s, const StatementsChange& lists,
+                                                         const StatementChange& one);
+
 // After lowerAlgorithms failed on algs: queues error 35 for the first
 // statement it refuses, naming its kind, its text and, as far as the flat
 // model's elements show it, the section and instance it is in. Queues
