@@ -10,6 +10,8 @@
 #include "util/Util.hpp"
 
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -1199,76 +1201,114 @@ Stmts atValue(const Stmts& stmts, const DAE::Exp& iterator, const DAE::Exp& v) {
   return out;
 }
 
-Stmts namedTargets(const Stmts& stmts, const Variables& vars);
-
-Algorithm::Else namedTargetsElse(const Algorithm::Else& e, const Variables& vars) {
-  if (const auto* ei = e.is<Algorithm::ELSEIF>())
-    return Algorithm::ELSEIF{ei->condition, namedTargets(ei->statements, vars), namedTargetsElse(ei->elseBranch, vars)};
-  if (const auto* el = e.is<Algorithm::ELSE>()) return Algorithm::ELSE{namedTargets(el->statements, vars)};
-  return e;
+// withNestedStatements of an if's elseif and else branches.
+std::optional<Algorithm::Else> withNestedElse(const Algorithm::Else& e, const StatementsChange& lists) {
+  if (const auto* ei = e.is<Algorithm::ELSEIF>()) {
+    std::optional<Stmts> stmts = lists(ei->statements);
+    std::optional<Algorithm::Else> rest = withNestedElse(ei->elseBranch, lists);
+    if (!stmts && !rest) return std::nullopt;
+    return Algorithm::ELSEIF{ei->condition, stmts ? std::move(*stmts) : ei->statements,
+                             rest ? std::move(*rest) : ei->elseBranch};
+  }
+  if (const auto* el = e.is<Algorithm::ELSE>()) {
+    std::optional<Stmts> stmts = lists(el->statements);
+    if (!stmts) return std::nullopt;
+    return Algorithm::ELSE{std::move(*stmts)};
+  }
+  return std::nullopt;
 }
 
-void namedTargets(const Algorithm::Statement& s, const Variables& vars, Stmts& out) {
-  if (const auto* a = s.is<Algorithm::STMT_ASSIGN>()) {
-    out.push_back(asSliceAssignment(*a, vars).value_or(s));
-    return;
+// The statements a statement becomes with its targets named (see
+// modelAlgorithmTargets); none where it stays as it is.
+std::optional<Stmts> namedTargets(const Algorithm::Statement& s, const Variables& vars);
+
+// The statements with their targets named; none where every one stays.
+std::optional<Stmts> namedTargets(const Stmts& stmts, const Variables& vars) {
+  std::optional<Stmts> out;
+  for (size_t k = 0; k < stmts.size(); ++k) {
+    std::optional<Stmts> named = namedTargets(stmts[k], vars);
+    if (!named) {
+      if (out) out->push_back(stmts[k]);
+      continue;
+    }
+    if (!out) {
+      out.emplace();
+      out->reserve(stmts.size());
+      out->insert(out->end(), stmts.begin(), stmts.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+    out->insert(out->end(), std::make_move_iterator(named->begin()), std::make_move_iterator(named->end()));
   }
-  if (const auto* a = s.is<Algorithm::STMT_ASSIGN_ARR>()) {
-    out.push_back(completedSlice(*a, vars).value_or(s));
-    return;
-  }
-  if (const auto* i = s.is<Algorithm::STMT_IF>()) {
-    out.push_back(Algorithm::STMT_IF{i->condition, namedTargets(i->statements, vars), namedTargetsElse(i->elseBranch, vars)});
-    return;
-  }
+  return out;
+}
+
+std::optional<Stmts> namedTargets(const Algorithm::Statement& s, const Variables& vars) {
+  auto one = [](std::optional<Algorithm::Statement> x) -> std::optional<Stmts> {
+    if (!x) return std::nullopt;
+    return Stmts{std::move(*x)};
+  };
+  if (const auto* a = s.is<Algorithm::STMT_ASSIGN>()) return one(asSliceAssignment(*a, vars));
+  if (const auto* a = s.is<Algorithm::STMT_ASSIGN_ARR>()) return one(completedSlice(*a, vars));
   if (const auto* f = s.is<Algorithm::STMT_FOR>()) {
     const DAE::Exp iterator = DAE::CREF{DAE::CREF_IDENT{f->iterator, DAE::ET_INT{}, {}}, DAE::ET_INT{}};
     const auto* values = f->range.is<DAE::ARRAY>();
     bool leaves = false;
     if (values && writesRecordAtIterator(f->statements, iterator, leaves) && !leaves) {
+      Stmts out;
       for (const DAE::Exp& v : values->elements) {
-        Stmts pass = namedTargets(atValue(f->statements, iterator, v), vars);
-        out.insert(out.end(), pass.begin(), pass.end());
+        Stmts pass = atValue(f->statements, iterator, v);
+        std::optional<Stmts> named = namedTargets(pass, vars);
+        const Stmts& taken = named ? *named : pass;
+        out.insert(out.end(), taken.begin(), taken.end());
       }
-      return;
+      return out;
     }
-    out.push_back(Algorithm::STMT_FOR{f->type, f->isArray, f->iterator, f->range, namedTargets(f->statements, vars)});
-    return;
   }
-  if (const auto* w = s.is<Algorithm::STMT_WHILE>()) {
-    out.push_back(Algorithm::STMT_WHILE{w->condition, namedTargets(w->statements, vars)});
-    return;
-  }
-  if (const auto* w = s.is<Algorithm::STMT_WHEN>()) {
-    std::optional<Algorithm::Statement> elseWhen;
-    if (w->elseWhen) {
-      Stmts e;
-      namedTargets(*w->elseWhen, vars, e);
-      if (e.size() == 1) elseWhen = e.front();
-      else elseWhen = w->elseWhen;
-    }
-    out.push_back(Algorithm::STMT_WHEN{w->condition, namedTargets(w->statements, vars), std::move(elseWhen),
-                                       w->helpVarIndices});
-    return;
-  }
-  out.push_back(s);
-}
-
-Stmts namedTargets(const Stmts& stmts, const Variables& vars) {
-  Stmts out;
-  out.reserve(stmts.size());
-  for (const Algorithm::Statement& s : stmts) namedTargets(s, vars, out);
-  return out;
+  // A when's elsewhen is one statement: one that would become several
+  // stays as it is.
+  auto elseWhen = [&](const Algorithm::Statement& w) -> std::optional<Algorithm::Statement> {
+    std::optional<Stmts> named = namedTargets(w, vars);
+    if (!named || named->size() != 1) return std::nullopt;
+    return std::move(named->front());
+  };
+  return one(withNestedStatements(
+      s, [&](const Stmts& stmts) { return namedTargets(stmts, vars); }, elseWhen));
 }
 
 }  // namespace
 
+std::optional<Algorithm::Statement> withNestedStatements(const Algorithm::Statement& s, const StatementsChange& lists,
+                                                         const StatementChange& one) {
+  if (const auto* i = s.is<Algorithm::STMT_IF>()) {
+    std::optional<Stmts> stmts = lists(i->statements);
+    std::optional<Algorithm::Else> rest = withNestedElse(i->elseBranch, lists);
+    if (!stmts && !rest) return std::nullopt;
+    return Algorithm::STMT_IF{i->condition, stmts ? std::move(*stmts) : i->statements,
+                              rest ? std::move(*rest) : i->elseBranch};
+  }
+  if (const auto* f = s.is<Algorithm::STMT_FOR>()) {
+    std::optional<Stmts> stmts = lists(f->statements);
+    if (!stmts) return std::nullopt;
+    return Algorithm::STMT_FOR{f->type, f->isArray, f->iterator, f->range, std::move(*stmts)};
+  }
+  if (const auto* w = s.is<Algorithm::STMT_WHILE>()) {
+    std::optional<Stmts> stmts = lists(w->statements);
+    if (!stmts) return std::nullopt;
+    return Algorithm::STMT_WHILE{w->condition, std::move(*stmts)};
+  }
+  if (const auto* w = s.is<Algorithm::STMT_WHEN>()) {
+    std::optional<Stmts> stmts = lists(w->statements);
+    std::optional<Algorithm::Statement> elseWhen = w->elseWhen ? one(*w->elseWhen) : std::nullopt;
+    if (!stmts && !elseWhen) return std::nullopt;
+    return Algorithm::STMT_WHEN{w->condition, stmts ? std::move(*stmts) : w->statements,
+                                elseWhen ? std::move(elseWhen) : w->elseWhen, w->helpVarIndices};
+  }
+  return std::nullopt;
+}
+
 std::vector<Algorithm::Algorithm> modelAlgorithmTargets(std::vector<Algorithm::Algorithm> algs,
                                                       const Variables& vars) {
-  for (Algorithm::Algorithm& a : algs) {
-    Stmts named = namedTargets(a.statementLst, vars);
-    if (!(named == a.statementLst)) a.statementLst = std::move(named);
-  }
+  for (Algorithm::Algorithm& a : algs)
+    if (std::optional<Stmts> named = namedTargets(a.statementLst, vars)) a.statementLst = std::move(*named);
   return algs;
 }
 

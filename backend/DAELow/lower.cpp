@@ -57,36 +57,73 @@ std::vector<Equation> sortEqn(const std::vector<Equation>& eqns) {
 
 namespace {
 
-// The value a parameter or constant is bound to, where that is an Integer
-// known at translation (through other such parameters); none otherwise.
-std::optional<long> knownInteger(const DAE::Exp& e, const Variables& known, int depth);
+std::optional<DAE::Exp> withKnownValuesAt(const DAE::Exp& e, const Variables& known, const KnownValueAdmit& admit,
+                                          UnknownReference unknown, int depth);
 
-std::optional<DAE::Exp> withKnownValues(const DAE::Exp& e, const Variables& known, int depth) {
-  bool ok = true;
-  auto visit = [&](const std::pair<DAE::Exp, bool>& p) -> std::pair<DAE::Exp, bool> {
-    const auto* c = p.first.is<DAE::CREF>();
-    if (c == nullptr || !ok) return p;
-    std::optional<std::pair<std::vector<Var>, std::vector<long>>> v = getVarOpt(c->componentRef, known);
-    const Var* var = v && v->first.size() == 1 ? &v->first.front() : nullptr;
-    if (var == nullptr || !(var->varKind.is<PARAM>() || var->varKind.is<CONST>()) || !var->bindExp) {
-      ok = false;
-      return p;
-    }
-    std::optional<long> value = knownInteger(*var->bindExp, known, depth + 1);
-    if (!value) {
-      ok = false;
-      return p;
-    }
-    return {DAE::ICONST{*value}, true};
-  };
-  DAE::Exp out = Exp::traverseExp(e, visit, false).first;
-  if (!ok) return std::nullopt;
-  return Exp::simplify(out);
+// The Integer literal the binding b of an admitted variable comes to, b
+// at depth bindings down; none where it comes to none.
+std::optional<DAE::Exp> boundInteger(const DAE::Exp& b, const Variables& known, const KnownValueAdmit& admit,
+                                     UnknownReference unknown, int depth) {
+  if (unknown == UnknownReference::STAYS && b.is<DAE::ICONST>()) return b;
+  if (depth > 16) return std::nullopt;
+  std::optional<DAE::Exp> folded = withKnownValuesAt(b, known, admit, unknown, depth);
+  if (!folded) return std::nullopt;
+  std::optional<DAE::Exp> value = tryCall([&] { return Exp::simplify(*folded); });
+  if (!value || !value->is<DAE::ICONST>()) return std::nullopt;
+  return value;
 }
 
-std::optional<long> knownInteger(const DAE::Exp& e, const Variables& known, int depth) {
-  if (depth > 16) return std::nullopt;
-  std::optional<DAE::Exp> v = withKnownValues(e, known, depth);
+std::optional<DAE::Exp> withKnownValuesAt(const DAE::Exp& e, const Variables& known, const KnownValueAdmit& admit,
+                                          UnknownReference unknown, int depth) {
+  bool failed = false;
+  auto visit = [&](const std::pair<DAE::Exp, bool>& p) -> std::pair<DAE::Exp, bool> {
+    const auto* c = p.first.is<DAE::CREF>();
+    if (c == nullptr || failed) return p;
+    const auto found = getVarOpt(c->componentRef, known);
+    const Var* v = found && found->first.size() == 1 ? &found->first.front() : nullptr;
+    std::optional<DAE::Exp> value;
+    if (v != nullptr && v->bindExp && admit(*v, c->componentRef))
+      value = boundInteger(*v->bindExp, known, admit, unknown, depth + 1);
+    if (value) return {std::move(*value), true};
+    failed = unknown == UnknownReference::FAILS;
+    return p;
+  };
+  auto [out, changed] = Exp::traverseExp(e, visit, false);
+  if (failed) return std::nullopt;
+  return changed ? out : e;
+}
+
+}  // namespace
+
+std::optional<DAE::Exp> withKnownValues(const DAE::Exp& e, const Variables& known, const KnownValueAdmit& admit,
+                                        UnknownReference unknown) {
+  return withKnownValuesAt(e, known, admit, unknown, 0);
+}
+
+namespace {
+
+bool isParameterOrConstant(const Var& v, const DAE::ComponentRef&) {
+  return v.varKind.is<PARAM>() || v.varKind.is<CONST>();
+}
+
+// Whether a variable was declared final (a parameter without final may be
+// set anew at the start).
+bool isFinal(const Var& v) {
+  return v.values && v.values->visit([](const auto& r) { return r.finalFlag; }).value_or(false);
+}
+
+// e with each parameter or constant bound to an Integer known at
+// translation (through other such parameters) in its place, simplified;
+// none where a reference is not so known.
+std::optional<DAE::Exp> knownValues(const DAE::Exp& e, const Variables& known) {
+  std::optional<DAE::Exp> out = withKnownValues(e, known, isParameterOrConstant, UnknownReference::FAILS);
+  if (!out) return std::nullopt;
+  return Exp::simplify(*out);
+}
+
+// The value of e where knownValues makes it an Integer.
+std::optional<long> knownInteger(const DAE::Exp& e, const Variables& known) {
+  std::optional<DAE::Exp> v = knownValues(e, known);
   const auto* i = v ? v->is<DAE::ICONST>() : nullptr;
   if (i == nullptr) return std::nullopt;
   return i->value;
@@ -108,11 +145,11 @@ std::vector<DAE::Exp> partAtParameterValues(const DAE::Exp& o, const DAE::CREF_I
     if (s.is<DAE::WHOLEDIM>()) {
       named.push_back(std::nullopt);
     } else if (const auto* i = s.is<DAE::INDEX>()) {
-      std::optional<long> value = knownInteger(i->exp, known, 0);
+      std::optional<long> value = knownInteger(i->exp, known);
       if (!value) allKnown = false;
       named.push_back(std::set<long>{value.value_or(0)});
     } else {
-      std::optional<DAE::Exp> e = withKnownValues(s.as<DAE::SLICE>().exp, known, 0);
+      std::optional<DAE::Exp> e = knownValues(s.as<DAE::SLICE>().exp, known);
       std::optional<std::vector<long>> values = e ? Exp::constantIntegerValues(*e, 1000000) : std::nullopt;
       if (!values) allKnown = false;
       named.push_back(values ? std::set<long>(values->begin(), values->end()) : std::set<long>{});
@@ -171,7 +208,7 @@ std::vector<DAE::Exp> outputAtParameterValues(const DAE::Exp& o, const Variables
   if (!varying) return {o};
   std::vector<DAE::Subscript> subs;
   for (const DAE::Exp& x : positions) {
-    std::optional<long> value = knownInteger(x, known, 0);
+    std::optional<long> value = knownInteger(x, known);
     if (!value) break;
     subs.push_back(DAE::INDEX{DAE::ICONST{*value}});
   }
@@ -223,55 +260,38 @@ std::optional<DAE::ExpType> variableFieldsType(const DAE::ComponentRef& c, const
   return DAE::ExpType(std::move(out));
 }
 
-void withoutConstantFields(Algorithm::Statement& s, const Variables& vars, const Variables& known);
+std::optional<Algorithm::Statement> withoutConstantFields(const Algorithm::Statement& s, const Variables& vars,
+                                                          const Variables& known);
 
-void withoutConstantFields(std::vector<Algorithm::Statement>& stmts, const Variables& vars, const Variables& known) {
-  for (Algorithm::Statement& s : stmts) withoutConstantFields(s, vars, known);
-}
-
-void withoutConstantFields(Algorithm::Else& e, const Variables& vars, const Variables& known) {
-  if (const auto* ei = e.is<Algorithm::ELSEIF>()) {
-    Algorithm::ELSEIF out = *ei;
-    withoutConstantFields(out.statements, vars, known);
-    withoutConstantFields(out.elseBranch, vars, known);
-    if (!(out == *ei)) e = std::move(out);
-  } else if (const auto* el = e.is<Algorithm::ELSE>()) {
-    Algorithm::ELSE out = *el;
-    withoutConstantFields(out.statements, vars, known);
-    if (!(out == *el)) e = std::move(out);
+// The statements with withoutConstantFields of each; none where every one
+// stays as it is.
+std::optional<std::vector<Algorithm::Statement>> withoutConstantFields(const std::vector<Algorithm::Statement>& stmts,
+                                                                      const Variables& vars, const Variables& known) {
+  std::optional<std::vector<Algorithm::Statement>> out;
+  for (size_t k = 0; k < stmts.size(); ++k) {
+    std::optional<Algorithm::Statement> s = withoutConstantFields(stmts[k], vars, known);
+    if (!s) continue;
+    if (!out) out = stmts;
+    (*out)[k] = std::move(*s);
   }
+  return out;
 }
 
-// Each whole-record assignment of the statements (in branches, loops and
-// when-statements too) typed by the fields it writes; a statement left as
-// it is keeps its node.
-void withoutConstantFields(Algorithm::Statement& s, const Variables& vars, const Variables& known) {
-  auto nested = [&](const auto& stmt) {
-    auto out = stmt;
-    withoutConstantFields(out.statements, vars, known);
-    if (!(out == stmt)) s = std::move(out);
-  };
+// A whole-record assignment of the statement (in branches, loops and
+// when-statements too) typed by the fields it writes; none where the
+// statement stays as it is.
+std::optional<Algorithm::Statement> withoutConstantFields(const Algorithm::Statement& s, const Variables& vars,
+                                                          const Variables& known) {
   if (const auto* a = s.is<Algorithm::STMT_ASSIGN>()) {
     const auto* c = a->lhs.is<DAE::CREF>();
-    if (!c) return;
+    if (!c) return std::nullopt;
     std::optional<DAE::ExpType> t = variableFieldsType(c->componentRef, c->type, vars, known);
-    if (!t) return;
-    s = Algorithm::STMT_ASSIGN{*t, DAE::CREF{c->componentRef, *t}, a->rhs};
-  } else if (const auto* i = s.is<Algorithm::STMT_IF>()) {
-    Algorithm::STMT_IF out = *i;
-    withoutConstantFields(out.statements, vars, known);
-    withoutConstantFields(out.elseBranch, vars, known);
-    if (!(out == *i)) s = std::move(out);
-  } else if (const auto* w = s.is<Algorithm::STMT_WHEN>()) {
-    Algorithm::STMT_WHEN out = *w;
-    withoutConstantFields(out.statements, vars, known);
-    if (out.elseWhen) withoutConstantFields(*out.elseWhen, vars, known);
-    if (!(out == *w)) s = std::move(out);
-  } else if (const auto* f = s.is<Algorithm::STMT_FOR>()) {
-    nested(*f);
-  } else if (const auto* wh = s.is<Algorithm::STMT_WHILE>()) {
-    nested(*wh);
+    if (!t) return std::nullopt;
+    return Algorithm::STMT_ASSIGN{*t, DAE::CREF{c->componentRef, *t}, a->rhs};
   }
+  return withNestedStatements(
+      s, [&](const std::vector<Algorithm::Statement>& l) { return withoutConstantFields(l, vars, known); },
+      [&](const Algorithm::Statement& w) { return withoutConstantFields(w, vars, known); });
 }
 
 // The reference with each subscript replaced by 1: the first element of
@@ -573,9 +593,7 @@ std::optional<bool> fixedBoolean(const DAE::Exp& e, const Variables& known, int 
   const auto found = getVarOpt(c->componentRef, known);
   const Var* v = found && found->first.size() == 1 ? &found->first.front() : nullptr;
   if (!v || !v->bindExp) return std::nullopt;
-  const bool final =
-      v->values && v->values->visit([](const auto& r) { return r.finalFlag; }).value_or(false);
-  if (!v->varKind.is<CONST>() && !(v->varKind.is<PARAM>() && final)) return std::nullopt;
+  if (!v->varKind.is<CONST>() && !(v->varKind.is<PARAM>() && isFinal(*v))) return std::nullopt;
   return fixedBoolean(*v->bindExp, known, depth + 1);
 }
 
@@ -636,33 +654,15 @@ std::unordered_set<std::string> sizingParameters(const std::vector<DAE::Element>
 // with a final m, or an m that sizes an array); none where a reference is
 // not so fixed.
 std::optional<DAE::Exp> fixedValues(const DAE::Exp& e, const Variables& known,
-                                    const std::unordered_set<std::string>& sizing, int depth) {
-  if (depth > 16) return std::nullopt;
-  bool ok = true;
-  auto visit = [&](const std::pair<DAE::Exp, bool>& p) -> std::pair<DAE::Exp, bool> {
-    const auto* c = p.first.is<DAE::CREF>();
-    if (c == nullptr || !ok) return p;
-    const auto found = getVarOpt(c->componentRef, known);
-    const Var* v = found && found->first.size() == 1 ? &found->first.front() : nullptr;
-    const bool final =
-        v && v->values && v->values->visit([](const auto& r) { return r.finalFlag; }).value_or(false);
-    const bool sizes = v && v->varKind.is<PARAM>() && sizing.count(Exp::printComponentRefStr(c->componentRef));
-    if (!v || !v->bindExp || !(v->varKind.is<CONST>() || (v->varKind.is<PARAM>() && (final || sizes)))) {
-      ok = false;
-      return p;
-    }
-    std::optional<DAE::Exp> bound = fixedValues(*v->bindExp, known, sizing, depth + 1);
-    const auto* i = bound ? bound->is<DAE::ICONST>() : nullptr;
-    if (!i) {
-      ok = false;
-      return p;
-    }
-    return {*i, true};
+                                    const std::unordered_set<std::string>& sizing) {
+  auto fixed = [&](const Var& v, const DAE::ComponentRef& c) {
+    return v.varKind.is<CONST>() ||
+           (v.varKind.is<PARAM>() && (isFinal(v) || sizing.count(Exp::printComponentRefStr(c))));
   };
-  DAE::Exp out = Exp::traverseExp(e, visit, false).first;
-  if (!ok) return std::nullopt;
-  std::optional<DAE::Exp> simple = tryCall([&] { return Exp::simplify(out); });
-  return simple ? *simple : out;
+  std::optional<DAE::Exp> out = withKnownValues(e, known, fixed, UnknownReference::FAILS);
+  if (!out) return std::nullopt;
+  std::optional<DAE::Exp> simple = tryCall([&] { return Exp::simplify(*out); });
+  return simple ? *simple : *out;
 }
 
 // e with every and that a fixed false operand decides made false, every or
@@ -812,7 +812,7 @@ void refuseInitialThroughVariables(const std::vector<Equation>& eqns, const Vari
             // at their pass's values first (j in i:m).
             if (!sizing) sizing = sizingParameters(elements);
             const DAE::Exp* range = at(f->range);
-            if (std::optional<DAE::Exp> fixed = fixedValues(*range, known, *sizing, 0)) {
+            if (std::optional<DAE::Exp> fixed = fixedValues(*range, known, *sizing)) {
               owned.push_back(std::move(*fixed));
               range = &owned.back();
             }
@@ -918,7 +918,8 @@ DAELow lower(const DAE::DAElist& daeGiven, bool addDummy, bool simplify) {
   refuseInitialThroughVariables(eqns, vars, l.knownVars, whenclauses, l.algs, (numbered ? *numbered : daeIn).elements);
   std::vector<Equation> algEqns;
   try {
-    for (Algorithm::Algorithm& a : l.algs) withoutConstantFields(a.statementLst, vars, l.knownVars);
+    for (Algorithm::Algorithm& a : l.algs)
+      if (auto out = withoutConstantFields(a.statementLst, vars, l.knownVars)) a.statementLst = std::move(*out);
     algEqns = outputsAtParameterValues(lowerAlgorithms(vars, l.algs), vars, l.knownVars);
   } catch (const Failure&) {
     reportRefusedStatement(vars, l.algs, (numbered ? *numbered : daeIn).elements);

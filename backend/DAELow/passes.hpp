@@ -22,6 +22,25 @@ namespace DAELow {
 // no such variable.
 std::optional<std::vector<Var>> arrayElementVars(const DAE::ComponentRef& array, const Variables& vars);
 
+// Which variables of the known ones a fold of known values follows: the
+// variable and the reference that names it.
+using KnownValueAdmit = std::function<bool(const Var&, const DAE::ComponentRef&)>;
+
+// What a fold of known values does with a reference it cannot replace (to
+// no single variable, one without a binding, one admit refuses, or one
+// bound to what comes to no Integer): it fails the whole fold, or the
+// reference stays as written.
+enum class UnknownReference { FAILS, STAYS };
+
+// e with each reference to a variable of known that admit accepts, bound
+// to an expression that comes to an Integer through such variables (16
+// bindings deep at most), replaced by that Integer; e itself where nothing
+// is replaced, and not simplified. Each binding on the way is simplified
+// to its Integer. Where references stay, a binding that is an Integer
+// literal is taken at any depth. None only where the fold fails.
+std::optional<DAE::Exp> withKnownValues(const DAE::Exp& e, const Variables& known, const KnownValueAdmit& admit,
+                                        UnknownReference unknown);
+
 // The model's algorithms with the targets that simulation code writes by
 // name: a row or block written without ":" (x[i] := {1, 2} of a matrix x,
 // x[i] of a three-dimensional one) becomes the slice assignment x[i, :]; a
@@ -31,6 +50,19 @@ std::optional<std::vector<Var>> arrayElementVars(const DAE::ComponentRef& array,
 // written field by field. Never fails.
 std::vector<Algorithm::Algorithm> modelAlgorithmTargets(std::vector<Algorithm::Algorithm> algs,
                                                       const Variables& vars);
+
+// A rewriting of a list of statements, or of one statement: none where it
+// changes nothing.
+using StatementsChange =
+    std::function<std::optional<std::vector<Algorithm::Statement>>(const std::vector<Algorithm::Statement>&)>;
+using StatementChange = std::function<std::optional<Algorithm::Statement>(const Algorithm::Statement&)>;
+
+// s with each list of statements nested in it (the branches of an if, the
+// bodies of a for, a while or a when) rewritten by lists, and a when's
+// elsewhen by one; none where they change nothing or s nests no
+// statements.
+std::optional<Algorithm::Statement> withNestedStatements(const Algorithm::Statement& s, const StatementsChange& lists,
+                                                         const StatementChange& one);
 
 // After lowerAlgorithms failed on algs: queues error 35 for the first
 // statement it refuses, naming its kind, its text and, as far as the flat

@@ -266,24 +266,11 @@ DAE::Exp withIterators(const DAE::Exp& e, const Iterators& iterators) { return w
 
 // The range with each parameter whose binding is an Integer literal, or
 // comes to one through parameters bound so (m = k with k = 3), in its place.
-DAE::Exp withParameterValues(const DAE::Exp& range, const Variables& known, int depth = 0) {
-  auto visit = [&](const std::pair<DAE::Exp, bool>& p) -> std::pair<DAE::Exp, bool> {
-    const auto* c = p.first.is<DAE::CREF>();
-    if (!c) return p;
-    auto found = getVarOpt(c->componentRef, known);
-    if (!found || found->first.size() != 1) return p;
-    const Var& v = found->first.front();
-    if (!v.varKind.is<PARAM>() && !v.varKind.is<CONST>()) return p;
-    if (!v.bindExp) return p;
-    if (v.bindExp->is<DAE::ICONST>()) return {*v.bindExp, true};
-    if (depth >= 16) return p;
-    const DAE::Exp bound = withParameterValues(*v.bindExp, known, depth + 1);
-    std::optional<DAE::Exp> value = tryCall([&] { return Exp::simplify(bound); });
-    if (!value || !value->is<DAE::ICONST>()) return p;
-    return {*value, true};
+DAE::Exp withParameterValues(const DAE::Exp& range, const Variables& known) {
+  auto parameter = [](const Var& v, const DAE::ComponentRef&) {
+    return v.varKind.is<PARAM>() || v.varKind.is<CONST>();
   };
-  auto [out, changed] = Exp::traverseExp(range, visit, false);
-  return changed ? out : range;
+  return *withKnownValues(range, known, parameter, UnknownReference::STAYS);
 }
 
 // The values a for loop's iterator takes, when its range is a literal
