@@ -328,16 +328,17 @@ void keepCause(ErrorID id, const std::vector<std::string>& tokens) {
 
 long keptCauseMark() { return keptCause().mark; }
 
-bool keptCauseSince(long mark, ErrorID id) {
+bool keptCauseSince(long mark) {
   const KeptCause& k = keptCause();
-  return k.held && k.mark > mark && k.id == id;
+  return k.held && k.mark > mark;
 }
 
-void addCauseKeptSince(long mark) {
+bool addCauseKeptSince(long mark) {
   KeptCause& k = keptCause();
-  if (!k.held || k.mark <= mark) return;
+  if (!k.held || k.mark <= mark) return false;
   k.held = false;
   addMessage(k.id, k.tokens);
+  return true;
 }
 
 NoValueWatch::NoValueWatch() : mark_(ErrorQueue::queueEnd()) {}

@@ -338,10 +338,11 @@ private:
 void keepCause(ErrorID id, const std::vector<std::string>& tokens);
 // A mark of the causes kept so far.
 long keptCauseMark();
-// Queues the cause kept since the mark, if there is one, and forgets it.
-void addCauseKeptSince(long mark);
-// Whether a cause of the id was kept since the mark and is still held.
-bool keptCauseSince(long mark, ErrorID id);
+// Queues the cause kept since the mark, if there is one, and forgets it;
+// whether there was one (none is held, or the one held is older).
+bool addCauseKeptSince(long mark);
+// Whether a cause was kept since the mark and is still held.
+bool keptCauseSince(long mark);
 
 // As addMessage, with the source position attached.
 void addSourceMessage(ErrorID id, const std::vector<std::string>& tokens, const Absyn::Info& info);

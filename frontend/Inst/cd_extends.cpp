@@ -257,15 +257,9 @@ BasePart expandBase(Env::Cache& cache, InstanceHierarchy::InstanceHierarchy& ih,
         // scope on the way could not be built for (a package constant of no
         // size): the base is not said to be missing.
         refused = Static::refusedThroughNotWhole(cache, env, ext->path);
-        if (!refused && Error::keptCauseSince(causes, Error::SIZE_FROM_CALL_ARGUMENTS)) {
-          // As a missing base's report, it fails the model it is queued in.
-          ErrorQueue::setCheckpoint();
-          Error::addCauseKeptSince(causes);
-          std::vector<ErrorQueue::ErrorMessage> added = ErrorQueue::takeSinceCheckpoint();
-          for (const ErrorQueue::ErrorMessage& m : added) Mod::noteFailingReport(m.getFullMessage());
-          ErrorQueue::putBack(added);
-          refused = true;
-        }
+        // As a missing base's report, the cause fails the model it is
+        // queued in.
+        if (!refused) queueFailingReports([&] { refused = Error::addCauseKeptSince(causes); });
       }
       if (!found && !refused) reportMissingBase(Absyn::pathString(ext->path), env);
     }

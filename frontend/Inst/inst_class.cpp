@@ -126,12 +126,17 @@ void refuseSkippedText(const Env::Env& env, const SCode::Class& cls) {
   fail();
 }
 
-void reportMissingBase(const std::string& name, const Env::Env& env) {
+void queueFailingReports(const std::function<void()>& add) {
   ErrorQueue::setCheckpoint();
-  Error::addMessage(Error::LOOKUP_BASECLASS_ERROR, {name, Env::printEnvPathStr(env)});
+  add();
   std::vector<ErrorQueue::ErrorMessage> added = ErrorQueue::takeSinceCheckpoint();
   for (const ErrorQueue::ErrorMessage& m : added) Mod::noteFailingReport(m.getFullMessage());
   ErrorQueue::putBack(added);
+}
+
+void reportMissingBase(const std::string& name, const Env::Env& env) {
+  queueFailingReports(
+      [&] { Error::addMessage(Error::LOOKUP_BASECLASS_ERROR, {name, Env::printEnvPathStr(env)}); });
 }
 
 ClassInstanceResult instClass(const Env::Cache& cache, const Env::Env& env,

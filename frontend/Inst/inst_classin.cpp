@@ -1100,7 +1100,10 @@ PartialInstResult partialInstClassdef(const Env::Cache& cache, const Env::Env& e
                                  inst.state, {constant}, instDims, true, inst.graph);
           ErrorQueue::deleteCheckpoint();
         } catch (const Failure&) {
-          if (!Error::keptCauseSince(causes, Error::SIZE_FROM_CALL_ARGUMENTS)) {
+          // Asked before the cause is queued: with no cause the attempt's
+          // messages stay; with one they are rolled back first, so the cause
+          // is not taken for a repeat of one of them.
+          if (!Error::keptCauseSince(causes)) {
             ErrorQueue::deleteCheckpoint();
             throw;
           }

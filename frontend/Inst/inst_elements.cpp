@@ -516,10 +516,7 @@ void reportMissingClass(const Env::Cache& cache, const Env::Env& env, const Pref
     // The cause a scope on the way could not be built for (a package
     // constant of no size) is the report: the class is not said to be
     // missing.
-    if (Error::keptCauseSince(causes, Error::SIZE_FROM_CALL_ARGUMENTS)) {
-      Error::addCauseKeptSince(causes);
-      fail();
-    }
+    if (Error::addCauseKeptSince(causes)) fail();
     const std::string s = Absyn::pathString(t);
     const std::string scope = Env::printEnvPathStr(env);
     const std::string p = Prefix::printPrefixStr(

@@ -193,8 +193,7 @@ Lookup::ClassResult lookupNamingMissing(const Env::Cache& cache, const Env::Env&
   try {
     return Lookup::lookupClass(cache, env, path, true);
   } catch (const Failure&) {
-    if (!ErrorQueue::errorQueuedSince(mark)) Error::addCauseKeptSince(causes);
-    if (!ErrorQueue::errorQueuedSince(mark))
+    if (!ErrorQueue::errorQueuedSince(mark) && !Error::addCauseKeptSince(causes))
       Error::addMessage(Error::LOOKUP_ERROR, {Absyn::pathString(path), Env::printEnvPathStr(topEnv)});
     throw;
   }

@@ -4,6 +4,7 @@
 #pragma once
 // Part of frontend/Inst.hpp, which includes it: include that header instead.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -480,9 +481,12 @@ void forgetModifiedInstances();
 // Refuses, with a message naming the file and line of the error, a class
 // whose text a syntax error's recovery skipped in part (found in env).
 void refuseSkippedText(const Env::Env& env, const SCode::Class& cls);
-// Reports that no base class of this name is found in env: a model whose
-// instantiation ends with the report still queued (not taken back with a
-// trial) fails, whatever went on around it.
+// Queues the messages add gives as reports that fail a model whose
+// instantiation ends with them still queued (not taken back with a trial),
+// whatever went on around them.
+void queueFailingReports(const std::function<void()>& add);
+// Reports, as a failing report, that no base class of this name is found in
+// env.
 void reportMissingBase(const std::string& name, const Env::Env& env);
 // The one redeclared class of a REDECL modifier that redeclares exactly one
 // element, a class; null otherwise.

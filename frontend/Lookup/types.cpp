@@ -183,9 +183,7 @@ TypeResult lookupType(const Env::Cache& cache, const Env::Env& env, const Absyn:
     // The cause a scope on the way could not be built for (a package
     // constant of no size) is the report: the class is not said to be
     // missing.
-    const bool cause = Error::keptCauseSince(causes, Error::SIZE_FROM_CALL_ARGUMENTS);
-    Error::addCauseKeptSince(causes);
-    if (!cause)
+    if (!Error::addCauseKeptSince(causes))
       Error::addMessage(Error::LOOKUP_ERROR,
                         {Absyn::pathString(path) + " (its type) ", Env::printEnvPathStr(env)});
   }

@@ -70,8 +70,33 @@ bool refusedEnclosingNotWhole(const Env::Cache& cache, const Env::Env& env, cons
 
 namespace {
 
+// What the class a path names from env is: not found, loaded whole, or not
+// loaded whole and so refused (the refusal queued).
+enum class Found { MISSING, WHOLE, REFUSED };
+
+Found refusingNotWhole(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path) {
+  // The lookup's own messages are dropped: the refusal is the report.
+  ErrorQueue::setCheckpoint();
+  std::optional<Lookup::ClassResult> result;
+  try {
+    result = Lookup::lookupClass(cache, env, path, false);
+  } catch (const Failure&) {
+  }
+  ErrorQueue::rollBack();
+  if (!result) return Found::MISSING;
+  const Lookup::ClassResult& found = *result;
+  const std::optional<SCodeUtil::SkippedText> skipped = SCodeUtil::skippedText(found.cls);
+  if (!skipped) return Found::WHOLE;
+  const std::optional<Absyn::Path> scope = Env::getEnvPath(found.env);
+  refuseNotWhole(scope ? Absyn::pathString(Absyn::joinPaths(*scope, Absyn::IDENT{found.cls->name}))
+                       : found.cls->name,
+                 *skipped);
+  return Found::REFUSED;
+}
+
 // refusedThroughNotWhole for the leading parts of the path, each looked up
-// from env, or from the global scope when `global` (an imported path).
+// from env, or from the global scope when `global` (an imported path): the
+// first that is not found or is refused ends the search.
 bool refusedHeadsNotWhole(const Env::Cache& cache, const Env::Env& env, const Absyn::Path& path, bool global) {
   std::vector<Absyn::Path> heads;
   for (Absyn::Path head = path; head.is<Absyn::QUALIFIED>();) {
@@ -79,23 +104,9 @@ bool refusedHeadsNotWhole(const Env::Cache& cache, const Env::Env& env, const Ab
     heads.insert(heads.begin(), head);
   }
   for (const Absyn::Path& head : heads) {
-    // The lookups' own messages are dropped: the name's are the reports.
-    ErrorQueue::setCheckpoint();
-    std::optional<Lookup::ClassResult> result;
-    try {
-      result = Lookup::lookupClass(cache, env, global ? Absyn::Path(Absyn::FULLYQUALIFIED{head}) : head, false);
-    } catch (const Failure&) {
-    }
-    ErrorQueue::rollBack();
-    if (!result) return false;
-    const Lookup::ClassResult& found = *result;
-    const std::optional<SCodeUtil::SkippedText> skipped = SCodeUtil::skippedText(found.cls);
-    if (!skipped) continue;
-    const std::optional<Absyn::Path> scope = Env::getEnvPath(found.env);
-    refuseNotWhole(scope ? Absyn::pathString(Absyn::joinPaths(*scope, Absyn::IDENT{found.cls->name}))
-                         : found.cls->name,
-                   *skipped);
-    return true;
+    const Found found =
+        refusingNotWhole(cache, env, global ? Absyn::Path(Absyn::FULLYQUALIFIED{head}) : head);
+    if (found != Found::WHOLE) return found == Found::REFUSED;
   }
   return false;
 }
@@ -146,23 +157,7 @@ bool refusedCalledNotWhole(const Env::Cache& cache, const Env::Env& env, const A
   if (!SCodeUtil::anyNotLoadedWhole()) return false;
   if (const auto* id = fn.is<Absyn::CREF_IDENT>(); id && answeredByOperator(id->name)) return false;
   const std::optional<Absyn::Path> path = tryCall([&] { return Absyn::crefToPath(fn); });
-  if (!path) return false;
-  // The lookup's own messages are dropped: the refusal is the report.
-  ErrorQueue::setCheckpoint();
-  std::optional<Lookup::ClassResult> found;
-  try {
-    found = Lookup::lookupClass(cache, env, *path, false);
-  } catch (const Failure&) {
-  }
-  ErrorQueue::rollBack();
-  if (!found) return false;
-  const std::optional<SCodeUtil::SkippedText> skipped = SCodeUtil::skippedText(found->cls);
-  if (!skipped) return false;
-  const std::optional<Absyn::Path> scope = Env::getEnvPath(found->env);
-  refuseNotWhole(scope ? Absyn::pathString(Absyn::joinPaths(*scope, Absyn::IDENT{found->cls->name}))
-                       : found->cls->name,
-                 *skipped);
-  return true;
+  return path && refusingNotWhole(cache, env, *path) == Found::REFUSED;
 }
 
 namespace {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "ZubCommunication.hh"
+#include "tests/support/PlotViewers.hpp"
 
 extern char** environ;
 
@@ -611,20 +612,6 @@ int freePortPair() {
   return 0;
 }
 
-// Ends the plot viewers working in the folder, also after it was removed.
-void stopViewersIn(const fs::path& cwd) {
-  const fs::path ext = zubProgram().parent_path() / "ext";
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator("/proc", ec)) {
-    const std::string pid = e.path().filename().string();
-    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::error_code e1, e2;
-    const fs::path at = fs::read_symlink(e.path() / "cwd", e1);
-    if ((at == cwd || at == cwd.string() + " (deleted)") && fs::read_symlink(e.path() / "exe", e2) == ext)
-      ::kill(std::stoi(pid), SIGTERM);
-  }
-}
-
 // The plot images in the root folder, where a viewer whose folder was
 // removed would put them.
 std::vector<fs::path> imagesInRoot() {
@@ -667,7 +654,7 @@ TEST(CorbaServer, PlotsAfterTheTemporaryFolderIsRemovedNameIt) {
     EXPECT_EQ(expression(client, "getErrorString()"), named) << plot;
   }
   quitAndExpectEnd(server, client, file);
-  stopViewersIn(t);
+  plottest::stopViewersIn(t, zubProgram().parent_path() / "ext");
   std::error_code ec;
   for (const fs::path& p : imagesInRoot())
     if (std::find(before.begin(), before.end(), p) == before.end()) {

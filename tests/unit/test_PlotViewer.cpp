@@ -22,6 +22,7 @@
 
 #include "senddata/SendData.hpp"
 #include "tests/support/PlotReceiver.hpp"
+#include "tests/support/PlotViewers.hpp"
 
 namespace fs = std::filesystem;
 using plottest::Message;
@@ -105,18 +106,7 @@ class PlotRoad : public testing::Test {
   }
   // Ends the viewers this test started: those working in its directory
   // (also after it was removed).
-  void stopViewersIn(const fs::path& cwd) {
-    const fs::path ext = build / "bin" / "ext";
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator("/proc", ec)) {
-      const std::string name = e.path().filename().string();
-      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      std::error_code e1, e2;
-      const fs::path at = fs::read_symlink(e.path() / "cwd", e1);
-      if ((at == cwd || at == cwd.string() + " (deleted)") && fs::read_symlink(e.path() / "exe", e2) == ext)
-        ::kill(std::stoi(name), SIGTERM);
-    }
-  }
+  void stopViewersIn(const fs::path& cwd) { plottest::stopViewersIn(cwd, build / "bin" / "ext"); }
 };
 
 // The script of the example: the receiver at the port the script sets gets
